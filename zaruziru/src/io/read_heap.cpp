@@ -34,9 +34,12 @@ constexpr int kProgramHeapPad = 256 << 20;
 constexpr int kHeapPad = 64 << 20;
 // Blocks up to this size come from the heaps rather than from mappings of their own.
 constexpr int kLargeBlock = 32 << 20;
-// Once the preparation ends: blocks from this size on get mappings of their own.
-constexpr int kOwnMappingBlock = 4 << 20;
-// The C library's own top pad and trim threshold.
+// Once the preparation ends: blocks from this size on get mappings of their own, and room freed at
+// a heap's top beyond it goes back to the system. A block of a few megabytes that a caller takes
+// and frees over and over (a toolkit's copy of a 1920 x 1080 window's picture, 8 MiB, every frame)
+// then stays in the heap rather than costing a fresh mapping's 2,000 page faults each time.
+constexpr int kOwnMappingBlock = 16 << 20;
+// The C library's own top pad.
 constexpr int kLibraryHeapStep = 128 << 10;
 // Turns the pages of a range that are in use into a huge page (Linux 6.1 on; refused before).
 constexpr int kCollapse = 25;
@@ -153,7 +156,7 @@ void end_heap_preparation() {
   }
   ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBlock);
   ::mallopt(M_TOP_PAD, kLibraryHeapStep);
-  ::mallopt(M_TRIM_THRESHOLD, kLibraryHeapStep);
+  ::mallopt(M_TRIM_THRESHOLD, kOwnMappingBlock);
 #endif
 }
 

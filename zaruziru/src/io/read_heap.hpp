@@ -17,8 +17,8 @@ void prepare_thread_heap_for_reading();
 
 // Once the drawing read on the prepared heaps is ready for the screen (read, converted and handed
 // over), when the process was prepared: the heaps are no longer asked to be on huge pages, and they
-// grow and shrink in the C library's usual steps again, so that room freed at a heap's top goes back
-// to the system at once and a block from 4 MiB on that the heaps cannot serve gets a mapping of its
+// grow in the C library's usual steps again, room freed at a heap's top beyond 16 MiB goes back to
+// the system at once and a block from 16 MiB on that the heaps cannot serve gets a mapping of its
 // own. The huge pages taken stay, but the system's background collapsing, which makes a whole huge
 // page of a 2 MiB range as soon as one of its pages is in use, no longer fills again what the trims
 // gave back (an idle viewer of a large drawing grew by 3-6 MB every ten seconds). Ended right after

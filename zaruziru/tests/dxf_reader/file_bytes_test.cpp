@@ -90,11 +90,13 @@ constexpr bool kLibraryHeap = true;
 constexpr bool kLibraryHeap = false;
 #endif
 
-// The free room at the top of the calling thread's heap once a block of `size` was written and freed.
-std::size_t free_top_after_freeing(std::size_t size) {
+// The free room at the top of the calling thread's heap once `count` blocks of `size` were written
+// and freed.
+std::size_t free_top_after_freeing(std::size_t size, int count = 1) {
   {
-    std::vector<unsigned char> block(size, 0x5A);
-    EXPECT_EQ(block[size / 2], 0x5A);
+    std::vector<std::vector<unsigned char>> blocks;
+    for (int i = 0; i < count; ++i) blocks.emplace_back(size, 0x5A);
+    EXPECT_EQ(blocks.back()[size / 2], 0x5A);
   }
 #if defined(__GLIBC__)
   return ::mallinfo2().keepcost;
@@ -104,9 +106,10 @@ std::size_t free_top_after_freeing(std::size_t size) {
 }
 
 // While prepared, the heaps keep tens of megabytes free at their top for the read to grow into and
-// ask to be on huge pages. Once the preparation ends (twice: the second call does nothing), a freed
-// large block at the top goes back to the system at once, none of the heaps asks for huge pages any
-// more, and what they hold stays.
+// ask to be on huge pages. Once the preparation ends (twice: the second call does nothing), more
+// room freed at the top than 16 MiB goes back to the system at once, a freed block of a window's
+// picture stays there for the next one, none of the heaps asks for huge pages any more, and what they
+// hold stays.
 TEST(FileBytes, AfterThePreparationEndsTheHeapsGiveTheirFreeTopBackAndAskForNoHugePages) {
   constexpr std::size_t kBlock = std::size_t{8} << 20;
   prepare_heap_for_reading();
@@ -118,7 +121,9 @@ TEST(FileBytes, AfterThePreparationEndsTheHeapsGiveTheirFreeTopBackAndAskForNoHu
   end_heap_preparation();
   end_heap_preparation();
   if (kLibraryHeap) {
-    EXPECT_LT(free_top_after_freeing(kBlock), std::size_t{1} << 20);
+    EXPECT_LT(free_top_after_freeing(kBlock, 3), std::size_t{1} << 20);
+    EXPECT_GE(free_top_after_freeing(kBlock), kBlock);
+    EXPECT_LT(free_top_after_freeing(kBlock, 3), std::size_t{1} << 20);
   }
   if (advised) {
     const HugePageAdvice after = huge_page_advice();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "scene/pipeline/gl/driver_batches.hpp"
 #include "scene/pipeline/gl/gl_state.hpp"
 
 namespace vorn::gl {
@@ -283,7 +284,10 @@ std::unique_ptr<GlDevice> GlDevice::create(QOpenGLContext& context, const GlDevi
   // buffers must respect, and 256 MiB the largest buffer it ever asks for.
   limits.max_buffer_size = 256ull << 20;
 
-  auto device = std::unique_ptr<GlDevice>(new GlDevice(std::move(state), limits));
+  const auto* renderer = reinterpret_cast<const char*>(f->glGetString(GL_RENDERER));
+  const std::uint32_t batch_primitives = options.batch_primitives.value_or(
+      renderer && software_rasteriser(renderer) ? kSoftwareBatchPrimitives : 0);
+  auto device = std::unique_ptr<GlDevice>(new GlDevice(std::move(state), limits, batch_primitives));
   device->context_limits_ = limits;
   if (options.storage_buffers)
     device->limits_.max_storage_buffers_per_shader_stage =
@@ -292,7 +296,8 @@ std::unique_ptr<GlDevice> GlDevice::create(QOpenGLContext& context, const GlDevi
 }
 
 std::unique_ptr<GlDevice> GlDevice::sibling(const GlDeviceOptions& options) const {
-  auto device = std::unique_ptr<GlDevice>(new GlDevice(state_, context_limits_));
+  auto device = std::unique_ptr<GlDevice>(new GlDevice(
+      state_, context_limits_, options.batch_primitives.value_or(batches_->primitives_per_batch())));
   device->context_limits_ = context_limits_;
   if (options.storage_buffers)
     device->limits_.max_storage_buffers_per_shader_stage =
@@ -300,7 +305,8 @@ std::unique_ptr<GlDevice> GlDevice::sibling(const GlDeviceOptions& options) cons
   return device;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlState> state, gpu::Limits limits) : state_(std::move(state)), limits_(limits) {}
+GlDevice::GlDevice(std::shared_ptr<GlState> state, gpu::Limits limits, std::uint32_t batch_primitives)
+    : state_(std::move(state)), limits_(limits), batches_(std::make_unique<DriverBatches>(batch_primitives)) {}
 
 GlDevice::~GlDevice() = default;
 

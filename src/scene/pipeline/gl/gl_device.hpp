@@ -22,6 +22,7 @@ class QOpenGLContext;
 namespace vorn::gl {
 
 struct GlState;
+class DriverBatches;
 
 // VQS_GL_STORAGE_BUFFERS=n caps the storage buffers a shader stage may use, so that the packed,
 // texture and CPU-culling paths can be run on a device that offers more. None when unset or not a
@@ -31,6 +32,9 @@ std::optional<std::uint32_t> storage_buffer_override_from_environment();
 struct GlDeviceOptions {
   // The storage-buffer limit to report instead of the context's (capped by it).
   std::optional<std::uint32_t> storage_buffers;
+  // The primitives of a batch handed to the driver (0: a frame is one batch) instead of what the
+  // renderer asks for (kSoftwareBatchPrimitives on a software rasteriser, else 0).
+  std::optional<std::uint32_t> batch_primitives;
 };
 
 class GlDevice final : public gpu::Device {
@@ -70,12 +74,13 @@ class GlDevice final : public gpu::Device {
   std::string renderer_name() const;
 
  private:
-  GlDevice(std::shared_ptr<GlState> state, gpu::Limits limits);
+  GlDevice(std::shared_ptr<GlState> state, gpu::Limits limits, std::uint32_t batch_primitives);
   void run_pass(const gpu::Pass& pass);
 
   std::shared_ptr<GlState> state_;
   gpu::Limits limits_;
   gpu::Limits context_limits_;
+  std::unique_ptr<DriverBatches> batches_;
 };
 
 }  // namespace vorn::gl

@@ -10,6 +10,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "scene/pipeline/gl/driver_batches.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"
 #include "scene/pipeline/gl/gl_state.hpp"
 
@@ -51,7 +52,8 @@ struct VertexBinding {
 // The state of one pass while its commands run.
 class PassRunner {
  public:
-  PassRunner(GlState& state, const gpu::Pass& pass) : state_(state), f_(state.f), pass_(pass) {}
+  PassRunner(GlState& state, const gpu::Pass& pass, DriverBatches& batches)
+      : state_(state), f_(state.f), pass_(pass), batches_(batches) {}
 
   void run() {
     if (pass_.copy) {
@@ -423,6 +425,15 @@ class PassRunner {
     return true;
   }
 
+  std::uint32_t vertices_per_primitive() const {
+    switch (pipeline_->desc().topology) {
+      case gpu::Topology::LineList: return 2;
+      case gpu::Topology::PointList: return 1;
+      case gpu::Topology::TriangleList: break;
+    }
+    return 3;
+  }
+
   GLenum mode() const {
     switch (pipeline_->desc().topology) {
       case gpu::Topology::LineList: return GL_LINES;
@@ -432,19 +443,40 @@ class PassRunner {
     return GL_TRIANGLES;
   }
 
+  // How many vertices or indices of a draw go to the driver at once: a draw of single instances
+  // larger than a batch is handed over in pieces of whole primitives (the vertex numbers the shaders
+  // see stay those of the whole draw).
+  std::uint32_t piece_of(std::uint32_t count, std::uint32_t instances, std::uint32_t per_primitive) const {
+    const std::uint64_t batch = batches_.primitives_per_batch();
+    if (batch == 0 || instances != 1) return count;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, batch * per_primitive));
+  }
+
   void execute(const gpu::Draw& c) {
     if (c.vertex_count == 0 || c.instance_count == 0 || !prepare_draw(c.first_instance)) return;
-    f_->glDrawArraysInstancedBaseInstance(mode(), static_cast<GLint>(c.first_vertex), static_cast<GLsizei>(c.vertex_count),
-                                          static_cast<GLsizei>(c.instance_count), c.first_instance);
+    const std::uint32_t per = vertices_per_primitive();
+    const std::uint32_t piece = piece_of(c.vertex_count, c.instance_count, per);
+    for (std::uint32_t k = 0; k < c.vertex_count; k += piece) {
+      const std::uint32_t n = std::min(piece, c.vertex_count - k);
+      f_->glDrawArraysInstancedBaseInstance(mode(), static_cast<GLint>(c.first_vertex + k), static_cast<GLsizei>(n),
+                                            static_cast<GLsizei>(c.instance_count), c.first_instance);
+      batches_.drew(*f_, std::uint64_t{n / per} * c.instance_count);
+    }
   }
 
   void execute(const gpu::DrawIndexed& c) {
     if (c.index_count == 0 || c.instance_count == 0 || !index_ || !prepare_draw(c.first_instance)) return;
     f_->glVertexArrayElementBuffer(pipeline_->vao(), index_->name());
-    f_->glDrawElementsInstancedBaseVertexBaseInstance(
-        mode(), static_cast<GLsizei>(c.index_count), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.first_index) * 4u), static_cast<GLsizei>(c.instance_count),
-        c.base_vertex, c.first_instance);
+    const std::uint32_t per = vertices_per_primitive();
+    const std::uint32_t piece = piece_of(c.index_count, c.instance_count, per);
+    for (std::uint32_t k = 0; k < c.index_count; k += piece) {
+      const std::uint32_t n = std::min(piece, c.index_count - k);
+      f_->glDrawElementsInstancedBaseVertexBaseInstance(
+          mode(), static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>((static_cast<std::uintptr_t>(c.first_index) + k) * 4u),
+          static_cast<GLsizei>(c.instance_count), c.base_vertex, c.first_instance);
+      batches_.drew(*f_, std::uint64_t{n / per} * c.instance_count);
+    }
   }
 
   void execute(const gpu::DrawIndirect& c) {
@@ -465,6 +497,7 @@ class PassRunner {
   GlState& state_;
   Functions* f_;
   const gpu::Pass& pass_;
+  DriverBatches& batches_;
   bool surface_ = false;
   GLuint fbo_ = 0;
   std::uint32_t width_ = 1;
@@ -489,7 +522,8 @@ void GlDevice::submit(const gpu::CommandList& commands) {
   __lsan::ScopedDisabler driver_blocks;
 #endif
   Functions* f = state_->f;
-  for (const gpu::Pass& pass : commands.passes) PassRunner(*state_, pass).run();
+  for (const gpu::Pass& pass : commands.passes) PassRunner(*state_, pass, *batches_).run();
+  batches_->end_frame(*f);
   // Leave the context as the toolkit expects it: its own framebuffer state is restored by it, but
   // ours must not leak into its painting.
   f->glBindVertexArray(0);

@@ -254,6 +254,53 @@ TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
   }
 }
 
+TEST_P(FramePixels, AFrameHandedToTheDriverInBatchesIsTheSameFrame) {
+  // Overlapping wires of every kind the wire pass draws, in front of and behind each other: short
+  // ones (one point each in the reduced lists), long ones, wide, dashed and see-through ones, in
+  // batches of 7 primitives (draws split in the middle, fences between them) and in one batch.
+  std::vector<WireModel> wires;
+  DrawDepthTable depths;
+  for (int i = 0; i < 420; ++i) {
+    const float x = 8.0f + static_cast<float>((i * 37) % 360) + 0.21f * static_cast<float>(i % 9);
+    const float y = 8.0f + static_cast<float>((i * 53) % 236) + 0.17f * static_cast<float>(i % 7);
+    const float angle = 0.61f * static_cast<float>(i);
+    const float length = i % 3 == 0 ? 40.0f + static_cast<float>(i % 90) : 0.3f + 0.4f * static_cast<float>(i % 5);
+    const std::array<float, 4> color{static_cast<float>(i % 5) / 4.0f, static_cast<float>(i % 7) / 6.0f,
+                                     static_cast<float>(i % 3) / 2.0f, i % 11 == 0 ? 0.5f : 1.0f};
+    wires.push_back(line(std::to_string(i + 1), {x, y, 0}, {x + length * std::cos(angle), y + length * std::sin(angle), 0},
+                         color, 1.0f + static_cast<float>(i % 4)));
+    if (i % 4 == 1) {
+      wires.back().pattern = {6.0f, -2.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+      wires.back().pattern_length = 10.0f;
+    }
+    depths[zaruziru::Handle{static_cast<std::uint64_t>(i + 1)}] = {static_cast<float>((i * 7) % 13) / 13.0f - 0.5f, 0};
+  }
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (const std::uint32_t batch : {0u, 7u}) {
+    gl::GlDevice& batched = GlWorld::get().device(GetParam(), batch);
+    PixelFrame frame(batched);
+    ViewerPipelines& r = frame.prepare(batched);
+    r.draw.wire_records = runs_of(batched, r, wires, depths);
+    frames.push_back(frame.render(batched));
+    if (GetParam() != 0) {
+      const FullAndReduced drawn = drawn_full_and_reduced(batched, wires);
+      EXPECT_GT(drawn.points, 200u);
+      frames.push_back(drawn.reduced);
+    }
+  }
+  ASSERT_EQ(frames.size() % 2, 0u);
+  const std::size_t half = frames.size() / 2;
+  for (std::size_t i = 0; i < half; ++i) {
+    std::size_t lit = 0, differ = 0;
+    for (std::size_t k = 0; k < frames[i].size(); k += 4) {
+      lit += frames[i][k] + frames[i][k + 1] + frames[i][k + 2] > 0 ? 1 : 0;
+      for (std::size_t c = 0; c < 4; ++c) differ += frames[i][k + c] != frames[half + i][k + c] ? 1 : 0;
+    }
+    EXPECT_GT(lit, 3000u) << (i == 0 ? "full lists" : "reduced lists");
+    EXPECT_EQ(differ, 0u) << (i == 0 ? "full lists" : "reduced lists");
+  }
+}
+
 TEST_P(FramePixels, ShortSegmentsJustOutsideTheViewStillLightItsEdge) {
   if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
   // Short wide segments along all four edges whose middles lie outside the view by less than their

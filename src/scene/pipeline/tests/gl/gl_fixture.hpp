@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/uniforms.hpp"
@@ -38,8 +40,14 @@ class GlWorld {
   // Widgets make their own contexts current: the tests' devices need theirs back.
   bool make_current() { return context_ && context_->make_current(); }
   gl::GlDevice& device(std::uint32_t storage_buffers) {
-    auto& slot = devices_[storage_buffers];
+    auto& slot = devices_[{storage_buffers, std::nullopt}];
     if (!slot) slot = base_->sibling({storage_buffers});
+    return *slot;
+  }
+  // A device that hands the driver batches of `batch_primitives` (0: a frame at once).
+  gl::GlDevice& device(std::uint32_t storage_buffers, std::uint32_t batch_primitives) {
+    auto& slot = devices_[{storage_buffers, batch_primitives}];
+    if (!slot) slot = base_->sibling({storage_buffers, batch_primitives});
     return *slot;
   }
 
@@ -58,7 +66,7 @@ class GlWorld {
   QApplication* app_ = nullptr;
   std::unique_ptr<gl::OffscreenContext> context_;
   std::unique_ptr<gl::GlDevice> base_;
-  std::map<std::uint32_t, std::unique_ptr<gl::GlDevice>> devices_;
+  std::map<std::pair<std::uint32_t, std::optional<std::uint32_t>>, std::unique_ptr<gl::GlDevice>> devices_;
 };
 
 // Parameterised over the storage-buffer modes; fails (never skips) when a display is set but no
