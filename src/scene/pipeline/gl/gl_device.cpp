@@ -52,6 +52,11 @@ GLenum compare_function(gpu::CompareFunction f) {
 
 namespace {
 
+std::string renderer_of(Functions& f) {
+  const GLubyte* text = f.glGetString(GL_RENDERER);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
 std::pair<GLenum, GLenum> upload_format(gpu::TextureFormat format) {
   switch (format) {
     case gpu::TextureFormat::R8Unorm: return {GL_RED, GL_UNSIGNED_BYTE};
@@ -284,9 +289,8 @@ std::unique_ptr<GlDevice> GlDevice::create(QOpenGLContext& context, const GlDevi
   // buffers must respect, and 256 MiB the largest buffer it ever asks for.
   limits.max_buffer_size = 256ull << 20;
 
-  const auto* renderer = reinterpret_cast<const char*>(f->glGetString(GL_RENDERER));
-  const std::uint32_t batch_primitives = options.batch_primitives.value_or(
-      renderer && software_rasteriser(renderer) ? kSoftwareBatchPrimitives : 0);
+  const std::uint32_t batch_primitives =
+      options.batch_primitives.value_or(software_rasteriser(renderer_of(*f)) ? kSoftwareBatchPrimitives : 0);
   auto device = std::unique_ptr<GlDevice>(new GlDevice(std::move(state), limits, batch_primitives));
   device->context_limits_ = limits;
   if (options.storage_buffers)
@@ -316,10 +320,7 @@ void GlDevice::set_error_handler(std::function<void(std::string_view)> handler) 
   state_->error_handler = std::move(handler);
 }
 
-std::string GlDevice::renderer_name() const {
-  const GLubyte* text = state_->f->glGetString(GL_RENDERER);
-  return text ? reinterpret_cast<const char*>(text) : "";
-}
+std::string GlDevice::renderer_name() const { return renderer_of(*state_->f); }
 
 gpu::BufferRef GlDevice::create_buffer(const gpu::BufferDesc& desc, std::span<const std::byte> contents) {
   Functions* f = state_->f;
