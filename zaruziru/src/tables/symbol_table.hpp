@@ -88,6 +88,19 @@ class SymbolTable {
       if (entry.handle == handle) return &entry;
     return nullptr;
   }
+  // Gives an entry another name in its place; false when no entry has the old name or another has
+  // the new one.
+  bool rename(std::string_view old_name, std::string new_name) {
+    auto it = index_.find(symbol_table_key(old_name));
+    std::string key = symbol_table_key(new_name);
+    if (it == index_.end() || (key != it->first && index_.contains(key))) return false;
+    const std::size_t pos = it->second;
+    index_.erase(it);
+    index_.emplace(key, pos);
+    keys_[pos] = std::move(key);
+    entries_[pos].name = std::move(new_name);
+    return true;
+  }
   bool contains(std::string_view name) const { return index_.contains(symbol_table_key(name)); }
   bool contains_key(const std::string& key) const { return index_.contains(key); }
 

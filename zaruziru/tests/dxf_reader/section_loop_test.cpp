@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "document/document.hpp"
@@ -234,6 +235,46 @@ TEST(SectionLoop, SpaceRecordWithoutHandleKeepsTheSpaceHandle) {
   EXPECT_EQ(d.block_records.get("*Model_Space")->handle, before);
   EXPECT_EQ(d.header.model_space_block_handle, before);
   for (const auto& e : d.entities) EXPECT_EQ(e->common.owner_handle, before);
+}
+
+// Some programs write an R14 drawing's model space as a "*U" record whose extended data keeps the
+// true name "*MODEL_SPACE": it is the model space, not an anonymous block beside a missing one.
+TEST(SectionLoop, ASpaceWrittenAsAnAnonymousRecordTakesItsTrueName) {
+  const auto record = [](std::string_view name, std::string_view handle, std::string_view true_name) {
+    return dxf_text({{0, "BLOCK_RECORD"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
+                     {2, name}, {1001, "ACDBDYNAMICBLOCKTRUENAME2"}, {1000, true_name}});
+  };
+  const std::string text =
+      section("TABLES", dxf_text({{0, "TABLE"}, {2, "BLOCK_RECORD"}}) + record("*U", "1F", "*MODEL_SPACE") +
+                            dxf_text({{0, "BLOCK_RECORD"}, {5, "55"}, {2, "*PAPER_SPACE"}}) +
+                            record("*U2", "60", "Door") + dxf_text({{0, "ENDTAB"}})) +
+      section("BLOCKS", dxf_text({{0, "BLOCK"}, {5, "20"}, {330, "1F"}, {2, "*U"}, {70, "1"}, {10, "0"}, {20, "0"},
+                                  {0, "ENDBLK"}, {5, "21"}, {330, "1F"},
+                                  {0, "BLOCK"}, {5, "61"}, {330, "60"}, {2, "*U2"}, {70, "1"}, {10, "0"}, {20, "0"},
+                                  {0, "CIRCLE"}, {5, "62"}, {330, "60"}, {8, "0"}, {40, "1"},
+                                  {0, "ENDBLK"}, {5, "63"}, {330, "60"}})) +
+      section("ENTITIES", dxf_text({{0, "LINE"}, {5, "30"}, {330, "1F"}, {8, "0"}, {0, "INSERT"}, {5, "31"},
+                                    {330, "1F"}, {8, "0"}, {2, "*U2"}})) +
+      kEof;
+  auto out = read(text);
+  ASSERT_TRUE(out.has_value()) << out.error().message();
+  const Document& d = out->document;
+  const BlockRecord* model = d.block_records.get("*Model_Space");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->handle, Handle{0x1F});
+  EXPECT_EQ(d.header.model_space_block_handle, Handle{0x1F});
+  EXPECT_EQ(d.block_records.entries().front().handle, Handle{0x1F});  // in its place in the table
+  EXPECT_FALSE(d.block_records.contains("*U"));
+  ASSERT_EQ(model->entity_handles.size(), 2u);
+  for (Handle h : model->entity_handles) EXPECT_EQ(d.get_entity(h)->common.space, 2);
+  // An anonymous block whose true name is no space stays a block.
+  const BlockRecord* door = d.block_records.get("*U2");
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->entity_handles.size(), 1u);
+  const auto& notes = d.notifications.entries();
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const auto& n) {
+    return n.message.find("'*U'") != std::string::npos && n.message.find("*Model_Space") != std::string::npos;
+  }));
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
 
   move_own_objects_off_file_handles(document, std::move(own));
   give_block_records_handles(document);
+  name_spaces_by_their_true_names(document);
   document.repair_handles();
   // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.
   if (document.version <= CadVersion::AC1015) {

@@ -34,6 +34,13 @@ CadResult<void> read_style_table(DxfSectionReader& reader, Document& document);
 // handle for that space when free, else a new one. The header's space handles follow.
 void give_block_records_handles(Document& document);
 
+// After the last section: a drawing whose block record table names no model space (or no paper
+// space) but holds a record whose dynamic-block true name in its extended data is "*MODEL_SPACE"
+// ("*PAPER_SPACE") has that record as the space: some programs write the spaces of an R14 drawing as
+// "*U" records with the space's name kept there. The record takes the space's name in its place in
+// the table, and the header's space handles and the layouts follow; a note names it.
+void name_spaces_by_their_true_names(Document& document);
+
 // The objects a new document makes for itself (its dictionaries, styles and layouts), taken before a
 // file is read into it.
 using OwnObjects = std::vector<std::pair<Handle, ObjectPtr>>;

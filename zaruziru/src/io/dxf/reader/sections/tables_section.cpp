@@ -492,6 +492,45 @@ void give_block_records_handles(Document& document) {
 
 namespace {
 
+// The space a block record's extended data names as its true name, if any.
+std::string_view true_space_name(const Document& document, Handle record) {
+  const auto kept = document.extended_data_by_handle.find(record);
+  if (kept == document.extended_data_by_handle.end()) return {};
+  for (const ExtendedDataRecord& data : kept->second) {
+    if (data.application_name != "ACDBDYNAMICBLOCKTRUENAME" && data.application_name != "ACDBDYNAMICBLOCKTRUENAME2")
+      continue;
+    for (const ExtendedDataValue& value : data.values)
+      if (const std::string* text = value.as_text()) {
+        if (ascii_iequals(*text, "*MODEL_SPACE")) return "*Model_Space";
+        if (ascii_iequals(*text, "*PAPER_SPACE")) return "*Paper_Space";
+      }
+  }
+  return {};
+}
+
+}  // namespace
+
+void name_spaces_by_their_true_names(Document& document) {
+  bool renamed = false;
+  for (const std::string_view space : {std::string_view("*Model_Space"), std::string_view("*Paper_Space")}) {
+    if (document.block_records.contains(space)) continue;
+    for (const BlockRecord& record : document.block_records) {
+      if (record.handle.is_null() || true_space_name(document, record.handle) != space) continue;
+      const std::string old_name = record.name;
+      if (!document.block_records.rename(old_name, std::string(space))) break;
+      document.notifications.push(NotificationType::Warning,
+                                  fmt::format("block record '{}' (handle {}) is the drawing's {}, as its extended "
+                                              "data names it",
+                                              old_name, document.block_records.get(space)->handle.to_display(), space));
+      renamed = true;
+      break;
+    }
+  }
+  if (renamed) finish_block_record_table(document);
+}
+
+namespace {
+
 CadResult<void> read_block_record_table(DxfSectionReader& reader, Document& document) {
   auto done = read_entries(
       reader, document, "BLOCK_RECORD", [] { return BlockRecordEntry{}; },
