@@ -9,6 +9,7 @@
 
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/xrecord.hpp"
 
 namespace vorn::io {
 namespace {
@@ -55,6 +56,45 @@ auto* dimension_association(Object& object) {
   return associative ? std::get_if<zaruziru::DimAssoc>(&associative->data) : nullptr;
 }
 
+// A DXF file reads every handle group of an extension record's data as a reference, and its first
+// kind (330) as an owner: a handle there that names no record of the save becomes the null handle,
+// in place, so the record keeps its values and their order. A DWG save writes the record's data as
+// the file held it. Returns how many records changed, with a note naming the first.
+template <class NamesNothing>
+std::size_t release_dangling_record_data_handles(zaruziru::Document& document, const NamesNothing& names_nothing,
+                                                 bool dxf) {
+  if (!dxf) return 0;
+  std::vector<Handle> changed;
+  for (const auto& [handle, object] : document.objects) {
+    const auto* record = object ? object->template get_if<zaruziru::XRecord>() : nullptr;
+    if (!record) continue;
+    const bool dangling = std::ranges::any_of(record->values, [&](const zaruziru::GroupValue& v) {
+      const Handle* h = v.as_handle();
+      return h && names_nothing(*h);
+    });
+    if (dangling) changed.push_back(handle);
+  }
+  std::size_t cleared = 0;
+  for (const Handle handle : changed) {
+    auto* record = document.get_object_as_mut<zaruziru::XRecord>(handle);
+    if (!record) continue;
+    for (zaruziru::GroupValue& v : record->values)
+      if (Handle* h = v.as_handle(); h && names_nothing(*h)) {
+        *h = Handle{};
+        ++cleared;
+      }
+    for (zaruziru::ObjectReference& reference : record->references)
+      if (names_nothing(reference.handle)) reference.handle = Handle{};
+  }
+  if (!changed.empty())
+    document.notifications.push(
+        zaruziru::NotificationType::Warning,
+        fmt::format("{} extension records named {} records the drawing does not hold; those references are saved "
+                    "empty (first {})",
+                    changed.size(), cleared, changed.front().to_hex()));
+  return changed.size();
+}
+
 }  // namespace
 
 std::size_t release_dangling_object_owners(zaruziru::Document& document, bool dxf) {
@@ -79,12 +119,13 @@ std::size_t release_dangling_object_owners(zaruziru::Document& document, bool dx
         association && names_nothing(association->dimension))
       association->dimension = Handle{};
   }
+  const std::size_t records = release_dangling_record_data_handles(document, names_nothing, dxf);
   if (!changed.empty())
     document.notifications.push(
         zaruziru::NotificationType::Warning,
         fmt::format("{} objects named an owner the drawing does not hold; they are saved without it (first {})",
                     changed.size(), changed.front().to_hex()));
-  return changed.size();
+  return changed.size() + records;
 }
 
 }  // namespace vorn::io

@@ -5,7 +5,8 @@
 // Written out as they are, the saved DXF file names owners it does not contain, which its read-back
 // check refuses and other programs' audits complain about. Before a save such references are let go:
 // the owner becomes none, the reactor leaves the list. The association of a dimension that was erased
-// lets go of the dimension in the same way. The object and its data stay.
+// lets go of the dimension in the same way. For a DXF save, a handle among an extension record's
+// data values that names no record of the save becomes the null handle. The object and its data stay.
 
 #include <cstddef>
 

@@ -95,5 +95,46 @@ TEST(DanglingOwners, TheAssociationOfAnErasedDimensionLetsItGo) {
   EXPECT_EQ(dimension_of(of_kept), *kept);
 }
 
+// The data of an extension record may name records the file lost (a real drawing's index records
+// name objects its program removed): a DXF save writes those handles empty, in place, and keeps
+// every value; a DWG save keeps the record as read.
+TEST(DanglingOwners, DataHandlesOfAnExtensionRecordThatNameNothingAreSavedEmptyInDxf) {
+  Document d = Document::with_version(zaruziru::CadVersion::AC1032);
+  const auto added = d.add_entity(zaruziru::Line({0, 0, 0}, {1, 0, 0}));
+  ASSERT_TRUE(added.has_value());
+  const Handle line = *added;
+  const Handle missing{0xFFFF0};
+  zaruziru::XRecord record;
+  record.handle = d.allocate_handle();
+  record.values = {{1, std::string("index")}, {330, missing}, {330, line}, {340, missing}, {70, std::int16_t{3}}};
+  record.references = {{missing, zaruziru::ReferenceKind::SoftPointer},
+                       {line, zaruziru::ReferenceKind::SoftPointer},
+                       {missing, zaruziru::ReferenceKind::HardPointer}};
+  const Handle handle = record.handle;
+  d.insert_object(std::move(record));
+
+  Document for_dwg = d;
+  EXPECT_EQ(release_dangling_object_owners(for_dwg, false), 0u);
+  EXPECT_EQ(*for_dwg.get_object_as<zaruziru::XRecord>(handle)->values[1].as_handle(), missing);
+
+  EXPECT_EQ(release_dangling_object_owners(d, true), 1u);
+  const auto* saved = d.get_object_as<zaruziru::XRecord>(handle);
+  ASSERT_EQ(saved->values.size(), 5u);
+  EXPECT_EQ(*saved->values[0].as_text(), "index");
+  EXPECT_TRUE(saved->values[1].as_handle()->is_null());
+  EXPECT_EQ(*saved->values[2].as_handle(), line);
+  EXPECT_TRUE(saved->values[3].as_handle()->is_null());
+  EXPECT_EQ(saved->values[3].code, 340);
+  EXPECT_EQ(*saved->values[4].as_int16(), 3);
+  ASSERT_EQ(saved->references.size(), 3u);
+  EXPECT_TRUE(saved->references[0].handle.is_null());
+  EXPECT_EQ(saved->references[1].handle, line);
+  const auto& notes = d.notifications.entries();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_NE(notes.back().message.find("1 extension records named 2 records the drawing does not hold"), std::string::npos)
+      << notes.back().message;
+  EXPECT_EQ(release_dangling_object_owners(d, true), 0u);
+}
+
 }  // namespace
 }  // namespace vorn::io
