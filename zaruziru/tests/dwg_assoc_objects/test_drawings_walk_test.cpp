@@ -140,7 +140,9 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
     if (!object) continue;
     const std::string where = drawing + " " + handle.to_hex() + " " + name->second;
     const auto twin = twins.find(handle.value);
-    if (twin != twins.end() && std::holds_alternative<AssocObject>(*object)) {
+    // A twin of an older version may hold the record as a proxy object, whose data is not in groups.
+    const bool comparable = twin != twins.end() && testing_support::trimmed(twin->second.type) != "ACAD_PROXY_OBJECT";
+    if (comparable && std::holds_alternative<AssocObject>(*object)) {
       const std::string difference = twin_difference(std::get<AssocObject>(*object), twin->second, s->version);
       if (!difference.empty()) walk.failures.push_back(where + ": " + difference);
       ++walk.compared;

@@ -283,9 +283,11 @@ CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string
           page.size() < std::min<std::uint64_t>(non_negative(job.uncompressed_size), limit))
         reader.warn(fmt::format("AC1021: page {} of section '{}' decodes to {} of its {} bytes", job.page_id, name,
                                 page.size(), job.uncompressed_size));
-      // The CRC is compared for compressed pages only: some writers store another value for plain pages.
+      // The checksum of the decoded page is what shows the page intact. The CRC of the stored form is
+      // reported beside it only: some writers store another CRC for plain pages, and some for pages
+      // whose decoded bytes their checksum confirms.
       const std::uint32_t checksum = checksum_ac21_page(0, page);
-      if (checksum != job.checksum || (!job.stored && job.computed_crc != job.crc))
+      if (checksum != job.checksum)
         reader.warn(fmt::format("AC1021: check mismatch in page {} of section '{}' (checksum 0x{:08X}/0x{:08X}, CRC "
                                 "0x{:016X}/0x{:016X})",
                                 job.page_id, name, job.checksum, checksum, job.crc, job.computed_crc));
