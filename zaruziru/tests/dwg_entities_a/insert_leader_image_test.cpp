@@ -71,6 +71,21 @@ TEST(ViewportEntities, FieldsByVersion) {
   for (CadVersion v : kAllVersions) {
     EntityBody b(v);
     const std::uint8_t family = b.family();
+    // An AC1012 or AC1014 viewport is its centre and size (as the viewports of peer-a/example_r14.dwg).
+    if (family == 0) {
+      b.data.p3({1, 2, 0}).bd(100).bd(50);
+      b.handle(0x30);  // the viewport entity header, read by the builder
+      auto got = decode_entity(b, 34, [&](DwgObjectReader& r) { return read_viewport(r, b.family()); });
+      SCOPED_TRACE(display_text(v));
+      EXPECT_EQ(got.value.center, (Vector3{1, 2, 0}));
+      EXPECT_EQ(got.value.width, 100);
+      EXPECT_EQ(got.value.height, 50);
+      EXPECT_EQ(got.value.view_direction, (Vector3{0, 0, 1}));
+      EXPECT_EQ(got.value.frozen_layer_count, 0);
+      EXPECT_TRUE(got.ends_exactly);
+      EXPECT_FALSE(got.ran_over);
+      continue;
+    }
     b.data.p3({1, 2, 0}).bd(100).bd(50).p3({0, 0, 0}).p3({0, 0, 1});
     for (double value : {0.1, 10.0, 50.0, 0.0, 0.0, 0.0}) b.data.bd(value);
     b.data.rd(5).rd(6).rd(0).rd(0).rd(1).rd(1).rd(10).rd(10).bs(1000);

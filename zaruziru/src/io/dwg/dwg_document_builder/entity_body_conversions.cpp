@@ -182,6 +182,11 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.center = in.center;
   v.width = in.width;
   v.height = in.height;
+  if (family == 0) {
+    // The viewport entity header is the only handle of an AC1012 or AC1014 viewport.
+    reader.read_handle();
+    return v;
+  }
   v.view_target = in.view_target;
   v.view_direction = in.view_direction;
   v.twist_angle = in.twist_angle;

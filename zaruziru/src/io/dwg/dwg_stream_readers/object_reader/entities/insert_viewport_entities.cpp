@@ -60,6 +60,12 @@ DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family) {
   v.center = d.read_point3();
   v.width = d.read_bit_double();
   v.height = d.read_bit_double();
+  // An AC1012 or AC1014 viewport holds its place and size only; its view is kept in its extended data
+  // and, until that is read, looks down the z axis.
+  if (family == 0) {
+    v.view_direction = Vector3{0, 0, 1};
+    return v;
+  }
   v.view_target = d.read_point3();
   v.view_direction = d.read_point3();
   v.twist_angle = d.read_bit_double();
