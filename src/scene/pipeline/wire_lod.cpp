@@ -208,13 +208,9 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     const auto p = exact_point(w, i);
     if (!(std::fabs(std::hypot(p[0] - cx, p[1] - cy) - r) <= 1e-6 * r)) return false;
   }
-  // A stored chord is re-sampled when its distance from the curve, r (1 - cos(turn / 2)), exceeds the
-  // deviation; its pieces turn so little that the reduction's merging of nearly straight runs keeps
-  // the drawn segments within the deviation too.
-  const auto off_the_curve = [&](double turn) {
-    return radius_pixels * (1.0 - std::cos(std::fabs(turn) / 2.0)) > kCurveDeviationPixels;
-  };
-  const double widest_turn = 2.0 * std::acos(1.0 - (kCurveDeviationPixels - kWireLodDeviation) / radius_pixels);
+  // The widest turn one chord may make: its distance from the curve, r (1 - cos(turn / 2)), stays
+  // within the deviation.
+  const double widest_turn = 2.0 * std::acos(1.0 - kCurveDeviationPixels / radius_pixels);
   const auto turn_between = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
     double t = std::atan2(b[1] - cy, b[0] - cx) - std::atan2(a[1] - cy, a[0] - cx);
     if (t > std::numbers::pi) t -= 2.0 * std::numbers::pi;
@@ -225,9 +221,8 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   std::size_t total = n;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) continue;
-    const double turn = turn_between(exact_point(w, i), exact_point(w, i + 1));
-    const double pieces = std::ceil(std::fabs(turn) / widest_turn);
-    if (off_the_curve(turn) && pieces > 1.0) {
+    const double pieces = std::ceil(std::fabs(turn_between(exact_point(w, i), exact_point(w, i + 1))) / widest_turn);
+    if (pieces > 1.0) {
       finer = true;
       total += static_cast<std::size_t>(std::min(pieces, double(kMostRefinedPoints)));
     }
@@ -269,7 +264,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     const auto b = exact_point(w, i + 1);
     const double turn = turn_between(a, b);
     const double pieces = std::ceil(std::fabs(turn) / widest_turn);
-    if (!off_the_curve(turn) || !(pieces > 1.0)) continue;
+    if (!(pieces > 1.0)) continue;
     const float d_next = i + 1 < sd.distances.size() ? sd.distances[i + 1] : 0.0f;
     const double start = std::atan2(a[1] - cy, a[0] - cx);
     const auto count = static_cast<std::size_t>(pieces);

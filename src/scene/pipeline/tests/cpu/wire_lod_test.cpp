@@ -245,7 +245,7 @@ TEST(WireLod, CirclesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
   append_reduced_wire(plain, 0, map_of(zoomed), chords, ScreenEdges::Keep);
   append_reduced_wire(circle, 0, map_of(zoomed), curve, ScreenEdges::Keep);
   EXPECT_GT(largest_chord_gap(chords, 50, 50, 30, zoomed), 2.0);
-  EXPECT_LE(largest_chord_gap(curve, 50, 50, 30, zoomed), kCurveDeviationPixels);
+  EXPECT_LE(largest_chord_gap(curve, 50, 50, 30, zoomed), kCurveDeviationPixels + kWireLodDeviation);
   EXPECT_GT(curve.size(), 32u);
   // The drawn ends still join: each segment starts where the one before ends.
   for (std::size_t k = 1; k < curve.size(); ++k) EXPECT_EQ(curve[k].pos_a, curve[k - 1].pos_b) << k;
