@@ -32,9 +32,6 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
-// How far a drawn chord of a circle or arc may pass from the curve, in device pixels: past it the
-// reduction draws the curve re-sampled for the view's scale.
-inline constexpr double kCurveDeviationPixels = 0.5;
 // A wire under a pixel or a short segment becomes a point while its width stays within this many
 // pixels, well inside the point sizes drivers draw.
 inline constexpr float kWirePointMaxPixels = 32.0f;
