@@ -18,6 +18,7 @@
 #include "io/save/safe_save.hpp"
 #include "io/save/save_paths.hpp"
 #include "entities/records.hpp"
+#include "io/dxf/writer/objects/object_writer.hpp"
 #include "objects/family_objects.hpp"
 #include "previewer/save_check_texts.hpp"
 #include "previewer/shell_seams.hpp"
@@ -153,7 +154,8 @@ std::uint64_t count_discarded_objects(const zaruziru::Document& document, zaruzi
   for (const auto& [handle, object] : document.objects) {
     const auto* unknown = object ? object->get_if<zaruziru::UnknownObject>() : nullptr;
     if (!unknown) continue;
-    const bool lost = to_dxf ? unknown->form == zaruziru::UnknownObjectForm::Raw && !unknown->pairs
+    // DXF takes an object of a DWG class no decoder knows as a proxy object with its class's data.
+    const bool lost = to_dxf ? !zaruziru::object_has_record(*unknown)
                              : !unknown->raw_bytes || !version_fits(unknown->source_version);
     if (lost) ++count;
   }

@@ -23,9 +23,23 @@ std::optional<std::filesystem::path> drawing_folder(const zaruziru::Document& do
   return std::filesystem::path(*document.source_path).parent_path();
 }
 
+// The TrueType family that a style's ACAD extended data gives (its first string), or empty.
+std::string extended_data_family(const zaruziru::TextStyle& style, const zaruziru::Document& document) {
+  const auto it = document.extended_data_by_handle.find(style.handle);
+  if (style.handle.is_null() || it == document.extended_data_by_handle.end()) return {};
+  for (const auto& record : it->second) {
+    if (record.application_name != "ACAD") continue;
+    for (const auto& value : record.values)
+      if (const std::string* text = value.as_text(); text && value.kind == zaruziru::ExtendedDataKind::String)
+        return trimmed(*text);
+  }
+  return {};
+}
+
 // The font a matched style names, by the first rule that gives a name.
 std::string style_font_name(const zaruziru::TextStyle& style, const zaruziru::Document& document) {
   if (std::string family = trimmed(style.font_family); !family.empty()) return family;
+  if (std::string family = extended_data_family(style, document); !family.empty()) return family;
   const std::string file = trimmed(style.font_file);
   if (!file.empty()) {
     if (zaruziru::ascii_lower(file).ends_with(".shx"))

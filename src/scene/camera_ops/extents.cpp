@@ -24,21 +24,46 @@ struct Representative {
   float x = 0.0f;
   float y = 0.0f;
   ExtentsBox box;  // empty when the wire has no finite point and no usable aabb
+  // Text is never stray geometry: the box it is drawn in always counts.
+  bool text = false;
 };
 
-bool is_construction_line(const WireModel& w, const zaruziru::Document* document) {
-  if (!document) return false;
+const zaruziru::AnyEntity* wire_entity(const WireModel& w, const zaruziru::Document* document) {
+  if (!document) return nullptr;
   const std::optional<zaruziru::Handle> h = wire_handle(w.name);
-  if (!h) return false;
-  const zaruziru::AnyEntity* e = document->get_entity(*h);
+  return h ? document->get_entity(*h) : nullptr;
+}
+
+bool is_construction_line(const zaruziru::AnyEntity* e) {
   return e && (e->kind() == zaruziru::EntityKind::Ray || e->kind() == zaruziru::EntityKind::XLine);
 }
 
-// The box a kept wire adds: its finite points, or its aabb at z 0 when it has none.
+bool is_construction_line(const WireModel& w, const zaruziru::Document* document) {
+  return is_construction_line(wire_entity(w, document));
+}
+
+// A wire of glyphs: TrueType glyph quads, or the strokes of a text entity (the wire's entity `e`).
+bool is_text_wire(const WireModel& w, const zaruziru::AnyEntity* e) {
+  if (!w.text_verts.empty()) return true;
+  if (!e) return false;
+  using zaruziru::EntityKind;
+  const EntityKind k = e->kind();
+  return k == EntityKind::Text || k == EntityKind::MText || k == EntityKind::AttributeDefinition ||
+         k == EntityKind::AttributeEntity;
+}
+
+// The box a kept wire adds: its finite points and the corners of its glyph quads, or its aabb at z 0
+// when it has neither.
 ExtentsBox wire_geometry_box(const WireModel& w) {
   ExtentsBox box;
   bool any = false;
   for (const Point3f& p : w.points) {
+    if (!finite_point(p)) continue;
+    box.add(p);
+    any = true;
+  }
+  for (const TextVertex& v : w.text_verts) {
+    const Point3f p{v.pos[0] + v.pos_low[0], v.pos[1] + v.pos_low[1], v.pos[2] + v.pos_low[2]};
     if (!finite_point(p)) continue;
     box.add(p);
     any = true;
@@ -64,10 +89,9 @@ std::optional<Representative> representative_of(const WireModel& w) {
     return Representative{static_cast<float>(sx / static_cast<double>(n)),
                           static_cast<float>(sy / static_cast<double>(n)), wire_geometry_box(w)};
   }
-  if (valid_aabb(w.aabb)) {
-    const std::array<float, 4>& a = w.aabb;
-    return Representative{a[0] + (a[2] - a[0]) * 0.5f, a[1] + (a[3] - a[1]) * 0.5f, wire_geometry_box(w)};
-  }
+  const ExtentsBox box = wire_geometry_box(w);
+  if (!box.empty()) return Representative{box.min[0] + (box.max[0] - box.min[0]) * 0.5f,
+                                          box.min[1] + (box.max[1] - box.min[1]) * 0.5f, box};
   return std::nullopt;
 }
 
@@ -231,9 +255,11 @@ std::optional<FittedBox> extents_parallel(const ExtentsInputs& in) {
       out.reserve(last - first);
       for (std::size_t i = first; i < last; ++i) {
         const WireModel& w = in.wires[i];
-        if (is_construction_line(w, in.document)) {
+        const zaruziru::AnyEntity* entity = wire_entity(w, in.document);
+        if (is_construction_line(entity)) {
           chunk_has_construction[c] = 1;
         } else if (std::optional<Representative> rep = representative_of(w)) {
+          rep->text = is_text_wire(w, entity);
           out.push_back(*rep);
         }
       }
@@ -271,7 +297,7 @@ std::optional<FittedBox> extents_parallel(const ExtentsInputs& in) {
       [&](const tbb::blocked_range<std::size_t>& r, ExtentsBox acc) {
         for (std::size_t c = r.begin(); c != r.end(); ++c) {
           for (const Representative& rep : chunk_reps[c]) {
-            if (near_the_drawing(rep, bounds)) acc.merge(rep.box);
+            if (rep.text || near_the_drawing(rep, bounds)) acc.merge(rep.box);
           }
           second_progress.count(chunk_reps[c].size());
         }

@@ -641,8 +641,8 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
   // Annotation kinds convert with their own scale factor; the others use the caller's inputs as they
   // are (a copy for every entity would also share the block cache's count across all threads).
   std::optional<ConvertParams> scaled;
-  if (kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::Dimension ||
-      kind == EntityKind::MultiLeader) {
+  if (kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::AttributeDefinition ||
+      kind == EntityKind::Dimension || kind == EntityKind::MultiLeader) {
     const float factor = annotation_scale_factor(document, entity, params.annotation_factor, params.scale);
     if (!(factor == params.annotation_factor)) {
       scaled.emplace(params);

@@ -251,7 +251,8 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
     for (float& v : request.pattern) v *= style.pattern_scale;
     request.pattern_length = resolved.pattern_length * style.pattern_scale;
     request.line_weight_px = resolved.line_weight_px;
-    request.annotation_factor = params.annotation_factor;
+    // The attribute is already scaled above: only an annotative reference scales its attributes.
+    request.annotation_factor = 1.0f;
     request.scale = params.scale;
     request.view_dependent = params.cull_small;
     request.world_per_pixel = params.pixel_size;

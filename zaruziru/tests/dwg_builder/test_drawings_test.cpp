@@ -187,6 +187,14 @@ TEST(DwgTestDrawings, DrawingsWithADxfTwinHaveItsTablesAndHandles) {
     for (const auto& l : b.layers)
       if (std::find(dxf_layers.begin(), dxf_layers.end(), l.name) != dxf_layers.end()) dxf_layer_handles[l.name] = l.handle.value;
     EXPECT_EQ(dwg_layer_handles, dxf_layer_handles) << twin.file;
+    // A layer draws with the twin's weight and plots as the twin's does, also where the DWG record of
+    // its version holds neither.
+    for (const auto& l : a.layers) {
+      const Layer* other = b.layers.get(l.name);
+      if (!other) continue;
+      EXPECT_EQ(l.line_weight, other->line_weight) << twin.file << " " << l.name;
+      EXPECT_EQ(l.plot, other->plot) << twin.file << " " << l.name;
+    }
     std::set<std::uint64_t> dwg_block_handles, dxf_block_handles;
     for (const auto& r : a.block_records) dwg_block_handles.insert(r.handle.value);
     for (const auto& r : b.block_records) dxf_block_handles.insert(r.handle.value);

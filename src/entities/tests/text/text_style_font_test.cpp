@@ -42,6 +42,12 @@ TEST(TextStyleFont, FontNameRules) {
   doc.text_styles.insert(style("dotted", "c:\\fonts\\my.font.ttf"));
   doc.text_styles.insert(style("family", "txt", " DejaVu Serif "));
   doc.text_styles.insert(style("fileless", " "));
+  // No font file and no family of its own: the family its ACAD extended data give.
+  zaruziru::TextStyle xdata_family = style("xdata family", "");
+  xdata_family.handle = zaruziru::Handle{0xE2};
+  doc.text_styles.insert(xdata_family);
+  doc.extended_data_by_handle[xdata_family.handle] = {
+      {"ACAD", {zaruziru::ExtendedDataValue::string("DejaVu Sans"), zaruziru::ExtendedDataValue::int32(0)}}};
   const StyleCase cases[] = {
       {"", "txt"},  // the drawing's Standard style (font txt)
       {"  ", "txt"},
@@ -54,6 +60,7 @@ TEST(TextStyleFont, FontNameRules) {
       {"dotted", "my"},
       {"family", "DejaVu Serif"},
       {"fileless", "fileless"},
+      {"xdata family", "DejaVu Sans"},
       {" no such style ", "no such style"},
   };
   for (const auto& c : cases) {
@@ -65,6 +72,22 @@ TEST(TextStyleFont, FontNameRules) {
   EXPECT_EQ(missing.oblique_angle, 0.0f);
   EXPECT_FALSE(missing.backward);
   std::filesystem::remove_all(folder);
+}
+
+// The styles of this drawing have an empty font file and name Arial only in their ACAD extended
+// data: they take the face the system gives for Arial, not the fallback for an unknown name.
+TEST(TextStyleFont, AFamilyNamedOnlyInTheExtendedDataIsTaken) {
+  const auto path = zaruziru::test_support::testdata() / "wild/lineweights-styles-family-in-xdata.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test drawings";
+  auto read = zaruziru::read_dxf_file(path);
+  ASSERT_TRUE(read);
+  const zaruziru::TextStyle* textstyle = read->document.text_styles.get("textstyle0");
+  ASSERT_TRUE(textstyle);
+  EXPECT_TRUE(textstyle->font_file.empty());
+  zaruziru::Document arial = zaruziru::Document::create();
+  arial.text_styles.insert(style("arial", "", "Arial"));
+  EXPECT_EQ(resolve_text_style_font("textstyle0", read->document).font_name,
+            resolve_text_style_font("arial", arial).font_name);
 }
 
 TEST(TextStyleFont, StyleValuesAndTheObliqueInRadians) {

@@ -512,14 +512,21 @@ TEST(SaveJob, RecordsOfUnmodelledKindsThatTheTargetWouldLoseBlockTheSave) {
   object.raw_bytes.emplace();
   object.source_version = static_cast<std::uint8_t>(CadVersion::AC1018);
   document.insert_object(object);
+  // An object of a DWG class no decoder knows, with its class's own data: DXF keeps it as a proxy.
+  zaruziru::UnknownObject dwg_class = object;
+  dwg_class.handle = zaruziru::Handle(0x7001);
+  dwg_class.type_name = "AEC_DISP_PROPS_DOOR";
+  const std::vector<std::uint8_t> class_data{0x5A, 0xC0};
+  dwg_class.data = zaruziru::split_binary_chunks(class_data, 10, 0);
+  document.insert_object(dwg_class);
   const struct {
     CadVersion version;
     bool to_dxf;
     std::uint64_t lost;
   } cases[] = {
       {CadVersion::AC1018, false, 0},  // the drawing's own version keeps everything
-      {CadVersion::AC1018, true, 1},   // the raw object without pairs: the DWG-only entity goes out as a proxy
-      {CadVersion::AC1032, false, 3},  // the pairs-only entity, and both records of AC1018
+      {CadVersion::AC1018, true, 1},   // the raw object without pairs or class data; the rest go out as proxies
+      {CadVersion::AC1032, false, 4},  // the pairs-only entity, and the three records of AC1018
   };
   for (const auto& c : cases) {
     EXPECT_EQ(count_discarded_objects(document, c.version, c.to_dxf), c.lost)
@@ -537,6 +544,20 @@ TEST(SaveJob, RecordsOfUnmodelledKindsThatTheTargetWouldLoseBlockTheSave) {
             "Save cancelled: this format would discard 1 unsupported object(s). Choose a same-version DWG file.");
   EXPECT_EQ(app.save_status, SaveStatus::Failed);
   EXPECT_FALSE(app.save_generation);
+}
+
+// An architecture add-on's floor plan holds 305 display objects of classes no decoder knows (and a
+// BINRECORD); each keeps its class's data, so a DXF save takes them all as proxies.
+TEST(SaveJob, ObjectsOfUnknownDwgClassesDoNotBlockADxfSave) {
+  const std::filesystem::path path = std::filesystem::path(VORN_TESTDATA_DIR) / "wild/floorplan-PWR07-AC1021.dwg";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test drawings";
+  auto read = io::read_drawing_quiet(path, {});
+  ASSERT_TRUE(read.has_value()) << read.error();
+  const zaruziru::Document& document = read->document;
+  std::uint64_t unknown = 0;
+  for (const auto& [handle, object] : document.objects) unknown += object && object->get_if<zaruziru::UnknownObject>();
+  EXPECT_GE(unknown, 305u);
+  EXPECT_EQ(count_discarded_objects(document, zaruziru::CadVersion::AC1021, true), 0u);
 }
 
 }  // namespace

@@ -211,6 +211,45 @@ TEST(InsertConversion, attribute_display_modes) {
   }
 }
 
+// The annotation factor (1/CANNOSCALE, 96 at 1/8" = 1'-0") grows only annotative content: the
+// attributes of a plain reference and a plain ATTDEF keep their height, and an annotative
+// reference scales its attributes once.
+TEST(InsertConversion, attributes_and_definitions_follow_the_annotation_factor_only_when_annotative) {
+  Document document;
+  test::add_block(document, "B");
+  AttributeEntity label("A", "2.208");
+  label.insertion_point = {1, 1, 0};
+  label.height = 0.3;
+  Insert plain("B", {0, 0, 0});
+  plain.attributes = {label};
+  Insert annotative = plain;
+  annotative.common.extra_mut().extended_data.records.push_back({"AcAnnotativeData", {}});
+  AttributeDefinition definition("TAG", "", "");
+  definition.insertion_point = {1, 1, 0};
+  definition.height = 0.3;
+  const auto width = [](const std::vector<WireModel>& items) {
+    const auto box = points_box(items, false);
+    return box[2] - box[0];
+  };
+  const auto attribute_width = [&](const Insert& insert, float factor) {
+    ConvertParams params = entry_params(document);
+    params.annotation_factor = factor;
+    InsertStyle style;
+    style.annotation_scale = factor;
+    std::vector<WireModel> out;
+    convert_insert_attributes(out, document, insert, Handle{5}, style, params);
+    return width(out);
+  };
+  const double one = attribute_width(plain, 1.0f);
+  ASSERT_GT(one, 0.1);
+  EXPECT_NEAR(attribute_width(plain, 96.0f), one, 1e-6);
+  EXPECT_NEAR(attribute_width(annotative, 96.0f), 96.0 * one, 1e-3 * one);
+  ConvertParams params = entry_params(document);
+  const double definition_one = width(convert_entity(params, definition));
+  params.annotation_factor = 96.0f;
+  EXPECT_NEAR(width(convert_entity(params, definition)), definition_one, 1e-6);
+}
+
 TEST(InsertConversion, a_minsert_shows_its_attributes_in_every_cell) {
   Document document;
   Insert grid("B", {0, 0, 0});

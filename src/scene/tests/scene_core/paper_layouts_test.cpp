@@ -6,9 +6,12 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "../../../../zaruziru/tests/support/read_drawing.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "entities/records.hpp"
 #include "objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/mod/scene_preparation.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
 
@@ -158,6 +161,30 @@ TEST(PaperLayouts, SceneSheetAndWires) {
 
   scene.layout_name = "Missing";
   EXPECT_EQ(scene.paper_layout_info(), PaperSheet{});
+}
+
+// A drawing saved with a layout current ($TILEMODE 0) opens on the model space, as every drawing
+// does; its layouts stay within reach by name: each shows its sheet, and the one whose viewport was
+// last active leaves that viewport's frame out.
+TEST(PaperLayouts, ADrawingSavedOnALayoutOpensOnTheModelSpaceAndReachesItsLayouts) {
+  const auto path = zaruziru::test_support::testdata() / "peer-a/2004/material.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test drawings";
+  auto document = zaruziru::test_support::read_drawing(path);
+  ASSERT_TRUE(document);
+  EXPECT_FALSE(document->header.tilemode);
+  PreparedScene prepared = prepare_scene_for_document(std::move(*document), DocumentPayload{}, {0, 0, 0, 1}, false,
+                                                      false, nullptr);
+  Scene scene;
+  scene.document = std::move(prepared.document);
+  EXPECT_EQ(scene.layout_name, "Model");
+  EXPECT_FALSE(scene.paper_layout_info());
+  for (const char* name : {"Layout1", "Layout2"}) {
+    scene.layout_name = name;
+    EXPECT_TRUE(scene.paper_layout_info()) << name;
+    const auto wires = scene.paper_layout_wires();
+    ASSERT_TRUE(wires && !wires->empty()) << name;
+    EXPECT_EQ(wires->back().name, "paper_printable_area") << name;
+  }
 }
 
 TEST(PaperLayouts, RemoveWiresNamedKeepsOrder) {

@@ -103,6 +103,31 @@ TEST(Extents, AWireReachingIntoTheDrawingIsKeptThoughItsPointsLieFarOnAverage) {
   EXPECT_EQ(box->max[1], 31.0f);
 }
 
+// Many small wires low in the drawing and two texts at its top, farther than ten interquartile
+// ranges from them: a stray line there is left out, the texts' glyph quads (TrueType) and strokes
+// (a stroke-font MTEXT) are not, and the box holds the quads' corners, not an estimated box.
+TEST(Extents, EveryTextCountsWithTheBoxItsGlyphsAreDrawnIn) {
+  zaruziru::Document doc;
+  zaruziru::MText stroke_text;
+  const zaruziru::Handle stroke_handle = doc.add_entity(stroke_text).value();
+  std::vector<WireModel> wires;
+  for (int i = 0; i < 40; ++i) wires.push_back(line("", i * 10.0f, 0.0f, i * 10.0f + 5.0f, 20.0f));
+  WireModel quads;
+  quads.aabb = {100.0f, 7200.0f, 300.0f, 7300.0f};  // the estimate stops short of the glyphs
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{100, 7250}, {350, 7250}, {350, 7338}, {100, 7338}}) {
+    TextVertex v;
+    v.pos = {x, y, 0.0f};
+    quads.text_verts.push_back(v);
+  }
+  wires.push_back(quads);
+  wires.push_back(line(std::to_string(stroke_handle.value), 500.0f, 7100.0f, 600.0f, 7200.0f));
+  wires.push_back(line("", 800.0f, 9000.0f, 801.0f, 9001.0f));  // stray
+  const std::optional<FittedBox> box = extents_of(wires, &doc);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->max[1], 7338.0f);
+  EXPECT_EQ(box->max[0], 600.0f);
+}
+
 TEST(Extents, IdenticalPointsKeepEverythingWithinTen) {
   std::vector<WireModel> wires;
   for (int i = 0; i < 9; ++i) wires.push_back(line("", 5.0f, 5.0f, 5.0f, 5.0f));

@@ -93,13 +93,16 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgLayerEntry& e) 
   Layer layer((e.name));
   layer.handle = h;
   layer.color = e.color;
-  layer.line_weight = LineWeight::from_number(e.line_weight);
+  // Records of the versions before AC1015 hold neither a line weight nor a plot flag: such a layer
+  // draws with the default weight and plots, as the DXF form of the same drawing reads.
+  const bool weight_and_plot_held = state.version_family >= 1;
+  layer.line_weight = weight_and_plot_held ? LineWeight::from_number(e.line_weight) : LineWeight::default_weight();
   layer.frozen = e.frozen;
   layer.off = e.off;
   layer.frozen_in_new_viewports = e.frozen_in_new_viewports;
   layer.locked = e.locked;
   layer.xref_dependent = e.xref_dependent;
-  layer.plot = e.plot;
+  layer.plot = weight_and_plot_held ? e.plot : true;
   layer.plot_style_handle = e.plot_style.value_or(Handle{});
   layer.material_handle = e.material.value_or(Handle{});
   layer.further_handle = e.further_handle.value_or(Handle{});
