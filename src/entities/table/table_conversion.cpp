@@ -606,6 +606,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     if (group.vertices.empty()) continue;
     WireModel wire = item();
     wire.fill_tris = std::move(group.vertices);
+    // The vertices are single precision already; the fill pass draws only fills with low parts.
+    wire.fill_tris_low.resize(wire.fill_tris.size(), Point3f{0.0f, 0.0f, 0.0f});
     wire.color = group.color;
     out.push_back(std::move(wire));
   }

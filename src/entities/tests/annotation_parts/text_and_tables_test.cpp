@@ -653,6 +653,7 @@ TEST(TableConversion, row_column_and_table_formats_style_their_cells) {
   ASSERT_TRUE(fill);
   EXPECT_EQ(fill->color, red);
   ASSERT_EQ(fill->fill_tris.size(), 6u);  // the left cell of row 1 only
+  EXPECT_EQ(fill->fill_tris_low.size(), 6u);
   for (const auto& p : fill->fill_tris) EXPECT_LE(p[0], 4.0f);
   ASSERT_TRUE(green_border);
   // The cell text sits in the top-left corner of its cell, inside the table's margins.
