@@ -510,7 +510,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   camera_in.environment = env.get();
   if (model_layout || views.active_paper_viewport) camera_in.cube_orientation = views.viewcube_orientation;
   if (paper_vp && !request.tile && !request.paper_sheet && document.header.psltscale) {
-    camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, 0.0);
+    camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, paper_vp->further_scale);
   }
   if (!camera_note.empty()) diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
   camera_in.camera = &camera;
