@@ -33,6 +33,7 @@
 #include "scene/text/atlas_source.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
+#include "scene/view/viewport_request.hpp"
 
 namespace {
 
@@ -264,6 +265,68 @@ void BM_ExtentsParallel(benchmark::State& state) {
       (process_cpu_ms() - cpu_before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ExtentsParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first frame of a list of two million wires that no arena holds (the packed wire form: run
+// VQS_GL_STORAGE_BUFFERS=0): the prepare step of that frame. Argument 0 builds the whole list at
+// once, as a list of at most one step is built; argument 1 builds it a step a frame, the first step
+// in this frame.
+void BM_FirstFramePrepareOfTwoMillionWires(benchmark::State& state) {
+  static const std::shared_ptr<const WireList> wires = [] {
+    auto list = std::make_shared<WireList>();
+    list->reserve(2'000'000);
+    for (std::size_t i = 0; i < 2'000'000; ++i) {
+      WireModel w;
+      w.name = std::to_string(i + 1);
+      const auto x = static_cast<float>(i % 2000), y = static_cast<float>(i / 2000);
+      w.points = {{x, y, 0.0f}, {x + 0.8f, y + 0.8f, 0.0f}};
+      w.color = {1, 1, 1, 1};
+      w.aabb = {x, y, x + 0.8f, y + 0.8f};
+      list->push_back(std::move(w));
+    }
+    return list;
+  }();
+  const auto depths = std::make_shared<const DrawDepthTable>();
+  ViewportData vd;
+  vd.instance_id = kModelTileKey;
+  vd.wires = wires;
+  vd.draw_depths = depths;
+  vd.clip_boundary_ndc = empty_clip_boundary();
+  vd.preview_wires = empty_wires();
+  vd.annotation_context_wires = empty_wires();
+  vd.preview_hatches = empty_hatches();
+  vd.face3d_wires = empty_wires();
+  vd.text_verts = empty_text_verts();
+  vd.preview_text_verts = empty_text_verts();
+  vd.hatches = empty_hatches();
+  vd.wipeout_hatches = empty_hatches();
+  vd.images = empty_images();
+  vd.selected_handles = empty_handles();
+  vd.hover_handles = empty_handles();
+  ViewCamera camera;
+  camera.target = {1000.0, 500.0, 0.0};
+  camera.distance = 2000.0f;
+  vd.uniforms = camera.render_view({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, false);
+  Primitive frame;
+  frame.viewports.push_back(vd);
+  std::uint64_t content = 1;
+  std::uint64_t instances = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pipeline::ViewerRenderer renderer{*g_device, gpu::TextureFormat::Rgba8Unorm};
+    if (state.range(0) == 0) renderer.wire_run_build_step = wires->size();
+    ViewPreparer preparer{text::process_text_atlas_source()};
+    frame.viewports.front().wire_content_id = ++content;
+    state.ResumeTiming();
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0,
+                     false);
+    state.PauseTiming();
+    instances = 0;
+    for (const pipeline::WireRunBuffer& r : renderer.slot(0)->draw.wire_records) instances += r.count;
+    state.ResumeTiming();
+  }
+  state.counters["first_frame_instances"] = static_cast<double>(instances);
+}
+BENCHMARK(BM_FirstFramePrepareOfTwoMillionWires)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
