@@ -33,7 +33,6 @@
 #include "scene/text/atlas_source.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
-#include "scene/view/viewport_request.hpp"
 
 namespace {
 
@@ -285,29 +284,16 @@ void BM_FirstFramePrepareOfTwoMillionWires(benchmark::State& state) {
     }
     return list;
   }();
-  const auto depths = std::make_shared<const DrawDepthTable>();
-  ViewportData vd;
-  vd.instance_id = kModelTileKey;
-  vd.wires = wires;
-  vd.draw_depths = depths;
-  vd.clip_boundary_ndc = empty_clip_boundary();
-  vd.preview_wires = empty_wires();
-  vd.annotation_context_wires = empty_wires();
-  vd.preview_hatches = empty_hatches();
-  vd.face3d_wires = empty_wires();
-  vd.text_verts = empty_text_verts();
-  vd.preview_text_verts = empty_text_verts();
-  vd.hatches = empty_hatches();
-  vd.wipeout_hatches = empty_hatches();
-  vd.images = empty_images();
-  vd.selected_handles = empty_handles();
-  vd.hover_handles = empty_handles();
-  ViewCamera camera;
-  camera.target = {1000.0, 500.0, 0.0};
-  camera.distance = 2000.0f;
-  vd.uniforms = camera.render_view({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, false);
-  Primitive frame;
-  frame.viewports.push_back(vd);
+  // The frame of an empty drawing, its one view handed the list.
+  Scene scene;
+  DrawingViews views;
+  Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  if (frame.viewports.size() != 1) {
+    state.SkipWithError("no view");
+    return;
+  }
+  frame.viewports.front().wires = wires;
+  frame.viewports.front().draw_depths = std::make_shared<const DrawDepthTable>();
   std::uint64_t content = 1;
   std::uint64_t instances = 0;
   for (auto _ : state) {
