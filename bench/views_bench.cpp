@@ -265,6 +265,55 @@ void BM_ExtentsParallel(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtentsParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first frame of a list of two million wires that no arena holds (the packed wire form: run
+// VQS_GL_STORAGE_BUFFERS=0): the prepare step of that frame. Argument 0 builds the whole list at
+// once, as a list of at most one step is built; argument 1 builds it a step a frame, the first step
+// in this frame.
+void BM_FirstFramePrepareOfTwoMillionWires(benchmark::State& state) {
+  static const std::shared_ptr<const WireList> wires = [] {
+    auto list = std::make_shared<WireList>();
+    list->reserve(2'000'000);
+    for (std::size_t i = 0; i < 2'000'000; ++i) {
+      WireModel w;
+      w.name = std::to_string(i + 1);
+      const auto x = static_cast<float>(i % 2000), y = static_cast<float>(i / 2000);
+      w.points = {{x, y, 0.0f}, {x + 0.8f, y + 0.8f, 0.0f}};
+      w.color = {1, 1, 1, 1};
+      w.aabb = {x, y, x + 0.8f, y + 0.8f};
+      list->push_back(std::move(w));
+    }
+    return list;
+  }();
+  // The frame of an empty drawing, its one view handed the list.
+  Scene scene;
+  DrawingViews views;
+  Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  if (frame.viewports.size() != 1) {
+    state.SkipWithError("no view");
+    return;
+  }
+  frame.viewports.front().wires = wires;
+  frame.viewports.front().draw_depths = std::make_shared<const DrawDepthTable>();
+  std::uint64_t content = 1;
+  std::uint64_t instances = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pipeline::ViewerRenderer renderer{*g_device, gpu::TextureFormat::Rgba8Unorm};
+    if (state.range(0) == 0) renderer.wire_run_build_step = wires->size();
+    ViewPreparer preparer{text::process_text_atlas_source()};
+    frame.viewports.front().wire_content_id = ++content;
+    state.ResumeTiming();
+    preparer.prepare(frame, renderer, *g_device, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0,
+                     false);
+    state.PauseTiming();
+    instances = 0;
+    for (const pipeline::WireRunBuffer& r : renderer.slot(0)->draw.wire_records) instances += r.count;
+    state.ResumeTiming();
+  }
+  state.counters["first_frame_instances"] = static_cast<double>(instances);
+}
+BENCHMARK(BM_FirstFramePrepareOfTwoMillionWires)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

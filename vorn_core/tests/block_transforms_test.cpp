@@ -12,20 +12,29 @@ namespace {
 
 using zaruziru::Vector3;
 
+std::vector<Vector3> listed(const MinsertOffsets& offsets) { return {offsets.begin(), offsets.end()}; }
+
 TEST(MinsertOffsets, SingleAndGrid) {
   zaruziru::Insert single("B", {0, 0, 0});
-  EXPECT_EQ(minsert_offsets(single), (std::vector<Vector3>{{0, 0, 0}}));
+  EXPECT_EQ(listed(minsert_offsets(single)), (std::vector<Vector3>{{0, 0, 0}}));
   zaruziru::Insert grid("B", {0, 0, 0});
   grid.column_count = 3;
   grid.row_count = 2;
   grid.column_spacing = 10;
   grid.row_spacing = 5;
-  EXPECT_EQ(minsert_offsets(grid),
+  EXPECT_EQ(listed(minsert_offsets(grid)),
             (std::vector<Vector3>{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {0, 5, 0}, {10, 5, 0}, {20, 5, 0}}));
   zaruziru::Insert empty("B", {0, 0, 0});
   empty.flag = true;
   empty.column_count = 0;
   EXPECT_TRUE(minsert_offsets(empty).empty());
+  // The largest grid a file can name is read cell by cell, never held whole.
+  zaruziru::Insert huge("B", {0, 0, 0});
+  huge.column_count = huge.row_count = 65535;
+  huge.column_spacing = huge.row_spacing = 1;
+  const MinsertOffsets cells = minsert_offsets(huge);
+  EXPECT_EQ(cells.size(), std::size_t{65535} * 65535);
+  EXPECT_EQ(cells[cells.size() - 1], (Vector3{65534, 65534, 0}));
 }
 
 zaruziru::Document document_with_door() {

@@ -14,8 +14,13 @@ namespace vorn::entities {
 
 using zaruziru::Vector3;
 
-// Absent for a leader without vertices.
+// Absent for a leader without vertices. Its segments and vertices are also what object snap reads
+// of the styled wire.
 convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader);
+
+// Whether the leader ends in a hook line: its hook-line flag, or a text annotation whose last
+// segment meets the horizontal direction at more than 15 degrees.
+bool leader_has_hook(const zaruziru::Leader& leader);
 
 // The path the leader draws: its vertices, or for a spline leader the curve through them.
 std::vector<Vector3> leader_path(const zaruziru::Leader& leader);

@@ -32,6 +32,19 @@ Vector3 leader_start_direction(const zaruziru::Leader& leader, const std::vector
   return d;
 }
 
+bool leader_has_hook(const zaruziru::Leader& leader) {
+  const auto& v = leader.vertices;
+  if (v.size() < 2) return false;
+  if (leader.has_hookline) return true;
+  const Vector3& l = v.back();
+  const Vector3& k = v[v.size() - 2];
+  const Vector3& h = leader.horizontal_direction;
+  const double sx = l.x - k.x, sy = l.y - k.y;
+  const double sl = std::hypot(sx, sy), hl = std::hypot(h.x, h.y);
+  if (leader.annotation_type != 0 || leader.annotation_handle.is_null() || !(sl > 1e-9) || !(hl > 1e-9)) return false;
+  return std::fabs((sx * h.x + sy * h.y) / (sl * hl)) < kCos15;
+}
+
 convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader) {
   const auto& v = leader.vertices;
   if (v.empty()) return convert::kNoGeometry;
@@ -52,19 +65,13 @@ convert::OptionalGeometry convert_leader(const zaruziru::Leader& leader) {
     points.insert(points.end(), {kRunBreak, a, f, b});
   }
 
-  if (v.size() >= 2) {
+  if (leader_has_hook(leader)) {
     const Vector3& l = v.back();
     const Vector3& k = v[v.size() - 2];
     const Vector3& h = leader.horizontal_direction;
     const double hl = std::hypot(h.x, h.y);
     const double sx = l.x - k.x, sy = l.y - k.y;
-    const double sl = std::hypot(sx, sy);
-    bool hook = leader.has_hookline;
-    if (!hook && leader.annotation_type == 0 && !leader.annotation_handle.is_null() && sl > 1e-9 && hl > 1e-9) {
-      const double cosine = (sx * h.x + sy * h.y) / (sl * hl);
-      hook = std::fabs(cosine) < kCos15;
-    }
-    if (hook) {
+    {
       double dx = 1.0, dy = 0.0;
       if (hl > 1e-9) {
         dx = h.x / hl;

@@ -17,8 +17,6 @@ using convert::Vector3;
 
 namespace {
 
-constexpr double kHookAngleCosine = 0.9659258262890683;
-
 // A colour number of the dimension variables: ByBlock and ByLayer keep the colour, everything else
 // through the index rule (white when it gives no index colour).
 void apply_color_code(std::int16_t code, std::array<float, 4>& color) {
@@ -65,8 +63,10 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
   std::vector<Vector3> runs = leader_path(leader);
   const Vector3 start_direction = leader_start_direction(leader, runs);
   std::vector<Vector3> fills;
-  for (std::size_t i = 0; i + 1 < v.size(); ++i) wire.tangent_geoms.push_back(convert::line_tangent(v[i], v[i + 1]));
-  for (const auto& p : v) wire.key_vertices.push_back({p.x, p.y, p.z});
+  if (const convert::OptionalGeometry plain = convert_leader(leader)) {
+    for (const auto& t : plain->tangent_geoms) wire.tangent_geoms.push_back(t);
+    for (const auto& p : plain->key_vertices) wire.key_vertices.push_back({p.x, p.y, p.z});
+  }
 
   double s = fallback_scale;
   if (auto over = override_real(xdata, 40); over && *over > 1e-6) {
@@ -120,14 +120,7 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
 
   const Vector3& l = v.back();
   const Vector3& k = v[v.size() - 2];
-  const Vector3& h = leader.horizontal_direction;
-  bool hook = leader.has_hookline;
-  const double sx = l.x - k.x, sy = l.y - k.y;
-  const double sl = std::hypot(sx, sy), hl = std::hypot(h.x, h.y);
-  if (!hook && leader.annotation_type == 0 && !leader.annotation_handle.is_null() && sl > 1e-9 && hl > 1e-9) {
-    hook = std::fabs((sx * h.x + sy * h.y) / (sl * hl)) < kHookAngleCosine;
-  }
-  if (hook) {
+  if (leader_has_hook(leader)) {
     const double g = l.x - k.x >= 0.0 ? 1.0 : -1.0;
     double length = 0.0;
     if (dimasz_override) {

@@ -171,9 +171,13 @@ std::vector<MLineElementPath> mline_geometry(const zaruziru::MLine& m, const zar
 
 convert::OptionalGeometry convert_mline(const zaruziru::MLine& mline, const zaruziru::Document& document) {
   if (mline.vertices.empty()) return convert::kNoGeometry;
+  return mline_entity_geometry(mline, mline_geometry(mline, document));
+}
+
+convert::EntityGeometry mline_entity_geometry(const zaruziru::MLine& mline, std::span<const MLineElementPath> paths) {
   convert::EntityGeometry g;
   std::vector<Vector3> points;
-  for (const MLineElementPath& path : mline_geometry(mline, document)) {
+  for (const MLineElementPath& path : paths) {
     if (!points.empty()) points.push_back(kBreakPoint);
     points.insert(points.end(), path.points.begin(), path.points.end());
   }

@@ -53,5 +53,8 @@ void mline_cap_segment(const zaruziru::MLine& mline, const MLineElements& elemen
 // All paths joined into one run list, a Node snap point and a key vertex at every vertex; none
 // without vertices.
 convert::OptionalGeometry convert_mline(const zaruziru::MLine& mline, const zaruziru::Document& document);
+// The same from paths already made by mline_geometry (the wires of the tessellation draw those
+// paths and take their snap points and key vertices from here).
+convert::EntityGeometry mline_entity_geometry(const zaruziru::MLine& mline, std::span<const MLineElementPath> paths);
 
 }  // namespace vorn::entities

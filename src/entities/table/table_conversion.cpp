@@ -363,6 +363,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
   const float tsh = table_style ? static_cast<float>(table_style->horizontal_margin) * scale : 0.0f;
   const float tsv = table_style ? static_cast<float>(table_style->vertical_margin) * scale : 0.0f;
   const TableMergeGrid merges(table);
+  const TableStyleViews style_views(table);
 
   OrderedGroups<std::uint32_t, FillGroup> fills;
   OrderedGroups<std::uint64_t, BorderGroup> borders;
@@ -402,7 +403,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
       const TF3 tl = rect.point(rect.left, rect.top, axes), tr = rect.point(rect.right, rect.top, axes);
       const TF3 br = rect.point(rect.right, rect.bottom, axes), bl = rect.point(rect.left, rect.bottom, axes);
       const auto own = cell_style_view(cell, document);
-      const std::array<const CellStyleView*, 4> styles{own ? &*own : nullptr, nullptr, nullptr, nullptr};
+      const std::array<const CellStyleView*, 4> styles = style_views.chain(r, c, own);
 
       const CellStyleView* fill_style = style_chain(styles, kCellBackground);
       std::optional<zaruziru::Color> fill_color;
@@ -417,7 +418,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
         group.vertices.insert(group.vertices.end(), {bl, br, tr, bl, tr, tl});
       }
 
-      const CellStyleView* border_style = styles[0];
+      const auto first_style = std::find_if(styles.begin(), styles.end(), [](const CellStyleView* s) { return s; });
+      const CellStyleView* border_style = first_style == styles.end() ? nullptr : *first_style;
       const std::array<std::pair<TF3, TF3>, 4> edges{{{tl, tr}, {tr, br}, {bl, br}, {tl, bl}}};
       for (std::size_t e = 0; e < 4; ++e) {
         const Border b = resolve_cell_border(e, border_style, ts, selected, color, line_width_px);
@@ -537,9 +539,7 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
           }
         }
         const convert::StyleFonts& font = font_of(style_handle);
-        std::uint32_t a = align_style && align_style->alignment ? align_style->alignment
-                          : ts && ts->alignment > 0              ? static_cast<std::uint32_t>(ts->alignment)
-                                                                 : 5;
+        const std::uint32_t a = content_alignment(content) != 0 ? content_alignment(content) : alignment;
         const int ar = static_cast<int>(a - 1) / 3, ac = static_cast<int>((a - 1) % 3);
         float x = ac == 0 ? rect.left + l_m : ac == 2 ? rect.right - r_m : rect.left + (rect.right - rect.left) * 0.5f;
         float fraction = ac == 0 ? 0.0f : ac == 2 ? 1.0f : 0.5f;
@@ -559,7 +559,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
           kind = 1;
         }
         const CellStyleView* rotation_style = style_chain(styles, kCellRotation);
-        const float rotation = static_cast<float>(rotation_style ? rotation_style->rotation : cell.rotation);
+        const float rotation = static_cast<float>(
+            content_rotation(content).value_or(rotation_style ? rotation_style->rotation : cell.rotation));
         const TF3 base = rect.point(x, yy, axes);
         const TF3 position{base[0] + axes.normal[0] * z, base[1] + axes.normal[1] * z, base[2] + axes.normal[2] * z};
 
@@ -605,6 +606,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
     if (group.vertices.empty()) continue;
     WireModel wire = item();
     wire.fill_tris = std::move(group.vertices);
+    // The vertices are single precision already; the fill pass draws only fills with low parts.
+    wire.fill_tris_low.resize(wire.fill_tris.size(), Point3f{0.0f, 0.0f, 0.0f});
     wire.color = group.color;
     out.push_back(std::move(wire));
   }

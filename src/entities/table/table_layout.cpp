@@ -235,8 +235,77 @@ const zaruziru::TableCellStyle* row_table_cell_style(const zaruziru::TableStyle*
   return &style->data_cells;
 }
 
+CellStyleView format_style_view(const zaruziru::TableFormatData& format) {
+  const zaruziru::ContentFormat& content = format.content_format;
+  CellStyleView view;
+  view.flags = static_cast<std::uint32_t>(format.numbers[0]);
+  view.text_style = content.handle;
+  view.text_height = content.text_height;
+  view.rotation = content.value_40;
+  view.block_scale = content.value_140;
+  // Stored as top, left, bottom, right, then the two spacings.
+  view.margins = {format.margins[1], format.margins[0], format.margins[3], format.margins[2]};
+  view.horizontal_spacing = format.margins[4];
+  view.vertical_spacing = format.margins[5];
+  view.background = format.color;
+  view.background_fill = format.has_color;
+  view.content_color = content.color;
+  view.alignment = content.values_90[4] > 0 ? static_cast<std::uint32_t>(content.values_90[4]) : 0;
+  view.content_layout = static_cast<std::uint32_t>(format.numbers[2]);
+  // The four outer borders, edge bits 1 top, 2 right, 4 bottom and 8 left; an edge the format has
+  // no border for draws as a plain line.
+  for (std::size_t i = 0; i < 4; ++i) {
+    if ((format.edge_flags & (1u << i)) == 0) continue;
+    const zaruziru::GridFormat& grid = format.grids[i];
+    view.borders[i] = {grid.line_weight, grid.color, grid.flag};
+  }
+  return view;
+}
+
+TableStyleViews::TableStyleViews(const zaruziru::TableEntity& table) {
+  rows_.reserve(table.rows.size());
+  for (const auto& row : table.rows)
+    rows_.push_back(row.format ? std::optional(format_style_view(*row.format)) : std::nullopt);
+  columns_.reserve(table.columns.size());
+  for (const auto& column : table.columns)
+    columns_.push_back(column.format ? std::optional(format_style_view(*column.format)) : std::nullopt);
+  if (table.table_format) table_ = format_style_view(*table.table_format);
+}
+
+std::array<const CellStyleView*, 4> TableStyleViews::chain(std::size_t row, std::size_t column,
+                                                            const std::optional<CellStyleView>& cell) const {
+  const auto at = [](const std::vector<std::optional<CellStyleView>>& list, std::size_t i) -> const CellStyleView* {
+    return i < list.size() && list[i] ? &*list[i] : nullptr;
+  };
+  return {cell ? &*cell : nullptr, at(rows_, row), at(columns_, column), table_ ? &*table_ : nullptr};
+}
+
+namespace {
+std::uint32_t content_flags(const zaruziru::CellContent& content) {
+  return static_cast<std::uint32_t>(content.format.values_90[0]);
+}
+}  // namespace
+
+std::optional<double> content_rotation(const zaruziru::CellContent& content) {
+  if ((content_flags(content) & kCellRotation) == 0) return std::nullopt;
+  return content.format.value_40;
+}
+
+std::optional<double> content_block_scale(const zaruziru::CellContent& content) {
+  if ((content_flags(content) & kCellBlockScale) == 0) return std::nullopt;
+  return content.format.value_140;
+}
+
+std::uint32_t content_alignment(const zaruziru::CellContent& content) {
+  const std::int32_t a = content.format.values_90[4];
+  return a > 0 ? static_cast<std::uint32_t>(a) : 0;
+}
+
 std::optional<CellStyleView> cell_style_view(const zaruziru::TableCell& cell, const zaruziru::Document& document) {
-  if (!cell.style) return std::nullopt;
+  if (!cell.style) {
+    if (cell.format) return format_style_view(*cell.format);
+    return std::nullopt;
+  }
   const auto& s = *cell.style;
   CellStyleView view;
   if (!s.text_style.empty()) {
@@ -364,6 +433,7 @@ std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, c
   const GridOffsets grid = table_grid_offsets(table, scale);
   const double angle = std::atan2(table.direction.y, table.direction.x);
   const TableMergeGrid merges(table);
+  const TableStyleViews style_views(table);
   CellGeometryIndex stored_geometry(document);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto& row = table.rows[r];
@@ -372,7 +442,7 @@ std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, c
       if (!last) continue;
       const auto& cell = row.cells[c];
       const auto own_style = cell_style_view(cell, document);
-      const std::array<const CellStyleView*, 4> styles{own_style ? &*own_style : nullptr, nullptr, nullptr, nullptr};
+      const std::array<const CellStyleView*, 4> styles = style_views.chain(r, c, own_style);
       std::size_t block_count = 0;
       for (const auto& content : cell.contents) {
         if (content.block_handle) ++block_count;
@@ -404,23 +474,30 @@ std::vector<zaruziru::Insert> table_layout(const zaruziru::TableEntity& table, c
 
         const CellStyleView* scale_style = style_chain(styles, kCellBlockScale);
         const double s_style = scale_style && std::fabs(scale_style->block_scale) > 1e-9 ? scale_style->block_scale : 1.0;
-        const double s_cell = std::fabs(cell.block_scale) > 1e-9 ? cell.block_scale : 1.0;
-        double s = std::isnan(s_cell) ? s_style : std::max(s_style, s_cell);
+        const std::optional<double> own_scale = content_block_scale(content);
+        const double s_cell = own_scale && std::fabs(*own_scale) > 1e-9 ? *own_scale
+                              : std::fabs(cell.block_scale) > 1e-9     ? cell.block_scale
+                                                                       : 1.0;
+        double s = own_scale ? s_cell : std::isnan(s_cell) ? s_style : std::max(s_style, s_cell);
         s *= scale;
         const CellStyleView* fit_style = style_chain(styles, kCellAutoScale);
         const bool autofit = cell.autofit || (fit_style && (fit_style->flags & kCellAutoScale));
         bool any = false;
         const zaruziru::BoundingBox3 extents = block_extents(document, *record, any);
         if (any && autofit) {
-          const CellStyleView* margins = style_chain(styles, kCellMarginLeft);
-          const double ml = margins ? margins->margins[0] : 0.0, mt = margins ? margins->margins[1] : 0.0;
-          const double mr = margins ? margins->margins[2] : 0.0, mb = margins ? margins->margins[3] : 0.0;
+          const auto margin = [&](std::uint32_t bit, std::size_t i) {
+            const CellStyleView* style = style_chain(styles, bit);
+            return style ? style->margins[i] : 0.0;
+          };
+          const double ml = margin(kCellMarginLeft, 0), mt = margin(kCellMarginTop, 1);
+          const double mr = margin(kCellMarginRight, 2), mb = margin(kCellMarginBottom, 3);
           const double aw = std::max(width - (ml + mr) * scale, 0.0) / std::max(std::fabs(extents.max.x - extents.min.x), 1e-9);
           const double ah = std::max(height - (mt + mb) * scale, 0.0) / std::max(std::fabs(extents.max.y - extents.min.y), 1e-9);
           s *= std::isnan(ah) ? aw : std::min(aw, ah);
         }
         const CellStyleView* rotation_style = style_chain(styles, kCellRotation);
-        const double rotation = angle + (rotation_style ? rotation_style->rotation : cell.rotation);
+        const double rotation =
+            angle + content_rotation(content).value_or(rotation_style ? rotation_style->rotation : cell.rotation);
         if (std::fabs(s) < 1e-12) s = 1e-12;
 
         zaruziru::Insert insert(record->name, {p[0], p[1], p[2]});

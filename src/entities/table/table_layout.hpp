@@ -87,7 +87,30 @@ struct CellStyleView {
   };
   std::array<Border, 4> borders{};  // top, right, bottom, left
 };
+// A cell's style: the entity form's cell style when it has one, else the cell's stored format.
 std::optional<CellStyleView> cell_style_view(const zaruziru::TableCell& cell, const zaruziru::Document& document);
+// A stored format (of a cell, a row, a column or the table) as the chain reads it: its property
+// override flags say which properties it supplies.
+CellStyleView format_style_view(const zaruziru::TableFormatData& format);
+
+// The styles of a cell's chain, most specific first: cell, row, column, table; null where that level
+// has none. The row, column and table styles are made once a table.
+class TableStyleViews {
+ public:
+  explicit TableStyleViews(const zaruziru::TableEntity& table);
+  std::array<const CellStyleView*, 4> chain(std::size_t row, std::size_t column,
+                                            const std::optional<CellStyleView>& cell) const;
+
+ private:
+  std::vector<std::optional<CellStyleView>> rows_, columns_;
+  std::optional<CellStyleView> table_;
+};
+
+// What a content overrides for itself (its format's override flags 0x04 and 0x08).
+std::optional<double> content_rotation(const zaruziru::CellContent& content);
+std::optional<double> content_block_scale(const zaruziru::CellContent& content);
+// The content's own alignment, 0 when it sets none.
+std::uint32_t content_alignment(const zaruziru::CellContent& content);
 
 // Property bits of the cell-property mask.
 inline constexpr std::uint32_t kCellRotation = 0x04, kCellBlockScale = 0x08, kCellAlignment = 0x10,

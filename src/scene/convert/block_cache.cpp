@@ -151,7 +151,6 @@ struct TableBlockVisitor {
   }
 };
 
-std::atomic<bool> depth_noted{false};
 std::atomic<bool> budget_noted{false};
 
 }  // namespace
@@ -709,7 +708,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
                        float depth_span) {
   if (out.budget_reached) return;
   if (depth > 32) {
-    if (!depth_noted.exchange(true)) std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
+    std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
     return;
   }
   if (++out.instances > out.instance_budget || out.points > out.point_budget) {

@@ -42,18 +42,21 @@ AxisFrame axis_frame(const zaruziru::Matrix4& transform) {
 }
 
 void transform_geometry_items(std::vector<entities::CurvedGen>& items, const AxisFrame& frame) {
-  std::array<double, 9> columns{};
+  // The three axis images in column order, then the translation.
+  std::array<double, 12> placement{};
   for (std::size_t i = 0; i < 3; ++i) {
-    columns[3 * i] = frame.axes[i].x;
-    columns[3 * i + 1] = frame.axes[i].y;
-    columns[3 * i + 2] = frame.axes[i].z;
+    placement[3 * i] = frame.axes[i].x;
+    placement[3 * i + 1] = frame.axes[i].y;
+    placement[3 * i + 2] = frame.axes[i].z;
   }
-  const keelspan::Vector3 translation{frame.origin.x, frame.origin.y, frame.origin.z};
+  placement[9] = frame.origin.x;
+  placement[10] = frame.origin.y;
+  placement[11] = frame.origin.z;
   std::vector<entities::CurvedGen> kept;
   kept.reserve(items.size());
   for (const auto& item : items) {
     if (!item.source) continue;
-    auto moved = item.source->transformed(columns, translation);
+    auto moved = item.source->transformed_by(placement);
     if (!moved) continue;
     kept.push_back({std::make_shared<const keelspan::SilhouetteSource>(std::move(*moved))});
   }

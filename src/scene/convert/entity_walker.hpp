@@ -109,36 +109,34 @@ class EntityWalk {
       }
     }
 
-    const auto [rows, columns] = grid_size(reference);
-    if (rows == 0 || columns == 0) return;
+    const MinsertOffsets offsets = minsert_offsets(reference);
+    if (offsets.empty()) return;
     const auto shared = share(reference);
     const zaruziru::SpatialFilter* filter = spatial_filter(document, reference);
-    for (std::uint32_t row = 0; row < rows; ++row) {
-      for (std::uint32_t column = 0; column < columns; ++column) {
-        if (exhausted()) return;
-        ++visits();
-        EntityWalkContext context;
-        context.viewport = parent.viewport;
-        context.insert_chain = parent.insert_chain;
-        context.insert_chain.push_back(shared);
-        context.clip_polygons = parent.clip_polygons;
-        context.transform =
-            zaruziru::Matrix4::multiply(parent.transform, cell_transform(document, reference, row, column));
-        context.root_insert = root;
-        context.parent_insert = reference.handle();
-        context.nesting_depth = parent.nesting_depth + 1;
-        context.inherited = inherited;
-        context.depth_base = depth_base;
-        context.depth_span = depth_span;
-        if (filter) {
-          ClipPolygon polygon = spatial_filter_boundary(document, reference, *filter, context.transform);
-          if (polygon.size() >= 3) context.clip_polygons.push_back(std::move(polygon));
-        }
-        std::vector<std::string> names;
-        names.reserve(context.insert_chain.size());
-        for (const auto& insert : context.insert_chain) names.emplace_back(insert->block_name);
-        walk_block_by_name(reference.block_name, context, names);
+    for (const zaruziru::Vector3& offset : offsets) {
+      if (exhausted()) return;
+      ++visits();
+      EntityWalkContext context;
+      context.viewport = parent.viewport;
+      context.insert_chain = parent.insert_chain;
+      context.insert_chain.push_back(shared);
+      context.clip_polygons = parent.clip_polygons;
+      context.transform =
+          zaruziru::Matrix4::multiply(parent.transform, insert_cell_transform(document, reference, offset));
+      context.root_insert = root;
+      context.parent_insert = reference.handle();
+      context.nesting_depth = parent.nesting_depth + 1;
+      context.inherited = inherited;
+      context.depth_base = depth_base;
+      context.depth_span = depth_span;
+      if (filter) {
+        ClipPolygon polygon = spatial_filter_boundary(document, reference, *filter, context.transform);
+        if (polygon.size() >= 3) context.clip_polygons.push_back(std::move(polygon));
       }
+      std::vector<std::string> names;
+      names.reserve(context.insert_chain.size());
+      for (const auto& insert : context.insert_chain) names.emplace_back(insert->block_name);
+      walk_block_by_name(reference.block_name, context, names);
     }
   }
 

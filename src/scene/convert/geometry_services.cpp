@@ -7,13 +7,6 @@
 
 namespace vorn::convert {
 
-std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine& mline,
-                                                                 const zaruziru::Document& document) {
-  std::vector<std::optional<MLineElementPath>> out;
-  for (auto& path : entities::mline_geometry(mline, document)) out.emplace_back(std::move(path));
-  return out;
-}
-
 OptionalGeometry light_glyph(const zaruziru::Light& light, double size) {
   return entities::convert_light_glyph(light, size);
 }

@@ -19,9 +19,6 @@ namespace vorn::convert {
 // One element of a multiline: its offset polyline, linetype name and colour.
 using MLineElementPath = entities::MLineElementPath;
 
-// The elements of the multiline's style, in order; an absent element ends the list.
-std::vector<std::optional<MLineElementPath>> mline_element_paths(const zaruziru::MLine& mline,
-                                                                 const zaruziru::Document& document);
 
 // The marker glyph of a light at that size in drawing units.
 OptionalGeometry light_glyph(const zaruziru::Light& light, double size);

@@ -54,8 +54,9 @@ bool holds_text_item(const ComplexLinetype& items) {
 std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruziru::MLine& mline,
                                    const std::string& name) {
   std::vector<WireModel> out;
-  const auto elements = mline_element_paths(mline, *request.document);
+  const std::vector<MLineElementPath> elements = entities::mline_geometry(mline, *request.document);
   if (elements.empty() || mline.vertices.empty()) return out;
+  const EntityGeometry marks = entities::mline_entity_geometry(mline, elements);
 
   float total = 0.0f;
   double length = 0.0;
@@ -63,19 +64,13 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
     length += (mline.vertices[i].position - mline.vertices[i - 1].position).length();
   }
   total = static_cast<float>(length);
-  std::vector<SnapPoint> snaps;
   std::vector<std::array<double, 3>> keys;
-  for (const auto& v : mline.vertices) {
-    snaps.push_back(snap_point(v.position, SnapPointKind::Node));
-    keys.push_back({v.position.x, v.position.y, v.position.z});
-  }
+  for (const Vector3& v : marks.key_vertices) keys.push_back({v.x, v.y, v.z});
   const float k = static_cast<float>(mline.common.linetype_scale) * static_cast<float>(request.document->header.ltscale);
   const Vector3 origin = mline.vertices.front().position;
   bool carried = false;
 
-  for (const auto& slot : elements) {
-    if (!slot) break;
-    const MLineElementPath& element = *slot;
+  for (const MLineElementPath& element : elements) {
     if (element.points.empty()) continue;
     const ElementColor color = element_color(element.color, request);
     std::vector<WireModel> produced;
@@ -130,7 +125,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
     }
 
     if (!carried && !produced.empty()) {
-      produced.front().snap_pts = snaps;
+      produced.front().snap_pts = marks.snap_points;
       produced.front().key_vertices = keys;
       carried = true;
     }

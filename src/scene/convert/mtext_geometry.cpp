@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "embedded/mtext_format/text_codes.hpp"
+#include "entities/multileader/multileader_common.hpp"
 #include "fields/field_evaluation.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -307,12 +308,7 @@ MultileaderTextFrame multileader_text_placement(const zaruziru::MultiLeader& lea
     l = v >= 0 && v < 12 ? kSigns[static_cast<std::size_t>(v)] : 1.0;
     direction = {s, -c};
   } else {
-    float x = 0.0f;
-    switch (leader.text_alignment_type) {
-      case 1: x = 0.5f; break;
-      case 2: x = 1.0f; break;
-      default: x = 0.0f; break;
-    }
+    const float x = entities::multileader_attachment_x(ctx.text_attachment);
     l = x >= 0.75f ? -1.0 : x < 0.25f ? 1.0 : 0.5;
     direction = {c, s};
   }

@@ -268,11 +268,4 @@ std::array<std::uint32_t, 2> grid_size(const zaruziru::Insert& insert) {
   return {insert.row_count, insert.column_count};
 }
 
-zaruziru::Matrix4 cell_transform(const Document& document, const zaruziru::Insert& insert, std::uint32_t row,
-                                 std::uint32_t column) {
-  const zaruziru::Vector3 offset{static_cast<double>(column) * insert.column_spacing,
-                                 static_cast<double>(row) * insert.row_spacing, 0.0};
-  return insert_cell_transform(document, insert, offset);
-}
-
 }  // namespace vorn::convert

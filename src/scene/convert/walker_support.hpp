@@ -16,6 +16,7 @@
 
 #include "document/document.hpp"
 #include "entities/records/blocks.hpp"
+#include "geometry/block_transforms.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "render/draw_depth.hpp"
 #include "scene/convert/style_resolution.hpp"
@@ -118,10 +119,6 @@ std::optional<zaruziru::Insert> multileader_content_insert(const zaruziru::Docum
 std::optional<zaruziru::Insert> table_block_insert(const zaruziru::Document& document,
                                                    const zaruziru::TableEntity& table);
 
-// The placement of one grid cell of a reference: its own matrix after taking off the block's base
-// point, the cell offset applied first in block coordinates.
-zaruziru::Matrix4 cell_transform(const zaruziru::Document& document, const zaruziru::Insert& insert, std::uint32_t row,
-                                 std::uint32_t column);
 // Rows and columns of a reference's grid (1 x 1 for a plain reference; 0 when either count is 0).
 std::array<std::uint32_t, 2> grid_size(const zaruziru::Insert& insert);
 

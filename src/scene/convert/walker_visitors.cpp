@@ -7,21 +7,9 @@
 #include "entities/records.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/kind_converters.hpp"
+#include "scene/model/picture_primitives.hpp"
 
 namespace vorn::convert {
-
-WipeoutPolygon clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) {
-  const EntityGeometry g = convert_wipeout(wipeout);
-  const auto& points = std::get<GeometryShape::Runs>(g.shape.value).points;
-  WipeoutPolygon out;
-  if (points.empty()) return out;
-  out.origin = {points.front().x, points.front().y};
-  // The outline repeats its first point; the polygon is closed without it.
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    out.points.push_back({static_cast<float>(points[i].x - out.origin[0]), static_cast<float>(points[i].y - out.origin[1])});
-  }
-  return out;
-}
 
 namespace {
 
@@ -55,7 +43,7 @@ void WipeoutFillVisitor::visit(const zaruziru::AnyEntity& entity, const EntityWa
     placed.u_vector = context.transform.transform_vector(wipeout->u_vector);
     placed.v_vector = context.transform.transform_vector(wipeout->v_vector);
   }
-  const WipeoutPolygon polygon = clip_polygon_of_entity(placed);
+  const scene::ImageOutline polygon = scene::clip_polygon_of_entity(placed);
   std::vector<std::array<float, 2>> points = polygon.points;
   for (const auto& clip : context.clip_polygons) points = clip_fill_outline(points, polygon.origin, clip);
   if (points.size() < 3) return;

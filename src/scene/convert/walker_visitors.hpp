@@ -21,14 +21,6 @@ namespace vorn::convert {
 // The fill model of a hatch in a colour (the scene's hatch model builder), or none.
 using HatchModelBuilder = std::function<std::optional<HatchModel>(const zaruziru::Hatch&, const Rgba&)>;
 
-// The world polygon of a wipeout: its clip boundary when clipping is on and it has more than two
-// points, else its frame; relative to a world origin.
-struct WipeoutPolygon {
-  std::array<double, 2> origin{};
-  std::vector<std::array<float, 2>> points;
-};
-WipeoutPolygon clip_polygon_of_entity(const zaruziru::Wipeout& wipeout);
-
 // The selection colour of wipeout fills.
 inline constexpr Rgba kWipeoutSelectionColor{0.15f, 0.55f, 1.0f, 0.35f};
 

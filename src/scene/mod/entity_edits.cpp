@@ -134,15 +134,15 @@ void Scene::record_removed_flags(Handle h) {
   if (e->kind() == EntityKind::Wipeout) flags |= removed_flag::kWipeout;
   if (image_models.contains(h)) flags |= removed_flag::kImage;
   if (mesh_models.contains(h) || block_mesh_models.contains(h)) flags |= removed_flag::kMesh | removed_flag::kPickable;
-  if (e->kind() == EntityKind::Insert) {
-    flags |= removed_flag::kMesh | removed_flag::kPickable | removed_flag::kText | removed_flag::kInsert;
-  } else if (is_text_kind(e->kind())) {
-    flags |= removed_flag::kText;
-  } else if (document.text_styles.get(convert::resolve_linetype_name(document, *e, std::nullopt))) {
-    // A complex linetype draws the glyphs of the text style it names.
-    flags |= removed_flag::kText;
-  }
+  if (e->kind() == EntityKind::Insert) flags |= removed_flag::kMesh | removed_flag::kPickable | removed_flag::kInsert;
+  if (may_carry_text(*e)) flags |= removed_flag::kText;
   removed_flags[h] = flags;
+}
+
+bool Scene::may_carry_text(const AnyEntity& e) const {
+  if (e.kind() == EntityKind::Insert || is_text_kind(e.kind())) return true;
+  // A complex linetype draws the glyphs of the text style it names.
+  return document.text_styles.get(convert::resolve_linetype_name(document, e, std::nullopt)) != nullptr;
 }
 
 std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {

@@ -11,6 +11,7 @@
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/pipeline/wire_arena.hpp"
 
 namespace vorn::scene {
 
@@ -223,7 +224,7 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   last_build_generation = draw_build_generation();
 
   // 13. The patch for the renderer.
-  if (wire_gpu_patch_enabled() && block == model_space_block_handle().value_or(Handle{})) {
+  if (pipeline::wire_gpu_patch_enabled() && block == model_space_block_handle().value_or(Handle{})) {
     auto list = std::make_shared<std::vector<std::pair<Handle, WireChangeKind>>>();
     for (const auto& [h, kind] : *changes) list->emplace_back(h, wire_change_kind(kind));
     auto patch = std::make_shared<WireGpuPatch>();

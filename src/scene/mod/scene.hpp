@@ -373,6 +373,11 @@ class Scene {
   // holds: no change since touched an entity of that kind.
   bool stamp_is_current(std::uint64_t stamp) const;
   bool handle_unchanged_since(std::uint64_t stamp) const;
+  // Whether the glyphs of a space cached at the stamp still hold: no change since added, changed or
+  // removed an entity that can carry text (a text kind, a block reference, or a linetype that names a
+  // text style).
+  bool text_unchanged_since(std::uint64_t stamp) const;
+  bool may_carry_text(const zaruziru::AnyEntity& entity) const;
   std::optional<std::vector<EntityChange>> changes_since(std::uint64_t stamp) const;
   // Drops the handle from the per-entity wire memos.
   void drop_entity_wire_caches(Handle h);

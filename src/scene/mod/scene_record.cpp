@@ -94,4 +94,13 @@ bool Scene::handle_unchanged_since(std::uint64_t stamp) const {
   });
 }
 
+bool Scene::text_unchanged_since(std::uint64_t stamp) const {
+  return change_history.still_valid(stamp, document_stamp, [this](Handle h, ChangeKind kind, std::optional<std::uint8_t> flags) {
+    if (kind == ChangeKind::Removed) return !flags || (*flags & removed_flag::kText) != 0;
+    // An entity added or changed and gone since is passed over.
+    const zaruziru::AnyEntity* e = document.get_entity(h);
+    return e && may_carry_text(*e);
+  });
+}
+
 }  // namespace vorn::scene

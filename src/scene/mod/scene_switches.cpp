@@ -33,16 +33,6 @@ bool text_box_enabled() {
   return on;
 }
 
-bool wire_gpu_patch_from(std::optional<std::string_view> value) {
-  if (!value) return true;
-  return !(*value == "0" || *value == "no" || *value == "off" || *value == "false");
-}
-
-bool wire_gpu_patch_enabled() {
-  static const bool on = wire_gpu_patch_from(variable("VQS_WIRE_GPU_PATCH"));
-  return on;
-}
-
 bool resident_memo_allowed_from(std::optional<std::string_view> value) {
   return !value || !zaruziru::is_valid_utf8(*value);
 }

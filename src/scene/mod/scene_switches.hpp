@@ -14,9 +14,7 @@ bool hatch_lod_enabled();
 bool perf_enabled();
 bool text_box_enabled();
 
-// VQS_WIRE_GPU_PATCH: off only for exactly "0", "no", "off" or "false".
-bool wire_gpu_patch_enabled();
-bool wire_gpu_patch_from(std::optional<std::string_view> value);
+// VQS_WIRE_GPU_PATCH is the wire arenas' switch: pipeline::wire_gpu_patch_enabled.
 
 // VQS_NO_RESIDENT_MEMO: the memo path is allowed unless the variable holds valid UTF-8 (any value,
 // the empty one included).

@@ -226,7 +226,10 @@ std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wip
 
 std::vector<std::array<float, 2>> image_clip_points(const zaruziru::RasterImage& image) { return clip_points_of(image); }
 
-ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image) {
+namespace {
+
+template <class Record>
+ImageOutline clip_outline_of(const Record& image) {
   ImageOutline out;
   out.origin = {image.insertion_point.x, image.insertion_point.y};
   if (image.clipping != 0 && image.clip_boundary_type == 2 && image.clip_boundary.size() >= 3) {
@@ -246,5 +249,11 @@ ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image) {
   out.points = {{0.0f, 0.0f}, along, opposite, up, {0.0f, 0.0f}};
   return out;
 }
+
+}  // namespace
+
+ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image) { return clip_outline_of(image); }
+
+ImageOutline clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) { return clip_outline_of(wipeout); }
 
 }  // namespace vorn::scene

@@ -50,9 +50,10 @@ struct ImageOutline {
   std::vector<std::array<float, 2>> points;
 };
 
-// The image's polygonal clip boundary (clipping on, boundary kind 2, at least three vertices), closed
-// when its last point differs from its first; otherwise the whole picture rectangle as five points.
-// The origin is the insertion point.
+// The picture's polygonal clip boundary (clipping on, boundary kind 2, at least three vertices),
+// closed when its last point differs from its first; otherwise the whole picture rectangle as five
+// points. The origin is the insertion point. A wipeout's is the polygon its fill covers.
 ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image);
+ImageOutline clip_polygon_of_entity(const zaruziru::Wipeout& wipeout);
 
 }  // namespace vorn::scene

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "scene/modify/entity_transform.hpp"
 
@@ -25,6 +27,23 @@ void transform_extent(const Matrix4& m, Vector3& a, Vector3& b) {
   const Vector3 lo{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
   const Vector3 hi{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
   std::tie(a, b) = transform_box(lo, hi, m);
+}
+
+// The polygon moves at the boundary's lower z, keeping the x and y it lands on; the z range spans the
+// z of every point moved at the lower and the upper z (as it was when that gives no finite range).
+void transform_clip_boundary(const Matrix4& m, PointCloudClipBoundary& boundary) {
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (Vector2& p : boundary.vertices) {
+    const Vector3 at_low = m.transform_point({p.x, p.y, boundary.z_min});
+    const Vector3 at_high = m.transform_point({p.x, p.y, boundary.z_max});
+    low = std::min({low, at_low.z, at_high.z});
+    high = std::max({high, at_low.z, at_high.z});
+    p = {at_low.x, at_low.y};
+  }
+  if (std::isfinite(low) && std::isfinite(high)) {
+    boundary.z_min = low;
+    boundary.z_max = high;
+  }
 }
 
 }  // namespace
@@ -73,12 +92,14 @@ void transform_extended_entity(ExtendedEntity& entity, const EntityTransform& tr
           data.point_13 = m.transform_point(data.point_13);
           transform_axes(m, data.x_axis, data.y_axis, data.z_axis);
           transform_extent(m, data.point_11, data.point_12);
+          for (PointCloudClipBoundary& boundary : data.clip_boundaries) transform_clip_boundary(m, boundary);
         } else if constexpr (std::is_same_v<D, PointCloudExData>) {
           data.location = m.transform_point(data.location);
           transform_axes(m, data.x_axis, data.y_axis, data.z_axis);
           transform_extent(m, data.point_11, data.point_12);
           for (PointCloudCropBoundary& boundary : data.cropping_boundaries) {
-            boundary.origin = m.transform_point(boundary.origin);
+            // The crop plane's three directions: its normal, then its x and y directions.
+            boundary.origin = unit_direction(m, boundary.origin, {0, 0, 1});
             boundary.u_axis = unit_direction(m, boundary.u_axis, {1, 0, 0});
             boundary.v_axis = unit_direction(m, boundary.v_axis, {0, 1, 0});
             for (Vector3& p : boundary.vertices) p = m.transform_point(p);

@@ -53,7 +53,12 @@ void each_hatch_boundary_point(Hatch& hatch, const F& f) {
             } else if constexpr (std::is_same_v<E, HatchCircularArcEdge> || std::is_same_v<E, HatchEllipticArcEdge>) {
               f(e.center.x, e.center.y);
             } else if constexpr (std::is_same_v<E, HatchSplineEdge>) {
-              for (auto& c : e.control_points) f(c.x, c.y);
+              // A spline drawn through fit points is gripped at them; its control points follow a refit.
+              if (!e.fit_points.empty()) {
+                for (auto& p : e.fit_points) f(p.x, p.y);
+              } else {
+                for (auto& c : e.control_points) f(c.x, c.y);
+              }
             } else {
               for (auto& v : e.vertices) f(v.x, v.y);
             }
@@ -190,6 +195,12 @@ void insert_move_grip(Insert& insert, std::uint64_t, const GripTarget& t) {
   for (AttributeEntity& attribute : insert.attributes) attribute.translate(target - world);
 }
 
+std::vector<Vector2> hatch_boundary_grip_points(const Hatch& hatch) {
+  std::vector<Vector2> points;
+  each_hatch_boundary_point(const_cast<Hatch&>(hatch), [&](double& x, double& y) { points.push_back({x, y}); });
+  return points;
+}
+
 Vector2 hatch_pattern_centre(const Hatch& hatch) {
   double sx = 0.0, sy = 0.0;
   std::size_t n = 0;
@@ -205,9 +216,9 @@ Vector2 hatch_pattern_centre(const Hatch& hatch) {
 void hatch_move_grip(Hatch& hatch, std::uint64_t index, const GripTarget& t) {
   const bool has_centre = !hatch.pattern_lines.empty();
   if (has_centre && index == 0) {
-    const Vector2 centre = hatch_pattern_centre(hatch);
-    const double dx = t.relative ? t.value.x : t.value.x - centre.x;
-    const double dy = t.relative ? t.value.y : t.value.y - centre.y;
+    const Vector2 origin = hatch.pattern_lines.front().base_point;
+    const double dx = t.relative ? t.value.x : t.value.x - origin.x;
+    const double dy = t.relative ? t.value.y : t.value.y - origin.y;
     for (HatchPatternLine& line : hatch.pattern_lines) {
       line.base_point.x += dx;
       line.base_point.y += dy;

@@ -32,13 +32,17 @@ const zaruziru::Vector3* object_coordinate_normal(const zaruziru::AnyEntity& ent
 void ellipse_move_grip(zaruziru::Ellipse& ellipse, std::uint64_t index, const GripTarget& target);
 void insert_move_grip(zaruziru::Insert& insert, std::uint64_t index, const GripTarget& target);
 // Grip 0 is the pattern origin when the hatch has pattern lines (To moves the pattern by the target
-// minus the grip's shown centre); the boundary's points follow.
+// minus the first pattern line's base point); the boundary's points follow.
 void hatch_move_grip(zaruziru::Hatch& hatch, std::uint64_t index, const GripTarget& target);
 void multileader_move_grip(zaruziru::MultiLeader& leader, std::uint64_t index, const GripTarget& target);
 void extended_entity_move_grip(zaruziru::ExtendedEntity& entity, std::uint64_t index, const GripTarget& target);
 // Grip 0 and 1 the corners of a point cloud's box, 2 the whole box; gives the move of the box centre.
 zaruziru::Vector3 extents_box_move_grip(zaruziru::Vector3& first, zaruziru::Vector3& second, std::uint64_t index,
                                         const GripTarget& target);
+
+// The boundary points a hatch's grips stand on, edge by edge in stored order: a line's two ends, an
+// arc's centre, a spline's fit points (its control points when it has none), a polyline's vertices.
+std::vector<zaruziru::Vector2> hatch_boundary_grip_points(const zaruziru::Hatch& hatch);
 
 // The shown centre of a hatch's pattern grip: the mean of its boundary's grip points, or the first
 // pattern line's base point when the boundary has none.

@@ -45,37 +45,12 @@ std::vector<GripPoint> spline_grips(const Spline& spline) {
   return Grips().each_to(points, [](const Vector3& p) { return p; }).take();
 }
 
-// The boundary points a hatch's grips stand on, edge by edge in stored order.
-std::vector<Vector2> hatch_boundary_points(const Hatch& hatch) {
-  std::vector<Vector2> points;
-  for (const HatchBoundaryPath& path : hatch.boundary_paths) {
-    for (const HatchEdge& edge : path.edges) {
-      std::visit(
-          [&](const auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, HatchLineEdge>) {
-              points.push_back(e.start);
-              points.push_back(e.end);
-            } else if constexpr (std::is_same_v<E, HatchCircularArcEdge> || std::is_same_v<E, HatchEllipticArcEdge>) {
-              points.push_back(e.center);
-            } else if constexpr (std::is_same_v<E, HatchSplineEdge>) {
-              for (const auto& c : e.control_points) points.push_back({c.x, c.y});
-            } else {
-              for (const auto& v : e.vertices) points.push_back({v.x, v.y});
-            }
-          },
-          edge);
-    }
-  }
-  return points;
-}
-
 // The pattern centre first (only with pattern lines), then every boundary point; all of them move
 // by offsets.
 std::vector<GripPoint> hatch_grips(const Hatch& hatch) {
   Grips grips;
   if (!hatch.pattern_lines.empty()) grips.by(on_plane(hatch_pattern_centre(hatch), hatch.elevation));
-  for (const Vector2& p : hatch_boundary_points(hatch)) grips.by(on_plane(p, hatch.elevation));
+  for (const Vector2& p : hatch_boundary_grip_points(hatch)) grips.by(on_plane(p, hatch.elevation));
   return grips.take();
 }
 

@@ -58,6 +58,31 @@ ViewerRenderer::ViewerRenderer(gpu::Device& device, gpu::TextureFormat target_fo
   slot_last_used_.push_back(0);
 }
 
+void ViewerRenderer::finish_wire_run_builds(gpu::Device& device) {
+  // A list the scene no longer holds is shown by no frame to come.
+  std::erase_if(pending_wire_runs, [](const auto& entry) { return entry.second.wires.use_count() == 1; });
+  std::vector<std::uint64_t> finished;
+  for (auto& [content, build] : pending_wire_runs) {
+    advance_wire_run_build(build, device, wire_run_build_step);
+    if (build.done()) finished.push_back(content);
+  }
+  for (const std::uint64_t content : finished) {
+    WireRunBuild build = std::move(pending_wire_runs.at(content));
+    pending_wire_runs.erase(content);
+    enter_finished_wire_runs(content, {std::make_shared<const std::vector<WireRunBuffer>>(std::move(build.runs)),
+                                       std::make_shared<const HandleWireTable>(std::move(build.handles))});
+  }
+}
+
+void ViewerRenderer::enter_finished_wire_runs(std::uint64_t content, FinishedWireRuns runs) {
+  const std::shared_ptr<const std::vector<WireRunBuffer>> held = runs.runs;
+  finished_wire_runs[content] = std::move(runs);
+  if (finished_wire_runs.size() > 16) {
+    // Contents that no viewport shows any more; the entry just made is held here.
+    std::erase_if(finished_wire_runs, [](const auto& entry) { return entry.second.runs.use_count() == 1; });
+  }
+}
+
 std::size_t ViewerRenderer::live_slot_count() const {
   return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; }));
 }

@@ -75,6 +75,16 @@ class ViewerRenderer {
   // The finished wire runs of the per-view preparation, keyed by wire content id and shared by the
   // viewports that show one content.
   std::map<std::uint64_t, FinishedWireRuns> finished_wire_runs;
+  // The builds of wire lists too long for one frame, by wire content id, advanced one step a frame.
+  std::map<std::uint64_t, WireRunBuild> pending_wire_runs;
+  // Wires a pending build takes a frame; a list of at most this many is built whole.
+  std::size_t wire_run_build_step = kWireRunBuildStep;
+  // Once a frame, before its viewports: every pending build takes its next step; finished ones move
+  // to the finished table.
+  void finish_wire_run_builds(gpu::Device& device);
+  bool has_pending_wire_runs() const { return !pending_wire_runs.empty(); }
+  // Enters a finished build under its content id; past 16 entries, those no viewport holds go.
+  void enter_finished_wire_runs(std::uint64_t content, FinishedWireRuns runs);
 
  private:
   std::vector<std::unique_ptr<ViewerPipelines>> slots_;

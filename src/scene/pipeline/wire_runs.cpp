@@ -285,4 +285,39 @@ FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireMode
   return {std::move(runs), std::move(handles)};
 }
 
+WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> wires,
+                                  std::shared_ptr<const DrawDepthTable> draw_depths,
+                                  gpu::BindGroupLayoutRef storage_layout) {
+  WireRunBuild build;
+  if (wires) build.face_pass_names = face_pass_names(*wires);
+  build.wires = std::move(wires);
+  build.draw_depths = std::move(draw_depths);
+  build.storage_layout = std::move(storage_layout);
+  return build;
+}
+
+void advance_wire_run_build(WireRunBuild& build, gpu::Device& device, std::size_t step) {
+  if (build.done()) return;
+  const auto start = std::chrono::steady_clock::now();
+  const std::span<const WireModel> all(*build.wires);
+  const std::size_t first = build.cursor, end = std::min(all.size(), first + std::max<std::size_t>(step, 1));
+  const DrawDepthTable no_depths;
+  const DrawDepthTable& depths = build.draw_depths ? *build.draw_depths : no_depths;
+  // A wire without points is never a face-pass wire.
+  const auto face_pass = [&](const WireModel& w) { return !w.points.empty() && build.face_pass_names.count(w.name) > 0; };
+  for (std::size_t i = first; i < end;) {
+    const bool state = face_pass(all[i]);
+    std::size_t j = i + 1;
+    while (j < end && face_pass(all[j]) == state) ++j;
+    const std::vector<const WireModel*> refs = wire_refs(all.subspan(i, j - i));
+    std::vector<WireRunBuffer> built = build_wire_run_buffers(device, refs, depths, state, build.storage_layout);
+    std::move(built.begin(), built.end(), std::back_inserter(build.runs));
+    i = j;
+  }
+  extend_handle_table(build.handles, all.subspan(first, end - first), static_cast<std::uint32_t>(first));
+  build.cursor = end;
+  diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), end - first,
+                   build.runs.size(), whole_ms_since(start));
+}
+
 }  // namespace vorn::pipeline

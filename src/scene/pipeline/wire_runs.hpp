@@ -98,4 +98,27 @@ struct FinishedWireRuns {
 FinishedWireRuns prepare_wire_runs(gpu::Device& device, std::span<const WireModel> wires,
                                    const DrawDepthTable& draw_depths, const gpu::BindGroupLayoutRef& storage_layout);
 
+// Wires a step of an incremental build takes: a list longer than one step is built over several
+// frames, so that a very large drawing shows its first runs in its first frame.
+inline constexpr std::size_t kWireRunBuildStep = 500'000;
+
+// A view's runs built one step a frame; the runs built so far can be drawn already.
+struct WireRunBuild {
+  std::shared_ptr<const std::vector<WireModel>> wires;
+  std::shared_ptr<const DrawDepthTable> draw_depths;
+  gpu::BindGroupLayoutRef storage_layout;
+  std::unordered_set<std::string> face_pass_names;
+  std::size_t cursor = 0;
+  std::vector<WireRunBuffer> runs;
+  HandleWireTable handles;
+
+  bool done() const { return !wires || cursor >= wires->size(); }
+};
+WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> wires,
+                                  std::shared_ptr<const DrawDepthTable> draw_depths,
+                                  gpu::BindGroupLayoutRef storage_layout);
+// Builds the runs of the next `step` wires (grouped by face-pass state, without the size caps of a
+// whole list: the step bounds the work) and extends the handle table with their positions.
+void advance_wire_run_build(WireRunBuild& build, gpu::Device& device, std::size_t step = kWireRunBuildStep);
+
 }  // namespace vorn::pipeline

@@ -59,6 +59,14 @@ struct ViewContentCaches {
     std::shared_ptr<const TextVertexList> verts;
   };
   std::vector<TextEntry> texts;
+  // Glyph vertices by space, kept across edits that touch no entity carrying text.
+  struct SpaceTextEntry {
+    std::uint64_t space_key = 0;
+    std::uint64_t document_stamp = 0;
+    std::uint64_t atlas_generation = 0;
+    std::shared_ptr<const TextVertexList> verts;
+  };
+  std::vector<SpaceTextEntry> space_texts;
 
   // Fills, wipeouts and pictures per (space block, layout, viewport filter) key, with the digest of
   // the selected fills and block references they highlight (a hover leaves them as they are).

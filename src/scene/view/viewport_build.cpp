@@ -174,12 +174,37 @@ std::shared_ptr<const DrawDepthTable> draw_depth_table(Scene& scene, ViewContent
   return caches.depths;
 }
 
-// The glyph vertices the wires carry, each lifted by its wire's draw depth, cached by text key.
-std::shared_ptr<const TextVertexList> text_vertices(ViewContentCaches& caches, std::uint64_t key,
-                                                    const WireList& wires, const DrawDepthTable& depths) {
+// Which space a viewport shows, for the glyphs kept across edits: the paper sheet, a model tile, a
+// paper-space viewport, or any other view of the current layout.
+std::uint64_t text_space_key(const Scene& scene, const ViewportRequest& request) {
+  const std::uint64_t layout = scene.active_layout_block().value_or(Handle{}).value & 0x0FFF'FFFF'FFFF'FFFFull;
+  if (request.paper_sheet) return (std::uint64_t{0x2} << 60) | layout;
+  if (request.tile) return std::uint64_t{0x1} << 60;
+  if (!request.viewport.is_null()) return (std::uint64_t{0x3} << 60) | (request.viewport.value & 0x0FFF'FFFF'FFFF'FFFFull);
+  return (std::uint64_t{0x4} << 60) | layout;
+}
+
+// The glyph vertices the wires carry, each lifted by its wire's draw depth: cached by text key, and
+// by space across edits that touch no entity carrying text.
+std::shared_ptr<const TextVertexList> text_vertices(const Scene& scene, ViewContentCaches& caches, std::uint64_t key,
+                                                    std::uint64_t space_key, const WireList& wires,
+                                                    const DrawDepthTable& depths) {
   const std::uint64_t atlas = services::text_atlas_generation();
   for (const auto& e : caches.texts)
     if (e.key == key && e.atlas_generation == atlas) return e.verts;
+  const auto remember = [&](std::shared_ptr<const TextVertexList> verts) {
+    if (caches.texts.size() >= kTextEntries) caches.texts.clear();
+    caches.texts.push_back({key, atlas, verts});
+    std::erase_if(caches.space_texts, [&](const auto& e) { return e.space_key == space_key; });
+    if (caches.space_texts.size() >= kTextEntries) caches.space_texts.clear();
+    caches.space_texts.push_back({space_key, scene.document_stamp, atlas, verts});
+    return verts;
+  };
+  for (const auto& e : caches.space_texts) {
+    if (e.space_key != space_key || e.atlas_generation != atlas) continue;
+    if (scene.text_unchanged_since(e.document_stamp)) return remember(e.verts);
+    break;
+  }
   auto verts = std::make_shared<TextVertexList>();
   for (const WireModel& w : wires) {
     if (w.text_verts.empty()) continue;
@@ -189,10 +214,7 @@ std::shared_ptr<const TextVertexList> text_vertices(ViewContentCaches& caches, s
       verts->push_back(v);
     }
   }
-  std::shared_ptr<const TextVertexList> shared = verts->empty() ? empty_text_verts() : std::move(verts);
-  if (caches.texts.size() >= kTextEntries) caches.texts.clear();
-  caches.texts.push_back({key, atlas, shared});
-  return shared;
+  return remember(verts->empty() ? empty_text_verts() : std::shared_ptr<const TextVertexList>(std::move(verts)));
 }
 
 // A handle set as a sorted list, kept while the set it came from is the same.
@@ -510,7 +532,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   camera_in.environment = env.get();
   if (model_layout || views.active_paper_viewport) camera_in.cube_orientation = views.viewcube_orientation;
   if (paper_vp && !request.tile && !request.paper_sheet && document.header.psltscale) {
-    camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, 0.0);
+    camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, paper_vp->further_scale);
   }
   if (!camera_note.empty()) diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
   camera_in.camera = &camera;
@@ -542,7 +564,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.meshes = request.paper_sheet ? empty_meshes() : scene.filtered_space_meshes(request.viewport, frozen);
   const std::shared_ptr<const DrawDepthTable> depths = draw_depth_table(scene, caches);
   vd.draw_depths = depths;
-  vd.text_verts = text_vertices(caches, vd.wire_content_id, *shown, *depths);
+  vd.text_verts = text_vertices(scene, caches, vd.wire_content_id, text_space_key(scene, request), *shown, *depths);
   vd.clip_boundary_ndc = empty_clip_boundary();
   if (paper_vp && !model_layout) vd.clip_boundary_ndc = paper_clip_boundary(scene.document, *paper_vp, visible_transform(request.rect, *visible));
 

@@ -9,18 +9,20 @@ namespace vorn {
 using zaruziru::Matrix4;
 using zaruziru::Vector3;
 
-std::vector<Vector3> minsert_offsets(const zaruziru::Insert& insert) {
-  const std::uint16_t columns = insert.column_count, rows = insert.row_count;
-  if (!(columns > 1 || rows > 1 || insert.flag)) return {Vector3{}};
-  std::vector<Vector3> offsets;
-  offsets.reserve(static_cast<std::size_t>(columns) * rows);
-  for (std::uint16_t j = 0; j < rows; ++j) {
-    for (std::uint16_t i = 0; i < columns; ++i) {
-      offsets.push_back({i * insert.column_spacing, j * insert.row_spacing, 0.0});
-    }
-  }
-  return offsets;
+MinsertOffsets::MinsertOffsets(const zaruziru::Insert& insert) {
+  if (!(insert.column_count > 1 || insert.row_count > 1 || insert.flag)) return;
+  columns_ = insert.column_count;
+  rows_ = insert.row_count;
+  column_spacing_ = insert.column_spacing;
+  row_spacing_ = insert.row_spacing;
 }
+
+Vector3 MinsertOffsets::operator[](std::size_t k) const {
+  const std::size_t i = k % columns_, j = k / columns_;
+  return {static_cast<double>(i) * column_spacing_, static_cast<double>(j) * row_spacing_, 0.0};
+}
+
+MinsertOffsets minsert_offsets(const zaruziru::Insert& insert) { return MinsertOffsets(insert); }
 
 Vector3 block_base_point(const zaruziru::Document& document, std::string_view block_name) {
   const zaruziru::BlockRecord* record = document.block_records.get(block_name);

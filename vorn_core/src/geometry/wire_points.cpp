@@ -1,11 +1,13 @@
 #include "geometry/wire_points.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <cmath>
 
 #include "geom2d/angles.hpp"
 #include "geom2d/plane.hpp"
+#include "entities/records/views.hpp"
 #include "geometry/kernel_vectors.hpp"
 
 namespace vorn {
@@ -51,13 +53,11 @@ Vector3 ring_point(const Vector3& center, double radius, const ObjectFrame& f, d
   return center + (f.x_axis * std::cos(angle) + f.y_axis * std::sin(angle)) * radius;
 }
 
-// n + 1 points from angle `start` over `sweep`.
+// n + 1 points from angle `start` over `sweep` (the angle step's floor keeps n far below 2^32).
 void append_ring(std::vector<Vector3>& out, const Vector3& center, double radius, const ObjectFrame& f, double start,
                  double sweep, std::uint64_t n) {
-  const double nd = static_cast<double>(n);
-  for (std::uint64_t j = 0; j <= n; ++j) {
-    out.push_back(ring_point(center, radius, f, static_cast<double>(j) * sweep / nd + start));
-  }
+  const auto segments = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX - 1));
+  zaruziru::arc_sample_points(out, center, radius, f.x_axis, f.y_axis, start, sweep, segments, 0, segments);
 }
 
 void append_shifted(std::vector<Vector3>& out, std::span<const Vector3> ring, const Vector3& v) {

@@ -555,6 +555,45 @@ TEST(LeaderConversion, arrow_strokes_and_hooks) {
   EXPECT_FALSE(convert_leader(Leader{}));
 }
 
+// The styled wire and the plain geometry decide the hook alike, and object snap reads the same
+// segments and vertices of both.
+TEST(LeaderWires, hook_decision_segments_and_vertices_are_the_plain_geometrys) {
+  Document document;
+  struct Case {
+    std::vector<Vector3> vertices;
+    bool hook_flag;
+    std::int16_t annotation_type;
+    bool hooked;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, false, 0, true},   // vertical end against a horizontal text
+      {{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, false, 3, false},  // no annotation
+      {{{0, 0, 0}, {10, 1, 0}, {20, 1, 0}}, false, 0, false},  // already along the text
+      {{{0, 0, 0}, {10, 1, 0}, {20, 1, 0}}, true, 3, true},    // the flag
+      {{{0, 0, 0}}, true, 0, false},                           // one vertex
+  };
+  for (const Case& c : cases) {
+    Leader leader;
+    leader.vertices = c.vertices;
+    leader.has_hookline = c.hook_flag;
+    leader.annotation_type = c.annotation_type;
+    leader.annotation_handle = Handle{0x99};
+    leader.horizontal_direction = {1, 0, 0};
+    leader.arrowhead_enabled = false;
+    EXPECT_EQ(leader_has_hook(leader), c.hooked) << c.vertices.size() << " " << c.annotation_type;
+    std::array<float, 4> color{1, 1, 1, 1};
+    const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
+    std::size_t breaks = 0;
+    for (const auto& p : wire.points) breaks += std::isnan(p[0]) ? 1 : 0;
+    if (c.vertices.size() < 2) continue;  // the styled wire draws nothing of a single vertex
+    EXPECT_EQ(breaks, c.hooked ? 1u : 0u);
+    const auto plain = convert_leader(leader);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(wire.key_vertices.size(), plain->key_vertices.size());
+    EXPECT_EQ(wire.tangent_geoms.size(), plain->tangent_geoms.size());
+  }
+}
+
 TEST(LeaderWires, weights_colours_and_the_hook) {
   Document document;
   Leader leader;

@@ -608,6 +608,97 @@ TEST(TableConversion, border_weights_and_value_texts) {
   EXPECT_EQ(table_cell_value_text(content), "12");
 }
 
+// A stored format with the given property override flags.
+TableFormatData flagged_format(std::uint32_t flags) {
+  TableFormatData format;
+  format.has_data = true;
+  format.numbers[0] = static_cast<std::int32_t>(flags);
+  return format;
+}
+
+// Styling kept at row, column or table level reaches the cells: a row's fill, a column's border
+// colour, the table's alignment and margins; a cell's own flagged format wins over its row's.
+TEST(TableConversion, row_column_and_table_formats_style_their_cells) {
+  Document document;
+  TableEntity table = grid_table(2, 2);
+  for (auto& column : table.columns) column.width = 4.0;
+  for (auto& row : table.rows) row.height = 1.0;
+  TableFormatData red_fill = flagged_format(kCellBackground);
+  red_fill.color = Color::index(1);
+  red_fill.has_color = true;
+  table.rows[1].format = red_fill;
+  table.rows[1].cells[1].format = flagged_format(kCellBackground);  // fill off, and flagged
+  TableFormatData green_edges = flagged_format(0);
+  for (auto& grid : green_edges.grids) grid.color = Color::index(3);
+  green_edges.edge_flags = 0xF;
+  table.columns[0].format = green_edges;
+  TableFormatData top_left = flagged_format(0);
+  top_left.content_format.values_90[4] = 1;
+  top_left.margins = {0.2, 0.3, 0.06, 0.06, 0.0, 0.0};  // top, left, bottom, right
+  table.table_format = top_left;
+  CellContent content;
+  content.value.data_kind = 4;
+  content.value.text = "AB";
+  table.rows[0].cells[1].contents.push_back(content);
+
+  const std::array<float, 4> entity{0.5f, 0.5f, 0.5f, 1.0f};
+  const auto items = convert_table(table, document, false, entity, 2.0f, 1.0f);
+  const auto red = decode_table_color(Color::index(1), entity), green = decode_table_color(Color::index(3), entity);
+  const WireModel* fill = nullptr;
+  const WireModel* green_border = nullptr;
+  for (const WireModel& item : items) {
+    if (!item.fill_tris.empty()) fill = &item;
+    if (item.color == green) green_border = &item;
+  }
+  ASSERT_TRUE(fill);
+  EXPECT_EQ(fill->color, red);
+  ASSERT_EQ(fill->fill_tris.size(), 6u);  // the left cell of row 1 only
+  EXPECT_EQ(fill->fill_tris_low.size(), 6u);
+  for (const auto& p : fill->fill_tris) EXPECT_LE(p[0], 4.0f);
+  ASSERT_TRUE(green_border);
+  // The cell text sits in the top-left corner of its cell, inside the table's margins.
+  float min_x = 1e9f, max_y = -1e9f;
+  const WireModel& strokes = items.back();
+  for (const auto& p : strokes.points) {
+    if (std::isnan(p[0])) continue;
+    min_x = std::min(min_x, p[0]);
+    max_y = std::max(max_y, p[1]);
+  }
+  EXPECT_GE(min_x, 4.3f);
+  EXPECT_LT(min_x, 4.45f);
+  EXPECT_LE(max_y, -0.2f + 1e-4f);
+  EXPECT_GT(max_y, -0.3f);
+}
+
+// A block content's own rotation and block scale, flagged in its format, win over the cell's.
+TEST(TableLayout, a_block_contents_own_rotation_and_scale_win) {
+  Document document = Document::create();
+  BlockRecord record("MARK");
+  record.handle = document.allocate_handle();
+  ASSERT_TRUE(document.block_records.add(record));
+  ASSERT_TRUE(document.add_entity_to_block(std::make_shared<Line>(Vector3{-1, -1, 0}, Vector3{1, 1, 0}), "MARK"));
+  TableEntity table = grid_table(1, 1);
+  table.columns[0].width = 40.0;
+  table.rows[0].height = 40.0;
+  TableCell& cell = table.rows[0].cells[0];
+  cell.block_scale = 3.0;
+  cell.rotation = 0.25;
+  CellContent content;
+  content.block_handle = record.handle;
+  cell.contents.push_back(content);
+  const auto inherited = table_layout(table, document, 1.0f);
+  ASSERT_EQ(inherited.size(), 1u);
+  EXPECT_EQ(inherited[0].x_scale, 3.0);
+  EXPECT_DOUBLE_EQ(inherited[0].rotation, 0.25);
+  cell.contents[0].format.values_90[0] = static_cast<std::int32_t>(kCellRotation | kCellBlockScale);
+  cell.contents[0].format.value_40 = 0.5;
+  cell.contents[0].format.value_140 = 2.0;
+  const auto own = table_layout(table, document, 1.0f);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].x_scale, 2.0);
+  EXPECT_DOUBLE_EQ(own[0].rotation, 0.5);
+}
+
 TEST(TableGeometry, a_single_cell_gives_four_segments) {
   Document document;
   auto g = convert_table_entity(grid_table(1, 1), document);

@@ -111,14 +111,14 @@ TEST(KindDispatchGeometry, tessellation_services_take_multiline_paths_and_light_
   mline.vertices.resize(2);
   mline.vertices[1].position = {5, 0, 0};
   for (auto& v : mline.vertices) v.miter_direction = {0, 1, 0};
-  const auto paths = convert::mline_element_paths(mline, document);
-  const auto direct = mline_geometry(mline, document);
-  ASSERT_EQ(paths.size(), direct.size());
+  const auto paths = mline_geometry(mline, document);
   ASSERT_EQ(paths.size(), 2u);  // the default style's two elements
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    ASSERT_TRUE(paths[i]);
-    EXPECT_EQ(*paths[i], direct[i]);
-  }
+  // The geometry made from the paths is the dispatcher's.
+  const convert::EntityGeometry from_paths = mline_entity_geometry(mline, paths);
+  const auto dispatched = convert_mline(mline, document);
+  ASSERT_TRUE(dispatched);
+  EXPECT_EQ(from_paths.key_vertices, dispatched->key_vertices);
+  EXPECT_EQ(from_paths.snap_points.size(), 2u);
   zaruziru::Light light;
   const auto glyph = convert::light_glyph(light, 16.0);
   ASSERT_TRUE(glyph);

@@ -9,6 +9,7 @@
 
 #include "entities/shape/shape_outline.hpp"
 #include "entities/solid/solid_outline.hpp"
+#include "scene/entity/solid_corners.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
 
 namespace vorn::entities {
@@ -109,11 +110,11 @@ TEST(SolidOutline, both_corner_orders_give_the_square) {
 }
 
 TEST(SolidOutline, collinear_corners_and_extrusion) {
-  EXPECT_EQ(solid_outline_order({{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}), (std::array<int, 4>{0, 1, 3, 2}));
+  EXPECT_EQ(scene::solid_corner_order({{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}), (std::array<int, 4>{0, 1, 3, 2}));
   zaruziru::Solid solid;
   solid.corners = {{{1, 0, 2}, {2, 0, 2}, {1, 1, 2}, {2, 1, 2}}};
   solid.normal = {0, 0, -1};
-  EXPECT_EQ(solid_world_corners(solid)[0], (Vector3{-1, 0, -2}));
+  EXPECT_EQ(scene::solid_corners_world(solid)[0], (Vector3{-1, 0, -2}));
 }
 
 TEST(UnderlayGeometry, clip_ring_frame_or_cross) {

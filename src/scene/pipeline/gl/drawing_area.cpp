@@ -403,6 +403,7 @@ bool DrawingArea::paint_frame() {
   last_drawn_paint_start_ms_ = paint_start_ms;
   drawn_size_ = size;
   still_view_timer_.start();
+  if (source_.more_frames && source_.more_frames()) update();
   // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   return true;

@@ -74,6 +74,9 @@ struct FrameSource {
   // After a prepare: whether the frame would draw the same pixels as the frame drawn before it (the
   // area then keeps its picture instead of drawing it again). Left empty, every paint draws.
   std::function<bool()> same_as_last;
+  // After a draw: whether the picture is still being completed (the runs of a very large wire list
+  // are built over several frames); the area then asks for the next paint. Left empty, never.
+  std::function<bool()> more_frames;
   // Whether a long preparation is to reach the screen before its draw, so that what stands over the
   // area (the loading card) moves in between. Such a paint prepares, asks for the next paint and
   // ends; the source draws that preparation in the next paint. Left empty, every paint draws.

@@ -13,6 +13,7 @@
 #include "convert_test_support.hpp"
 #include "objects/family_objects.hpp"
 #include "objects/linestyle_records.hpp"
+#include "scene/model/picture_primitives.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/dgn_linestyle.hpp"
 #include "scene/convert/section_line.hpp"
@@ -454,8 +455,9 @@ TEST(WalkerVisitors, wipeout_frame) {
   wipeout.insertion_point = {100, 200, 0};
   wipeout.u_vector = {10, 0, 0};
   wipeout.v_vector = {0, 5, 0};
-  const WipeoutPolygon frame = clip_polygon_of_entity(wipeout);
-  EXPECT_EQ(frame.points.size(), 4u);
+  const scene::ImageOutline frame = scene::clip_polygon_of_entity(wipeout);
+  EXPECT_EQ(frame.points.size(), 5u);  // closed
+  EXPECT_EQ(frame.origin, (std::array<double, 2>{100, 200}));
   float min_x = 1e9f, max_x = -1e9f;
   for (const auto& q : frame.points) {
     min_x = std::min(min_x, q[0]);

@@ -61,6 +61,27 @@ TEST(WalkerVisitorsTest, wipeouts_selected_by_their_reference_and_cut_by_its_cli
   EXPECT_EQ(own.out[0].color, own.fill_color);
 }
 
+// A polygon-clipped wipeout fills the polygon of its picture clip points, relative to its placed
+// insertion point, closed by its first point.
+TEST(WalkerVisitorsTest, a_polygon_clipped_wipeout_fills_its_clip_points_from_its_insertion_point) {
+  Document document;
+  test::add_block(document, "W");
+  Wipeout triangle = square_wipeout(1, 2, 4);
+  triangle.clipping = 1;
+  triangle.clip_boundary_type = 2;
+  triangle.clip_boundary = {{0.5, 0.5}, {0, -0.5}, {-0.5, 0.5}};
+  test::add_to_block(document, "W", triangle);
+  const Handle insert = test::add_to_model(document, Insert("W", {100, 0, 0}));
+  WipeoutFillVisitor visitor;
+  visitor.document = &document;
+  walk_reference(document, insert, visitor);
+  ASSERT_EQ(visitor.out.size(), 1u);
+  const HatchModel& fill = visitor.out[0];
+  EXPECT_EQ(fill.world_origin, (std::array<double, 2>{101, 2}));
+  ASSERT_TRUE(fill.boundary);
+  EXPECT_EQ(*fill.boundary, (std::vector<std::array<float, 2>>{{4, 0}, {2, 4}, {0, 0}, {4, 0}}));
+}
+
 TEST(WalkerVisitorsTest, a_wipeout_cut_by_its_references_xclip_band_keeps_the_bands_rectangle) {
   Document document;
   test::add_block(document, "W");

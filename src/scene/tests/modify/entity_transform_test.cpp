@@ -165,6 +165,45 @@ TEST(EntityTransform, ExtendedEntitiesByClass) {
   EXPECT_EQ(hi, (Vector3{0, 0, 0}));
 }
 
+// A point cloud's clip polygons move with it, their z range spanning where their points land; an
+// extended cloud's crop planes keep unit directions (normal, x, y) and move their points.
+TEST(EntityTransform, PointCloudClipBoundariesAndCropPlanes) {
+  PointCloudData data;
+  PointCloudClipBoundary box;
+  box.type = 1;
+  box.vertices = {{0, 0}, {2, 0}, {2, 1}};
+  box.z_min = 1.0;
+  box.z_max = 3.0;
+  data.clip_boundaries = {box};
+  ExtendedEntity cloud{data};
+  transform_by_kind(cloud, {EntityTransform::Move{{10, 20, 5}}});
+  const PointCloudClipBoundary& moved = std::get<PointCloudData>(cloud.data).clip_boundaries[0];
+  EXPECT_EQ(moved.vertices, (std::vector<Vector2>{{10, 20}, {12, 20}, {12, 21}}));
+  EXPECT_EQ(moved.z_min, 6.0);
+  EXPECT_EQ(moved.z_max, 8.0);
+  // Turned upside down about the x axis the range stays ordered.
+  transform_by_kind(cloud, {EntityTransform::Rotate{{0, 0, 0}, {1, 0, 0}, kPi}});
+  const PointCloudClipBoundary& turned = std::get<PointCloudData>(cloud.data).clip_boundaries[0];
+  EXPECT_NEAR(turned.z_min, -8.0, 1e-12);
+  EXPECT_NEAR(turned.z_max, -6.0, 1e-12);
+  EXPECT_NEAR(turned.vertices[0].y, -20.0, 1e-9);
+
+  PointCloudExData ex;
+  PointCloudCropBoundary crop;
+  crop.origin = {0, 0, 2};  // the plane's normal
+  crop.u_axis = {3, 0, 0};
+  crop.v_axis = {0, 0, 0};  // nothing: falls back
+  crop.vertices = {{1, 1, 1}};
+  ex.cropping_boundaries = {crop};
+  ExtendedEntity cloud_ex{ex};
+  transform_by_kind(cloud_ex, {EntityTransform::Move{{5, 0, 0}}});
+  const PointCloudCropBoundary& placed = std::get<PointCloudExData>(cloud_ex.data).cropping_boundaries[0];
+  EXPECT_EQ(placed.origin, (Vector3{0, 0, 1}));
+  EXPECT_EQ(placed.u_axis, (Vector3{1, 0, 0}));
+  EXPECT_EQ(placed.v_axis, (Vector3{0, 1, 0}));
+  EXPECT_EQ(placed.vertices[0], (Vector3{6, 1, 1}));
+}
+
 TEST(EntityTransform, PlaneAnglesFollowTheMatrix) {
   const Matrix4 turn = transform_to_matrix({EntityTransform::Rotate{{}, {0, 0, 1}, 0.5}});
   const auto [angle, normal] = transform_plane_angle({0, 0, 1}, 0.25, turn);

@@ -110,17 +110,42 @@ TEST(GripEdit, HatchGripNumbering) {
   // Without pattern lines the first boundary grip is 0.
   move_grip(hatch, 0, to({1, 2, 0}));
   EXPECT_EQ(std::get<HatchLineEdge>(hatch.boundary_paths[0].edges[0]).start, (Vector2{1, 2}));
-  // With them grip 0 moves the pattern by the target minus the shown centre.
+  // With them grip 0 moves every pattern line by the target minus the first line's base point, so
+  // that the first line's base lands on the target; By moves them by the offset.
   HatchPatternLine line;
-  line.base_point = {0, 0};
-  hatch.pattern_lines = {line};
-  const Vector2 centre = hatch_pattern_centre(hatch);
-  move_grip(hatch, 0, to({centre.x + 3, centre.y + 4, 0}));
-  EXPECT_NEAR(hatch.pattern_lines[0].base_point.x, 3, 1e-12);
-  EXPECT_NEAR(hatch.pattern_lines[0].base_point.y, 4, 1e-12);
+  line.base_point = {1, 1};
+  HatchPatternLine second;
+  second.base_point = {2, 5};
+  hatch.pattern_lines = {line, second};
+  move_grip(hatch, 0, to({4, 5, 0}));
+  EXPECT_EQ(hatch.pattern_lines[0].base_point, (Vector2{4, 5}));
+  EXPECT_EQ(hatch.pattern_lines[1].base_point, (Vector2{5, 9}));
+  move_grip(hatch, 0, by({1, -1, 0}));
+  EXPECT_EQ(hatch.pattern_lines[0].base_point, (Vector2{5, 4}));
   move_grip(hatch, 2, by({0, 1, 0}));
   EXPECT_EQ(std::get<HatchLineEdge>(hatch.boundary_paths[0].edges[0]).end, (Vector2{10, 1}));
   move_grip(hatch, 99, by({0, 1, 0}));
+}
+
+// A spline edge is gripped at its fit points when it has them, else at its control points; the
+// grip list shows the points the edit moves.
+TEST(GripEdit, HatchSplineEdgesGripTheirFitPointsFirst) {
+  Hatch hatch;
+  HatchBoundaryPath path;
+  HatchSplineEdge fitted;
+  fitted.fit_points = {{0, 0}, {5, 3}, {10, 0}};
+  fitted.control_points = {{0, 0, 1.0}, {3, 6, 1.0}, {7, 6, 1.0}, {10, 0, 1.0}};
+  HatchSplineEdge controlled;
+  controlled.control_points = {{10, 0, 1.0}, {5, -6, 1.0}, {0, 0, 1.0}};
+  path.edges = {fitted, controlled};
+  hatch.boundary_paths = {path};
+  const std::vector<Vector2> shown = hatch_boundary_grip_points(hatch);
+  EXPECT_EQ(shown, (std::vector<Vector2>{{0, 0}, {5, 3}, {10, 0}, {10, 0}, {5, -6}, {0, 0}}));
+  move_grip(hatch, 1, to({5, 4, 0}));
+  EXPECT_EQ(std::get<HatchSplineEdge>(hatch.boundary_paths[0].edges[0]).fit_points[1], (Vector2{5, 4}));
+  EXPECT_EQ(std::get<HatchSplineEdge>(hatch.boundary_paths[0].edges[0]).control_points[1].y, 6.0);
+  move_grip(hatch, 4, by({0, -1, 0}));
+  EXPECT_EQ(std::get<HatchSplineEdge>(hatch.boundary_paths[0].edges[1]).control_points[1].y, -7.0);
 }
 
 TEST(GripEdit, MultileaderGrips) {

@@ -112,5 +112,27 @@ TEST(GripList, MultileadersShowTextGripsOnlyForTextContent) {
   EXPECT_FALSE(grips[3].drag_by_offset);
 }
 
+// The far text grip follows the alignment the drawn text uses (the context's attachment, 1 left,
+// 2 centre, 3 right), whatever the entity's own alignment type says.
+TEST(GripList, MultileaderFarTextGripFollowsTheDrawnAlignment) {
+  struct Case {
+    std::int16_t context_attachment;
+    std::int16_t entity_alignment_type;
+    double far_x;
+  };
+  for (const Case& c : {Case{1, 1, 10.0}, Case{1, 2, 10.0}, Case{2, 0, 8.0}, Case{3, 1, 2.0}}) {
+    MultiLeader leader;
+    leader.content_type = 2;
+    leader.context.text_location = {6, 5, 0};
+    leader.context.text_width = 4.0;
+    leader.context.text_attachment = c.context_attachment;
+    leader.text_alignment_type = c.entity_alignment_type;
+    const std::vector<GripPoint> grips = grip_points_in_world(leader);
+    ASSERT_EQ(grips.size(), 2u);
+    EXPECT_NEAR((grips[1].position - Vector3{c.far_x, 5, 0}).length(), 0.0, 1e-12)
+        << "attachment " << c.context_attachment << " alignment type " << c.entity_alignment_type;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::modify

@@ -58,7 +58,13 @@ TEST(BlockInstantiation, FortyDeepChainDrawsThirtyThreeLevels) {
     add_to(document, name, zaruziru::Line({double(i), 0, 0}, {double(i), 1, 0}));
     if (i + 1 < kLevels) add_to(document, name, zaruziru::Insert("C" + std::to_string(i + 1), {0, 0, 0}));
   }
+  // Every cut writes its line, the second instantiation's too.
+  ::testing::internal::CaptureStderr();
   const Instantiated result = instantiate_named(document, "C0");
+  (void)instantiate_named(document, "C0");
+  const std::string noted = ::testing::internal::GetCapturedStderr();
+  const std::string line = "block_cache: nested-block depth > 32, truncating\n";
+  EXPECT_EQ(noted, line + line);
   // Levels 0 to 32: one line each, all of one style, so one wire with a separator between lines.
   ASSERT_EQ(result.wires.size(), 1u);
   EXPECT_EQ(result.points, 33u * 2);

@@ -18,12 +18,6 @@ TEST(SceneSwitches, TessellationAngle) {
   EXPECT_DOUBLE_EQ(kDefaultTessAngle, std::numbers::pi / 16.0);
 }
 
-TEST(SceneSwitches, WireGpuPatchOffOnlyForFourWords) {
-  for (const char* off : {"0", "no", "off", "false"}) EXPECT_FALSE(wire_gpu_patch_from(off)) << off;
-  for (const char* on : {"FALSE", "", "1", " off"}) EXPECT_TRUE(wire_gpu_patch_from(on)) << on;
-  EXPECT_TRUE(wire_gpu_patch_from(std::nullopt));
-}
-
 TEST(SceneSwitches, ResidentMemoForbiddenByAnyUnicodeValue) {
   EXPECT_TRUE(resident_memo_allowed_from(std::nullopt));
   EXPECT_FALSE(resident_memo_allowed_from("0"));

@@ -55,5 +55,46 @@ TEST(ViewportCacheEntry, FramesConsumeTheScenesMarks) {
   EXPECT_EQ(scene.viewport_refresh_marks, std::set<std::uint64_t>{kPaperSheetKey});
 }
 
+// The glyphs of a space outlive edits of entities that carry no text: moving a LINE keeps the list a
+// frame hands on, moving the TEXT makes a new one.
+TEST(ViewportTexts, EditsOfPlainGeometryKeepTheSpacesGlyphs) {
+  Scene scene;
+  zaruziru::TextStyle style("LABEL");
+  style.font_file = "DejaVuSans.ttf";
+  (void)scene.document.text_styles.add(style);
+  auto label = zaruziru::MText::from_text("Glyphs", {0, 0, 0});
+  label.height = 2.5;
+  label.style = "LABEL";
+  const zaruziru::Handle text = *scene.document.add_entity(label);
+  const zaruziru::Handle line = *scene.document.add_entity(zaruziru::Line({0, -5, 0}, {20, -5, 0}));
+  scene.mark_document_changed();
+  DrawingViews views;
+  views.view.camera.target = {10, 0, 0};
+  views.view.camera.distance = 60.0f;
+  push_live_camera(scene, views);
+  const std::array<float, 2> size{400.0f, 300.0f};
+  const auto glyphs = [&] {
+    const Primitive frame = build_layout_primitive(scene, views, size, {});
+    EXPECT_EQ(frame.viewports.size(), 1u);
+    return frame.viewports.empty() ? nullptr : frame.viewports[0].text_verts;
+  };
+  const auto moved = [&](zaruziru::Handle h) {
+    zaruziru::EntityPtr copy = scene.document.get_entity(h)->clone();
+    copy->apply_transform(zaruziru::Matrix4::translation({1, 1, 0}));
+    ASSERT_TRUE(scene.replace_entity(std::move(copy)));
+  };
+  const auto first = glyphs();
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(first->empty());
+  moved(line);
+  const auto after_line = glyphs();
+  EXPECT_EQ(after_line, first) << "a LINE moved: the same list";
+  moved(text);
+  const auto after_text = glyphs();
+  ASSERT_TRUE(after_text);
+  EXPECT_NE(after_text, first) << "the TEXT moved: a new list";
+  EXPECT_FALSE(after_text->empty());
+}
+
 }  // namespace
 }  // namespace vorn::scene

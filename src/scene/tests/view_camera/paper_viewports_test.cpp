@@ -112,6 +112,30 @@ TEST_F(PaperViewports, NoSheetNoSizeAndABadCameraStillGiveAFrame) {
   EXPECT_EQ(sheet.uniforms.viewport_background[0], kPaperSurroundColor[0]);
 }
 
+// With PSLTSCALE on, a viewport's linetypes are scaled by its paper-to-model factor: from its view
+// height when it has one, else from its stored scale.
+TEST_F(PaperViewports, LinetypesScaleByTheViewHeightElseTheStoredScale) {
+  scene_.document.header.psltscale = true;
+  const Handle vh = add_viewport(2, {50, 50, 0});
+  views_.view.camera.target = {50, 50, 0};
+  push_live_camera(scene_, views_);
+  const auto linetype_scale = [&] {
+    scene_.mark_document_changed();
+    const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
+    for (const ViewportData& vd : frame.viewports)
+      if (vd.instance_id != kPaperSheetKey) return vd.uniforms.linetype_scale;
+    ADD_FAILURE() << "no viewport view";
+    return 0.0f;
+  };
+  viewport(vh).view_height = 1500.0;  // 30 paper units show 1500: 1:50
+  EXPECT_FLOAT_EQ(linetype_scale(), 50.0f);
+  viewport(vh).view_height = 0.0;
+  viewport(vh).further_scale = 0.04;  // 1:25
+  EXPECT_FLOAT_EQ(linetype_scale(), 25.0f);
+  viewport(vh).further_scale = 0.0;
+  EXPECT_FLOAT_EQ(linetype_scale(), 1.0f);
+}
+
 TEST_F(PaperViewports, AClipEntityBoundsTheViewportsClipOutline) {
   const Handle vh = add_viewport(2, {50, 50, 0});
   views_.view.camera.target = {50, 50, 0};  // the sheet's view looks at the viewport

@@ -917,6 +917,46 @@ TEST_F(DrawingsOnScreen, ByLayerTransparencyIsDrawn) {
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 
+// The Scene the viewer makes of a drawing built in memory, as it makes it of one it has read.
+std::unique_ptr<Scene> scene_of(zaruziru::Document drawing) {
+  DocumentPayload payload = collect_document_payload(drawing, nullptr, std::nullopt);
+  PreparedScene prepared = prepare_scene_for_document(std::move(drawing), payload, kModelBackground, false, true, nullptr);
+  auto scene = std::make_unique<Scene>();
+  scene->document = std::move(prepared.document);
+  (void)install_document_payload(*scene, std::move(payload), std::move(prepared));
+  return scene;
+}
+
+// The colour drawn at a world point of a frame.
+std::array<int, 3> pixel_at(const Rendered& frame, double x, double y) {
+  const auto column = static_cast<std::size_t>((x - frame.world[0]) / (frame.world[2] - frame.world[0]) * kWidth);
+  const auto row = static_cast<std::size_t>((frame.world[3] - y) / (frame.world[3] - frame.world[1]) * kHeight);
+  const std::size_t at = (row * kWidth + column) * 4;
+  return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
+}
+
+TEST_F(DrawingsOnScreen, ATableRowsFormatFillsItsCells) {
+  // A table of two rows and two columns without a block of its own, whose lower row's format fills
+  // it red: both cells of that row are red, the upper row shows the background.
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::TableEntity table({0, 0, 0}, 2, 2);
+  for (auto& column : table.columns) column.width = 10.0;
+  for (auto& row : table.rows) row.height = 5.0;
+  zaruziru::TableFormatData fill;
+  fill.has_data = true;
+  fill.numbers[0] = 0x200;  // the background colour and fill
+  fill.color = zaruziru::Color::index(1);
+  fill.has_color = true;
+  table.rows[1].format = fill;
+  ASSERT_TRUE(drawing.add_entity(table));
+  const std::unique_ptr<Scene> scene = scene_of(std::move(drawing));
+  const Rendered ours = render(*scene, "Model");
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "table-row-fill.ppm", ours.rgba);
+  EXPECT_EQ(pixel_at(ours, 5, -7.5), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel_at(ours, 15, -7.5), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel_at(ours, 5, -2.5), (std::array<int, 3>{33, 40, 48}));
+}
+
 // A pan moves the camera without a new generation: the fills culled for the view before the drag
 // must come back in the dragged frame. A grid of small solid squares, magnified eight times, dragged
 // by a few view widths (past the margin the fills keep around the view), against a direct draw of

@@ -368,6 +368,38 @@ TEST(WireRoutes, PackedModeSharesOneUploadBetweenViewportsOfOneContent) {
   EXPECT_EQ(a.draw.handle_wires->at(zaruziru::Handle{3}), std::vector<std::uint32_t>{2});
 }
 
+// A list longer than one build step shows its first runs in the first frame and the rest in the
+// frames that follow, each of them drawn; once built, the runs are shared like a whole upload.
+TEST(WireRoutes, AListLongerThanAStepIsBuiltOverSeveralFrames) {
+  MemoryDevice device(0);
+  ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+  renderer.wire_run_build_step = 2;
+  ViewPreparer preparer;
+  const Content content(5);
+  const Primitive frame = frame_of({content.viewport(kModelTileKey, 8)});
+  const auto drawn_wires = [&] {
+    std::uint32_t n = 0;
+    for (const pipeline::WireRunBuffer& r : renderer.slot(*renderer.slot_of(kModelTileKey))->draw.wire_records) n += r.count;
+    return n;
+  };
+  std::vector<std::uint32_t> shown;
+  std::vector<std::uint8_t> outcomes;
+  std::vector<bool> pending;
+  for (int i = 0; i < 4; ++i) {
+    preparer.prepare(frame, renderer, device, {0, 0, 400, 300}, 1.0, false);
+    shown.push_back(drawn_wires());
+    outcomes.push_back(preparer.last_outcomes().front());
+    pending.push_back(renderer.has_pending_wire_runs());
+  }
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{2, 4, 5, 5}));
+  EXPECT_EQ(outcomes, (std::vector<std::uint8_t>{2, 2, 2, 0}));
+  EXPECT_EQ(pending, (std::vector<bool>{true, true, false, false}));
+  ASSERT_EQ(renderer.finished_wire_runs.size(), 1u);
+  const ViewerPipelines& r = *renderer.slot(*renderer.slot_of(kModelTileKey));
+  ASSERT_TRUE(r.draw.handle_wires);
+  EXPECT_EQ(r.draw.handle_wires->at(zaruziru::Handle{5}), std::vector<std::uint32_t>{4});
+}
+
 TEST(HandleIndex, PatchRemovesShiftsAndInserts) {
   std::vector<WireModel> wires{numbered_line(1, 0), numbered_line(2, 0), numbered_line(2, 0), numbered_line(3, 0)};
   std::shared_ptr<const pipeline::HandleWireTable> table = build_wire_handle_index(wires);

@@ -162,6 +162,7 @@ pipeline::FrameSource views_frame_source(SceneAccess scene, ViewsAccess views, S
     return frame;
   };
   source.same_as_last = [state] { return state->same_as_last; };
+  source.more_frames = [state] { return state->renderer && state->renderer->has_pending_wire_runs(); };
   return source;
 }
 

@@ -245,6 +245,7 @@ void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu
   ids.reserve(frame.viewports.size());
   for (const ViewportData& vd : frame.viewports) ids.push_back(vd.instance_id);
   const std::vector<std::size_t> slots = renderer.new_frame_set(device, ids);
+  renderer.finish_wire_run_builds(device);
   const std::uint32_t cube = std::max<std::uint32_t>(1, target_extent(129.0 * scale));
   outcomes_.assign(frame.viewports.size(), 0);
   routes_.assign(frame.viewports.size(), WireRoute::SharedFullUpload);
@@ -296,6 +297,8 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   ViewerRenderer::write_uniforms(record, device, vd.uniforms);
   if (pipeline::ensure_text_atlas(record.text, device, atlas_, record.text_atlas_bgl)) cache.frame_sig.reset();
 
+  // Runs of a build that goes on: the view is drawn again with the runs built since.
+  if (cache.wires.runs_pending) cache.frame_sig.reset();
   const std::uint64_t full = frame_signature(vd, width, height, true);
   const std::uint64_t base = vd.separate_preview_overlay ? frame_signature(vd, width, height, false) : full;
   bool frame_same = false, base_same = false;
@@ -428,12 +431,15 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   const std::array<double, 3> view_eye = uniforms_eye(vd.uniforms);
   const bool lod = wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
                    prepare_wire_lod(record, cache.wires, device, wires, *depths, vd.wire_content_id);
-  if (lod) routes_[index] = WireRoute::Reduced;
-  if (!lod && vd.wire_content_id != cache.wires.last_wire_content) {
+  if (lod) {
+    routes_[index] = WireRoute::Reduced;
+    cache.wires.runs_pending = false;
+  }
+  if (!lod && (vd.wire_content_id != cache.wires.last_wire_content || cache.wires.runs_pending)) {
     bool shared_earlier = false;
     for (std::size_t j = 0; j < index; ++j) shared_earlier |= frame.viewports[j].wire_content_id == vd.wire_content_id;
     routes_[index] = upload_wire_content(renderer, record, cache.wires, device,
-                                         {*wires, *depths, vd.wire_content_id, vd.wire_patch, shared_earlier});
+                                         {*wires, *depths, vd.wire_content_id, vd.wire_patch, shared_earlier, wires, depths});
   }
 
   prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
@@ -513,7 +519,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     if (lod) {
       // The view could not be reduced after all: the full lists of the content.
       upload_wire_content(renderer, record, cache.wires, device,
-                          {*wires, *depths, vd.wire_content_id, vd.wire_patch, false});
+                          {*wires, *depths, vd.wire_content_id, vd.wire_patch, false, wires, depths});
     }
     cache.lod_view_key = {};
     cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,

@@ -93,21 +93,34 @@ std::string fallback_text(const std::optional<bool>& part) {
   return part ? fmt::format("Some({})", *part) : std::string("None");
 }
 
-void shared_route(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record, gpu::Device& device,
-                  const WireUploadInput& in) {
+void shared_route(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record, WireUploadState& state,
+                  gpu::Device& device, const WireUploadInput& in) {
   auto& table = renderer.finished_wire_runs;
   if (const auto it = table.find(in.wire_content_id); it != table.end()) {
     record.draw.wire_records = *it->second.runs;
     record.draw.handle_wires = it->second.handles;
     return;
   }
+  auto pending = renderer.pending_wire_runs.find(in.wire_content_id);
+  if (pending == renderer.pending_wire_runs.end() && in.shared_wires &&
+      in.wires.size() > renderer.wire_run_build_step) {
+    // Too long for one frame: its first step now, one more in each frame that follows.
+    pipeline::WireRunBuild build =
+        pipeline::start_wire_run_build(in.shared_wires, in.shared_depths, storage_layout_of(record));
+    pipeline::advance_wire_run_build(build, device, renderer.wire_run_build_step);
+    pending = renderer.pending_wire_runs.emplace(in.wire_content_id, std::move(build)).first;
+  }
+  if (pending != renderer.pending_wire_runs.end()) {
+    record.draw.wire_records = pending->second.runs;
+    // A highlight before the build ends makes the whole table itself.
+    record.draw.handle_wires.reset();
+    record.draw.handle_wires_source = in.shared_wires;
+    state.runs_pending = true;
+    return;
+  }
   pipeline::FinishedWireRuns built =
       pipeline::prepare_wire_runs(device, in.wires, in.draw_depths, storage_layout_of(record));
-  table[in.wire_content_id] = built;
-  if (table.size() > 16) {
-    // Contents that no viewport shows any more; the entry just made is held by `built`.
-    std::erase_if(table, [](const auto& entry) { return entry.second.runs.use_count() == 1; });
-  }
+  renderer.enter_finished_wire_runs(in.wire_content_id, built);
   record.draw.wire_records = *built.runs;
   record.draw.handle_wires = built.handles;
 }
@@ -240,6 +253,7 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
                               WireUploadState& state, gpu::Device& device, const WireUploadInput& in) {
   // Every route below makes the handle table of its content itself.
   record.draw.handle_wires_source.reset();
+  state.runs_pending = false;
   const bool perf = pipeline::perf_enabled();
   const auto start = std::chrono::steady_clock::now();
   const bool context = has_gpu_context(record);
@@ -259,7 +273,7 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
     route = all_patched ? WireRoute::ArenaPatch : state.fallback_part ? WireRoute::ArenaHybrid : WireRoute::ArenaBuild;
   } else {
     if (arenas) reset_wire_arenas(record, state);
-    shared_route(renderer, record, device, in);
+    shared_route(renderer, record, state, device, in);
   }
   state.last_wire_content = in.wire_content_id;
   const std::uint64_t instances = run_instance_count(record.draw.wire_records);

@@ -45,6 +45,8 @@ struct WireUploadState {
     std::array<double, 3> eye{};
     bool operator==(const CullKey&) const = default;
   } wire_cull_key;
+  // The records show the runs of a build not finished yet: the next frames take more of them.
+  bool runs_pending = false;
 };
 
 // How an upload went, for the timing line and the tests.
@@ -58,6 +60,9 @@ struct WireUploadInput {
   std::uint64_t wire_content_id = 0;
   const std::optional<std::pair<std::uint64_t, std::shared_ptr<const WireGpuPatch>>>& wire_patch;
   bool shared_earlier = false;  // an earlier viewport of the frame shows the same content
+  // The same lists, held: a list too long for one frame is built over the frames that follow.
+  std::shared_ptr<const std::vector<WireModel>> shared_wires;
+  std::shared_ptr<const DrawDepthTable> shared_depths;
 };
 
 WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record,

@@ -107,6 +107,15 @@ struct CoordinationModelData {
   std::int16_t flags = 0;              // DXF 70
 };
 
+// A clipping boundary of a point cloud: a polygon in its plane and, for a box (type 1), a z range.
+struct PointCloudClipBoundary {
+  bool inverted = false;
+  std::int16_t type = 0;
+  std::vector<Vector2> vertices;
+  double z_min = 0.0;
+  double z_max = 0.0;
+};
+
 struct PointCloudData {
   std::string name;                        // DXF 1
   std::vector<std::string> source_files;   // DXF 2
@@ -130,6 +139,7 @@ struct PointCloudData {
   std::int16_t flags_71 = 0;
   bool flag_290 = false;
   bool further_flag = false;
+  std::vector<PointCloudClipBoundary> clip_boundaries;
 };
 
 struct PointCloudCropBoundary {

@@ -85,7 +85,7 @@ TEST(WireRunBox, GrowsByHalfTheBandAndIsUnboundedOnBadBoxes) {
 
 TEST(GpuPatchSwitch, OffOnlyForTheFourWords) {
   for (const char* off : {"0", "no", "off", "false"}) EXPECT_FALSE(wire_gpu_patch_value_on(off)) << off;
-  for (const char* on : {"1", "yes", "", "OFF"}) EXPECT_TRUE(wire_gpu_patch_value_on(on)) << on;
+  for (const char* on : {"1", "yes", "", "OFF", "FALSE", " off"}) EXPECT_TRUE(wire_gpu_patch_value_on(on)) << on;
   EXPECT_TRUE(wire_gpu_patch_value_on(nullptr));
 }
 

@@ -70,6 +70,31 @@ TEST(FacePassRuns, TwoAndAHalfMillionWiresSplitAtTwoMillion) {
   EXPECT_EQ(split_face_pass_runs(two, big).size(), 2u);
 }
 
+// An incremental build takes one step of wires at a time, groups each step by face-pass state, and
+// names the wires in its handle table by their positions in the whole list.
+TEST(WireRunBuild, StepsThroughTheListAndCountsPositionsFromItsStart) {
+  MemoryDevice device(0);
+  auto wires = std::make_shared<std::vector<WireModel>>();
+  for (int i = 0; i < 12; ++i) wires->push_back(run_wire(std::to_string(100 + i), i == 7));
+  WireRunBuild build = start_wire_run_build(wires, nullptr, nullptr);
+  std::vector<std::size_t> cursors;
+  std::vector<std::size_t> runs;
+  while (!build.done()) {
+    advance_wire_run_build(build, device, 5);
+    cursors.push_back(build.cursor);
+    runs.push_back(build.runs.size());
+  }
+  EXPECT_EQ(cursors, (std::vector<std::size_t>{5, 10, 12}));
+  // The second step holds the filled wire 7 between plain ones: three runs.
+  EXPECT_EQ(runs, (std::vector<std::size_t>{1, 4, 5}));
+  EXPECT_TRUE(build.runs[2].face_pass);
+  std::uint32_t instances = 0;
+  for (const WireRunBuffer& r : build.runs) instances += r.count;
+  EXPECT_EQ(instances, 12u);
+  EXPECT_EQ(build.handles.at(zaruziru::Handle{111}), std::vector<std::uint32_t>{11});
+  EXPECT_EQ(build.handles.size(), 12u);
+}
+
 TEST(UploadWireChunks, CutsAtTheLimit) {
   MemoryDevice device;
   const std::vector<IndexedWireInstance> instances(9);

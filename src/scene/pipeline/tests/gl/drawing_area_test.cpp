@@ -117,6 +117,41 @@ TEST_F(DrawingAreaWidget, KeepsItsPictureWhileTheFrameWouldDrawTheSame) {
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
+// While the source is still completing its picture (a large wire list built over several frames),
+// every drawn frame asks for the next paint without any input, until the source says it is done.
+TEST_F(DrawingAreaWidget, PaintsOnWhileThePictureIsBeingCompleted) {
+  DrawingArea area;
+  area.resize(128, 96);
+  int prepares = 0;
+  int left = 0;
+  FrameSource source{[&](ViewerRenderer&, gpu::Device&, const ClipBounds&, double) {
+                       ++prepares;
+                       if (left > 0) --left;
+                     },
+                     [] { return RenderFrame{}; }};
+  source.more_frames = [&] { return left > 0; };
+  area.set_frame_source(std::move(source));
+  area.show();
+  (void)area.grabFramebuffer();
+  const auto settle = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  settle();
+  const int before = prepares;
+  left = 3;
+  area.update();
+  settle();
+  // The one asked for, then one more for each of the three steps still to come after it.
+  EXPECT_EQ(prepares - before, 3);
+  EXPECT_EQ(left, 0);
+  settle();
+  EXPECT_EQ(prepares - before, 3) << "once complete, the area waits for a change";
+}
+
 // The widget's framebuffer only receives finished pictures: the depth and stencil buffer the toolkit
 // gives it is let go at the first paint, and again for the new framebuffer of a resize, while the
 // frame (the scene and the ViewCube, drawn with depth in targets of their own) stays the same.
