@@ -293,17 +293,17 @@ TEST(ModelerData, UnreadableDataStays) {
   EXPECT_EQ(s.modeler.wireframe_point, (Vector3{2, 1, 1}));
 }
 
-// The SAT text of single modeler values.
+// The SAT text of single modeler values: reals in the form of the SAT data in drawings.
 TEST(AcisValueText, Kinds) {
   struct Case {
     AcisValue value;
     const char* text;
   };
   const Case cases[] = {
-      {AcisValue::real(3), "3.0"},
-      {AcisValue::real(-0.0), "-0.0"},
+      {AcisValue::real(3), "3"},
+      {AcisValue::real(-0.0), "0"},
       {AcisValue::real(0.25), "0.25"},
-      {AcisValue::real(1e-7), "0.0000001"},
+      {AcisValue::real(1e-7), "1e-007"},
       {AcisValue::counted_string("line"), "@4 line"},
       {AcisValue::pointer(-1), "$-1"},
       {AcisValue::pointer(12), "$12"},
