@@ -20,11 +20,12 @@ inline bool stream_complete(const zaruziru::ReadSummary& s) { return s.flag2 != 
 
 // A read that found drawing data: at least one section read and records both present and read. A
 // drawing whose sections were all read to the EOF marker without a fault holds data too, even when
-// they are empty (an ENTITIES section with nothing in it is an empty drawing, not a broken file).
+// they are empty or there is only a header (an ENTITIES section with nothing in it is an empty
+// drawing, not a broken file); a file with no section at all holds nothing.
 inline bool holds_usable_drawing_data(const zaruziru::ReadSummary& s) {
   if (has_source_data(s) && source_record_count(s) != 0 && records_read(s) != 0) return true;
-  return has_source_data(s) && sections_read(s) != 0 && failed_section_count(s) == 0 && s.error_count == 0 &&
-         stream_complete(s);
+  const bool any_section = (has_source_data(s) && sections_read(s) != 0) || s.header_section_read;
+  return any_section && failed_section_count(s) == 0 && s.error_count == 0 && stream_complete(s);
 }
 
 // Whether a read leaves doubt about the drawing: failed sections, error notes or a stream that did

@@ -49,19 +49,20 @@ ObjectProperty registered_class_row(const UnknownObject& object) {
   const std::string properties = join_limited(object.values, 64, [](const RegisteredClassEntry& entry) {
     return format_tagged_value(entry.text, entry.group_code, entry.value);
   });
-  // Pass-through records keep their values, not the proxy payload they may have come from.
   return new_object_property(labelled(name, object.handle),
-                             fmt::format("owner {}; properties [{}]; payload 0 bits / 0 records; references {}",
+                             fmt::format("owner {}; properties [{}]; payload {} bits / {} records; references {}",
                                          format_optional_handle(object.owner_handle), properties,
+                                         object.data.total_bit_count, object.data.chunks.size(),
                                          object.object_references.size()));
 }
 
 ObjectProperty unknown_object_row(const UnknownObject& object) {
   return new_object_property(
       labelled("Unknown Object", object.handle),
-      fmt::format("{}; owner {}; DXF codes {}; DWG bytes {}; handle bits 0", object.type_name,
+      fmt::format("{}; owner {}; DXF codes {}; DWG bytes {}; handle bits {}", object.type_name,
                   format_optional_handle(object.owner_handle), object.pairs ? object.pairs->size() : 0,
-                  object.raw_bytes ? object.raw_bytes->size() : 0));
+                  object.raw_bytes ? object.raw_bytes->size() : 0,
+                  static_cast<std::int64_t>(object.handle_stream_bits)));
 }
 
 std::string update_time(const DatabaseRecord& record) {
@@ -80,8 +81,7 @@ std::string database_record_summary(const DatabaseRecord& record) {
     case DatabaseRecordKind::AcdsSchema: return "AcDs schema";
     case DatabaseRecordKind::Dummy: return "dummy helper";
     case DatabaseRecordKind::IdBuffer:
-      // The buffer's flags byte is not kept by the readers; it is 0 in every file they meet.
-      return fmt::format("flags 0; objects [{}]", join_handles_wide(record.object_handles));
+      return fmt::format("flags {}; objects [{}]", record.id_buffer_flags, join_handles_wide(record.object_handles));
     case DatabaseRecordKind::Index: return update_time(record);
     case DatabaseRecordKind::LayerIndex:
       return fmt::format("{}; entries [{}]", update_time(record),

@@ -44,6 +44,7 @@
 #include "scene/model/image_model.hpp"
 #include "scene/pick/interaction_overlay.hpp"
 #include "scene/pick/pick_view.hpp"
+#include "scene/inspector/object_property.hpp"
 #include "scene/shared_handle_set.hpp"
 
 namespace vorn::pick {
@@ -343,7 +344,9 @@ class Scene {
   std::optional<HandleSet> emphasised_handles;
 
   // --- Lights, extents, overlays ------------------------------------------------------------------
-  SharedHandleSet light_handles;
+  // What the loader gathered about the document's objects (the inspector's groups, the handles of
+  // lights, suns and geographic data); its light list follows the entity edits.
+  DocumentObjectData object_data;
   // The renderer's computed light lists: the LIGHT handles of each.
   std::vector<std::vector<Handle>> light_cache;
   std::optional<std::array<float, 6>> extents_cache;

@@ -637,6 +637,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
   scene.image_models = std::move(payload.image_models);
   scene.mesh_models = std::move(payload.mesh_models);
   scene.block_mesh_models = std::move(payload.block_mesh_models);
+  scene.object_data = std::move(payload.object_properties);
   if (!prepared) return std::nullopt;
   scene.view_center = prepared->first_view.center;
   scene.view_half_height = prepared->first_view.half_height;

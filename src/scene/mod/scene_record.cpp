@@ -45,7 +45,7 @@ void Scene::invalidate_handles(const std::vector<EntityChange>& changes) {
     for (const auto& list : light_cache) lights = lights || std::find(list.begin(), list.end(), h) != list.end();
   }
   if (lights) {
-    for (const auto& [h, kind] : changes) light_handles.insert(h, is_light(h));
+    for (const auto& [h, kind] : changes) object_data.light_handles.insert(h, is_light(h));
     light_cache.clear();
   }
   document_stamp = draw_edit_stamp();

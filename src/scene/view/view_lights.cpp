@@ -295,7 +295,8 @@ std::uint64_t frozen_set_signature(const HandleSet* frozen_layers) {
 std::vector<ViewLight> collect_view_lights(const Scene& scene, Handle block, const HandleSet* frozen_layers) {
   std::vector<ViewLight> out;
   const zaruziru::Document& document = scene.document;
-  for (const auto& entity : document.entities) {
+  for (const Handle h : scene.object_data.light_handles.handles()) {
+    const zaruziru::AnyEntity* entity = document.get_entity(h);
     const auto* light = entity ? entity->get_if<zaruziru::Light>() : nullptr;
     if (!light) continue;
     if (frozen_layers && !frozen_layers->empty())
@@ -304,9 +305,9 @@ std::vector<ViewLight> collect_view_lights(const Scene& scene, Handle block, con
     if (!scene.is_entity_in_block(entity->handle(), entity->common.owner_handle, block) || !light->status) continue;
     out.push_back(view_light_of(entity->handle(), *light, entity->common.layer.view(), scene.drawing_dir));
   }
-  // The document's entity list is not kept in any order: the lights go by handle.
+  // The light list keeps the order the lights were met in: they go by handle.
   std::sort(out.begin(), out.end(), [](const ViewLight& a, const ViewLight& b) { return a.handle < b.handle; });
-  if (std::optional<ViewLight> sun = sun_view_light(document)) out.push_back(std::move(*sun));
+  if (std::optional<ViewLight> sun = sun_view_light(document, scene.object_data)) out.push_back(std::move(*sun));
   return out;
 }
 
@@ -337,22 +338,23 @@ ViewLight view_light_of(Handle handle, const zaruziru::Light& light, std::string
   return v;
 }
 
-std::optional<ViewLight> sun_view_light(const zaruziru::Document& document) {
-  // Objects iterate in handle order: the first SUN that is on and the first usable GEODATA.
+std::optional<ViewLight> sun_view_light(const zaruziru::Document& document, const DocumentObjectData& objects) {
+  // Both lists go by handle: the first SUN that is on and the first usable GEODATA.
   const zaruziru::Sun* sun = nullptr;
   Handle sun_handle;
+  for (const Handle h : *objects.sun_handles) {
+    const auto* record = document.get_object_as<zaruziru::MiscObjectRecord>(h);
+    const zaruziru::RenderViewRepData* data = record ? record->value.data.get() : nullptr;
+    if (const auto* s = data ? data->get_if<zaruziru::Sun>() : nullptr; s && s->status) {
+      sun = s;
+      sun_handle = h;
+      break;
+    }
+  }
   std::optional<SunPlace> place;
-  for (const auto& [handle, object] : document.objects) {
-    if (!object) continue;
-    if (!place)
-      if (const auto* geo = object->get_if<zaruziru::GeoData>()) place = sun_place(*geo);
-    if (sun) continue;
-    if (const auto* record = object->get_if<zaruziru::MiscObjectRecord>())
-      if (const zaruziru::RenderViewRepData* data = record->value.data.get())
-        if (const auto* s = data->get_if<zaruziru::Sun>(); s && s->status) {
-          sun = s;
-          sun_handle = handle;
-        }
+  for (const Handle h : *objects.geo_data_handles) {
+    if (const auto* geo = document.get_object_as<zaruziru::GeoData>(h)) place = sun_place(*geo);
+    if (place) break;
   }
   if (!sun || !place) return std::nullopt;
   const std::optional<std::array<double, 3>> direction = sunlight_direction(*sun, *place);

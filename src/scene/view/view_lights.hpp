@@ -19,6 +19,7 @@
 #include "document/handle.hpp"
 #include "geometry/camera.hpp"
 #include "geometry/uniforms.hpp"
+#include "scene/inspector/object_property.hpp"
 #include "scene/mod/handle_hash.hpp"
 
 namespace zaruziru {
@@ -76,8 +77,9 @@ std::vector<ViewLight> collect_view_lights(const Scene& scene, zaruziru::Handle 
 ViewLight view_light_of(zaruziru::Handle handle, const zaruziru::Light& light, std::string_view layer,
                         const std::optional<std::filesystem::path>& drawing_folder);
 
-// The sun as a distant light: the first SUN that is on, over the first GEODATA that gives a place.
-std::optional<ViewLight> sun_view_light(const zaruziru::Document& document);
+// The sun as a distant light: the first SUN that is on, over the first GEODATA that gives a place,
+// both looked up by the handles the loader gathered.
+std::optional<ViewLight> sun_view_light(const zaruziru::Document& document, const DocumentObjectData& objects);
 
 // Fills the lighting fields of the uniform block of one viewport.
 void view_materials_and_lights(const Scene& scene, ViewLightCache& cache, Uniforms& uniforms, zaruziru::Handle block,

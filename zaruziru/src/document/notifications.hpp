@@ -105,6 +105,8 @@ struct ReadSummary {
   // 0 when the DWG reader built the summary, 1 for the DXF reader.
   std::uint8_t source = 0;
   std::uint8_t document_byte = 0;
+  // The DXF reader read a HEADER section to its end (its counters leave HEADER and CLASSES out).
+  bool header_section_read = false;
 };
 
 inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "entities/bulge_arcs.hpp"
 #include "entities/ocs.hpp"
 #include "entities/records.hpp"
 
@@ -102,19 +103,9 @@ void SectionLine::sync() {
     }
 }
 
-std::vector<Vector3> Underlay::map_clip_points(const std::vector<Vector2>& points, double c, double s) const {
-  std::vector<Vector3> out;
-  out.reserve(points.size());
-  for (const auto& p : points) {
-    const double u = x_scale * p.x;
-    const double v = y_scale * p.y;
-    out.push_back({insertion_point.x + c * u - s * v, insertion_point.y + s * u + c * v, insertion_point.z});
-  }
-  return out;
-}
-
 std::vector<Vector3> Underlay::clip_boundary_points() const {
-  return map_clip_points(clip_boundary, std::cos(rotation), std::sin(rotation));
+  return local_points_to_world(clip_boundary, std::cos(rotation), std::sin(rotation), insertion_point,
+                               {x_scale, y_scale});
 }
 
 void arc_sample_points(std::vector<Vector3>& out, const Vector3& center, double radius, const Vector3& x_axis,

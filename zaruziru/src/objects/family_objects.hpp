@@ -312,6 +312,7 @@ class DatabaseRecord : public ObjectRecord<ObjectKind::DatabaseRecord, DatabaseR
  public:
   DatabaseRecordKind record_kind = DatabaseRecordKind::Dummy;
   std::vector<Handle> object_handles;            // IDBUFFER
+  std::uint8_t id_buffer_flags = 0;              // IDBUFFER: the byte before its count (DWG)
   std::int32_t julian_day = 0;                   // INDEX, LAYER_INDEX time stamp
   std::int32_t milliseconds = 0;
   std::vector<LayerIndexEntry> layer_entries;    // LAYER_INDEX

@@ -296,7 +296,7 @@ struct Ucs {
   double elevation = 0.0;              // 146
   Handle base_ucs_handle;              // 346
   Handle xref_block_handle;            // the external-reference block of a DWG file's entry
-  Handle second_ucs_handle;            // a further UCS a DWG file's entry names; no DXF group
+  Handle second_ucs_handle;            // 345, a further UCS the entry names
   bool xref_dependent = false;
   bool xref_resolved = false;
   bool referenced = false;

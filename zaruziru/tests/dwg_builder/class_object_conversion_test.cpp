@@ -53,12 +53,13 @@ TEST(DwgClassObjects, ClassNamesAreUpperCasedBeforeTheFamiliesSeeThem) {
   ObjectRecordRun run;
   run.add_class(520, "idbuffer", "AcDbIdBuffer");
   DwgRecordParts p = object_parts(kR2004, 520, 0x110);
-  p.data.byte(0).bl(2);
+  p.data.byte(5).bl(2);
   p.handles.handle(4, 0x200).handle(4, 0x201);
   const auto* buffer = run.convert_as<DatabaseRecord>(p, 0x110);
   ASSERT_TRUE(buffer);
   EXPECT_EQ(buffer->dxf_name(), "IDBUFFER");
   EXPECT_EQ(buffer->object_handles, (std::vector<Handle>{Handle{0x200}, Handle{0x201}}));
+  EXPECT_EQ(buffer->id_buffer_flags, 5);
 }
 
 TEST(DwgClassObjects, ProxyObjects) {

@@ -337,13 +337,24 @@ TEST(PersSubentManagers, CursorAndTextListForms) {
   EXPECT_EQ(a.values_2, (std::vector<std::int32_t>{5, 4}));
   EXPECT_TRUE(a.flag_1);
 
-  // A count beyond the texts left makes no items past them.
-  const auto short_list = under("AcDbAssocPersSubentManager",
-                                {{90, "1"}, {90, "2"}, {90, "3"}, {90, "4"}, {90, "100000"}, {90, "9"}});
-  const AssocPersSubentManager s = read_assoc_pers_subent_manager(short_list);
-  EXPECT_EQ(s.values_1, (std::vector<std::int32_t>{9}));
-  EXPECT_EQ(s.int32_5, 0);
-  EXPECT_TRUE(s.values_2.empty());
+  // The flat list has as many items as its clamped count, those past the texts 0: nothing nests in it.
+  struct ShortCase {
+    const char* count;
+    std::size_t items;
+  };
+  for (const ShortCase c : {ShortCase{"2", 2}, ShortCase{"100000", 100000}, ShortCase{"2000000", 100000},
+                            ShortCase{"-3", 0}}) {
+    const auto short_list = under("AcDbAssocPersSubentManager",
+                                  {{90, "1"}, {90, "2"}, {90, "3"}, {90, "4"}, {90, c.count}, {90, "9"}});
+    const AssocPersSubentManager s = read_assoc_pers_subent_manager(short_list);
+    ASSERT_EQ(s.values_1.size(), c.items) << c.count;
+    if (c.items > 0) {
+      EXPECT_EQ(s.values_1[0], 9) << c.count;
+      EXPECT_EQ(std::count(s.values_1.begin(), s.values_1.end(), 0), static_cast<std::ptrdiff_t>(c.items) - 1) << c.count;
+    }
+    EXPECT_EQ(s.int32_5, c.items == 0 ? 9 : 0) << c.count;
+    EXPECT_TRUE(s.values_2.empty()) << c.count;
+  }
 }
 
 TEST(ConstraintGroup, UnnamedNodesByVersion) {

@@ -136,8 +136,10 @@ TEST_F(TablesFixture, UnknownTableNamesAndForeignRecords) {
 
 TEST_F(TablesFixture, UcsEntries) {
   read_ok(table("UCS", dxf_text({{0, "UCS"}, {2, "U"}, {10, "1"}, {20, "2"}, {11, "0"}, {21, "1"}, {31, "0"},
-                                 {12, "5"}, {146, "3"}, {70, "16"}})));
+                                 {12, "5"}, {146, "3"}, {70, "16"}, {345, "2A"}, {346, "2B"}})));
   const Ucs* u = document.ucss.get("U");
+  EXPECT_EQ(u->second_ucs_handle, Handle{0x2A});
+  EXPECT_EQ(u->base_ucs_handle, Handle{0x2B});
   EXPECT_EQ(u->origin, (Vector3{1, 2, 0}));
   EXPECT_EQ(u->x_axis, (Vector3{0, 1, 0}));
   EXPECT_EQ(u->y_axis, (Vector3{0, 1, 0}));  // x alone keeps the default

@@ -244,6 +244,46 @@ TEST(DxfTablesSection, ExtensionDictionariesOnlyOfRecordsTheFileHolds) {
   }
 }
 
+// The two UCS handles of an entry go out from AC1015 on, each only when set, and read back.
+TEST(DxfTablesSection, UcsEntriesKeepTheirNamedAndBaseUcs) {
+  for (const CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1032}) {
+    Document d = Document::with_version(version);
+    Ucs named("Named");
+    named.handle = Handle{0x900};
+    d.ucss.insert(named);
+    Ucs linked("Linked");
+    linked.handle = Handle{0x901};
+    linked.second_ucs_handle = Handle{0x900};
+    linked.base_ucs_handle = Handle{0x900};
+    d.ucss.insert(linked);
+    const bool written = version >= CadVersion::AC1015;
+    const std::string where(display_text(version));
+    const Pairs table = table_pairs(pairs_of(d), "UCS");
+    auto entry_named = [&](std::string_view name) {
+      for (std::size_t i = 0;; ++i) {
+        Pairs entry = record_pairs(table, "UCS", i);
+        if (entry.empty() || value_of(entry, 2) == name) return entry;
+      }
+    };
+    const Pairs first = entry_named("Named");
+    ASSERT_FALSE(first.empty()) << where;
+    EXPECT_FALSE(value_of(first, 345).has_value()) << where;
+    EXPECT_FALSE(value_of(first, 346).has_value()) << where;
+    const Pairs second = entry_named("Linked");
+    ASSERT_FALSE(second.empty()) << where;
+    const std::vector<int> codes = writer_test::codes_of(second);
+    const std::vector<int> last(codes.end() - 2, codes.end());
+    EXPECT_EQ(last, written ? (std::vector<int>{345, 346}) : (std::vector<int>{22, 32})) << where;
+    auto back = read_dxf_bytes(writer_test::file_bytes(d));
+    ASSERT_TRUE(back) << where;
+    const Ucs* read = back->document.ucss.get("Linked");
+    ASSERT_NE(read, nullptr) << where;
+    const Handle expected = written ? back->document.ucss.get("Named")->handle : Handle{};
+    EXPECT_EQ(read->second_ucs_handle, expected) << where;
+    EXPECT_EQ(read->base_ucs_handle, expected) << where;
+  }
+}
+
 TEST(DxfTablesSection, AppIdNamesAreCleaned) {
   EXPECT_EQ(clean_symbol_name("AC:AD"), "ACAD");
   EXPECT_EQ(clean_symbol_name("a<b>|c\x01"), "abc");

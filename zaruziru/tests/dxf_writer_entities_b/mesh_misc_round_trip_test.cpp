@@ -1,6 +1,7 @@
 // Polyface and polygon meshes, TOLERANCE, WIPEOUT, SHAPE, the underlays, OLE2FRAME, LIGHT,
 // SECTIONLINE, DRAWINGVIEW and unknown entities come back from a written file field by field, in
 // every version and both forms; the groups that the reader does not keep are checked as written.
+#include <map>
 #include <numbers>
 
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
@@ -145,6 +146,44 @@ TEST(DxfWriterMeshGroups, RecordsHandlesAndExtendedDataBeforeTheVertices) {
   std::sort(fresh.begin(), fresh.end());
   ASSERT_EQ(fresh.size(), 6u);
   for (std::size_t i = 1; i < fresh.size(); ++i) EXPECT_EQ(fresh[i], fresh[0] + i);
+}
+
+// A polyface mesh's SEQEND goes out under the handle it was read with and reads back with it; a mesh
+// without one, and a polygon mesh whatever it holds, take a fresh handle.
+TEST(DxfWriterMeshGroups, PolyfaceSeqendKeepsItsStoredHandle) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  PolyfaceMesh kept;
+  kept.vertices = {polyface_vertex({0, 0, 0}), polyface_vertex({1, 0, 0}), polyface_vertex({1, 1, 0})};
+  kept.faces = {face({1, 2, 3, 0})};
+  kept.seqend_handle = Handle{0x5A0};
+  const Handle kept_handle = *d.add_entity(kept);
+  PolyfaceMesh bare;
+  bare.seqend_handle = Handle{0x5A1};
+  const Handle bare_handle = *d.add_entity(bare);
+  PolyfaceMesh fresh;
+  fresh.vertices = {polyface_vertex({0, 0, 0})};
+  const Handle fresh_handle = *d.add_entity(fresh);
+  PolygonMesh grid;
+  grid.vertices.resize(1);
+  grid.seqend_handle = Handle{0x5A2};
+  d.add_entity(grid);
+  const Pairs all = ascii_pairs(file_bytes(d));
+  std::map<std::string, std::string> seqend_of_owner;
+  for (std::size_t i = 0;; ++i) {
+    const Pairs p = record_pairs(all, "SEQEND", i);
+    if (p.empty()) break;
+    seqend_of_owner[value_of(p, 330).value_or("")] = value_of(p, 5).value_or("");
+  }
+  ASSERT_EQ(seqend_of_owner.size(), 4u);
+  EXPECT_EQ(seqend_of_owner[kept_handle.to_hex()], "5A0");
+  EXPECT_EQ(seqend_of_owner[bare_handle.to_hex()], "5A1");
+  EXPECT_NE(seqend_of_owner[fresh_handle.to_hex()], "");
+  for (const auto& [owner, handle] : seqend_of_owner) EXPECT_NE(handle, "5A2") << owner;
+  auto back = read_dxf_bytes(file_bytes(d));
+  ASSERT_TRUE(back);
+  const auto* read = back->document.get_entity_as<PolyfaceMesh>(kept_handle);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->seqend_handle, Handle{0x5A0});
 }
 
 // --- TOLERANCE, WIPEOUT, SHAPE, underlays, OLE2FRAME ------------------------------------------------

@@ -1,10 +1,16 @@
 // Linestyle objects that hold only their typed record (as a DWG read gives them) are written from
-// it and read back to the same record, in both forms.
+// it and read back to the same record, in both forms; objects read from DXF keep their fields and
+// their extended data through repeated saves, and ezdxf finds them under their subclass markers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../dxf_writer/ezdxf_runner.hpp"
+#include "../support/dxf_snippets.hpp"
 #include "object_test_support.hpp"
 #include "objects/linestyle_records.hpp"
 
@@ -139,6 +145,121 @@ TEST(LinestyleDataRoundTrip, InternalComponentWritesItsTypeNumber) {
   ASSERT_GE(body.size(), 3u);
   EXPECT_EQ(body[0], (std::pair<int, std::string>{1, "Component"}));
   EXPECT_EQ(body[2], (std::pair<int, std::string>{91, "6"}));
+}
+
+// A definition, a stroke pattern of two strokes and a compound component, each with extended data;
+// the compound has a value before its subclass marker, which no field takes. The root dictionary
+// opens the section.
+const test_support::PairList kLinestyleObjects = {
+    {0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {100, "AcDbDictionary"},
+    {0, "LSDEFINITION"}, {5, "1A0"}, {330, "C"}, {100, "AcDbLSDefinition"}, {1, "Rail"}, {90, "3"},
+    {340, "1A1"}, {1001, "ACAD"}, {1000, "kept"},
+    {0, "LSSTROKEPATTERNCOMPONENT"}, {5, "1A1"}, {330, "1A0"}, {100, "AcDbLSStrokePatternComponent"},
+    {1, "Dashes"}, {93, "2"}, {292, "1"}, {43, "0.5"}, {292, "0"}, {43, "0.25"}, {1001, "ACAD"}, {1070, "7"},
+    {0, "LSCOMPOUNDCOMPONENT"}, {5, "1A2"}, {330, "C"}, {41, "9.5"}, {100, "AcDbLSCompoundComponent"},
+    {41, "2.0"}, {340, "1A1"}, {1001, "ACAD"}, {1000, "x"},
+};
+
+constexpr Handle kLinestyleHandles[] = {Handle{0x1A0}, Handle{0x1A1}, Handle{0x1A2}};
+
+const LinestyleData& data_of(const Document& d, Handle h) {
+  static const LinestyleData none;
+  const auto* object = d.get_object_as<LineStyleObject>(h);
+  if (!object) ADD_FAILURE() << "no linestyle object " << h.to_hex();
+  return object ? object->data : none;
+}
+
+// The extended data of a record is its pairs from the first 1001 on.
+std::size_t application_groups(const objects_test::Pairs& record) {
+  return static_cast<std::size_t>(
+      std::count_if(record.begin(), record.end(), [](const auto& pair) { return pair.first == 1001; }));
+}
+
+TEST(LinestyleDataRoundTrip, ObjectsReadFromDxfKeepTheirFieldsThroughRepeatedSaves) {
+  auto first = read_dxf_bytes(test_support::drawing_with_section("OBJECTS", test_support::dxf_text(kLinestyleObjects)));
+  ASSERT_TRUE(first);
+  const Document& read = first->document;
+  const auto& definition = std::get<LSDefinition>(data_of(read, kLinestyleHandles[0]));
+  EXPECT_EQ(definition.text, "Rail");
+  EXPECT_EQ(definition.handle_340, Handle{0x1A1});
+  const auto& strokes = std::get<LSComponent>(data_of(read, kLinestyleHandles[1]));
+  ASSERT_TRUE(std::holds_alternative<LSStrokePatternComponent>(strokes.kind));
+  const auto& pattern = std::get<LSStrokePatternComponent>(strokes.kind).pattern;
+  ASSERT_EQ(pattern.strokes.size(), 2u);
+  EXPECT_TRUE(pattern.strokes[0].is_dash);
+  EXPECT_EQ(pattern.strokes[1].length, 0.25);
+  const auto& compound = std::get<LSComponent>(data_of(read, kLinestyleHandles[2]));
+  EXPECT_EQ(std::get<LSCompoundComponent>(compound.kind).entries.size(), 1u);
+  for (Handle h : kLinestyleHandles) {
+    // The extended data has one home, the values no field took.
+    EXPECT_TRUE(read.get_object(h)->extended_data.records.empty()) << h.to_hex();
+    const auto& data = data_of(read, h);
+    const auto& kept = std::visit([](const auto& d) -> const std::vector<MarkedGroupValue>& { return d.remaining_values; }, data);
+    ASSERT_GE(kept.size(), 2u) << h.to_hex();
+    EXPECT_EQ(kept[kept.size() - 2].group_code, 1001) << h.to_hex();
+  }
+
+  Document current = read;
+  for (int save = 1; save <= 3; ++save) {
+    for (bool binary : {false, true}) {
+      const std::string where = "save " + std::to_string(save) + (binary ? " binary" : " ASCII");
+      const std::string bytes = writer_test::file_bytes(current, binary);
+      if (!binary) {
+        const auto objects = objects_test::objects_section(bytes);
+        for (Handle h : kLinestyleHandles)
+          EXPECT_EQ(application_groups(objects_test::record_with_handle(objects, h.to_hex())), 1u) << where;
+      }
+      auto back = read_dxf_bytes(bytes);
+      ASSERT_TRUE(back) << where;
+      for (Handle h : kLinestyleHandles) {
+        EXPECT_TRUE(data_of(back->document, h) == data_of(read, h)) << where << " " << h.to_hex();
+        EXPECT_TRUE(back->document.get_object(h)->extended_data.records.empty()) << where;
+      }
+      if (!binary) current = std::move(back->document);
+    }
+  }
+}
+
+TEST(LinestyleDataRoundTrip, EzdxfReadsSavedObjectsUnderTheirMarkers) {
+  auto read = read_dxf_bytes(test_support::drawing_with_section("OBJECTS", test_support::dxf_text(kLinestyleObjects)));
+  ASSERT_TRUE(read);
+  Document once = read->document;
+  auto again = read_dxf_bytes(writer_test::file_bytes(once));
+  ASSERT_TRUE(again);
+  const auto dir = std::filesystem::temp_directory_path() / ("zaruziru-linestyles-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "linestyles.dxf";
+  std::ofstream(path, std::ios::binary) << writer_test::file_bytes(again->document);
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  // Per object: its subclass markers after the head, its own first text and one ACAD block.
+  const std::string script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+want = {'LSDEFINITION': ('AcDbLSDefinition', 'Rail', [(1000, 'kept')]),
+        'LSSTROKEPATTERNCOMPONENT': ('AcDbLSStrokePatternComponent', 'Dashes', [(1070, 7)]),
+        'LSCOMPOUNDCOMPONENT': ('AcDbLSCompoundComponent', '', [(1000, 'x')])}
+bad = 0
+for kind, (marker, text, xdata) in want.items():
+    found = [o for o in doc.objects if o.dxftype() == kind]
+    if len(found) != 1:
+        print(kind, len(found), 'objects'); bad += 1; continue
+    o = found[0]
+    subclasses = o.xtags.subclasses
+    markers = [s[0].value for s in subclasses[1:]]
+    if markers != [marker]:
+        print(kind, 'markers', markers); bad += 1; continue
+    texts = [t.value for t in subclasses[1] if t.code == 1]
+    if texts[:1] != [text]:
+        print(kind, 'text', texts); bad += 1
+    got = [(t.code, t.value) for t in o.get_xdata('ACAD')] if o.has_xdata('ACAD') else []
+    if got != xdata or len(o.xtags.xdata) != 1:
+        print(kind, 'xdata', got, len(o.xtags.xdata)); bad += 1
+sys.exit(1 if bad else 0)
+)";
+  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
+  EXPECT_EQ(status, 0) << writer_test::read_text(dir / "out.txt");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

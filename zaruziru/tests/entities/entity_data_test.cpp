@@ -9,7 +9,7 @@
 #include "embedded/compound_file/compound_file.hpp"
 #include "entities/bulge_arcs.hpp"
 #include "entities/entity_visit.hpp"
-#include "objects/material_extras.hpp"
+#include "objects/material.hpp"
 #include "entities/modeler_transform.hpp"
 
 namespace zaruziru {
@@ -144,14 +144,50 @@ TEST(BulgeArcs, LocalPointsToWorld) {
   EXPECT_EQ(pts[0], (Vector3{7, 22, 3}));
 }
 
-TEST(MaterialExtras, OnlyNonDefaultValuesNeedTheBlock) {
-  MaterialExtendedValues v;
-  EXPECT_FALSE(material_has_custom_extras(v));
-  v.normal_map_strength = 0.5;
-  EXPECT_TRUE(material_has_custom_extras(v));
-  MaterialExtendedValues w;
-  w.normal_map.file_name = "bump.png";
-  EXPECT_TRUE(material_has_custom_extras(w));
+// An underlay's clip outline in the world is the local outline mapped term by term as
+// cs (sx x) - sn (sy y) + px: a quarter turn with a tiny second term, where adding the position
+// first would round differently.
+TEST(BulgeArcs, UnderlayClipOutlineIsTheLocalOutlineInTheWorld) {
+  Underlay underlay;
+  underlay.insertion_point = {1, 0, 4};
+  underlay.x_scale = 2;
+  underlay.y_scale = 1e-16;
+  underlay.rotation = std::numbers::pi / 2;
+  underlay.clip_boundary = {{1, 1}, {-3, 0.5}};
+  const double cs = std::cos(underlay.rotation);
+  const double sn = std::sin(underlay.rotation);
+  const auto world = underlay.clip_boundary_points();
+  EXPECT_EQ(world, local_points_to_world(underlay.clip_boundary, cs, sn, underlay.insertion_point, {2, 1e-16}));
+  ASSERT_EQ(world.size(), 2u);
+  EXPECT_EQ(world[0].x, cs * (2 * 1.0) - sn * (1e-16 * 1.0) + 1.0);
+  EXPECT_EQ(world[0].z, 4.0);
+}
+
+// The advanced MATERIAL block goes out when a value of the block differs from the default a read
+// gives it; the values outside the block (468 reflectivity, 94 channel flags, 282 mode) do not ask
+// for it: drawings by other programs hold 468 = 0.0375 with 94 = 0, or 94 = 63, and no block.
+TEST(MaterialAdvancedBlock, OnlyValuesOfTheBlockAskForIt) {
+  struct Case {
+    const char* what;
+    void (*change)(Material&);
+    bool needs_block;
+  };
+  const Case cases[] = {
+      {"defaults", [](Material&) {}, false},
+      {"reflectivity, channel flags and mode", [](Material& m) { m.reflectivity = 0.0375; m.channel_flags = 0; m.mode = 1; }, false},
+      {"channel flags 63", [](Material& m) { m.channel_flags = 63; }, false},
+      {"normal map strength", [](Material& m) { m.normal_map_strength = 0.5; }, true},
+      {"transmittance scale 0", [](Material& m) { m.advanced_real_463 = 0.0; }, true},
+      {"luminance 1", [](Material& m) { m.advanced_real_464 = 1.0; }, true},
+      {"normal map file", [](Material& m) { m.normal_map.file_name = "bump.png"; }, true},
+      {"final gather", [](Material& m) { m.advanced_setting_273 = 1; }, true},
+      {"advanced data read", [](Material& m) { m.has_advanced_data = true; }, true},
+  };
+  for (const Case& c : cases) {
+    Material m;
+    c.change(m);
+    EXPECT_EQ(m.has_advanced_properties(), c.needs_block) << c.what;
+  }
 }
 
 void append_f64(std::vector<std::uint8_t>& out, double v) {
@@ -257,17 +293,17 @@ TEST(ModelerData, UnreadableDataStays) {
   EXPECT_EQ(s.modeler.wireframe_point, (Vector3{2, 1, 1}));
 }
 
-// The SAT text of single modeler values.
+// The SAT text of single modeler values: reals in the form of the SAT data in drawings.
 TEST(AcisValueText, Kinds) {
   struct Case {
     AcisValue value;
     const char* text;
   };
   const Case cases[] = {
-      {AcisValue::real(3), "3.0"},
-      {AcisValue::real(-0.0), "-0.0"},
+      {AcisValue::real(3), "3"},
+      {AcisValue::real(-0.0), "0"},
       {AcisValue::real(0.25), "0.25"},
-      {AcisValue::real(1e-7), "0.0000001"},
+      {AcisValue::real(1e-7), "1e-007"},
       {AcisValue::counted_string("line"), "@4 line"},
       {AcisValue::pointer(-1), "$-1"},
       {AcisValue::pointer(12), "$12"},

@@ -203,10 +203,14 @@ TEST(SatWriter, ValueTextForms) {
   };
   auto le = [](std::initializer_list<std::uint8_t> b) { return std::vector<std::uint8_t>(b); };
   const Case cases[] = {
-      {AcisValue::real(3.0), "3.0"},
-      {AcisValue::real(-0.0), "-0.0"},
+      // Reals take the form of the SAT text in drawings ("0 0 1 1 0 0" for whole numbers, exponents
+      // for small ones), whether they stand alone, in a position or in a binary token.
+      {AcisValue::real(3.0), "3"},
+      {AcisValue::real(-0.0), "0"},
       {AcisValue::real(0.25), "0.25"},
-      {AcisValue::real(1e-7), "0.0000001"},
+      {AcisValue::real(1e-7), "1e-007"},
+      {AcisValue::position(1.0, -0.5, 2.5e20), "1 -0.5 2.5e+020"},
+      {AcisValue::binary(6, le({0x8D, 0xED, 0xB5, 0xA0, 0xF7, 0xC6, 0xB0, 0x3E})), "1e-006"},
       {AcisValue::counted_string("line"), "@4 line"},
       {AcisValue::binary(4, le({0xFF, 0xFF, 0xFF, 0xFF})), "-1"},
       {AcisValue::binary(4, le({0xFF, 0xFF, 0xFF})), "<sab:04:3>"},
@@ -225,6 +229,10 @@ TEST(SatWriter, ValueTextForms) {
       {AcisValue::terminator(), "#"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value.sat_text(), c.text) << c.text;
+  // A string of a model before version 7 has no "@" before its length.
+  std::string legacy;
+  AcisValue::counted_string("line").write_sat(legacy, false);
+  EXPECT_EQ(legacy, "4 line");
 }
 
 TEST(SatWriter, NormalizesStoredText) {

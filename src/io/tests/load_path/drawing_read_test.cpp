@@ -114,13 +114,19 @@ struct EmptySectionCase {
   bool opens;
 };
 
-// Sections read to the EOF marker make a drawing even when they hold nothing; a file with no section, or one
-// whose stream ends early, holds none.
+// Sections read to the EOF marker make a drawing even when they hold nothing, a header alone included; a file
+// with no section, or one whose stream ends early, holds none.
 constexpr EmptySectionCase kEmptySectionCases[] = {
     {"an empty ENTITIES section, no line end after EOF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF", true},
     {"empty TABLES and ENTITIES sections", "  0\nSECTION\n  2\nTABLES\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
                                            "  0\nENDSEC\n  0\nEOF\n", true},
-    {"only a HEADER section", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", false},
+    {"only an empty HEADER section", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", true},
+    {"only a HEADER section with variables", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n"
+                                             "  9\n$INSBASE\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  9\n$LTSCALE\n 40\n2.5\n"
+                                             "  0\nENDSEC\n  0\nEOF\n", true},
+    {"only a CLASSES section", "  0\nSECTION\n  2\nCLASSES\n  0\nENDSEC\n  0\nEOF\n", false},
+    {"a HEADER section and no EOF", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n  0\nENDSEC\n", false},
+    {"a HEADER section cut short", "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n  9\n", false},
     {"an empty ENTITIES section and no EOF", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n", false},
 };
 

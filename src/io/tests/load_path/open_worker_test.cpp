@@ -110,6 +110,34 @@ TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
   EXPECT_EQ(progress->phase.load(), 4);
 }
 
+// A drawing that holds only its header opens empty through the worker that the window and the
+// headless analysis share, prepared for drawing; a file with nothing readable still fails.
+TEST(OpenWorker, DrawingOfAHeaderAloneOpensEmpty) {
+  TempFolder dir;
+  const auto header = test::write_file(dir / "header.dxf",
+                                       "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$INSBASE\n"
+                                       " 10\n0.0\n 20\n0.0\n 30\n0.0\n  9\n$EXTMIN\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                                       "  9\n$EXTMAX\n 10\n100.0\n 20\n50.0\n 30\n0.0\n  0\nENDSEC\n  0\nEOF\n");
+  LoadRequest request;
+  request.path = header;
+  request.build_pick_index = true;
+  request.compute_extents = true;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  EXPECT_EQ(opened->loaded.document.entity_count(), 0u);
+  EXPECT_EQ(opened->loaded.document.version, zaruziru::CadVersion::AC1015);
+  ASSERT_TRUE(opened->loaded.payload.prepared.has_value());
+  EXPECT_TRUE(opened->loaded.payload.prepared->build != nullptr);
+
+  LoadRequest nothing;
+  nothing.path = test::write_file(dir / "nothing.dxf", "  0\nEOF\n");
+  OpenOutcome refused = load_drawing_and_wait(std::move(nothing));
+  const auto* failure = std::get_if<OpenFailure>(&refused);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->message, "no usable drawing data");
+}
+
 std::size_t notes_containing(const zaruziru::Document& document, std::string_view text) {
   return static_cast<std::size_t>(std::count_if(document.notifications.entries().begin(),
                                                 document.notifications.entries().end(),

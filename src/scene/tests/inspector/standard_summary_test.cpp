@@ -57,6 +57,8 @@ TEST(StandardObjectSummary, LimitsTheBufferedHandles) {
   EXPECT_EQ(row.label, "IDBUFFER 2B");
   EXPECT_TRUE(row.value.starts_with("owner 1; flags 0; objects [1; 2; "));
   EXPECT_TRUE(row.value.ends_with("; 7F; 80; \u2026 +2]"));
+  buffer.id_buffer_flags = 3;
+  EXPECT_TRUE(summary(buffer, 0x2B, 0x1).value.starts_with("owner 1; flags 3; objects [1; "));
 }
 
 TEST(StandardObjectSummary, WritesTheRecordsWithLists) {
@@ -134,6 +136,12 @@ TEST(StandardObjectSummary, WritesUnknownAndPassThroughObjects) {
   unknown.pairs = std::vector<RawGroupPair>(12);
   EXPECT_EQ(summary(unknown, 0x31, 0x2),
             (ObjectProperty{"Unknown Object 31", "ODD_THING; owner 2; DXF codes 12; DWG bytes 0; handle bits 0"}));
+  UnknownObject from_dwg;
+  from_dwg.form = UnknownObjectForm::Raw;
+  from_dwg.type_name = "ODD_THING";
+  from_dwg.raw_bytes = std::vector<std::uint8_t>(40);
+  from_dwg.handle_stream_bits = 37;
+  EXPECT_EQ(summary(from_dwg, 0x33, 0x2).value, "ODD_THING; owner 2; DXF codes 0; DWG bytes 40; handle bits 37");
 
   UnknownObject kept;
   kept.form = UnknownObjectForm::Typed;
@@ -144,6 +152,10 @@ TEST(StandardObjectSummary, WritesUnknownAndPassThroughObjects) {
             (ObjectProperty{"AcDbThing 32",
                             "owner 2; properties [AcDbThing:90=7; AcDbThing:1=x]; payload 0 bits / 0 records; "
                             "references 0"}));
+  // A registered-class object read from DWG keeps its payload: 2,040 bits in chunks of 127 bytes.
+  kept.data = split_binary_chunks(std::vector<std::uint8_t>(255, 0xAB), 2040, 1);
+  kept.values.clear();
+  EXPECT_EQ(summary(kept, 0x32, 0x2).value, "owner 2; properties []; payload 2040 bits / 3 records; references 0");
 }
 
 TEST(StandardObjectSummary, GivesNoRowForOtherKinds) {

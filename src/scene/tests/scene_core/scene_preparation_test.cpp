@@ -301,10 +301,13 @@ TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) 
     ASSERT_TRUE(scene.add_entity(std::make_shared<zaruziru::Insert>(std::move(insert))));
   }
   DocumentPayload payload = collect_document_payload(scene.document, nullptr, std::nullopt);
+  // The Scene keeps what the loader gathered about the document's objects.
+  const auto groups = payload.object_properties.property_groups;
   ASSERT_TRUE(payload.block_fill_interiors);
   ASSERT_EQ(payload.block_fill_interiors->by_boundary.size(), 1u);
   const std::shared_ptr<const FillInterior> block_interior = payload.block_fill_interiors->by_boundary.begin()->second;
   (void)install_document_payload(scene, std::move(payload), std::nullopt);
+  EXPECT_EQ(scene.object_data.property_groups, groups);
   SpaceContentRequest request;
   request.block = *scene.model_space_block_handle();
   const SpaceContents contents = walk_space_contents(scene, request);

@@ -236,7 +236,7 @@ TEST(EntityEdits, LightsJoinTheLightListOnce) {
   const Handle light = *scene.add_entity(std::make_shared<zaruziru::Light>());
   scene.invalidate_handles({{light, ChangeKind::Modified}});
   scene.invalidate_handles({{light, ChangeKind::Modified}});
-  EXPECT_EQ(scene.light_handles.handles(), std::vector<Handle>{light});
+  EXPECT_EQ(scene.object_data.light_handles.handles(), std::vector<Handle>{light});
 }
 
 // The written drawing without its handle seed (undone edits do not give their handles back), as lines.

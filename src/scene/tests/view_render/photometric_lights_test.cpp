@@ -13,6 +13,7 @@
 #include "entities/records.hpp"
 #include "objects/family_objects.hpp"
 #include "objects/render_viewrep_records.hpp"
+#include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/photometric.hpp"
 #include "scene/view/sun_light.hpp"
@@ -218,6 +219,8 @@ class SunnyModel : public ::testing::Test {
     record.value.kind = static_cast<zaruziru::MiscObjectKind>(data.value.index());
     record.value.data = zaruziru::RenderViewRepDataBox(std::move(data));
     scene_.document.insert_object(std::move(record));
+    // The drawing as a load gives it: the lights, suns and places listed from its objects.
+    scene_.object_data = object_property_list(scene_.document);
     scene_.mark_document_changed();
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entities/records.hpp"
+#include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/view_lights.hpp"
 #include "scene/view/viewport_request.hpp"
@@ -102,6 +103,23 @@ TEST_F(LitModel, FiveLightsUseTheFirstFourAndALightOnItsTargetShinesDown) {
   const Uniforms after = lit();
   EXPECT_EQ(after.lighting[0], 4.0f);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(after.light_position_type[i][0], i - eye.x, 1e-4) << i;
+}
+
+// The lights are the ones the loader listed (and the edits since): a LIGHT the list does not name is
+// not looked for among the entities, and a listed one shines.
+TEST_F(LitModel, LightsComeFromTheLoadersList) {
+  zaruziru::Light light;
+  light.position = {0, 0, 10};
+  light.color = Color::rgb(255, 255, 255);
+  const Handle h = *scene_.document.add_entity(light);
+  scene_.mark_document_changed();
+  EXPECT_EQ(lit().lighting[0], 2.0f) << "the default lights";
+  scene_.object_data = object_property_list(scene_.document);
+  ASSERT_EQ(scene_.object_data.light_handles.handles(), std::vector<Handle>{h});
+  scene_.mark_document_changed();
+  const Uniforms u = lit();
+  EXPECT_EQ(u.lighting[0], 1.0f);
+  EXPECT_EQ(u.light_position_type[0][3], 2.0f);
 }
 
 TEST_F(LitModel, DefaultLightingOnIgnoresTheDrawingsLights) {

@@ -103,11 +103,10 @@ struct AcisValue {
   // with 4, 23 with 8; signed little-endian).
   std::optional<std::int64_t> as_integer() const;
 
-  // Appends the SAT text of this one value: a name as it is, "$n" for a pointer, a real with one
-  // decimal place when it has no fraction ("2.0") and otherwise in its shortest plain form, "@n text"
-  // for a string, TRUE, FALSE, "#", and a binary token by its tag. write_sat writes reals, strings
-  // and positions of a whole model by its own rules.
-  void write_sat(std::string& out) const;
+  // Appends the SAT text of this one value: a name as it is, "$n" for a pointer, a real (a position's
+  // three, a binary token's) by format_sat_real, "@n text" for a string ("n text" in the files before
+  // version 7, `modern` false), TRUE, FALSE, "#", and another binary token by its tag.
+  void write_sat(std::string& out, bool modern = true) const;
   std::string sat_text() const {
     std::string s;
     write_sat(s);

@@ -6,7 +6,6 @@
 
 #include "document/unicode_text.hpp"
 #include "embedded/acis/acis_model.hpp"
-#include "embedded/mtext_format/number_syntax.hpp"
 
 namespace zaruziru {
 
@@ -26,30 +25,20 @@ double f64_at(std::span<const std::uint8_t> b, std::size_t at) {
   return std::bit_cast<double>(v);
 }
 
-void write_real_with_decimal(double value, std::string& out) {
-  if (std::isfinite(value) && value - std::trunc(value) == 0.0) {
-    std::string plain = shortest_plain_decimal(value);
-    out += plain;
-    out += ".0";
-    return;
-  }
-  out += shortest_plain_decimal(value);
-}
-
 // The SAT text of a SAB token kept as stored.
 void write_binary(const AcisValue::Binary& b, std::string& out) {
   std::span<const std::uint8_t> bytes(b.bytes);
   std::size_t n = bytes.size();
   if (b.tag == 22 && n == 16) {
-    out += shortest_plain_decimal(f64_at(bytes, 0));
+    out += format_sat_real(f64_at(bytes, 0));
     out += ' ';
-    out += shortest_plain_decimal(f64_at(bytes, 8));
+    out += format_sat_real(f64_at(bytes, 8));
     return;
   }
   if ((b.tag == 19 || b.tag == 20) && n == 24) {
     for (int i = 0; i < 3; ++i) {
       if (i) out += ' ';
-      out += shortest_plain_decimal(f64_at(bytes, 8 * i));
+      out += format_sat_real(f64_at(bytes, 8 * i));
     }
     return;
   }
@@ -58,12 +47,12 @@ void write_binary(const AcisValue::Binary& b, std::string& out) {
     return;
   }
   if (b.tag == 6 && n == 8) {
-    out += shortest_plain_decimal(f64_at(bytes, 0));
+    out += format_sat_real(f64_at(bytes, 0));
     return;
   }
   if (b.tag == 5 && n == 4) {
     std::uint32_t bits = static_cast<std::uint32_t>(signed_le(bytes));
-    out += shortest_plain_decimal(static_cast<double>(std::bit_cast<float>(bits)));
+    out += format_sat_real(static_cast<double>(std::bit_cast<float>(bits)));
     return;
   }
   if (auto text = slice_after_tag_prefix(b.tag, bytes)) {
@@ -104,23 +93,23 @@ std::optional<std::int64_t> AcisValue::as_integer() const {
 
 void write_sat_reference(std::int32_t index, std::string& out) { out += fmt::format("${}", index); }
 
-void AcisValue::write_sat(std::string& out) const {
+void AcisValue::write_sat(std::string& out, bool modern) const {
   switch (kind()) {
     case AcisValueKind::Word: out += std::get<Word>(v).text; break;
     case AcisValueKind::Keyword: out += std::get<Keyword>(v).text; break;
     case AcisValueKind::Pointer: write_sat_reference(std::get<Pointer>(v).index, out); break;
     case AcisValueKind::Integer: out += fmt::format("{}", std::get<Integer>(v).value); break;
-    case AcisValueKind::Double: write_real_with_decimal(std::get<Double>(v).value, out); break;
+    case AcisValueKind::Double: out += format_sat_real(std::get<Double>(v).value); break;
     case AcisValueKind::CountedString: {
       const std::string& text = std::get<CountedString>(v).text;
-      out += fmt::format("@{} ", text.size());
+      out += fmt::format("{}{} ", modern ? "@" : "", text.size());
       out += text;
       break;
     }
     case AcisValueKind::Position: {
       const auto& p = std::get<Position>(v).xyz;
-      out += fmt::format("{} {} {}", shortest_plain_decimal(p[0]), shortest_plain_decimal(p[1]),
-                         shortest_plain_decimal(p[2]));
+      out += fmt::format("{} {} {}", format_sat_real(p[0]), format_sat_real(p[1]),
+                         format_sat_real(p[2]));
       break;
     }
     case AcisValueKind::True: out += "TRUE"; break;

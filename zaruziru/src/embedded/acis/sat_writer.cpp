@@ -21,28 +21,6 @@ int legacy_pointer_position(std::string_view base) {
   return -1;
 }
 
-void write_value(const AcisValue& value, bool modern, std::string& out) {
-  switch (value.kind()) {
-    case AcisValueKind::Double:
-      out += format_sat_real(std::get<AcisValue::Double>(value.v).value);
-      return;
-    case AcisValueKind::CountedString: {
-      const std::string& text = std::get<AcisValue::CountedString>(value.v).text;
-      out += fmt::format("{}{} ", modern ? "@" : "", text.size());
-      out += text;
-      return;
-    }
-    case AcisValueKind::Position: {
-      const auto& p = std::get<AcisValue::Position>(value.v).xyz;
-      out += fmt::format("{} {} {}", format_sat_real(p[0]), format_sat_real(p[1]), format_sat_real(p[2]));
-      return;
-    }
-    default:
-      value.write_sat(out);
-      return;
-  }
-}
-
 }  // namespace
 
 std::string format_sat_real(double x) {
@@ -94,7 +72,7 @@ std::string write_sat(const AcisModel& model) {
     for (std::size_t i = 0; i < record.values.size(); ++i) {
       if (static_cast<int>(i) == skip) continue;
       out += ' ';
-      write_value(record.values[i], modern, out);
+      record.values[i].write_sat(out, modern);
     }
     out += " #\n";
   }

@@ -84,10 +84,7 @@ struct Underlay : EntityRecord<EntityKind::Underlay, Underlay> {
 
   Underlay() = default;
 
-  // Maps 2-D points of the underlay's frame to the world: (ix + c sx u - s sy v, iy + s sx u + c sy v, iz).
-  std::vector<Vector3> map_clip_points(const std::vector<Vector2>& points, double cos_rotation,
-                                       double sin_rotation) const;
-  // The clip boundary in the world.
+  // The clip boundary in the world (local_points_to_world of its frame).
   std::vector<Vector3> clip_boundary_points() const;
 };
 

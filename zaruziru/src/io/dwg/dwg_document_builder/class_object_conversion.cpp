@@ -146,6 +146,7 @@ DatabaseRecord convert_misc_class_object(MiscClassObject in) {
           for (const DwgTableCellStyle& s : data.styles) out.cell_styles.push_back(convert_map_cell_style(s));
         } else if constexpr (std::is_same_v<T, DwgIdBuffer>) {
           out.object_handles = std::move(data.objects);
+          out.id_buffer_flags = data.value;
         } else if constexpr (std::is_same_v<T, DwgIndexTimestamp>) {
           out.julian_day = data.timestamp.day;
           out.milliseconds = data.timestamp.milliseconds;

@@ -31,6 +31,7 @@ struct LoopCounters {
   std::uint64_t failed_sections = 0;
   bool any_section_read = false;
   bool eof_marker_seen = false;
+  bool header_read = false;
 };
 
 enum class SectionKind : std::uint8_t { Header, Classes, Tables, Blocks, Entities, Objects, AcdsData, Thumbnail, Other };
@@ -104,7 +105,10 @@ class SectionLoop {
     switch (section_kind(name)) {
       case SectionKind::Header: {
         auto header = read_dxf_header(section, document_);
-        if (header) table_reading::give_header_dimension_values(document_, dim_styles_without_values_);
+        if (header) {
+          table_reading::give_header_dimension_values(document_, dim_styles_without_values_);
+          counters_.header_read = true;
+        }
         return header;
       }
       case SectionKind::Classes: return read_dxf_classes(section, document_);
@@ -226,6 +230,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),
                                       c.records_read, c.failed_sections, c.any_section_read ? 1 : 0,
                                       reader.recover ? 1 : 0, c.eof_marker_seen ? 1 : 0, loop.take_diagnostics());
+  out.summary.header_section_read = c.header_read;
   return out;
 }
 

@@ -34,7 +34,7 @@ bool has_sub_records(const AnyEntity& entity) {
     case EntityKind::PolygonMesh: return !static_cast<const PolygonMesh&>(entity).vertices.empty();
     case EntityKind::PolyfaceMesh: {
       const auto& mesh = static_cast<const PolyfaceMesh&>(entity);
-      return !mesh.vertices.empty() || !mesh.faces.empty();
+      return !mesh.vertices.empty() || !mesh.faces.empty() || mesh.seqend_handle.has_value();
     }
     default: return false;
   }
@@ -61,6 +61,8 @@ void for_each_sub_record(const AnyEntity& entity, F&& f) {
       const auto& mesh = static_cast<const PolyfaceMesh&>(entity);
       for (const auto& v : mesh.vertices) f(&v, v.common.handle);
       for (const auto& face : mesh.faces) f(&face, face.common.handle);
+      // The polyface mesh's SEQEND keeps its stored handle (the other kinds' take fresh ones).
+      if (mesh.seqend_handle) f(&mesh.seqend_handle, *mesh.seqend_handle);
       break;
     }
     default: break;

@@ -139,6 +139,7 @@ CadResult<void> read_ucs_table(DxfSectionReader& reader, Document& document) {
           case 146:
             if (auto d = p.value.as_double()) e.ucs.elevation = *d;
             break;
+          case 345: set_handle(e.ucs.second_ucs_handle, p); break;
           case 346: set_handle(e.ucs.base_ucs_handle, p); break;
           default: break;
         }

@@ -54,12 +54,12 @@ void write_vertex_head(DxfSectionWriter& s, Handle handle, Handle polyline, std:
   w.write_point3(10, location);
 }
 
-void write_seqend(DxfSectionWriter& s, Handle owner, std::string_view layer) {
+void write_seqend(DxfSectionWriter& s, Handle owner, std::string_view layer, const std::optional<Handle>* kept) {
   DxfStreamWriter& w = s.writer;
   // A sequence cut short by a write error takes no handle for its end.
   if (!w.ok()) return;
   w.write_string(0, "SEQEND");
-  w.write_handle(5, s.fresh_handle());
+  w.write_handle(5, kept ? s.record_handle(kept, kept->value_or(Handle{})) : s.fresh_handle());
   w.write_handle(330, owner);
   w.write_string(100, "AcDbEntity");
   w.write_string(8, layer);

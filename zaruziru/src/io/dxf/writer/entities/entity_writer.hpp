@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "document/color.hpp"
@@ -33,8 +34,11 @@ void note_partly_written(DxfSectionWriter& s, const AnyEntity& entity, std::stri
 void write_count16(DxfSectionWriter& s, const AnyEntity& entity, std::int32_t code, std::size_t count,
                    std::string_view items);
 
-// The SEQEND that closes the vertices or attributes of `owner`: a fresh handle, the owner, its layer.
-void write_seqend(DxfSectionWriter& s, Handle owner, std::string_view layer);
+// The SEQEND that closes the vertices or attributes of `owner`: its handle, the owner, its layer. The
+// handle is the one planned for `kept` (the stored SEQEND handle of the owner) when it is given, else
+// a fresh one.
+void write_seqend(DxfSectionWriter& s, Handle owner, std::string_view layer,
+                  const std::optional<Handle>* kept = nullptr);
 
 // The POLYLINE record of the polyline kinds and the two mesh kinds: 0 POLYLINE, the common head, the
 // subclass, 66, the dummy point with the elevation and 70; returns the handle written (the owner of
@@ -48,12 +52,13 @@ void write_vertex_head(DxfSectionWriter& s, Handle handle, Handle polyline, std:
                        std::string_view subclass, const Vector3& location);
 
 // The extended data of the polyline or mesh, then its VERTEX records (written by `write_vertices`),
-// then SEQEND.
+// then SEQEND (under the planned handle of `kept_seqend` when given, see write_seqend).
 template <class WriteVertices>
-void finish_polyline(DxfSectionWriter& s, const AnyEntity& e, Handle handle, WriteVertices&& write_vertices) {
+void finish_polyline(DxfSectionWriter& s, const AnyEntity& e, Handle handle, WriteVertices&& write_vertices,
+                     const std::optional<Handle>* kept_seqend = nullptr) {
   write_extended_data(s.writer, e.common.extra().extended_data.records);
   write_vertices();
-  write_seqend(s, handle, e.common.layer.view());
+  write_seqend(s, handle, e.common.layer.view(), kept_seqend);
 }
 
 // 0, the common head and the AcDbModelerGeometry part that every modeler kind shares (3DSOLID,

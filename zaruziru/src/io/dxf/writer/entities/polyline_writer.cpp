@@ -120,7 +120,7 @@ void write_entity_record(DxfSectionWriter& s, const PolyfaceMesh& e, Handle owne
       w.write_i16(70, static_cast<std::int16_t>(v.flags | kMeshVertexFlags));
     }
     for (const PolyfaceFace& face : e.faces) write_face_record(s, face, handle);
-  });
+  }, &e.seqend_handle);
 }
 
 void write_entity_record(DxfSectionWriter& s, const PolygonMesh& e, Handle owner) {

@@ -4,8 +4,9 @@
 
 namespace zaruziru {
 
-void write_group_value_list(DxfStreamWriter& w, std::span<const RegisteredClassEntry> values) {
-  std::string_view current;
+void write_group_value_list(DxfStreamWriter& w, std::span<const RegisteredClassEntry> values,
+                            std::string_view marker_in_force) {
+  std::string_view current = marker_in_force;
   for (const RegisteredClassEntry& entry : values) {
     if (entry.text != current) {
       if (!entry.text.empty()) w.write_string(100, entry.text);

@@ -3,6 +3,7 @@
 // Kept group values and handle references of records of registered classes, written back.
 
 #include <span>
+#include <string_view>
 
 #include "entities/records/extended.hpp"
 #include "io/dxf/writer/dxf_stream_writer.hpp"
@@ -11,8 +12,10 @@
 namespace zaruziru {
 
 // Each value under its group code with the writer of its kind, a 100 marker before every change
-// to a non-empty subclass. Binary values go out in 127-byte pieces.
-void write_group_value_list(DxfStreamWriter& w, std::span<const RegisteredClassEntry> values);
+// to a non-empty subclass; `marker_in_force` is the subclass the record has open before the first
+// value. Binary values go out in 127-byte pieces.
+void write_group_value_list(DxfStreamWriter& w, std::span<const RegisteredClassEntry> values,
+                            std::string_view marker_in_force = {});
 
 // Each value of a typed value list under its own code, with the writer of its kind: texts with the
 // escaped-text writer, a point as three groups from its code on, binary data as one group.

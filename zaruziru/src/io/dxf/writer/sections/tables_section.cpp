@@ -198,6 +198,7 @@ CadResult<void> DxfSectionWriter::write_ucs_table(const Document& document) {
       w.write_i16(71, u.ortho_origin_type);
       w.write_i16(79, u.ortho_type);
       w.write_double(146, u.elevation);
+      write_optional_handle(w, 345, u.second_ucs_handle);
       write_optional_handle(w, 346, u.base_ucs_handle);
     }
     write_extended_data(w, kept_extended_data(document, u.handle));

@@ -39,8 +39,9 @@ AssocPersSubentManager read_assoc_pers_subent_manager(const DxfSubclassPairs& pa
   m.int32_2 = next();
   m.int32_3 = next();
   m.int32_4 = next();
-  const std::int32_t declared = next();
-  const std::size_t count = bounded_count(declared, texts.size() - at);
+  // A flat list, which nothing nests: always as many items as the clamped count declares, the ones
+  // past the texts 0.
+  const std::size_t count = clamped_count(next());
   m.values_1.reserve(count);
   for (std::size_t i = 0; i < count; ++i) m.values_1.push_back(next());
   m.int32_5 = next();

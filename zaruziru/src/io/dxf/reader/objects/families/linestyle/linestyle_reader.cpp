@@ -156,13 +156,6 @@ LSComponent read_component(Taker& t, LinestyleKind kind) {
   return c;
 }
 
-GroupValue group_value_of(const MarkedGroupValue& entry) {
-  GroupValue v;
-  v.code = entry.group_code;
-  std::visit([&](const auto& value) { v.value = value; }, entry.value);
-  return v;
-}
-
 }  // namespace
 
 bool is_linestyle_object_name(std::string_view name) { return row_of(name) != nullptr; }
@@ -190,9 +183,8 @@ CadResult<LineStyleObject> read_linestyle_object_family(DxfStreamReader& stream,
   object.reactors = std::move(gathered->reactors);
   object.xdictionary_handle = gathered->xdictionary_handle;
   object.class_name = unicode_upper(name);
-  // The writer writes the object back from its values as read.
-  object.values.reserve(gathered->values.size());
-  for (const auto& entry : gathered->values) object.values.push_back(group_value_of(entry));
+  // The typed record is the object's one copy of its values: the writer writes it back with its
+  // subclass marker, then what no field took (the extended data among it) with theirs.
   if (auto data = build_linestyle_data(name, std::move(gathered->values))) object.data = std::move(*data);
   return object;
 }

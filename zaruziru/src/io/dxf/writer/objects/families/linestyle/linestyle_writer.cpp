@@ -1,6 +1,8 @@
 // Linestyle definitions and their components: the linestyle objects of complex linestyles, written
 // back with the values they were kept with or from their typed records.
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -12,6 +14,9 @@
 namespace zaruziru {
 
 namespace {
+
+// Extended data, which closes a record, has the group codes from 1000 on.
+constexpr std::int32_t kFirstExtendedDataCode = 1000;
 
 constexpr std::array<std::string_view, 5> kComponentSubclasses = {
     "AcDbLSSymbolComponent", "AcDbLSCompoundComponent", "AcDbLSStrokePatternComponent", "AcDbLSPointComponent",
@@ -63,8 +68,23 @@ void write_component_data(DxfStreamWriter& w, const LSInternalComponent& c) {
   w.write_i32(98, c.int_98);
 }
 
+// The kept values that stood before the record's first subclass marker go out before it, so that
+// a later read finds them where the first found them and not under the kind's marker, where a list
+// field would take them; what follows them is written after the record's own fields.
+std::span<const MarkedGroupValue> write_values_before_marker(DxfStreamWriter& w,
+                                                             std::span<const MarkedGroupValue> values) {
+  const auto first_marked = std::find_if(values.begin(), values.end(), [](const MarkedGroupValue& v) {
+    return !v.text.empty() || v.group_code >= kFirstExtendedDataCode;
+  });
+  const auto leading = static_cast<std::size_t>(first_marked - values.begin());
+  write_group_value_list(w, values.first(leading));
+  return values.subspan(leading);
+}
+
 void write_linestyle_data(DxfStreamWriter& w, const LSDefinition& d) {
-  w.write_string(100, "AcDbLSDefinition");
+  constexpr std::string_view kMarker = "AcDbLSDefinition";
+  const auto after_marker = write_values_before_marker(w, d.remaining_values);
+  w.write_string(100, kMarker);
   w.write_string(1, d.text);
   w.write_i32(90, d.int_90);
   w.write_i32(91, d.int_91);
@@ -78,11 +98,13 @@ void write_linestyle_data(DxfStreamWriter& w, const LSDefinition& d) {
   w.write_bool(293, d.flag_293);
   w.write_bool(294, d.flag_294);
   w.write_handle(340, d.handle_340);
-  write_group_value_list(w, d.remaining_values);
+  write_group_value_list(w, after_marker, kMarker);
 }
 
 void write_linestyle_data(DxfStreamWriter& w, const LSComponent& c) {
-  w.write_string(100, kComponentSubclasses[c.kind.index()]);
+  const std::string_view marker = kComponentSubclasses[c.kind.index()];
+  const auto after_marker = write_values_before_marker(w, c.remaining_values);
+  w.write_string(100, marker);
   w.write_string(1, c.text);
   w.write_i32(90, c.int_90);
   w.write_i32(91, ls_component_type_number(c.kind));
@@ -90,16 +112,16 @@ void write_linestyle_data(DxfStreamWriter& w, const LSComponent& c) {
   w.write_double(40, c.real_40);
   w.write_byte(280, c.byte_280);
   std::visit([&](const auto& data) { write_component_data(w, data); }, c.kind);
-  write_group_value_list(w, c.remaining_values);
+  write_group_value_list(w, after_marker, marker);
 }
 
 }  // namespace
 
-// A linestyle object read from DXF goes out with the typed values and references it was read with,
-// under its own type name. One that holds only its typed record (read from DWG) is written from it.
+// A definition or component goes out from its typed record, whether read from DXF or DWG; a
+// linestyle object of another class with the typed values and references it was kept with.
 void write_object_record(ObjectSection& o, const LineStyleObject& object) {
   o.head(object.class_name, object, ObjectHead::Full);
-  if (object.values.empty() && object.object_references.empty() && object.is_known_kind()) {
+  if (object.is_known_kind()) {
     std::visit([&](const auto& data) { write_linestyle_data(o.w, data); }, object.data);
     return;
   }
