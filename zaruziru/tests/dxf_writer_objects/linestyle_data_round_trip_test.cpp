@@ -11,6 +11,8 @@
 
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../support/dxf_snippets.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dwg/dwg_writer.hpp"
 #include "object_test_support.hpp"
 #include "objects/linestyle_records.hpp"
 
@@ -191,12 +193,14 @@ TEST(LinestyleDataRoundTrip, ObjectsReadFromDxfKeepTheirFieldsThroughRepeatedSav
   const auto& compound = std::get<LSComponent>(data_of(read, kLinestyleHandles[2]));
   EXPECT_EQ(std::get<LSCompoundComponent>(compound.kind).entries.size(), 1u);
   for (Handle h : kLinestyleHandles) {
-    // The extended data has one home, the values no field took.
-    EXPECT_TRUE(read.get_object(h)->extended_data.records.empty()) << h.to_hex();
+    // The extended data has one home, the object's own, which both writers write (a DWG save too).
+    const auto& records = read.get_object(h)->extended_data.records;
+    ASSERT_EQ(records.size(), 1u) << h.to_hex();
+    EXPECT_EQ(records[0].application_name, "ACAD") << h.to_hex();
     const auto& data = data_of(read, h);
     const auto& kept = std::visit([](const auto& d) -> const std::vector<MarkedGroupValue>& { return d.remaining_values; }, data);
-    ASSERT_GE(kept.size(), 2u) << h.to_hex();
-    EXPECT_EQ(kept[kept.size() - 2].group_code, 1001) << h.to_hex();
+    EXPECT_TRUE(std::none_of(kept.begin(), kept.end(), [](const MarkedGroupValue& v) { return v.group_code >= 1000; }))
+        << h.to_hex();
   }
 
   Document current = read;
@@ -213,11 +217,35 @@ TEST(LinestyleDataRoundTrip, ObjectsReadFromDxfKeepTheirFieldsThroughRepeatedSav
       ASSERT_TRUE(back) << where;
       for (Handle h : kLinestyleHandles) {
         EXPECT_TRUE(data_of(back->document, h) == data_of(read, h)) << where << " " << h.to_hex();
-        EXPECT_TRUE(back->document.get_object(h)->extended_data.records.empty()) << where;
+        EXPECT_EQ(back->document.get_object(h)->extended_data, read.get_object(h)->extended_data) << where;
       }
       if (!binary) current = std::move(back->document);
     }
   }
+}
+
+// Saved as DWG, linestyle objects read from DXF keep their extended data and fields.
+TEST(LinestyleDataRoundTrip, ObjectsReadFromDxfKeepTheirExtendedDataInADwgSave) {
+  auto read = read_dxf_bytes(test_support::drawing_with_section("OBJECTS", test_support::dxf_text(kLinestyleObjects)));
+  ASSERT_TRUE(read);
+  Document document = read->document;
+  document.version = CadVersion::AC1032;
+  auto bytes = write_dwg_bytes(document);
+  ASSERT_TRUE(bytes) << bytes.error().message();
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vorn_linestyle_" + std::to_string(::getpid()) + ".dwg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                              static_cast<std::streamsize>(bytes->size()));
+  auto back = read_dwg_file(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back) << back.error().message();
+  for (Handle h : kLinestyleHandles) {
+    const CadObject* object = back->document.get_object(h);
+    ASSERT_NE(object, nullptr) << h.to_hex();
+    ASSERT_EQ(object->extended_data.records.size(), 1u) << h.to_hex();
+    EXPECT_EQ(object->extended_data.records[0], read->document.get_object(h)->extended_data.records[0]) << h.to_hex();
+  }
+  EXPECT_EQ(std::get<LSDefinition>(data_of(back->document, kLinestyleHandles[0])).text, "Rail");
 }
 
 TEST(LinestyleDataRoundTrip, EzdxfReadsSavedObjectsUnderTheirMarkers) {

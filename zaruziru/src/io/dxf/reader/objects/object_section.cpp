@@ -196,10 +196,10 @@ CadResult<ObjectPtr> read_object_of_name(ObjectReadContext& context) {
   return share_result(read_raw_unknown_object(context.stream(), context.name));
 }
 
-// The kinds whose records keep every pair after their own head, the extended data among them (a
-// linestyle object in the values no field took); a second copy would be written twice.
+// The kinds whose records keep every pair after their own head, the extended data among them; a
+// second copy would be written twice.
 bool keeps_extended_data_in_its_values(ObjectKind kind) {
-  return kind == ObjectKind::XRecord || kind == ObjectKind::UnknownObject || kind == ObjectKind::LineStyleObject;
+  return kind == ObjectKind::XRecord || kind == ObjectKind::UnknownObject;
 }
 
 }  // namespace

@@ -184,7 +184,9 @@ CadResult<LineStyleObject> read_linestyle_object_family(DxfStreamReader& stream,
   object.xdictionary_handle = gathered->xdictionary_handle;
   object.class_name = unicode_upper(name);
   // The typed record is the object's one copy of its values: the writer writes it back with its
-  // subclass marker, then what no field took (the extended data among it) with theirs.
+  // subclass marker, then what no field took with theirs. The extended data is the object's own, as
+  // for every object (both writers write it from there), and is left out here.
+  std::erase_if(gathered->values, [](const MarkedGroupValue& v) { return v.group_code >= 1000; });
   if (auto data = build_linestyle_data(name, std::move(gathered->values))) object.data = std::move(*data);
   return object;
 }
