@@ -359,22 +359,6 @@ TEST(DimensionRecord, FlagAndVersionBytesComeBack) {
 
 // --- Entities of an unknown class ---------------------------------------------------------------
 
-// The length of an AC1024 or later record at the start of the bytes: its MS size, its MC handle
-// stream size, the body and the 2-byte check value.
-std::size_t record_length(const std::vector<std::uint8_t>& bytes) {
-  std::size_t pos = 0;
-  std::size_t size = 0;
-  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
-    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
-    pos += 2;
-    size |= static_cast<std::size_t>(word & 0x7FFF) << shift;
-    if ((word & 0x8000) == 0) break;
-  }
-  while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
-  }
-  return std::min(bytes.size(), pos + size + 2);
-}
-
 // The AC1027 drawing's 25 entities of an add-on's classes (walls, openings, columns) are kept as
 // read: saved in their own version, each record is byte for byte the record of the real file.
 TEST(UnknownClassEntity, RecordsOfARealDrawingAreWrittenAsRead) {
@@ -396,8 +380,8 @@ TEST(UnknownClassEntity, RecordsOfARealDrawingAreWrittenAsRead) {
     ASSERT_TRUE(ours.contains(handle));
     std::vector<std::uint8_t> a = theirs.at(handle);
     std::vector<std::uint8_t> b = ours.at(handle);
-    a.resize(record_length(a));
-    b.resize(record_length(b));
+    a.resize(test_support::record_length(a, CadVersion::AC1027));
+    b.resize(test_support::record_length(b, CadVersion::AC1027));
     EXPECT_GT(a.size(), 100u);
     EXPECT_EQ(a, b);
   }
