@@ -14,6 +14,7 @@
 #include "objects/visual_style.hpp"
 #include "objects/xrecord.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/layout_objects.hpp"
 #include "objects/material.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
@@ -440,6 +441,31 @@ TEST(XRecordRecord, ChangedAdvancedMaterialValuesGoIntoTheirRecord) {
   const Material* material = r.document.get_object_as<Material>(material_handle);
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->advanced_real_460, 2.0);
+}
+
+// The layout named "Model" is written with the model-type plot flag even when its stored flag is
+// clear; a layout named "model" in lower case keeps its clear flag.
+TEST(LayoutRecord, TheLayoutNamedModelHasTheModelTypeFlag) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Handle model, paper;
+    for (const auto& [handle, object] : d.objects) {
+      const Layout* layout = object->get_if<Layout>();
+      if (!layout) continue;
+      (layout->name == "Model" ? model : paper) = handle;
+    }
+    ASSERT_FALSE(model.is_null());
+    ASSERT_FALSE(paper.is_null());
+    d.get_object_as_mut<Layout>(model)->plot.plot_flags.model_type = false;
+    d.get_object_as_mut<Layout>(paper)->plot.plot_flags.model_type = false;
+    d.get_object_as_mut<Layout>(paper)->name = "model";
+    const auto r = write_and_read(d);
+    ASSERT_NE(r.document.get_object_as<Layout>(model), nullptr);
+    ASSERT_NE(r.document.get_object_as<Layout>(paper), nullptr);
+    EXPECT_TRUE(r.document.get_object_as<Layout>(model)->plot.plot_flags.model_type);
+    EXPECT_FALSE(r.document.get_object_as<Layout>(paper)->plot.plot_flags.model_type);
+  }
 }
 
 // A generic procedural map whose value is a table nested `depth` deep, each level one entry.
