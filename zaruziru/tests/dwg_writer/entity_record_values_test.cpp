@@ -18,10 +18,12 @@
 #include "../support/test_drawings.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/extended.hpp"
+#include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
 #include "entities/records/views.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
 #include "objects/visual_style.hpp"
+#include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 
 namespace zaruziru {
@@ -354,6 +356,38 @@ TEST(DimensionRecord, FlagAndVersionBytesComeBack) {
     moved->base().user_text_position = true;
     const Document again = saved_as(source, drawing.version);
     EXPECT_EQ(entities_of<Dimension>(again).at(handle.value)->base().dwg_flags, stored & ~1u);
+  }
+}
+
+// --- Multi-polygons -----------------------------------------------------------------------------
+
+// An MPOLYGON record opens with its hatch style (a BS: code 01 and the byte for 1 and 2, code 10
+// for 0), and reads back with it.
+TEST(MPolygonRecord, OpensWithTheHatchStyle) {
+  for (std::uint8_t style : {0, 1, 2}) {
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+      SCOPED_TRACE(fmt::format("style {} {}", style, code_text(version)));
+      Document d = Document::with_version(version);
+      Hatch h;
+      h.is_mpolygon = true;
+      h.style = style;
+      HatchPolylineEdge square;
+      square.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+      square.closed = true;
+      h.boundary_paths = {HatchBoundaryPath{{square}, {}, 2}};
+      const Handle handle = *d.add_entity(std::move(h));
+      const auto r = write_and_read(d);
+      const Hatch* back = r.document.get_entity_as<Hatch>(handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->is_mpolygon);
+      EXPECT_EQ(back->style, style);
+      const auto bits = test_support::entity_record_bits_of(r.bytes, handle, "mpolygon.dwg");
+      ASSERT_GE(bits.size(), 10u);
+      std::vector<bool> expected = style == 0 ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
+      if (style != 0)
+        for (int bit = 7; bit >= 0; --bit) expected.push_back(((style >> bit) & 1) != 0);
+      EXPECT_EQ(std::vector<bool>(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    }
   }
 }
 
