@@ -101,6 +101,36 @@ TEST(FieldRecords, FieldsAndListsComeBack) {
   }
 }
 
+// A point value goes with the size it holds; without one, with the point's own size (16 bytes for
+// two coordinates, 24 for three).
+TEST(FieldRecords, PointValuesKeepTheirSize) {
+  struct Case {
+    std::uint32_t type;
+    std::int32_t stored_size;
+    std::int32_t written_size;
+  };
+  for (const Case c : {Case{16, 0, 16}, Case{16, 8, 8}, Case{32, 0, 24}, Case{32, 48, 48}}) {
+    for (CadVersion version : kFieldVersions) {
+      SCOPED_TRACE(fmt::format("type {} size {} {}", c.type, c.stored_size, code_text(version)));
+      Document d = Document::with_version(version);
+      Field field;
+      field.handle = d.allocate_handle();
+      field.evaluator_id = "_text";
+      field.value.data_type = c.type;
+      field.value.data_kind = c.type;
+      field.value.point = {1.5, -2.0, c.type == 32 ? 3.25 : 0.0};
+      field.value.integer_92 = c.stored_size;
+      d.insert_object(std::make_shared<Field>(field));
+      const auto r = test_support::write_and_read(d);
+      expect_clean_round_trip(r);
+      const Field* back = r.document.get_object_as<Field>(field.handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->value.integer_92, c.written_size);
+      EXPECT_EQ(back->value.point, field.value.point);
+    }
+  }
+}
+
 TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
   for (CadVersion version : kFieldVersions) {
     SCOPED_TRACE(std::string(code_text(version)));

@@ -19,6 +19,7 @@ CellValue convert_cell_value(DwgCellValue in) {
   out.data_type = static_cast<std::uint32_t>(in.data_type);
   out.unit_type = static_cast<std::uint32_t>(in.unit_type);
   out.value_93 = in.flags;
+  out.value_92 = in.point_size;
   out.format_text = std::move(in.format_string);
   out.value_text = std::move(in.value_string);
   std::visit(

@@ -36,6 +36,7 @@ Handle format_text_style(const DwgObjectWriter& w, const ContentFormat& f) {
 FieldValue as_field_value(const CellValue& v) {
   FieldValue out;
   out.flags = v.value_93;
+  out.integer_92 = v.value_92;
   out.data_type = v.data_type;
   out.data_kind = v.data_kind;
   out.real_value = v.number;
