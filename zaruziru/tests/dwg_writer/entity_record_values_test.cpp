@@ -20,6 +20,7 @@
 #include "entities/records/extended.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
+#include "entities/records/texts.hpp"
 #include "entities/records/views.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
 #include "objects/visual_style.hpp"
@@ -356,6 +357,31 @@ TEST(DimensionRecord, FlagAndVersionBytesComeBack) {
     moved->base().user_text_position = true;
     const Document again = saved_as(source, drawing.version);
     EXPECT_EQ(entities_of<Dimension>(again).at(handle.value)->base().dwg_flags, stored & ~1u);
+  }
+}
+
+// --- Tolerances ------------------------------------------------------------------------------------
+
+// A tolerance names its dimension style by handle, which wins over the stored name; before AC1015
+// its record keeps the value before the text height.
+TEST(ToleranceRecord, DimensionStyleByHandleAndTheLegacyValueComeBack) {
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    DimStyle style("GDT");
+    style.handle = d.allocate_handle();
+    d.dim_styles.insert(style);
+    Tolerance t;
+    t.text = "{\\Fgdt;j}%%v0.5";
+    t.reference_value = style.handle;
+    t.legacy_short = 7;
+    const Handle handle = *d.add_entity(std::move(t));
+    const auto r = write_and_read(d);
+    const Tolerance* back = r.document.get_entity_as<Tolerance>(handle);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->reference_value, style.handle);
+    EXPECT_EQ(std::string_view(back->dimension_style), "GDT");
+    EXPECT_EQ(back->legacy_short, version < CadVersion::AC1015 ? 7 : 0);
   }
 }
 
