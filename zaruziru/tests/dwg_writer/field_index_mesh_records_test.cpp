@@ -140,6 +140,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     buffer.handle = d.allocate_handle();
     buffer.record_kind = DatabaseRecordKind::IdBuffer;
     buffer.object_handles = {line};
+    buffer.id_buffer_byte = 3;
     DatabaseRecord index;
     index.handle = d.allocate_handle();
     index.record_kind = DatabaseRecordKind::LayerIndex;
@@ -151,7 +152,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     breaks.record_kind = DatabaseRecordKind::BreakData;
     breaks.break_count = 1;
     breaks.associated_object = line;
-    breaks.break_points = {BreakPointReference{{1, 2, 3}, {4, 5, 6}, 7, 8, 9}};
+    breaks.break_points = {BreakPointReference{{1, 2, 3}, {4, 5, 6}, 7, 8, 9, 10, true, 11}};
     for (const DatabaseRecord* r : {&buffer, &index, &breaks}) d.insert_object(std::make_shared<DatabaseRecord>(*r));
 
     const auto r = test_support::write_and_read(d);
@@ -159,6 +160,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     const auto* buffer_back = r.document.get_object_as<DatabaseRecord>(buffer.handle);
     ASSERT_NE(buffer_back, nullptr);
     EXPECT_EQ(buffer_back->object_handles, buffer.object_handles);
+    EXPECT_EQ(buffer_back->id_buffer_byte, 3);
     const auto* index_back = r.document.get_object_as<DatabaseRecord>(index.handle);
     ASSERT_NE(index_back, nullptr);
     EXPECT_EQ(index_back->layer_entries, index.layer_entries);
