@@ -81,7 +81,7 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
-  EXPECT_GE(total.same_entities, 2033u);
+  EXPECT_GE(total.same_entities, 2036u);
   EXPECT_GE(total.same_objects, 20433u);
 }
 
