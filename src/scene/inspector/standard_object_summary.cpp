@@ -81,7 +81,7 @@ std::string database_record_summary(const DatabaseRecord& record) {
     case DatabaseRecordKind::AcdsSchema: return "AcDs schema";
     case DatabaseRecordKind::Dummy: return "dummy helper";
     case DatabaseRecordKind::IdBuffer:
-      return fmt::format("flags {}; objects [{}]", record.id_buffer_flags, join_handles_wide(record.object_handles));
+      return fmt::format("flags {}; objects [{}]", record.id_buffer_byte, join_handles_wide(record.object_handles));
     case DatabaseRecordKind::Index: return update_time(record);
     case DatabaseRecordKind::LayerIndex:
       return fmt::format("{}; entries [{}]", update_time(record),

@@ -276,6 +276,10 @@ struct BreakPointReference {
   std::int32_t value_71 = 0;
   std::int32_t value_91 = 0;
   std::int16_t value_72 = 0;
+  // DWG only: the values before the 71 value and after the points.
+  std::int16_t leading_value = 0;
+  bool flag = false;
+  std::int16_t trailing_value = 0;
   bool operator==(const BreakPointReference&) const = default;
 };
 
@@ -312,7 +316,7 @@ class DatabaseRecord : public ObjectRecord<ObjectKind::DatabaseRecord, DatabaseR
  public:
   DatabaseRecordKind record_kind = DatabaseRecordKind::Dummy;
   std::vector<Handle> object_handles;            // IDBUFFER
-  std::uint8_t id_buffer_flags = 0;              // IDBUFFER: the byte before its count (DWG)
+  std::uint8_t id_buffer_byte = 0;               // IDBUFFER, DWG only: the byte before the handles
   std::int32_t julian_day = 0;                   // INDEX, LAYER_INDEX time stamp
   std::int32_t milliseconds = 0;
   std::vector<LayerIndexEntry> layer_entries;    // LAYER_INDEX

@@ -80,6 +80,7 @@ void remap_table_entity_data_handles(TableEntity& table, const HandleMap& map) {
   if (map.empty()) return;
   map.remap(table.table_style_handle);
   map.remap(table.owner_block_handle);
+  map.remap(table.aux_handle);
   for (auto& row : table.rows) {
     remap_table_format_handles(row.format, map);
     remap_custom_data(row.custom_data, map);

@@ -565,6 +565,38 @@ TEST(AssociativeRecords, SurfaceActionBodyHandlesAsOtherProgramsFilesHoldThem) {
   std::filesystem::remove(written);
 }
 
+// The surface action bodies of an AC1018 drawing, one of them without value parameters (the plane
+// surface), read from the DWG file as its DXF twin gives them: the parameter-based part ends with
+// its parameters whatever their number, and the value and soft pointer after it are the surface
+// body's own. Saved in its own version, each record keeps its bytes.
+TEST(AssociativeRecords, SurfaceActionBodiesWithoutValueParametersReadAsTheirDxfTwin) {
+  const auto dwg = read_dwg_file(test_support::testdata() / "peer-a" / "2004" / "Surface.dwg");
+  const auto dxf = read_dxf_file(test_support::testdata() / "peer-a" / "2004" / "Surface.dxf");
+  ASSERT_TRUE(dwg.has_value());
+  ASSERT_TRUE(dxf.has_value());
+  ASSERT_EQ(dwg->document.version, CadVersion::AC1018);
+  std::size_t without_parameters = 0;
+  for (const auto& [handle, object] : dxf->document.objects) {
+    const auto* twin_object = dynamic_cast<const AssociativeObject*>(object.get());
+    const auto* twin = twin_object ? std::get_if<AssocPathBasedSurfaceActionBody>(&twin_object->data) : nullptr;
+    if (!twin) continue;
+    SCOPED_TRACE(handle.value);
+    const auto* read_object = dwg->document.get_object_as<AssociativeObject>(handle);
+    ASSERT_NE(read_object, nullptr);
+    const auto* read = std::get_if<AssocPathBasedSurfaceActionBody>(&read_object->data);
+    ASSERT_NE(read, nullptr);
+    without_parameters += twin->param_based.value_params.empty() ? 1 : 0;
+    EXPECT_EQ(read->param_based.owned_handles, twin->param_based.owned_handles);
+    EXPECT_EQ(read->param_based.value_params.size(), twin->param_based.value_params.size());
+    EXPECT_EQ(read->surface_int32_1, twin->surface_int32_1);
+    EXPECT_EQ(read->surface_pointer, twin->surface_pointer);
+    EXPECT_EQ(read->surface_int32_2, twin->surface_int32_2);
+    EXPECT_EQ(read->surface_int16, twin->surface_int16);
+    EXPECT_EQ(read->kind_int32, twin->kind_int32);
+  }
+  EXPECT_GE(without_parameters, 1u);
+}
+
 // The dependencies of other programs' drawings, saved in their own version, keep the reference codes
 // of their handles: the object depended on and two further pointers soft, the dependency body a
 // hard owner.

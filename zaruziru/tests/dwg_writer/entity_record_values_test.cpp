@@ -18,10 +18,13 @@
 #include "../support/test_drawings.hpp"
 #include "entities/records/dimensions.hpp"
 #include "entities/records/extended.hpp"
+#include "entities/records/hatch.hpp"
 #include "entities/records/leaders.hpp"
+#include "entities/records/texts.hpp"
 #include "entities/records/views.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
 #include "objects/visual_style.hpp"
+#include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 
 namespace zaruziru {
@@ -357,23 +360,64 @@ TEST(DimensionRecord, FlagAndVersionBytesComeBack) {
   }
 }
 
-// --- Entities of an unknown class ---------------------------------------------------------------
+// --- Tolerances ------------------------------------------------------------------------------------
 
-// The length of an AC1024 or later record at the start of the bytes: its MS size, its MC handle
-// stream size, the body and the 2-byte check value.
-std::size_t record_length(const std::vector<std::uint8_t>& bytes) {
-  std::size_t pos = 0;
-  std::size_t size = 0;
-  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
-    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
-    pos += 2;
-    size |= static_cast<std::size_t>(word & 0x7FFF) << shift;
-    if ((word & 0x8000) == 0) break;
+// A tolerance names its dimension style by handle, which wins over the stored name; before AC1015
+// its record keeps the value before the text height.
+TEST(ToleranceRecord, DimensionStyleByHandleAndTheLegacyValueComeBack) {
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    DimStyle style("GDT");
+    style.handle = d.allocate_handle();
+    d.dim_styles.insert(style);
+    Tolerance t;
+    t.text = "{\\Fgdt;j}%%v0.5";
+    t.reference_value = style.handle;
+    t.legacy_short = 7;
+    const Handle handle = *d.add_entity(std::move(t));
+    const auto r = write_and_read(d);
+    const Tolerance* back = r.document.get_entity_as<Tolerance>(handle);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->reference_value, style.handle);
+    EXPECT_EQ(std::string_view(back->dimension_style), "GDT");
+    EXPECT_EQ(back->legacy_short, version < CadVersion::AC1015 ? 7 : 0);
   }
-  while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
-  }
-  return std::min(bytes.size(), pos + size + 2);
 }
+
+// --- Multi-polygons -----------------------------------------------------------------------------
+
+// An MPOLYGON record opens with its hatch style (a BS: code 01 and the byte for 1 and 2, code 10
+// for 0), and reads back with it.
+TEST(MPolygonRecord, OpensWithTheHatchStyle) {
+  for (std::uint8_t style : {0, 1, 2}) {
+    for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+      SCOPED_TRACE(fmt::format("style {} {}", style, code_text(version)));
+      Document d = Document::with_version(version);
+      Hatch h;
+      h.is_mpolygon = true;
+      h.style = style;
+      HatchPolylineEdge square;
+      square.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+      square.closed = true;
+      h.boundary_paths = {HatchBoundaryPath{{square}, {}, 2}};
+      const Handle handle = *d.add_entity(std::move(h));
+      const auto r = write_and_read(d);
+      const Hatch* back = r.document.get_entity_as<Hatch>(handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->is_mpolygon);
+      EXPECT_EQ(back->style, style);
+      const auto bits = test_support::entity_record_bits_of(r.bytes, handle, "mpolygon.dwg");
+      ASSERT_GE(bits.size(), 10u);
+      std::vector<bool> expected = style == 0 ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
+      if (style != 0)
+        for (int bit = 7; bit >= 0; --bit) expected.push_back(((style >> bit) & 1) != 0);
+      EXPECT_EQ(std::vector<bool>(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    }
+  }
+}
+
+// --- Entities of an unknown class ---------------------------------------------------------------
 
 // The AC1027 drawing's 25 entities of an add-on's classes (walls, openings, columns) are kept as
 // read: saved in their own version, each record is byte for byte the record of the real file.
@@ -396,8 +440,8 @@ TEST(UnknownClassEntity, RecordsOfARealDrawingAreWrittenAsRead) {
     ASSERT_TRUE(ours.contains(handle));
     std::vector<std::uint8_t> a = theirs.at(handle);
     std::vector<std::uint8_t> b = ours.at(handle);
-    a.resize(record_length(a));
-    b.resize(record_length(b));
+    a.resize(test_support::record_length(a, CadVersion::AC1027));
+    b.resize(test_support::record_length(b, CadVersion::AC1027));
     EXPECT_GT(a.size(), 100u);
     EXPECT_EQ(a, b);
   }

@@ -1,5 +1,7 @@
 // Extended entities with fields of their own (position markers, point clouds, layout print
 // configurations) and records kept as read, written as DWG and read back by our own reader.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "entities/records/extended.hpp"
@@ -108,6 +110,41 @@ PointCloudData sample_point_cloud() {
   p.value_43 = 0.4;
   p.further_flag = true;
   return p;
+}
+
+// A reactive text names its text style by handle, which wins over the stored name; without a
+// handle the name finds the style.
+TEST(RTextRecord, TextStyleByHandleThenByName) {
+  for (CadVersion version : kClassVersions) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Handle styles[2];
+    for (int i = 0; i < 2; ++i) {
+      TextStyle style;
+      style.name = i == 0 ? "NAMED" : "HELD";
+      style.handle = d.allocate_handle();
+      styles[i] = style.handle;
+      d.text_styles.insert(style);
+    }
+    RTextData by_handle;
+    by_handle.style_name = "NAMED";
+    by_handle.style_handle = styles[1];
+    by_handle.contents = "held";
+    RTextData by_name;
+    by_name.style_name = "NAMED";
+    by_name.contents = "named";
+    const Handle first = *d.add_entity(ExtendedEntity(by_handle));
+    const Handle second = *d.add_entity(ExtendedEntity(by_name));
+    const auto r = write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& [handle, style, name] : {std::tuple{first, styles[1], "HELD"}, std::tuple{second, styles[0], "NAMED"}}) {
+      const ExtendedEntity* x = r.document.get_entity_as<ExtendedEntity>(handle);
+      const RTextData* back = x ? std::get_if<RTextData>(&x->data) : nullptr;
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->style_handle, style);
+      EXPECT_EQ(back->style_name, name);
+    }
+  }
 }
 
 // The long form without source files, its viewing fields only from AC1027; with source files the

@@ -101,6 +101,36 @@ TEST(FieldRecords, FieldsAndListsComeBack) {
   }
 }
 
+// A point value goes with the size it holds; without one, with the point's own size (16 bytes for
+// two coordinates, 24 for three).
+TEST(FieldRecords, PointValuesKeepTheirSize) {
+  struct Case {
+    std::uint32_t type;
+    std::int32_t stored_size;
+    std::int32_t written_size;
+  };
+  for (const Case c : {Case{16, 0, 16}, Case{16, 8, 8}, Case{32, 0, 24}, Case{32, 48, 48}}) {
+    for (CadVersion version : kFieldVersions) {
+      SCOPED_TRACE(fmt::format("type {} size {} {}", c.type, c.stored_size, code_text(version)));
+      Document d = Document::with_version(version);
+      Field field;
+      field.handle = d.allocate_handle();
+      field.evaluator_id = "_text";
+      field.value.data_type = c.type;
+      field.value.data_kind = c.type;
+      field.value.point = {1.5, -2.0, c.type == 32 ? 3.25 : 0.0};
+      field.value.integer_92 = c.stored_size;
+      d.insert_object(std::make_shared<Field>(field));
+      const auto r = test_support::write_and_read(d);
+      expect_clean_round_trip(r);
+      const Field* back = r.document.get_object_as<Field>(field.handle);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->value.integer_92, c.written_size);
+      EXPECT_EQ(back->value.point, field.value.point);
+    }
+  }
+}
+
 TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
   for (CadVersion version : kFieldVersions) {
     SCOPED_TRACE(std::string(code_text(version)));
@@ -110,6 +140,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     buffer.handle = d.allocate_handle();
     buffer.record_kind = DatabaseRecordKind::IdBuffer;
     buffer.object_handles = {line};
+    buffer.id_buffer_byte = 3;
     DatabaseRecord index;
     index.handle = d.allocate_handle();
     index.record_kind = DatabaseRecordKind::LayerIndex;
@@ -121,7 +152,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     breaks.record_kind = DatabaseRecordKind::BreakData;
     breaks.break_count = 1;
     breaks.associated_object = line;
-    breaks.break_points = {BreakPointReference{{1, 2, 3}, {4, 5, 6}, 7, 8, 9}};
+    breaks.break_points = {BreakPointReference{{1, 2, 3}, {4, 5, 6}, 7, 8, 9, 10, true, 11}};
     for (const DatabaseRecord* r : {&buffer, &index, &breaks}) d.insert_object(std::make_shared<DatabaseRecord>(*r));
 
     const auto r = test_support::write_and_read(d);
@@ -129,6 +160,7 @@ TEST(DatabaseRecords, IndexesBuffersAndBreaksComeBack) {
     const auto* buffer_back = r.document.get_object_as<DatabaseRecord>(buffer.handle);
     ASSERT_NE(buffer_back, nullptr);
     EXPECT_EQ(buffer_back->object_handles, buffer.object_handles);
+    EXPECT_EQ(buffer_back->id_buffer_byte, 3);
     const auto* index_back = r.document.get_object_as<DatabaseRecord>(index.handle);
     ASSERT_NE(index_back, nullptr);
     EXPECT_EQ(index_back->layer_entries, index.layer_entries);

@@ -126,6 +126,24 @@ inline std::vector<std::pair<Handle, std::vector<std::uint8_t>>> objects_section
   return out;
 }
 
+// The length of a record at the start of the bytes: its MS size, from AC1024 its MC handle stream
+// size, the body and the 2-byte check value.
+inline std::size_t record_length(std::span<const std::uint8_t> bytes, CadVersion version) {
+  std::size_t pos = 0;
+  std::size_t size = 0;
+  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
+    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
+    pos += 2;
+    size |= static_cast<std::size_t>(word & 0x7FFF) << shift;
+    if ((word & 0x8000) == 0) break;
+  }
+  if (version >= CadVersion::AC1024) {
+    while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
+    }
+  }
+  return std::min(bytes.size(), pos + size + 2);
+}
+
 // Where two written files differ, in words: the first record of the objects section that differs
 // (by handle), or else the first byte.
 inline std::string first_difference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {

@@ -14,6 +14,7 @@
 #include "objects/visual_style.hpp"
 #include "objects/xrecord.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/layout_objects.hpp"
 #include "objects/material.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
@@ -440,6 +441,112 @@ TEST(XRecordRecord, ChangedAdvancedMaterialValuesGoIntoTheirRecord) {
   const Material* material = r.document.get_object_as<Material>(material_handle);
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(material->advanced_real_460, 2.0);
+}
+
+// The layout named "Model" is written with the model-type plot flag even when its stored flag is
+// clear; a layout named "model" in lower case keeps its clear flag.
+TEST(LayoutRecord, TheLayoutNamedModelHasTheModelTypeFlag) {
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    Handle model, paper;
+    for (const auto& [handle, object] : d.objects) {
+      const Layout* layout = object->get_if<Layout>();
+      if (!layout) continue;
+      (layout->name == "Model" ? model : paper) = handle;
+    }
+    ASSERT_FALSE(model.is_null());
+    ASSERT_FALSE(paper.is_null());
+    d.get_object_as_mut<Layout>(model)->plot.plot_flags.model_type = false;
+    d.get_object_as_mut<Layout>(paper)->plot.plot_flags.model_type = false;
+    d.get_object_as_mut<Layout>(paper)->name = "model";
+    const auto r = write_and_read(d);
+    ASSERT_NE(r.document.get_object_as<Layout>(model), nullptr);
+    ASSERT_NE(r.document.get_object_as<Layout>(paper), nullptr);
+    EXPECT_TRUE(r.document.get_object_as<Layout>(model)->plot.plot_flags.model_type);
+    EXPECT_FALSE(r.document.get_object_as<Layout>(paper)->plot.plot_flags.model_type);
+  }
+}
+
+// A generic procedural map whose value is a table nested `depth` deep, each level one entry.
+ProceduralMap nested_tables(int depth) {
+  ProceduralMap leaf;
+  leaf.kind = 2;
+  leaf.value.value = 1.5;
+  for (int i = 0; i < depth; ++i) {
+    ProceduralMap outer;
+    outer.kind = 2;
+    outer.value.value = ProceduralTable{ProceduralEntry{fmt::format("level {}", depth - i), leaf}};
+    outer.table_end = true;
+    leaf = std::move(outer);
+  }
+  return leaf;
+}
+
+// How many tables nest in a procedural map.
+int table_depth(const ProceduralMap& m) {
+  int depth = 0;
+  for (const ProceduralMap* at = &m; at->value.kind() == ProceduralValue::Kind::Table; ++depth) {
+    const auto& table = std::get<ProceduralTable>(at->value.value);
+    if (table.empty()) return depth + 1;
+    at = &table.front().value;
+  }
+  return depth;
+}
+
+// The procedural maps of a material as the record can hold them: a table of more entries than
+// its 16-bit count keeps the first 32,767, tables nest at most eight deep (the ninth is written as
+// no value, and the record goes on), and a procedural source without its data is a procedural
+// source with the default node. The maps after each come back as they were.
+TEST(MaterialRecord, ProceduralMapsAreHeldToTheRecordsLimits) {
+  auto source = test_support::read_drawing(test_support::testdata() / "peer-a/example_2018.dwg");
+  ASSERT_TRUE(source);
+  Handle material_handle;
+  for (const auto& [handle, object] : source->objects)
+    if (object && object->get_if<Material>()) material_handle = handle;
+  ASSERT_FALSE(material_handle.is_null());
+  Material& material = *source->get_object_as_mut<Material>(material_handle);
+  ProceduralMap wide;
+  wide.kind = 2;
+  ProceduralTable entries;
+  for (int i = 0; i < 40000; ++i) {
+    ProceduralMap value;
+    value.kind = 2;
+    value.value.value = static_cast<std::int16_t>(i % 30000);
+    entries.push_back(ProceduralEntry{fmt::format("e{}", i), value});
+  }
+  wide.value.value = std::move(entries);
+  wide.table_end = true;
+  material.diffuse_map.source = 2;
+  material.diffuse_map.procedural = wide;
+  material.specular_map.source = 2;
+  material.specular_map.procedural = nested_tables(10);
+  material.reflection_map.source = 2;
+  material.reflection_map.procedural.reset();
+  material.opacity_map.source = 1;
+  material.opacity_map.file_name = "after.png";
+  material.refraction_index = 1.25;
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto r = write_and_read(*source);
+    const Material* back = r.document.get_object_as<Material>(material_handle);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->diffuse_map.procedural);
+    const auto* table = std::get_if<ProceduralTable>(&back->diffuse_map.procedural->value.value);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->size(), 32767u);
+    EXPECT_EQ(table->back().name, "e32766");
+    EXPECT_EQ(table->back().value.value.value, (ProceduralValue{std::int16_t{2766}}.value));
+    EXPECT_TRUE(back->diffuse_map.procedural->table_end);
+    ASSERT_TRUE(back->specular_map.procedural);
+    EXPECT_EQ(table_depth(*back->specular_map.procedural), 8);
+    EXPECT_EQ(back->reflection_map.source, 2);
+    EXPECT_EQ(back->reflection_map.procedural, ProceduralMap{});
+    EXPECT_EQ(back->opacity_map.source, 1);
+    EXPECT_EQ(back->opacity_map.file_name, "after.png");
+    EXPECT_EQ(back->refraction_index, 1.25);
+  }
 }
 
 // A data block that holds an item our reader cannot decode (group code 200) keeps that item and

@@ -484,5 +484,58 @@ TEST(TableRecords, ValueAfterTheContentComesBack) {
   EXPECT_EQ(made->content_trailing_value, 0);
 }
 
+
+// Before AC1024 a table record opens with the table-value flag that the DXF twin gives under
+// group 90 (22 in these files), and a save writes it back there.
+TEST(TableRecords, LegacyLeadingValueIsTheTableValueFlag) {
+  for (const char* name : {"2000/TS1", "example_2000"}) {
+    SCOPED_TRACE(name);
+    const auto dwg = read_dwg_file(test_support::testdata() / "peer-a" / (std::string(name) + ".dwg"));
+    const auto dxf = read_dxf_file(test_support::testdata() / "peer-a" / (std::string(name) + ".dxf"));
+    ASSERT_TRUE(dwg.has_value());
+    ASSERT_TRUE(dxf.has_value());
+    for (const auto& entity : dxf->document.entities) {
+      const TableEntity* twin = entity->get_if<TableEntity>();
+      if (!twin) continue;
+      const TableEntity* table = dwg->document.get_entity_as<TableEntity>(entity->handle());
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->table_value_flags, twin->table_value_flags);
+      EXPECT_EQ(table->data_version, twin->data_version);
+      Document from_dxf = dxf->document;
+      const auto r = test_support::write_and_read(from_dxf);
+      const TableEntity* back = r.document.get_entity_as<TableEntity>(entity->handle());
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->table_value_flags, twin->table_value_flags);
+    }
+  }
+}
+
+// From AC1024 the values between the block reference and the table content come back from the
+// model (the second value a single bit in AC1024), and the soft pointer among them is not taken
+// for a field reference of the content: a save read back and saved again gives the same bytes.
+TEST(TableRecords, ValuesBeforeTheContentComeBack) {
+  for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    TableEntity t(Vector3{}, 1, 1);
+    t.aux_byte = 3;
+    t.aux_handle = d.layers.get("0")->handle;
+    t.aux_value_1 = 22;
+    t.aux_value_2 = 5;
+    const Handle h = *d.add_entity(std::move(t));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const TableEntity* back = r.document.get_entity_as<TableEntity>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->aux_byte, 3);
+    EXPECT_EQ(back->aux_handle, d.layers.get("0")->handle);
+    EXPECT_EQ(back->aux_value_1, 22u);
+    EXPECT_EQ(back->aux_value_2, version == CadVersion::AC1024 ? 1u : 5u);
+    EXPECT_TRUE(back->linked_handles.empty());
+    const auto again = test_support::write_and_read(r.document);
+    EXPECT_EQ(again.bytes, r.bytes) << test_support::first_difference(r.bytes, again.bytes);
+  }
+}
+
 }  // namespace table_records_test
 }  // namespace zaruziru

@@ -57,7 +57,7 @@ TEST(StandardObjectSummary, LimitsTheBufferedHandles) {
   EXPECT_EQ(row.label, "IDBUFFER 2B");
   EXPECT_TRUE(row.value.starts_with("owner 1; flags 0; objects [1; 2; "));
   EXPECT_TRUE(row.value.ends_with("; 7F; 80; \u2026 +2]"));
-  buffer.id_buffer_flags = 3;
+  buffer.id_buffer_byte = 3;
   EXPECT_TRUE(summary(buffer, 0x2B, 0x1).value.starts_with("owner 1; flags 3; objects [1; "));
 }
 

@@ -79,6 +79,7 @@ struct ArcAlignedTextData {
 
 struct RTextData {
   std::string style_name;       // DXF 7
+  std::optional<Handle> style_handle;  // the text style a DWG record names
   std::string contents;         // DXF 1
   Vector3 insertion_point;      // DXF 10
   Vector3 normal{0, 0, 1};      // DXF 210

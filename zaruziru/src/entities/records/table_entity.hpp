@@ -280,6 +280,12 @@ struct TableEntity : EntityRecord<EntityKind::TableEntity, TableEntity> {
   std::int16_t data_version = 0;             // DXF 280
   // DWG from AC1024: the 16-bit value after the table content (other programs' files hold 6).
   std::int16_t content_trailing_value = 0;
+  // DWG from AC1024: the values between the block reference and the table content, which no DXF
+  // group holds. The handle is a soft pointer; the second value is a single bit in AC1024 files.
+  std::uint8_t aux_byte = 0;
+  std::optional<Handle> aux_handle;
+  std::uint32_t aux_value_1 = 0;
+  std::uint32_t aux_value_2 = 0;
   std::optional<TableOverrides> overrides;
   std::optional<FlaggedList<Color>> border_colors;         // DXF 94, 63-69
   std::optional<FlaggedList<LineWeight>> border_line_weights;  // DXF 95, 274-279

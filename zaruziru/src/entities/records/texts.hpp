@@ -167,6 +167,7 @@ struct Tolerance : EntityRecord<EntityKind::Tolerance, Tolerance> {
   Vector3 normal{0, 0, 1};                  // DXF 210
   double text_height = 0.18;
   double text_gap = 0.09;
+  std::int16_t legacy_short = 0;  // AC1012 and AC1014 DWG files: the value before the text height
 
   Tolerance() = default;
   // Pieces of the text split at "^J"; an empty text has one line.

@@ -19,6 +19,7 @@ CellValue convert_cell_value(DwgCellValue in) {
   out.data_type = static_cast<std::uint32_t>(in.data_type);
   out.unit_type = static_cast<std::uint32_t>(in.unit_type);
   out.value_93 = in.flags;
+  out.value_92 = in.point_size;
   out.format_text = std::move(in.format_string);
   out.value_text = std::move(in.value_string);
   std::visit(
@@ -293,15 +294,18 @@ TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const Ta
   table.owner_block_handle = present(in.insert.block_header);
   if (!in.insert.block_header.is_null()) table.block_name = block_name(names, in.insert.block_header);
   table.table_style_handle = present(in.table_style);
-  table.data_version = in.leading_short;
   if (version >= CadVersion::AC1024) {
     if (in.content) take_table_content(table, std::move(*in.content), names);
-    if (!in.unnamed_handle.is_null()) table.linked_handles.insert(table.linked_handles.begin(), in.unnamed_handle);
-    table.table_value_flags = static_cast<std::uint32_t>(in.unnamed_value);
+    table.aux_byte = in.unnamed_byte;
+    table.aux_handle = present(in.unnamed_handle);
+    table.aux_value_1 = static_cast<std::uint32_t>(in.unnamed_value);
+    table.aux_value_2 = static_cast<std::uint32_t>(in.unnamed_second_value);
     table.content_trailing_value = in.unnamed_short;
     take_table_breaks(table, std::move(in.breaks));
     return table;
   }
+  // Before AC1024 the record's leading value is the table-value flag (DXF 90).
+  table.table_value_flags = static_cast<std::uint16_t>(in.leading_short);
   table.columns.assign(in.column_widths.size(), TableColumn{});
   for (std::size_t i = 0; i < in.column_widths.size(); ++i) table.columns[i].width = in.column_widths[i];
   table.rows.assign(in.row_heights.size(), TableRow{});

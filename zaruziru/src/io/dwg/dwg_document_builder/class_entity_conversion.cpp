@@ -182,6 +182,7 @@ RTextData convert_rtext(const DwgRText& in, const TableNameMaps& names) {
   out.type_flags = in.flags;
   out.contents = in.contents;
   out.style_name = text_style_name(names, in.style);
+  if (!in.style.is_null()) out.style_handle = in.style;
   return out;
 }
 

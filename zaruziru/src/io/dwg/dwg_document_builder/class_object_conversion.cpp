@@ -140,13 +140,20 @@ DatabaseRecord convert_misc_class_object(MiscClassObject in) {
           out.second_handle = data.second_handle;
           out.break_points.reserve(data.references.size());
           for (const DwgBreakPointReference& r : data.references)
-            out.break_points.push_back(BreakPointReference{r.point_10, r.point_11, r.value_71, r.value_91, r.value_72});
+            out.break_points.push_back(BreakPointReference{.first_point = r.point_10,
+                                                           .second_point = r.point_11,
+                                                           .value_71 = r.value_71,
+                                                           .value_91 = r.value_91,
+                                                           .value_72 = r.value_72,
+                                                           .leading_value = r.first_value,
+                                                           .flag = r.flag,
+                                                           .trailing_value = r.last_value});
         } else if constexpr (std::is_same_v<T, DwgCellStyleMap>) {
           out.cell_styles.reserve(data.styles.size());
           for (const DwgTableCellStyle& s : data.styles) out.cell_styles.push_back(convert_map_cell_style(s));
         } else if constexpr (std::is_same_v<T, DwgIdBuffer>) {
           out.object_handles = std::move(data.objects);
-          out.id_buffer_flags = data.value;
+          out.id_buffer_byte = data.value;
         } else if constexpr (std::is_same_v<T, DwgIndexTimestamp>) {
           out.julian_day = data.timestamp.day;
           out.milliseconds = data.timestamp.milliseconds;

@@ -507,7 +507,11 @@ bool convert_fixed_entity(EntityConversion& r) {
       t.normal = in.normal;
       t.text_height = in.text_height;
       t.text_gap = in.dimension_gap;
-      t.reference_value = in.dimension_style;
+      t.legacy_short = in.leading_short;
+      if (!in.dimension_style.is_null()) {
+        t.reference_value = in.dimension_style;
+        t.dimension_style = dimension_style_name(names, in.dimension_style);
+      }
       r.finish(std::move(t));
       return true;
     }

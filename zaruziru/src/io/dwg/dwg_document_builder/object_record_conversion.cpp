@@ -214,6 +214,7 @@ FieldValue convert_field_value(DwgCellValue in) {
         else if constexpr (std::is_same_v<T, Handle>) out.object_handle = data;
       },
       in.data);
+  if (in.point_size != 0) out.integer_92 = in.point_size;
   return out;
 }
 

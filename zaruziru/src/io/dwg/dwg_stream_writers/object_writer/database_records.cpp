@@ -91,20 +91,20 @@ void write_database_record_body(DwgObjectWriter& w, const DatabaseRecord& r) {
       d.write_bit_short(r.break_count);
       d.write_bit_long(static_cast<std::int32_t>(r.break_points.size()));
       for (const BreakPointReference& p : r.break_points) {
-        d.write_bit_short(0);
-        d.write_bit(false);
+        d.write_bit_short(p.leading_value);
+        d.write_bit(p.flag);
         d.write_bit_long(p.value_71);
         d.write_bit_short(p.value_72);
         d.write_bit_long(p.value_91);
         d.write_3bit_double(p.first_point);
         d.write_3bit_double(p.second_point);
-        d.write_bit_short(0);
+        d.write_bit_short(p.trailing_value);
       }
       h.write_handle(4, r.associated_object);
       h.write_handle(4, r.second_handle);
       break;
     case DatabaseRecordKind::IdBuffer:
-      d.write_byte(0);
+      d.write_byte(r.id_buffer_byte);
       d.write_bit_long(static_cast<std::int32_t>(r.object_handles.size()));
       for (Handle o : r.object_handles) h.write_handle(4, o);
       break;

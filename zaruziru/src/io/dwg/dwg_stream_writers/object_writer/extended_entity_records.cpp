@@ -71,9 +71,11 @@ void write_rtext(DwgObjectWriter& w, const RTextData& t, Handle owner) {
   d.write_bit_double(t.text_height);
   d.write_bit_short(t.type_flags);
   w.write_text(t.contents, owner);
-  // The style by its name in the drawing; none when the drawing has no style of that name.
-  const TextStyle* style = t.style_name.empty() ? nullptr : w.document().text_styles.get(t.style_name);
-  w.record().handles.write_handle(5, style ? style->handle : Handle{});
+  // The stored style, else the style of the stored name; none when the drawing has no such style.
+  Handle style = t.style_handle.value_or(Handle{});
+  if (style.is_null() && !t.style_name.empty())
+    if (const TextStyle* named = w.document().text_styles.get(t.style_name)) style = named->handle;
+  w.record().handles.write_handle(5, style);
 }
 
 void write_coordination_model(DwgObjectWriter& w, const CoordinationModelData& m) {

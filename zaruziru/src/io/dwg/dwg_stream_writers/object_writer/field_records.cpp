@@ -42,12 +42,14 @@ void write_cell_value(DwgObjectWriter& w, const FieldValue& v, bool allow_genera
         d.write_bit_long(static_cast<std::int32_t>(v.raw_bytes.size()));
         d.write_bytes(v.raw_bytes);
         break;
+      // A point goes with the size its value holds (DXF 92), or its own size when it holds none; a
+      // reader takes a size of 0 or less for no point, so such a size is not written either.
       case 16:
-        d.write_bit_long(16);
+        d.write_bit_long(v.integer_92 > 0 ? v.integer_92 : 16);
         d.write_raw_point2(v.point.x, v.point.y);
         break;
       case 32:
-        d.write_bit_long(24);
+        d.write_bit_long(v.integer_92 > 0 ? v.integer_92 : 24);
         d.write_raw_point2(v.point.x, v.point.y);
         d.write_raw_double(v.point.z);
         break;

@@ -65,7 +65,8 @@ void write_edge(BitWriter& d, const HatchEdge& edge, DwgWriterVersionIndex famil
 
 void write_hatch_body(DwgObjectWriter& w, const Hatch& h) {
   BitWriter& d = w.record().data;
-  if (h.is_mpolygon) d.write_bit_short(0);
+  // An MPOLYGON opens with its hatch style, which it gives again after the paths.
+  if (h.is_mpolygon) d.write_bit_short(h.style);
   if (w.family() >= 2) {
     d.write_bit_long(h.gradient ? 1 : 0);
     d.write_bit_long(h.gradient_reserved);

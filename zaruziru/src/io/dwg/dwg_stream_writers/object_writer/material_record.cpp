@@ -3,11 +3,17 @@
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "objects/material.hpp"
 
+#include <algorithm>
+
 namespace zaruziru {
 
 namespace {
 
-constexpr int kMaxProceduralDepth = 16;
+// Tables nest at most eight deep (depths 0 to 7); a table below that is written as no value, which
+// is where a reader stops too.
+constexpr int kMaxProceduralDepth = 8;
+// The entry count is a signed 16-bit number: a longer table keeps its first 32,767 entries.
+constexpr std::size_t kMaxProceduralEntries = 0x7FFF;
 
 void write_material_color(BitWriter& d, const MaterialColor& c) {
   d.write_byte(c.method);
@@ -43,10 +49,11 @@ void write_procedural_value(DwgObjectWriter& w, const ProceduralMap& p, int dept
             return;
           }
           d.write_bit_short(6);
-          d.write_bit_short(static_cast<std::int16_t>(v.size()));
-          for (const ProceduralEntry& e : v) {
-            w.write_text(e.name, Handle{});
-            write_procedural(w, e.value, depth + 1);
+          const std::size_t count = std::min(v.size(), kMaxProceduralEntries);
+          d.write_bit_short(static_cast<std::int16_t>(count));
+          for (std::size_t i = 0; i < count; ++i) {
+            w.write_text(v[i].name, Handle{});
+            write_procedural(w, v[i].value, depth + 1);
           }
           d.write_bit(p.table_end);
         } else {
@@ -74,11 +81,10 @@ void write_material_map(DwgObjectWriter& w, const MaterialMap& m) {
   d.write_byte(m.tiling);
   d.write_byte(m.auto_transform);
   for (double v : m.transform) d.write_bit_double(v);
-  // A procedural source without its data is written as none.
-  const std::uint8_t source = m.source == 2 && !m.procedural ? 0 : m.source;
-  d.write_byte(source);
-  if (source == 1) w.write_text(m.file_name, Handle{});
-  else if (source == 2) write_procedural(w, *m.procedural, 0);
+  d.write_byte(m.source);
+  // A procedural source without its data gets the default node: a wood map of two unset colours.
+  if (m.source == 1) w.write_text(m.file_name, Handle{});
+  else if (m.source == 2) write_procedural(w, m.procedural.value_or(ProceduralMap{}), 0);
 }
 
 }  // namespace

@@ -45,13 +45,17 @@ constexpr std::uint16_t kGeoDataFallbackType = 131;
 constexpr std::uint16_t kTableContentFallbackType = 105;
 constexpr std::uint16_t kVisibilityParameterFallbackType = 132;
 
+// The layout named "Model" (exactly) is the model-space layout whatever its stored flag says.
+constexpr std::uint16_t kModelTypePlotFlag = 0x400;
+
 template <class Values>
-void write_plot_settings(DwgObjectWriter& w, const Values& p) {
+void write_plot_settings(DwgObjectWriter& w, const Values& p, bool model_layout = false) {
   BitWriter& d = w.record().data;
   const Handle owner = Handle{};
   w.write_text(p.page_setup_name, owner);
   w.write_text(p.printer_name, owner);
-  d.write_bit_short(static_cast<std::int16_t>(p.plot_flags.to_value()));
+  const std::uint16_t flags = p.plot_flags.to_value() | (model_layout ? kModelTypePlotFlag : 0);
+  d.write_bit_short(static_cast<std::int16_t>(flags));
   d.write_bit_double(p.margin_left);
   d.write_bit_double(p.margin_bottom);
   d.write_bit_double(p.margin_right);
@@ -89,7 +93,7 @@ void write_plot_settings(DwgObjectWriter& w, const Values& p) {
 void write_layout(DwgObjectWriter& w, const Layout& l) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
-  write_plot_settings(w, l.plot);
+  write_plot_settings(w, l.plot, l.name == "Model");
   w.write_text(l.name, l.handle);
   d.write_bit_long(l.tab_order);
   d.write_bit_short(l.layout_flags);

@@ -272,7 +272,7 @@ void write_shape_body(DwgObjectWriter& w, const Shape& s) {
 void write_tolerance_body(DwgObjectWriter& w, const Tolerance& t) {
   BitWriter& d = w.record().data;
   if (w.family() == 0) {
-    d.write_bit_short(0);
+    d.write_bit_short(t.legacy_short);
     d.write_bit_double(t.text_height);
     d.write_bit_double(t.text_gap);
   }
@@ -280,8 +280,10 @@ void write_tolerance_body(DwgObjectWriter& w, const Tolerance& t) {
   d.write_3bit_double(t.x_direction);
   d.write_3bit_double(t.normal);
   w.write_text(t.text, t.handle());
-  Handle style;
-  if (const DimStyle* s = w.document().dim_styles.get(t.dimension_style)) style = s->handle;
+  // The stored style, else the style of the stored name.
+  Handle style = t.reference_value.value_or(Handle{});
+  if (style.is_null())
+    if (const DimStyle* s = w.document().dim_styles.get(t.dimension_style)) style = s->handle;
   w.record().handles.write_handle(5, style);
 }
 

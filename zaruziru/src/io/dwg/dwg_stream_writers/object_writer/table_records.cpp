@@ -36,6 +36,7 @@ Handle format_text_style(const DwgObjectWriter& w, const ContentFormat& f) {
 FieldValue as_field_value(const CellValue& v) {
   FieldValue out;
   out.flags = v.value_93;
+  out.integer_92 = v.value_92;
   out.data_type = v.data_type;
   out.data_kind = v.data_kind;
   out.real_value = v.number;
@@ -309,7 +310,7 @@ void write_border_overrides(BitWriter& d, const std::optional<FlaggedList<T>>& l
 void write_legacy_table(DwgObjectWriter& w, const TableEntity& t) {
   BitWriter& d = w.record().data;
   const Handle owner = t.handle();
-  d.write_bit_short(t.data_version);
+  d.write_bit_short(static_cast<std::int16_t>(t.table_value_flags));
   d.write_3bit_double(t.direction);
   d.write_bit_long(static_cast<std::int32_t>(t.columns.size()));
   d.write_bit_long(static_cast<std::int32_t>(t.rows.size()));
@@ -408,11 +409,11 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
   if (w.family() < 4) {
     write_legacy_table(w, t);
   } else {
-    d.write_byte(0);
-    w.record().handles.write_handle(4, Handle{});
-    d.write_bit_long(as_bl(t.table_value_flags));
-    if (w.version() == CadVersion::AC1024) d.write_bit(false);
-    else d.write_bit_long(0);
+    d.write_byte(t.aux_byte);
+    w.record().handles.write_handle(4, t.aux_handle.value_or(Handle{}));
+    d.write_bit_long(as_bl(t.aux_value_1));
+    if (w.version() == CadVersion::AC1024) d.write_bit(t.aux_value_2 != 0);
+    else d.write_bit_long(as_bl(t.aux_value_2));
     write_table_content(w, t);
     d.write_bit_short(t.content_trailing_value);
     d.write_3bit_double(t.direction);

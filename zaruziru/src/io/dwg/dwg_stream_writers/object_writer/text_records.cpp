@@ -166,8 +166,9 @@ void write_embedded_mtext(DwgObjectWriter& w, const MText& m) {
     d.write_cmc_color(m.background_color);
     d.write_bit_long(m.background_transparency);
   }
-  d.write_bit(true);  // not annotative: the redundant block follows
-  write_mtext_column_block(w, m, m.horizontal_width, m.vertical_height);
+  // A text that is not annotative repeats its frame, with its columns.
+  d.write_bit(!m.annotative);
+  if (!m.annotative) write_mtext_column_block(w, m, m.horizontal_width, m.vertical_height);
 }
 
 namespace {

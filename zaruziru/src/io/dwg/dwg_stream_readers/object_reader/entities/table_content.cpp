@@ -272,10 +272,12 @@ DwgCellValue read_cell_value(DwgObjectReader& r, std::uint8_t family, bool gener
         break;
       }
       case kTypePoint2:
-        if (r.data.read_bit_long_signed() > 0) v.data = r.data.read_raw_point2();
+        v.point_size = r.data.read_bit_long_signed();
+        if (v.point_size > 0) v.data = r.data.read_raw_point2();
         break;
       case kTypePoint3:
-        if (r.data.read_bit_long_signed() > 0) v.data = r.data.read_raw_point3();
+        v.point_size = r.data.read_bit_long_signed();
+        if (v.point_size > 0) v.data = r.data.read_raw_point3();
         break;
       case kTypeHandle: v.data = r.read_handle(); break;
       default: break;

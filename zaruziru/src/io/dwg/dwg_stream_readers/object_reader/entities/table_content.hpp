@@ -32,6 +32,7 @@ struct DwgCellValue {
   std::int32_t unit_type = 0;  // as read (family 3 and later)
   std::uint32_t unit_kind = 0; // the unit type when it is one bit of 0x1..0x20, else 0
   DwgCellData data;
+  std::int32_t point_size = 0;  // point values: the size the record gives before the point
   std::string format_string;
   std::string value_string;
 

@@ -1,0 +1,89 @@
+// The DWG drawings of another program, read and saved in their own version: how many of their
+// records come back with the same bytes, entities and the other records counted apart. The counts
+// may only grow; the kinds that still differ are printed with their numbers.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "round_trip_support.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SameRecords {
+  std::size_t entities = 0, same_entities = 0;
+  std::size_t objects = 0, same_objects = 0;
+  std::map<std::string, std::size_t> differing_kinds;
+};
+
+std::map<Handle, std::vector<std::uint8_t>> records_by_handle(std::span<const std::uint8_t> file, CadVersion version) {
+  std::map<Handle, std::vector<std::uint8_t>> out;
+  for (auto& [handle, bytes] : test_support::objects_section_records(file)) {
+    bytes.resize(test_support::record_length(bytes, version));
+    out[handle] = std::move(bytes);
+  }
+  return out;
+}
+
+void count_drawing(const fs::path& path, SameRecords& total) {
+  std::optional<Document> source = test_support::read_drawing(path);
+  if (!source || !source->source_version || *source->source_version < CadVersion::AC1012) return;
+  const CadVersion version = *source->source_version;
+  source->version = version;
+  const auto written = write_dwg_bytes(*source);
+  ASSERT_TRUE(written.has_value()) << path;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  const auto theirs = records_by_handle(file, version);
+  const auto ours = records_by_handle(*written, version);
+  for (const auto& [handle, record] : theirs) {
+    const AnyEntity* entity = source->get_entity(handle);
+    const auto found = ours.find(handle);
+    const bool same = found != ours.end() && found->second == record;
+    if (entity != nullptr) {
+      ++total.entities;
+      total.same_entities += same ? 1 : 0;
+    } else {
+      ++total.objects;
+      total.same_objects += same ? 1 : 0;
+    }
+    if (same) continue;
+    std::string kind = "other record";
+    if (entity != nullptr) kind = std::string(entity_kind_name(entity->kind()));
+    else if (const auto object = source->objects.find(handle); object != source->objects.end())
+      kind = std::string(object->second->dxf_name());
+    ++total.differing_kinds[kind];
+  }
+}
+
+TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
+  SameRecords total;
+  for (const fs::path& path : test_support::files_with_extension(".dwg")) {
+    if (path.string().find("/peer-a/") == std::string::npos) continue;
+    SCOPED_TRACE(path.string());
+    count_drawing(path, total);
+  }
+  std::vector<std::pair<std::size_t, std::string>> kinds;
+  for (const auto& [kind, count] : total.differing_kinds) kinds.emplace_back(count, kind);
+  std::sort(kinds.rbegin(), kinds.rend());
+  std::string shown;
+  for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
+  fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
+             total.entities, total.same_objects, total.objects, shown);
+  EXPECT_GE(total.same_entities, 2036u);
+  EXPECT_GE(total.same_objects, 20433u);
+}
+
+}  // namespace
+}  // namespace zaruziru
