@@ -59,7 +59,7 @@ TEST(DwgClassObjects, ClassNamesAreUpperCasedBeforeTheFamiliesSeeThem) {
   ASSERT_TRUE(buffer);
   EXPECT_EQ(buffer->dxf_name(), "IDBUFFER");
   EXPECT_EQ(buffer->object_handles, (std::vector<Handle>{Handle{0x200}, Handle{0x201}}));
-  EXPECT_EQ(buffer->id_buffer_flags, 5);
+  EXPECT_EQ(buffer->id_buffer_byte, 5);
 }
 
 TEST(DwgClassObjects, ProxyObjects) {
