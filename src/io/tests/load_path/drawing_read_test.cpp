@@ -1,9 +1,11 @@
 // Reading a drawing by path: the reader chosen by extension and first bytes, the record hint, the
 // failure texts, and the line between a read that found drawing data and one that did not.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <chrono>
@@ -212,6 +214,35 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
   }
   // The whole drawing still opens.
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
+}
+
+}  // namespace
+}  // namespace vorn::io
+
+namespace vorn::io {
+namespace {
+
+// Two gigabytes of zeros named as a DXF file (a sparse file: nothing is written to the disk) are one
+// line without an end: refused at once, in little memory, quoting a short escaped start of the line.
+TEST(DrawingRead, AFileOfZerosIsRefusedAtOnceWithAShortQuote) {
+  TempFolder dir;
+  const auto path = dir / "zeros.dxf";
+  { std::ofstream(path, std::ios::binary).put('\0'); }
+  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  auto read = load_drawing_file(path, nullptr);
+  const auto took = std::chrono::steady_clock::now() - start;
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a millisecond
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+  std::string quoted;
+  for (int i = 0; i < 40; ++i) quoted += "\\x00";
+  EXPECT_EQ(read.error().message,
+            "Parse error: Invalid DXF code at line 1: '" + quoted + "\u2026' (no line end in 258 bytes)");
 }
 
 }  // namespace

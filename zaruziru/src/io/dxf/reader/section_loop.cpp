@@ -77,6 +77,12 @@ class SectionLoop {
       if (!*name_pair)
         return end_early("Drawing stream ended before the section name", "section-name-missing", kCategorySection);
       if ((*name_pair)->raw_code != 2) continue;
+      // Room for the records the file's size suggests, made once the stream has shown a section: a
+      // large file that is no drawing is refused without it.
+      if (!entities_reserved_) {
+        document_.reserve_entities(reader_.record_count_hint);
+        entities_reserved_ = true;
+      }
       std::string name = (*name_pair)->text();
       auto done = read_section(name);
       if (!done) {
@@ -160,6 +166,7 @@ class SectionLoop {
   DxfStreamReader& stream_;
   Document& document_;
   LoopCounters counters_;
+  bool entities_reserved_ = false;
   ReaderDiagnostics diagnostics_;
   table_reading::DimStylesWithoutValues dim_styles_without_values_;
 };
@@ -206,7 +213,6 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
 
   DxfReadOutput out{Document(), ReadSummary{}};
   Document& document = out.document;
-  document.reserve_entities(reader.record_count_hint);
 
   OwnObjects own(document.objects.begin(), document.objects.end());
   SectionLoop loop(reader, document);
