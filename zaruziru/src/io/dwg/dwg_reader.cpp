@@ -283,6 +283,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   out.summary = document.read_summary(kFormatDwg, sections_read, handle_entries, records_processed, records_skipped,
                                       builder_input_created ? 1 : 0, reader.recovery ? 1 : 0, 1,
                                       std::move(diagnostics));
+  out.summary.records_dropped = records_skipped;
   return out;
 }
 

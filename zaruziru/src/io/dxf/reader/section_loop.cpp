@@ -29,6 +29,9 @@ struct LoopCounters {
   std::uint64_t records_read = 0;
   std::uint64_t section_records = 0;
   std::uint64_t failed_sections = 0;
+  // Records a failing section lost (the one it failed in and those skipped after it to its end), and
+  // the record the end of the stream cut short.
+  std::uint64_t records_dropped = 0;
   bool any_section_read = false;
   bool eof_marker_seen = false;
 };
@@ -62,7 +65,11 @@ class SectionLoop {
       auto next = stream_.read_pair();
       if (!next) return end_by_error(std::move(next.error()), "stream-read-failed", kCategoryStream,
                                      "Error reading drawing stream: {}");
-      if (!*next) return end_early("Drawing stream ended before the EOF marker", "stream-ended-early", kCategoryStream);
+      if (!*next) {
+        auto ended = end_early("Drawing stream ended before the EOF marker", "stream-ended-early", kCategoryStream);
+        if (ended) note_cut_record();
+        return ended;
+      }
       const DxfPair& pair = **next;
       if (pair.raw_code != 0) continue;
       if (pair.value_text() == "EOF") {
@@ -84,6 +91,7 @@ class SectionLoop {
         entities_reserved_ = true;
       }
       std::string name = (*name_pair)->text();
+      last_section_failed_ = false;
       auto done = read_section(name);
       if (!done) {
         if (!reader_.recover) return done;
@@ -93,7 +101,17 @@ class SectionLoop {
         d.section = name;
         diagnostics_.push(std::move(d));
         counters_.failed_sections = saturating_add(counters_.failed_sections, 1);
-        (void)skip_to_endsec(stream_);
+        std::uint64_t lost = 1;
+        (void)read_section_records(stream_, [&lost](std::string_view) -> CadResult<void> {
+          lost = saturating_add(lost, 1);
+          return {};
+        });
+        counters_.records_dropped = saturating_add(counters_.records_dropped, lost);
+        last_section_failed_ = true;
+        document_.notifications.push(NotificationType::Error,
+                                     fmt::format("{} record{} of the {} section dropped: the one the error is in and "
+                                                 "those after it",
+                                                 lost, lost == 1 ? "" : "s", name));
       }
     }
   }
@@ -151,6 +169,19 @@ class SectionLoop {
     return {};
   }
 
+  // A stream that ends inside a record cuts that record short; after a failing section, the records
+  // up to the end were counted with it.
+  void note_cut_record() {
+    if (last_section_failed_) return;
+    const DxfReadLocation at = stream_.location();
+    if (!at.record_name || *at.record_name == "ENDSEC" || *at.record_name == "EOF") return;
+    counters_.records_dropped = saturating_add(counters_.records_dropped, 1);
+    document_.notifications.push(
+        NotificationType::Error,
+        fmt::format("The file ends inside the {} record{}: it is cut short, and what followed it is missing",
+                    *at.record_name, at.handle ? fmt::format(" (handle {})", at.handle->to_hex()) : std::string()));
+  }
+
   CadResult<void> end_by_error(CadError error, const char* code, std::int32_t category, fmt::format_string<std::string> format) {
     if (!may_finish_partly()) return std::unexpected(std::move(error));
     note(fmt::format(format, error.message()), code, category);
@@ -167,6 +198,7 @@ class SectionLoop {
   Document& document_;
   LoopCounters counters_;
   bool entities_reserved_ = false;
+  bool last_section_failed_ = false;
   ReaderDiagnostics diagnostics_;
   table_reading::DimStylesWithoutValues dim_styles_without_values_;
 };
@@ -231,6 +263,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),
                                       c.records_read, c.failed_sections, c.any_section_read ? 1 : 0,
                                       reader.recover ? 1 : 0, c.eof_marker_seen ? 1 : 0, loop.take_diagnostics());
+  out.summary.records_dropped = c.records_dropped;
   return out;
 }
 
