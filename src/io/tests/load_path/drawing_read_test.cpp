@@ -12,6 +12,8 @@
 #include <system_error>
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/read_summary_fields.hpp"
@@ -65,6 +67,10 @@ const FailureCase kFailureCases[] = {
     {"picture.PNG", "x", "Unsupported file format: .png"},
     {"tiny.dwg", "AC101", "Invalid file header"},
     {"notdwg.dwg", "XY1015xxxxxxxx", "Invalid file header"},
+    // The first releases' versions are named, as later old versions are.
+    {"r14.dwg", "AC1.40\x01\x02", "Unsupported CAD version: \"AC1.40\""},
+    {"r210.dwg", "AC2.10\x01\x02", "Unsupported CAD version: \"AC2.10\""},
+    {"r12.dwg", std::string_view("AC1.2\0\x01\x02", 8), "Unsupported CAD version: \"AC1.2\""},
     {"binary.dxf", std::string_view("AutoCAD Binary DXF\r\n\x1b\x00", 22), "Parse error: Invalid binary DXF sentinel"},
 };
 
@@ -211,6 +217,15 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
     auto strict = read_drawing_with_recovery(cut, false, nullptr);
     ASSERT_FALSE(strict.has_value());
     EXPECT_EQ(read.error().message, strict.error());
+    EXPECT_EQ(read.error().message, fmt::format("The DWG file is cut short at byte {}: the data its header points "
+                                                "to lies beyond its end",
+                                                kept));
+  }
+  // The first releases' drawings are refused by their version, as AC1009 is.
+  for (const char* early : {"r1.4/entities.dwg", "r2.10/block.dwg"}) {
+    auto refused = load_drawing_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / early, nullptr);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().message.starts_with("Unsupported CAD version: \"AC")) << refused.error().message;
   }
   // The whole drawing still opens.
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
