@@ -4,7 +4,7 @@
 // cores, and once as the first read of a fresh process against a repeated one).
 // Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
 // /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
-// program wrote.
+// program wrote. Always: the open's read of chains of 25,000, 50,000 and 100,000 block definitions.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,6 +25,7 @@
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/record_scan.hpp"
+#include "io/drawing_read.hpp"
 #include "io/file_bytes.hpp"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,24 @@ void scan_entity_records(benchmark::State& state, const fs::path& path) {
   state.counters["runs"] = static_cast<double>(runs);
 }
 
+// The open's read of a chain of block definitions, each placing the next, with 256 dimensions whose
+// block is the first: the read with its fix-ups, as an open runs it. Linear in the chain's length.
+void open_read_block_chain(benchmark::State& state) {
+  const auto blocks = static_cast<std::size_t>(state.range(0));
+  const char* dir = std::getenv("VORN_BENCH_DIR");
+  const fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / ("block_chain_" + std::to_string(blocks) + ".dxf");
+  if (!fs::exists(path)) vorn_bench::write_block_chain_drawing(path, blocks, 256);
+  for (auto _ : state) {
+    auto read = vorn::io::load_drawing_file(path, nullptr);
+    if (!read) {
+      state.SkipWithError(read.error().message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(read->document.block_records.size());
+  }
+  state.counters["blocks"] = static_cast<double>(blocks);
+}
+
 fs::path generated_drawing() {
   const char* dir = std::getenv("VORN_BENCH_DIR");
   fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / "mixed_300k.dxf";
@@ -148,6 +167,13 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     vorn_bench::register_first_read_benchmarks(file);
   }
+  benchmark::RegisterBenchmark("open_read/block-chain", open_read_block_chain)
+      ->ArgName("blocks")
+      ->Arg(25'000)
+      ->Arg(50'000)
+      ->Arg(100'000)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

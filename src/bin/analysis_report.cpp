@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "bin/crash_trace.hpp"
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
+#include "io/read_damage.hpp"
 #include "scene/model/picture_loader.hpp"
 
 namespace vorn::app {
@@ -106,6 +108,9 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   report.elapsed_ms = static_cast<std::uint64_t>(seconds.count()) * 1000 + static_cast<std::uint64_t>(nanos.count()) / 1'000'000;
   io::LoadedDrawing& loaded = std::get<io::OpenedDrawing>(outcome).loaded;
   measure_loaded_drawing(loaded, report);
+  // A drawing that lost content to damage says so, though the analysis goes on.
+  for (const std::string& line : io::read_damage_lines(loaded.document, loaded.payload))
+    std::fprintf(stderr, "%s: %s\n", report.path.c_str(), line.c_str());
   // The drawing of an earlier analysis in this process is released here, this one kept.
   last_analysed_drawing() = std::move(loaded);
   return report;

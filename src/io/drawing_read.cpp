@@ -10,6 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "io/dwg/container/dwg_reader_state.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "io/file_bytes.hpp"
@@ -93,7 +96,18 @@ zaruziru::CadResult<DrawingRead> read_dwg(const std::filesystem::path& path, boo
     if (auto ok = zaruziru::check_dwg_signature(head); !ok) return std::unexpected(std::move(ok.error()));
   }
   auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
-  if (!out) return std::unexpected(std::move(out.error()));
+  if (!out) {
+    // The container's read past the end of its data: the file is cut short, which its I/O error
+    // would pass off as a fault of the disk.
+    if (out.error() == zaruziru::unexpected_end_error()) {
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(path, ec);
+      if (!ec)
+        return std::unexpected(zaruziru::CadError::other(fmt::format(
+            "The DWG file is cut short at byte {}: the data its header points to lies beyond its end", size)));
+    }
+    return std::unexpected(std::move(out.error()));
+  }
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }
 

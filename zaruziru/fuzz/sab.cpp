@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Versions before 7 get their null pointers added on every read, so only later versions are stable.
   if (parsed->model.version_major >= 7 && zaruziru::write_sab(again->model) != once) __builtin_trap();
   zaruziru::write_sat(parsed->model);
-  zaruziru::AcisData payload{{}, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), true, 2};
+  zaruziru::AcisData payload;
+  payload.sab_bytes.assign(bytes.begin(), bytes.end());
+  payload.binary = true;
+  payload.format_version = 2;
   payload.point_centre();
   payload.body_translation();
   return 0;

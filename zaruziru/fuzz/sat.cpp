@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!zaruziru::parse_sat(sat)) __builtin_trap();
   auto sab = zaruziru::write_sab(*model);
   if (!zaruziru::parse_sab(sab)) __builtin_trap();
-  zaruziru::AcisData payload{std::string(text), {}, false, 1};
+  zaruziru::AcisData payload;
+  payload.sat_text = std::string(text);
   payload.point_centre();
   payload.body_translation();
   auto t = model->transform_matrix();

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "entities/dimension/dimension_conversion.hpp"
@@ -416,7 +415,10 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
   // nothing. Results are kept when they do not depend on the names above them: whole ones with
   // the height of their nesting (valid wherever that height fits under the limit), and ones cut
   // only by the limit for the depth they were measured at. A block placed many times over many
-  // levels is so measured once per depth instead of once per path.
+  // levels is so measured once per depth instead of once per path. A result cut by a loop depends
+  // on the path it was measured on, yet is kept too, as first measured: blocks that insert each
+  // other have no bounds of their own, and measuring them again on every path to them grows with
+  // the number of paths, ten to the power of the nesting for ten references a level.
   std::unordered_map<std::string_view, int> on_stack;
   for (const auto& n : names) ++on_stack[n];
   std::vector<BoundsFrame> stack;
@@ -430,6 +432,8 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
       return MeasuredBounds{m->second.first, m->second.second, false, false};
     if (const auto m = memo.at_depth.find({block, depth}); m != memo.at_depth.end())
       return MeasuredBounds{m->second, 0, false, true};
+    if (const auto m = memo.loop_cut.find(block); via && m != memo.loop_cut.end())
+      return MeasuredBounds{m->second, 0, true, false};
     if (depth > kBlockBoundsDepth) return MeasuredBounds{kZeroRect, 0, false, true};
     ++on_stack[n];
     BoundsFrame frame;
@@ -462,12 +466,12 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
     BoundsFrame done = std::move(stack.back());
     stack.pop_back();
     --on_stack[*done.name];
-    if (!done.cycle_cut) {
-      if (!done.depth_cut)
-        memo.whole[done.block] = {done.acc, done.height};
-      else
-        memo.at_depth[{done.block, done.depth}] = done.acc;
-    }
+    if (done.cycle_cut)
+      memo.loop_cut.emplace(done.block, done.acc);
+    else if (!done.depth_cut)
+      memo.whole[done.block] = {done.acc, done.height};
+    else
+      memo.at_depth[{done.block, done.depth}] = done.acc;
     if (stack.empty()) return done.acc;
     take(stack.back(), MeasuredBounds{done.acc, done.height, done.cycle_cut, done.depth_cut}, *done.via);
   }
@@ -475,11 +479,15 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
 
 void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
   std::vector<Rect> bounds(names.size(), kZeroRect);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, names.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-    // One memo per task: a block measured for one name serves the others of the task. Kept results
-    // do not depend on the path, so the split of the names does not change any bound.
+  // One memo per run of names, a block measured for one name serving the others of its run. A result
+  // a loop cut depends on the path it was first measured on, so the runs are fixed, not the pool's
+  // split of the work: the bounds are the same on any number of threads.
+  constexpr std::size_t kNamesPerRun = 64;
+  const std::size_t runs = (names.size() + kNamesPerRun - 1) / kNamesPerRun;
+  tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t run) {
     BoundsMemo memo;
-    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+    const std::size_t end = std::min(names.size(), (run + 1) * kNamesPerRun);
+    for (std::size_t i = run * kNamesPerRun; i < end; ++i) {
       std::vector<std::string> stack;
       bounds[i] = block_bounds(cache, names[i], stack, memo);
     }

@@ -156,8 +156,9 @@ std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& docu
 NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
                                   const BlockConversionSettings& settings);
 
-// Bounds measured before: whole results with the height of their nesting, and results cut by the
-// nesting limit for the depth they were measured at.
+// Bounds measured before: whole results with the height of their nesting, results cut by the
+// nesting limit for the depth they were measured at, and results cut where the walk met a block it
+// was already in (blocks that insert each other), kept as first measured.
 // Blocks are told apart by their place in the cache, which outlives the memo.
 struct BlockAtDepthHash {
   std::size_t operator()(const std::pair<const CachedBlock*, std::size_t>& key) const;
@@ -165,11 +166,13 @@ struct BlockAtDepthHash {
 struct BoundsMemo {
   std::unordered_map<const CachedBlock*, std::pair<Rect, std::size_t>> whole;
   std::unordered_map<std::pair<const CachedBlock*, std::size_t>, Rect, BlockAtDepthHash> at_depth;
+  std::unordered_map<const CachedBlock*, Rect> loop_cut;
 };
 // Nesting deeper than this adds nothing to a block's bounds, as instantiation draws depths 0 to 32.
 inline constexpr std::size_t kBlockBoundsDepth = 32;
 // The bounds of a cached block with its nested blocks and their grids (a name on the stack, or missing,
-// gives zero), measured without recursion and kept in the memo where they do not depend on the path.
+// gives zero), measured without recursion and kept in the memo. The named block itself is always
+// measured anew; the blocks below it take what the memo holds, a result a loop cut included.
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo);
 
 // Converts the named blocks on the pool into the cache, then computes and stores their bounds.

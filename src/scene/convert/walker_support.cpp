@@ -178,7 +178,9 @@ std::optional<std::string> nested_block_name(const Document& document, const Any
 // walked reads false to the blocks below it (a cycle), so a false answer that read one may be wrong
 // for that block: it holds for this walk only and stays out of the memo, which so holds the same
 // answers whichever walk found them first. A true answer, and the answer for the block asked
-// about, whose walk reaches everything below it, are kept.
+// about, whose walk reaches everything below it, are kept. When that answer is false, so is every
+// answer the walk held back, as each of those blocks reaches only blocks the walk reached: they are
+// kept too, so that blocks inserting each other are not walked again for each block above them.
 bool block_holds_hatch(const Document& document, const std::string& name, std::unordered_map<std::string, bool>& memo) {
   if (auto it = memo.find(name); it != memo.end()) return it->second;
   struct Visit {
@@ -234,6 +236,8 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
     }
     enter(*nested);
   }
+  if (!finished)
+    for (const auto& [block, answer] : this_walk) memo.emplace(block, false);
   return finished;
 }
 

@@ -24,6 +24,7 @@
 #include "geometry/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
+#include "scene/convert/block_loops.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -278,6 +279,8 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
   });
   for (std::string& note : failures)
     if (!note.empty()) payload.notes.push_back(std::move(note));
+  if (std::string note = convert::block_loop_note(convert::block_reference_loops(document)); !note.empty())
+    payload.notes.push_back(std::move(note));
   auto block_interiors = std::make_shared<BlockFillInteriors>();
   for (std::size_t i = 0; i < n_fills; ++i) {
     if (!fill_results[i]) continue;

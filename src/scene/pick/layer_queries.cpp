@@ -59,7 +59,8 @@ auto query_world_rect(const InteractionLayer& layer, const WorldRect& q, Read re
         for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
           const LargeItem& r = layer.large_records[k];
           out[kept] = r.payload;
-          kept += static_cast<std::size_t>((r.max_x >= q[0]) & (q[2] >= r.min_x) & (r.max_y >= q[1]) & (q[3] >= r.min_y));
+          kept += std::size_t{r.max_x >= q[0]} & std::size_t{q[2] >= r.min_x} & std::size_t{r.max_y >= q[1]} &
+                  std::size_t{q[3] >= r.min_y};
         }
         out.resize(kept);
         continue;

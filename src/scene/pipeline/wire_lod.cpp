@@ -448,7 +448,7 @@ std::span<const IndexedWireInstance> WireLod::PackedRun::list(List l) const {
 }
 
 void WireLod::draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map) {
-  for (const auto [from, to] : {std::pair{kPoints, kSegments}, std::pair{kDashedPoints, kDashedSegments}}) {
+  for (const auto& [from, to] : {std::pair{kPoints, kSegments}, std::pair{kDashedPoints, kDashedSegments}}) {
     std::vector<IndexedWireInstance>& points = lists[from];
     const auto outside = std::stable_partition(points.begin(), points.end(),
                                                [&](const IndexedWireInstance& p) { return point_centre_inside(p, map); });

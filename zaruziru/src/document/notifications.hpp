@@ -98,6 +98,9 @@ struct ReadSummary {
   std::uint64_t object_count = 0;
   std::uint64_t table_entry_count = 0;
   std::uint64_t error_count = 0;
+  // Records the read skipped or cut short as damaged: DWG records that could not be decoded, DXF
+  // records of a failing section and the record the end of a cut file is in.
+  std::uint64_t records_dropped = 0;
   // Reader flags, passed through.
   std::uint8_t flag0 = 0;
   std::uint8_t flag1 = 0;

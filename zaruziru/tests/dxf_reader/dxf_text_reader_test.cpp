@@ -56,6 +56,10 @@ TEST(DxfTextReader, ReportsExactErrors) {
       {"0\nSECTION\n\nx\n", "Invalid DXF code at line 3: ''"},
       {"99999999999\nx\n", "Invalid DXF code at line 1: '99999999999'"},
       {"\xFF\nx\n", "Invalid UTF-8 in code at line 1"},
+      // Bytes that would end or garble the message are quoted as numbers; a long line by its start.
+      {"0\nSECTION\na\x01\\b\nx\n", "Invalid DXF code at line 3: 'a\\x01\\x5Cb'"},
+      {"0123456789012345678901234567890123456789xyz\nx\n",
+       "Invalid DXF code at line 1: '0123456789012345678901234567890123456789\u2026'"},
       {"0\nSECTION\n2\n", "Unexpected EOF after code 2 at line 3"},
   };
   for (const auto& c : cases) {
@@ -82,6 +86,22 @@ TEST(DxfTextReader, ContinuesAfterAnError) {
   auto next = reader.read_pair();
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ((*next)->raw_code, 0);
+}
+
+// A line too long for a code is refused by the bytes a code line may take, without a look further.
+TEST(DxfTextReader, RefusesALongLineWithoutLookingForItsEnd) {
+  const std::string input = std::string(300, '\0') + "\n0\nEOF\n";
+  DxfTextReader reader(input);
+  auto first = reader.read_pair();
+  ASSERT_FALSE(first.has_value());
+  std::string quoted;
+  for (int i = 0; i < 40; ++i) quoted += "\\x00";
+  EXPECT_EQ(first.error().text, "Invalid DXF code at line 1: '" + quoted + "\u2026' (no line end in 258 bytes)");
+  // The rest of the line is another bad code line; the read goes on after it.
+  EXPECT_FALSE(reader.read_pair().has_value());
+  auto next = reader.read_pair();
+  ASSERT_TRUE(next.has_value() && next->has_value());
+  EXPECT_EQ((*next)->value_text(), "EOF");
 }
 
 TEST(DxfTextReader, SkipsLeadingByteOrderMark) {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/document.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
@@ -112,6 +114,39 @@ TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
   EXPECT_EQ(d.message, "Error reading TABLES section: Parse error: Invalid LAYER color index -32768");
   EXPECT_EQ(out->summary.counter3, 1u);  // failed sections
   EXPECT_EQ(out->summary.flag2, 1);      // the loop went on to EOF
+}
+
+// The records a damaged file loses are counted: the one a cut file ends in, and those of a failing
+// section from the record the error is in to the section's end.
+TEST(SectionLoop, RecordsLostToDamageAreCounted) {
+  const std::string cut = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "CIRCLE"}, {5, "2A"}});
+  const std::string tables = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"},
+                                                        {62, "-32768"}, {0, "LAYER"}, {2, "B"}, {0, "ENDTAB"}}));
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint64_t dropped;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"a clean file", kEntities + kEof, 0, nullptr},
+      {"a file cut between sections", kEntities, 0, nullptr},
+      {"a file cut inside a record", cut, 1,
+       "The file ends inside the CIRCLE record (handle 2A): it is cut short, and what followed it is missing"},
+      {"a failing section", kEntities + tables + kEof, 3,
+       "3 records of the TABLES section dropped: the one the error is in and those after it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text, true);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    EXPECT_EQ(out->summary.records_dropped, c.dropped);
+    if (!c.note) continue;
+    const auto& notes = out->document.notifications.entries();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& n) {
+      return n.kind == NotificationType::Error && n.message == c.note;
+    }));
+  }
 }
 
 // Dimension styles that give no values take the header's wherever the header stands in the file,

@@ -1,14 +1,18 @@
 // Reading a drawing by path: the reader chosen by extension and first bytes, the record hint, the
 // failure texts, and the line between a read that found drawing data and one that did not.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <chrono>
 #include <system_error>
 #include <numbers>
+
+#include <fmt/format.h>
 
 #include "entities/records.hpp"
 #include "io/drawing_read.hpp"
@@ -63,6 +67,10 @@ const FailureCase kFailureCases[] = {
     {"picture.PNG", "x", "Unsupported file format: .png"},
     {"tiny.dwg", "AC101", "Invalid file header"},
     {"notdwg.dwg", "XY1015xxxxxxxx", "Invalid file header"},
+    // The first releases' versions are named, as later old versions are.
+    {"r14.dwg", "AC1.40\x01\x02", "Unsupported CAD version: \"AC1.40\""},
+    {"r210.dwg", "AC2.10\x01\x02", "Unsupported CAD version: \"AC2.10\""},
+    {"r12.dwg", std::string_view("AC1.2\0\x01\x02", 8), "Unsupported CAD version: \"AC1.2\""},
     {"binary.dxf", std::string_view("AutoCAD Binary DXF\r\n\x1b\x00", 22), "Parse error: Invalid binary DXF sentinel"},
 };
 
@@ -215,9 +223,47 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
     auto strict = read_drawing_with_recovery(cut, false, nullptr);
     ASSERT_FALSE(strict.has_value());
     EXPECT_EQ(read.error().message, strict.error());
+    EXPECT_EQ(read.error().message, fmt::format("The DWG file is cut short at byte {}: the data its header points "
+                                                "to lies beyond its end",
+                                                kept));
+  }
+  // The first releases' drawings are refused by their version, as AC1009 is.
+  for (const char* early : {"r1.4/entities.dwg", "r2.10/block.dwg"}) {
+    auto refused = load_drawing_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / early, nullptr);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().message.starts_with("Unsupported CAD version: \"AC")) << refused.error().message;
   }
   // The whole drawing still opens.
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
+}
+
+}  // namespace
+}  // namespace vorn::io
+
+namespace vorn::io {
+namespace {
+
+// Two gigabytes of zeros named as a DXF file (a sparse file: nothing is written to the disk) are one
+// line without an end: refused at once, in little memory, quoting a short escaped start of the line.
+TEST(DrawingRead, AFileOfZerosIsRefusedAtOnceWithAShortQuote) {
+  TempFolder dir;
+  const auto path = dir / "zeros.dxf";
+  { std::ofstream(path, std::ios::binary).put('\0'); }
+  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  auto read = load_drawing_file(path, nullptr);
+  const auto took = std::chrono::steady_clock::now() - start;
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a millisecond
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+  std::string quoted;
+  for (int i = 0; i < 40; ++i) quoted += "\\x00";
+  EXPECT_EQ(read.error().message,
+            "Parse error: Invalid DXF code at line 1: '" + quoted + "\u2026' (no line end in 258 bytes)");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <cerrno>
@@ -15,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "entities/records.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
+#include "io/read_damage.hpp"
 #include "scene/text/ttf_glyph.hpp"
 #include "io_test_support.hpp"
 
@@ -161,6 +166,48 @@ TEST(OpenWorker, PurgedDrawingCarriesItsDigest) {
   EXPECT_EQ(notes_containing(opened->loaded.document, "left out of the drawing"), 3u);
   EXPECT_TRUE(opened->loaded.payload.source_digest.has_value());
   EXPECT_EQ(opened->loaded.payload.source_digest->size(), 64u);
+}
+
+// Content lost to damage counts with the purged entities and is told: a DXF file cut inside a record,
+// and a DWG file with one byte inverted in its objects.
+TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
+  TempFolder dir;
+  zaruziru::Document doc;
+  for (int i = 0; i < 5; ++i) (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10.0 + i, 0, 0}));
+  const auto whole = write_drawing(doc, dir / "whole.dxf");
+  std::ifstream in(whole, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::size_t last_line = text.rfind("\nLINE");
+  ASSERT_NE(last_line, std::string::npos);
+  // Cut in the middle of a line: the section fails there, and the stream ends in the same record.
+  const auto cut = test::write_file(dir / "cut.dxf", std::string_view(text).substr(0, last_line + 20));
+  const std::filesystem::path dwg = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg";
+  std::ifstream dwg_in(dwg, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(dwg_in), {});
+  ASSERT_GT(bytes.size(), 37439u);
+  bytes[37439] = static_cast<char>(~bytes[37439]);
+  const auto flipped = test::write_file(dir / "flipped.dwg", bytes);
+  struct Case {
+    std::filesystem::path path;
+    std::uint64_t dropped;
+    bool ended_early;
+  };
+  for (const Case& c : {Case{cut, 1, true}, Case{flipped, 43, false}}) {
+    SCOPED_TRACE(c.path.filename().string());
+    LoadRequest request;
+    request.path = c.path;
+    OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+    auto* opened = std::get_if<OpenedDrawing>(&outcome);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->loaded.payload.corrupt_dropped, c.dropped);
+    const std::vector<std::string> lines = read_damage_lines(opened->loaded.document, opened->loaded.payload);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), fmt::format("{} damaged record{} dropped: {} the read skipped or cut short, 0 invalid "
+                                         "entities removed after it",
+                                         c.dropped, c.dropped == 1 ? "" : "s", c.dropped));
+    EXPECT_EQ(lines.back() == "The file ends early, before its end marker: what followed the cut is missing",
+              c.ended_early);
+  }
 }
 
 // Lines out of range but of finite numbers stay in the drawing, each with a note, and are not drawn.

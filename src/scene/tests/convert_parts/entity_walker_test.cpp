@@ -212,6 +212,8 @@ TEST(BlockHatchTest, answers_are_memoised_and_cycles_end) {
   EXPECT_FALSE(block_holds_hatch(document, "Lines", memo));
   EXPECT_EQ(memo.at("Lines"), false);
   EXPECT_FALSE(block_holds_hatch(document, "A", memo));
+  // B read A while A was being walked; A's answer, false, reaches everything B reaches.
+  EXPECT_EQ(memo.count("B"), 1u);
   EXPECT_TRUE(block_holds_hatch(document, "Self", memo));
   EXPECT_TRUE(block_holds_hatch(document, "self", memo));
   EXPECT_EQ(memo.count("self"), 1u);

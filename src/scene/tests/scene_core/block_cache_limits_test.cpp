@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <tbb/global_control.h>
 
 #include "document/document.hpp"
 #include "entities/records.hpp"
@@ -170,6 +175,50 @@ TEST(BlockBounds, BlocksThatNestEachOtherCountTheOtherOnce) {
   store_block_extents(cache, {"A", "B", "SELF"});
   EXPECT_EQ(cache.get("A")->bounds, (Rect{0, 0, 11, 1}));
   EXPECT_EQ(cache.get("SELF")->bounds, (Rect{0, 0, 1, 1}));
+}
+
+// Levels B1 to B<levels>, each placing the one below ten times, B0 a unit square, and B1 also placing
+// B4: the loop B1, B4, B3, B2. Without the loop's result kept every block above it is measured again
+// on each of its ten-to-the-power-of-depth paths.
+void fill_looped_levels(BlockCache& cache, int levels) {
+  cache.blocks["B0"] = block_of({0, 0, 1, 1}, {});
+  for (int k = 1; k <= levels; ++k) {
+    std::vector<NestedBlockRef> refs;
+    for (int i = 0; i < 10; ++i) refs.push_back(reference_to("B" + std::to_string(k - 1), 2.0 * i));
+    if (k == 1) refs.push_back(reference_to("B4", 0.0));
+    cache.blocks["B" + std::to_string(k)] = block_of({0, 0, 1, 1}, std::move(refs));
+  }
+}
+
+TEST(BlockBounds, BlocksAboveALoopAreMeasuredOnce) {
+  BlockCache cache;
+  fill_looped_levels(cache, 24);
+  const auto start = std::chrono::steady_clock::now();
+  const Rect top = measured(cache, "B24");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Each level reaches 18 further than the one below it; B4 is reached from B5 as well as from B1.
+  EXPECT_EQ(top[0], 0.0f);
+  EXPECT_EQ(top[2], 18.0f * 24 + 1.0f);
+  // Measured alone, a block of the loop holds the others down to where the loop comes back to it.
+  EXPECT_EQ(measured(cache, "B1")[2], 18.0f * 2 + 1.0f);
+  EXPECT_EQ(measured(cache, "B4")[2], 18.0f * 4 + 1.0f);
+}
+
+TEST(BlockBounds, LoopedBlocksGetTheSameBoundsOnAnyNumberOfThreads) {
+  // More names than one run of the memo, listed from the top, so that runs enter the loop at
+  // different blocks.
+  std::vector<std::string> names;
+  for (int k = 200; k >= 0; --k) names.push_back("B" + std::to_string(k));
+  auto stored = [&](std::size_t threads) {
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    BlockCache cache;
+    fill_looped_levels(cache, 200);
+    store_block_extents(cache, names);
+    std::vector<Rect> bounds;
+    for (const auto& name : names) bounds.push_back(cache.get(name)->bounds);
+    return bounds;
+  };
+  EXPECT_EQ(stored(1), stored(8));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <tbb/global_control.h>
 
@@ -376,6 +379,37 @@ TEST(SpaceContents, ComeFromTheSpaceAndFromWhatItsBlocksPlace) {
     EXPECT_EQ(contents.fills->size(), c.fills);
     EXPECT_EQ(contents.wipeouts->size(), c.wipeouts);
     EXPECT_TRUE(contents.images->empty());
+  }
+}
+
+TEST(ScenePreparation, BlocksThatInsertEachOtherAreNamedOnceInANote) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> inserts;  // block, the block it inserts
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"a chain", {{"B1", "B0"}, {"B2", "B1"}}, {}},
+      {"a loop below a chain, reached ten times",
+       {{"B1", "B0"}, {"B2", "B1"}, {"B3", "B2"}, {"B4", "B3"}, {"B1", "B4"}, {"B5", "B4"}, {"B5", "B4"}},
+       {"Blocks insert each other in a loop (\"B1\" \u2192 \"B4\" \u2192 \"B3\" \u2192 \"B2\" \u2192 \"B1\"): "
+        "each is drawn without the reference that comes back to a block it is already in"}},
+      {"two loops, one of a block inserting itself",
+       {{"B0", "B0"}, {"B1", "B2"}, {"B2", "B1"}},
+       {"Blocks insert each other in 2 loops (\"B0\" \u2192 \"B0\"; \"B1\" \u2192 \"B2\" \u2192 \"B1\"): "
+        "each is drawn without the reference that comes back to a block it is already in"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zaruziru::Document document;
+    for (const char* name : {"B0", "B1", "B2", "B3", "B4", "B5"}) {
+      zaruziru::BlockRecord record(name);
+      record.handle = document.allocate_handle();
+      (void)document.block_records.add(std::move(record));
+    }
+    for (const auto& [block, inserted] : c.inserts)
+      ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Insert>(inserted, zaruziru::Vector3{}), block));
+    EXPECT_EQ(collect_document_payload(document, nullptr, std::nullopt).notes, c.notes);
   }
 }
 

@@ -99,6 +99,15 @@ CadError invalid_dwg_header_error() { return CadError::invalid_file_header("Inva
 CadResult<void> check_dwg_signature(std::span<const std::uint8_t> first_bytes) {
   if (first_bytes.size() < kVersionBytes || first_bytes[0] != 'A' || first_bytes[1] != 'C')
     return std::unexpected(invalid_dwg_header_error());
+  // The first releases name their version with a point ("AC1.40", "AC2.10"): a version this reader
+  // does not read, as it does not read AC1001 to AC1009, and no damaged header.
+  const auto digit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+  if (digit(first_bytes[2]) && first_bytes[3] == '.' && digit(first_bytes[4])) {
+    std::string version;
+    for (std::size_t i = 0; i < kVersionBytes && (digit(first_bytes[i]) || first_bytes[i] == '.' || i < 2); ++i)
+      version.push_back(static_cast<char>(first_bytes[i]));
+    return std::unexpected(CadError::unsupported_version(std::move(version)));
+  }
   for (std::size_t i = 2; i < kVersionBytes; ++i)
     if (first_bytes[i] < '0' || first_bytes[i] > '9') return std::unexpected(invalid_dwg_header_error());
   return {};
@@ -283,6 +292,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   out.summary = document.read_summary(kFormatDwg, sections_read, handle_entries, records_processed, records_skipped,
                                       builder_input_created ? 1 : 0, reader.recovery ? 1 : 0, 1,
                                       std::move(diagnostics));
+  out.summary.records_dropped = records_skipped;
   return out;
 }
 

@@ -22,6 +22,27 @@ using dxf_lines::plain_code_line;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// A code is a number of a few digits between blanks: a line longer than this is no code line, and is
+// refused without looking for its end (a file of zeros is one line of gigabytes).
+constexpr std::size_t kLongestCodeLine = 256;
+// How much of a bad code line its error quotes.
+constexpr std::size_t kQuotedCodeBytes = 40;
+
+// The start of a bad line as its error quotes it: printable ASCII as it is, a backslash and every
+// other byte as \xNN, so that a NUL or a control byte neither ends nor garbles the message.
+std::string quoted_line_start(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && i < kQuotedCodeBytes; ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+      out.push_back(static_cast<char>(byte));
+    else
+      out += fmt::format("\\x{:02X}", byte);
+  }
+  if (line.size() > kQuotedCodeBytes) out += "\u2026";
+  return out;
+}
+
 std::uint64_t saturating_increment(std::uint64_t v) { return v == UINT64_MAX ? v : v + 1; }
 
 void replace_all(std::string& text, std::string_view from, char to) {
@@ -165,6 +186,16 @@ DxfPairResult DxfTextReader::read_raw_pair() {
     lines_read_ = saturating_increment(lines_read_);
     bytes_read_ = saturating_add(bytes_read_, consumed);
   } else {
+    const char* start = data_.data() + position_;
+    const std::size_t window = std::min(data_.size() - position_, kLongestCodeLine + 2);
+    if (window < data_.size() - position_ && !std::memchr(start, '\n', window)) {
+      // Only the bytes looked at are passed: the next read starts inside the same long line.
+      position_ += window;
+      lines_read_ = saturating_increment(lines_read_);
+      bytes_read_ = saturating_add(bytes_read_, window);
+      return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}' (no line end in {} bytes)",
+                                                         lines_read_, quoted_line_start({start, window}), window)));
+    }
     std::string_view code_line;
     next_line(code_line);
     const std::optional<std::int32_t> code = dxf_lines::parse_code_text(code_line);
@@ -172,7 +203,7 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       if (!is_valid_utf8(code_line))
         return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
       return std::unexpected(
-          CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, code_line)));
+          CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, quoted_line_start(code_line))));
     }
     code_number = *code;
   }

@@ -29,6 +29,9 @@ struct LoopCounters {
   std::uint64_t records_read = 0;
   std::uint64_t section_records = 0;
   std::uint64_t failed_sections = 0;
+  // Records a failing section lost (the one it failed in and those skipped after it to its end), and
+  // the record the end of the stream cut short.
+  std::uint64_t records_dropped = 0;
   bool any_section_read = false;
   bool eof_marker_seen = false;
   bool header_read = false;
@@ -63,7 +66,11 @@ class SectionLoop {
       auto next = stream_.read_pair();
       if (!next) return end_by_error(std::move(next.error()), "stream-read-failed", kCategoryStream,
                                      "Error reading drawing stream: {}");
-      if (!*next) return end_early("Drawing stream ended before the EOF marker", "stream-ended-early", kCategoryStream);
+      if (!*next) {
+        auto ended = end_early("Drawing stream ended before the EOF marker", "stream-ended-early", kCategoryStream);
+        if (ended) note_cut_record();
+        return ended;
+      }
       const DxfPair& pair = **next;
       if (pair.raw_code != 0) continue;
       if (pair.value_text() == "EOF") {
@@ -78,7 +85,14 @@ class SectionLoop {
       if (!*name_pair)
         return end_early("Drawing stream ended before the section name", "section-name-missing", kCategorySection);
       if ((*name_pair)->raw_code != 2) continue;
+      // Room for the records the file's size suggests, made once the stream has shown a section: a
+      // large file that is no drawing is refused without it.
+      if (!entities_reserved_) {
+        document_.reserve_entities(reader_.record_count_hint);
+        entities_reserved_ = true;
+      }
       std::string name = (*name_pair)->text();
+      last_section_failed_ = false;
       auto done = read_section(name);
       if (!done) {
         if (!reader_.recover) return done;
@@ -88,7 +102,17 @@ class SectionLoop {
         d.section = name;
         diagnostics_.push(std::move(d));
         counters_.failed_sections = saturating_add(counters_.failed_sections, 1);
-        (void)skip_to_endsec(stream_);
+        std::uint64_t lost = 1;
+        (void)read_section_records(stream_, [&lost](std::string_view) -> CadResult<void> {
+          lost = saturating_add(lost, 1);
+          return {};
+        });
+        counters_.records_dropped = saturating_add(counters_.records_dropped, lost);
+        last_section_failed_ = true;
+        document_.notifications.push(NotificationType::Error,
+                                     fmt::format("{} record{} of the {} section dropped: the one the error is in and "
+                                                 "those after it",
+                                                 lost, lost == 1 ? "" : "s", name));
       }
     }
   }
@@ -149,6 +173,19 @@ class SectionLoop {
     return {};
   }
 
+  // A stream that ends inside a record cuts that record short; after a failing section, the records
+  // up to the end were counted with it.
+  void note_cut_record() {
+    if (last_section_failed_) return;
+    const DxfReadLocation at = stream_.location();
+    if (!at.record_name || *at.record_name == "ENDSEC" || *at.record_name == "EOF") return;
+    counters_.records_dropped = saturating_add(counters_.records_dropped, 1);
+    document_.notifications.push(
+        NotificationType::Error,
+        fmt::format("The file ends inside the {} record{}: it is cut short, and what followed it is missing",
+                    *at.record_name, at.handle ? fmt::format(" (handle {})", at.handle->to_hex()) : std::string()));
+  }
+
   CadResult<void> end_by_error(CadError error, const char* code, std::int32_t category, fmt::format_string<std::string> format) {
     if (!may_finish_partly()) return std::unexpected(std::move(error));
     note(fmt::format(format, error.message()), code, category);
@@ -164,6 +201,8 @@ class SectionLoop {
   DxfStreamReader& stream_;
   Document& document_;
   LoopCounters counters_;
+  bool entities_reserved_ = false;
+  bool last_section_failed_ = false;
   ReaderDiagnostics diagnostics_;
   table_reading::DimStylesWithoutValues dim_styles_without_values_;
 };
@@ -210,7 +249,6 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
 
   DxfReadOutput out{Document(), ReadSummary{}};
   Document& document = out.document;
-  document.reserve_entities(reader.record_count_hint);
 
   OwnObjects own(document.objects.begin(), document.objects.end());
   SectionLoop loop(reader, document);
@@ -231,6 +269,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
                                       c.records_read, c.failed_sections, c.any_section_read ? 1 : 0,
                                       reader.recover ? 1 : 0, c.eof_marker_seen ? 1 : 0, loop.take_diagnostics());
   out.summary.header_section_read = c.header_read;
+  out.summary.records_dropped = c.records_dropped;
   return out;
 }
 

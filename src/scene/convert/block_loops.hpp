@@ -1,0 +1,21 @@
+#pragma once
+
+// Blocks that insert each other in a loop. Every walk of block references cuts such a loop where it
+// comes back to a block of its own path; the drawing's notes name each loop once.
+
+#include <string>
+#include <vector>
+
+#include "document/document.hpp"
+
+namespace vorn::convert {
+
+// One loop of each group of blocks that reach one another through their INSERTs (a block inserting
+// itself included), in the order of the block table; each loop starts and ends at the group's first
+// block, as the names of its blocks.
+std::vector<std::vector<std::string>> block_reference_loops(const zaruziru::Document& document);
+
+// The note that names the drawing's loops, empty when it has none.
+std::string block_loop_note(const std::vector<std::vector<std::string>>& loops);
+
+}  // namespace vorn::convert
