@@ -232,5 +232,97 @@ TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
   fs::remove_all(folder);
 }
 
+// Grips are taken only where the drawing area shows them: not just beyond its edge, and not at
+// all while more entities are selected than the area draws grips for.
+TEST_F(GripDragWindow, OnlyShownGripsCanBeTaken) {
+  // A long line at y 0 and 1000 short ones above it.
+  const fs::path folder = fs::temp_directory_path() / ("vorn-grip-shown-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path drawing = folder / "many_lines.dxf";
+  {
+    std::ofstream out(drawing);
+    out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        << "0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n";
+    for (int i = 0; i < 1000; ++i)
+      out << "0\nLINE\n8\n0\n10\n" << i / 10 << "." << i % 10 << "\n20\n10.0\n30\n0.0\n11\n"
+          << i / 10 << "." << i % 10 << "\n21\n11.0\n31\n0.0\n";
+    out << "0\nENDSEC\n0\nEOF\n";
+  }
+  ShellRuntime runtime(drawing, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  // The 1:1 window steps aside: the drawing area is wholly the main window's.
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  runtime.window()->activateWindow();
+  QWidget* area = runtime.window()->drawing_area();
+  zaruziru::Handle long_line;
+  for (const auto& entity : runtime.state().scene->document.iter_entities())
+    if (const auto* l = entity ? entity->get_if<zaruziru::Line>() : nullptr; l && l->end.x == 100.0) long_line = entity->handle();
+  ASSERT_NE(long_line.value, 0u);
+  QPointF last = on_screen(runtime, {100.0, 0.0, 0.0});
+  ASSERT_TRUE(wait_for(
+      [&] {
+        QTest::qWait(200);
+        const QPointF now = on_screen(runtime, {100.0, 0.0, 0.0});
+        return std::exchange(last, now) == now;
+      },
+      10s));
+  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  const auto click = [&](QPoint at) {
+    move_pointer_to(runtime, area, at);
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+  };
+
+  // 1001 entities selected: the area draws no grips, and a press on a line's end takes none.
+  press_key(runtime, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.size() > 1000; }, 5s))
+      << "select all selected " << runtime.state().scene->selected_handles.size();
+  click(point(on_screen(runtime, {50.0, 11.0, 0.0})));
+  EXPECT_FALSE(runtime.state().grip_drag.has_value()) << "a grip of a selection too large to show its grips was taken";
+  if (runtime.state().grip_drag) click(point(on_screen(runtime, {50.0, 11.0, 0.0})));
+
+  // The long line alone, its right end panned to 3 px beyond the area's right edge.
+  press_key(runtime, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.empty(); }, 5s));
+  click(point(on_screen(runtime, {30.0, 0.0, 0.0})));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(long_line); }, 5s));
+  ASSERT_EQ(runtime.state().scene->selected_handles.size(), 1u);
+  const auto pan_end_to = [&](double x) {
+    for (int attempt = 0; attempt < 4 && std::abs(on_screen(runtime, {100.0, 0.0, 0.0}).x() - x) > 0.5; ++attempt) {
+      const QPoint from(area->width() / 2, area->height() / 2);
+      const QPoint by(static_cast<int>(std::lround(x - on_screen(runtime, {100.0, 0.0, 0.0}).x())), 0);
+      move_pointer_to(runtime, area, from);
+      QTest::mousePress(area, Qt::MiddleButton, {}, from);
+      ASSERT_TRUE(wait_for([&] { return runtime.state().panning; }, 5s));
+      // The first move sets where the pan starts from; the second moves the view.
+      move_pointer_to(runtime, area, from + QPoint(0, 1));
+      move_pointer_to(runtime, area, from + by + QPoint(0, 1));
+      QTest::mouseRelease(area, Qt::MiddleButton, {}, from + by + QPoint(0, 1));
+      QTest::qWait(300);
+    }
+  };
+  const double width = runtime.state().canvas_size[0];
+  pan_end_to(width + 3.0);
+  const QPointF beyond = on_screen(runtime, {100.0, 0.0, 0.0});
+  ASSERT_GT(beyond.x(), width) << "the line's end is not beyond the right edge";
+  ASSERT_LT(beyond.x(), width + 6.0);
+  ASSERT_GT(beyond.y(), 10.0);
+  const QPoint inside(static_cast<int>(width) - 3, static_cast<int>(std::lround(beyond.y())));
+  click(inside);
+  EXPECT_FALSE(runtime.state().grip_drag.has_value()) << "a grip beyond the edge of the drawing area was taken";
+  if (runtime.state().grip_drag) click(inside);
+
+  // Inside the edge, the same press takes it.
+  pan_end_to(width - 6.0);
+  ASSERT_TRUE(runtime.state().scene->selected_handles.contains(long_line));
+  click(inside);
+  // (The grips follow the pan: the markers are made again when the camera moves.)
+  EXPECT_TRUE(runtime.state().grip_drag.has_value()) << "the shown grip 3 px from the press was not taken";
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace vorn::previewer
