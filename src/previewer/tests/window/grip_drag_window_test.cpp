@@ -38,9 +38,27 @@ QPointF on_screen(ShellRuntime& runtime, const zaruziru::Vector3& world) {
   return screen ? QPointF((*screen)[0], (*screen)[1]) : QPointF();
 }
 
+// Whether the view stood still over a few frames, by where a drawing point shows (the drawing is
+// fitted into the window with the first frames).
+bool view_settles(ShellRuntime& runtime, const zaruziru::Vector3& world) {
+  QPointF last = on_screen(runtime, world);
+  return wait_for(
+      [&] {
+        QTest::qWait(200);
+        const QPointF now = on_screen(runtime, world);
+        return std::exchange(last, now) == now;
+      },
+      10s);
+}
+
+// The pixel a point on the screen falls in.
+QPoint pixel_of(QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); }
+
 }  // namespace grip_drag
 
 using grip_drag::on_screen;
+using grip_drag::pixel_of;
+using grip_drag::view_settles;
 
 TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   // A circle of radius 5 whose object centre (-10, 0) lies at world (10, 0) under the normal (0, 0, -1),
@@ -67,23 +85,15 @@ TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   };
   ASSERT_NEAR(world_centre().x, 10.0, 1e-12);
   // The drawing is fitted into the window with the first frames: the view settles before the clicks.
-  QPointF last = on_screen(runtime, {10.0, 0.0, 0.0});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::qWait(200);
-        const QPointF now = on_screen(runtime, {10.0, 0.0, 0.0});
-        return std::exchange(last, now) == now;
-      },
-      10s));
-  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  ASSERT_TRUE(view_settles(runtime, {10.0, 0.0, 0.0}));
 
   // The circle selected by a click on its edge, its centre grip taken and put down elsewhere.
-  const QPoint edge = point(on_screen(runtime, {10.0, 5.0, 0.0}));
+  const QPoint edge = pixel_of(on_screen(runtime, {10.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, edge);
   QTest::mouseClick(area, Qt::LeftButton, {}, edge);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(circle); }, 5s))
       << "the click on the circle's edge did not select it";
-  const QPoint centre = point(on_screen(runtime, {10.0, 0.0, 0.0}));
+  const QPoint centre = pixel_of(on_screen(runtime, {10.0, 0.0, 0.0}));
   move_pointer_to(runtime, area, centre);
   QTest::mouseClick(area, Qt::LeftButton, {}, centre);
   ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the centre grip was not taken";
@@ -156,35 +166,27 @@ TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
     if (const auto* d = entity ? entity->get_if<zaruziru::Dimension>() : nullptr; d && d->base().block_name.empty())
       dimension = entity->handle();
   ASSERT_NE(dimension.value, 0u);
-  QPointF last = on_screen(runtime, {40.0, 5.0, 0.0});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::qWait(200);
-        const QPointF now = on_screen(runtime, {40.0, 5.0, 0.0});
-        return std::exchange(last, now) == now;
-      },
-      10s));
-  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  ASSERT_TRUE(view_settles(runtime, {40.0, 5.0, 0.0}));
   // Above the line where the text stands now, and where it should stand once the line is at y 20:
   // clear of the dimension lines, of the extension lines at x 0 and 40 and of the pointer's cross.
   const auto old_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 5.4, 0}, {28, 8.5, 0}); };
   const auto new_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 20.4, 0}, {28, 23.5, 0}); };
-  move_pointer_to(runtime, area, point(on_screen(runtime, {36.0, 28.0, 0.0})));
+  move_pointer_to(runtime, area, pixel_of(on_screen(runtime, {36.0, 28.0, 0.0})));
   const QImage before = shown_drawing(runtime);
   ASSERT_GT(old_text(before), 20) << "the text is not drawn above the dimension line";
   ASSERT_EQ(new_text(before), 0);
 
   // The dimension selected by a click on its line, the grip of its line's point taken to y 20.
-  const QPoint on_line = point(on_screen(runtime, {6.0, 5.0, 0.0}));
+  const QPoint on_line = pixel_of(on_screen(runtime, {6.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, on_line);
   QTest::mouseClick(area, Qt::LeftButton, {}, on_line);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(dimension); }, 5s))
       << "the click on the dimension line did not select it";
-  const QPoint grip = point(on_screen(runtime, {40.0, 5.0, 0.0}));
+  const QPoint grip = pixel_of(on_screen(runtime, {40.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, grip);
   QTest::mouseClick(area, Qt::LeftButton, {}, grip);
   ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the line's grip was not taken";
-  const QPoint to = point(on_screen(runtime, {40.0, 20.0, 0.0}));
+  const QPoint to = pixel_of(on_screen(runtime, {40.0, 20.0, 0.0}));
   move_pointer_to(runtime, area, (grip + to) / 2);
   move_pointer_to(runtime, area, to);
   QTest::mouseClick(area, Qt::LeftButton, {}, to);
@@ -261,15 +263,7 @@ TEST_F(GripDragWindow, OnlyShownGripsCanBeTaken) {
   for (const auto& entity : runtime.state().scene->document.iter_entities())
     if (const auto* l = entity ? entity->get_if<zaruziru::Line>() : nullptr; l && l->end.x == 100.0) long_line = entity->handle();
   ASSERT_NE(long_line.value, 0u);
-  QPointF last = on_screen(runtime, {100.0, 0.0, 0.0});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::qWait(200);
-        const QPointF now = on_screen(runtime, {100.0, 0.0, 0.0});
-        return std::exchange(last, now) == now;
-      },
-      10s));
-  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  ASSERT_TRUE(view_settles(runtime, {100.0, 0.0, 0.0}));
   const auto click = [&](QPoint at) {
     move_pointer_to(runtime, area, at);
     QTest::mouseClick(area, Qt::LeftButton, {}, at);
@@ -280,14 +274,14 @@ TEST_F(GripDragWindow, OnlyShownGripsCanBeTaken) {
   press_key(runtime, Qt::Key_A, Qt::ControlModifier);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.size() > 1000; }, 5s))
       << "select all selected " << runtime.state().scene->selected_handles.size();
-  click(point(on_screen(runtime, {50.0, 11.0, 0.0})));
+  click(pixel_of(on_screen(runtime, {50.0, 11.0, 0.0})));
   EXPECT_FALSE(runtime.state().grip_drag.has_value()) << "a grip of a selection too large to show its grips was taken";
-  if (runtime.state().grip_drag) click(point(on_screen(runtime, {50.0, 11.0, 0.0})));
+  if (runtime.state().grip_drag) click(pixel_of(on_screen(runtime, {50.0, 11.0, 0.0})));
 
   // The long line alone, its right end panned to 3 px beyond the area's right edge.
   press_key(runtime, Qt::Key_Escape);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.empty(); }, 5s));
-  click(point(on_screen(runtime, {30.0, 0.0, 0.0})));
+  click(pixel_of(on_screen(runtime, {30.0, 0.0, 0.0})));
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(long_line); }, 5s));
   ASSERT_EQ(runtime.state().scene->selected_handles.size(), 1u);
   const auto pan_end_to = [&](double x) {
