@@ -21,8 +21,11 @@ ParseOutcome parse_args(int argc, const char* const* argv) {
   std::string analyze_json;
   std::string host;
   app.add_option("FILE", file, "Drawing to open at startup. A file can also be dropped on the window")->type_name("FILE");
-  app.add_option("--backend", backend, "Force the GPU backend: dx12, vulkan, gl or primary")->type_name("BACKEND");
-  app.add_flag("--safe-mode", args.safe_mode, "Prefer the OpenGL compatibility backend");
+  app.add_option("--backend", backend,
+                 "Accepted for scripts written for other builds (dx12, vulkan, gl or primary); this build always "
+                 "draws with OpenGL 4.5")
+      ->type_name("BACKEND");
+  app.add_flag("--safe-mode", args.safe_mode, "Accepted like --backend gl; this build always draws with OpenGL 4.5");
   app.add_option("--analyze-json", analyze_json,
                  "Parse and prepare the drawing without opening a window, then write loading/geometry metrics to this "
                  "JSON file")

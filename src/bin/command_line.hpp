@@ -16,10 +16,10 @@ struct Args {
   std::optional<std::string> media_viewer_host;
 };
 
-inline constexpr const char* kProgramName = "Tavrostel";
+inline constexpr const char* kProgramName = "vorn";
 inline constexpr const char* kVersionText = "2026.10.26.210231";
 inline constexpr const char* kDescription =
-    "Fast, read-only DWG/DXF previewer built from Quorvane's native parser and WebGPU renderer";
+    "Fast DWG/DXF viewer built from vorn's native parser and OpenGL 4.5 renderer";
 // The environment variable through which the GPU layer is told which back ends it may use.
 inline constexpr const char* kBackendVariable = "VORN_GPU_BACKENDS";
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "i18n/executable_dir.hpp"
+#include "platform/product_folder.hpp"
 
 #ifndef VORN_BUILD_LANGUAGES_DIR
 #error "the build defines VORN_BUILD_LANGUAGES_DIR, the absolute Languages folder of the build"
@@ -12,7 +13,6 @@ namespace vorn::i18n {
 
 namespace {
 
-constexpr const char* product_folder = "Tavrostel";
 constexpr const char* languages_folder = "Languages";
 
 const char* non_empty_variable(const char* name) {
@@ -20,18 +20,18 @@ const char* non_empty_variable(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-}  // namespace
-
-std::filesystem::path product_data_dir() {
-  if (const char* local = non_empty_variable("LOCALAPPDATA")) return std::filesystem::path(local) / product_folder;
+// The folder the per-user product folder lies in.
+std::filesystem::path user_data_base() {
+  if (const char* local = non_empty_variable("LOCALAPPDATA")) return std::filesystem::path(local);
   if (const char* data = non_empty_variable("XDG_DATA_HOME"); data && std::filesystem::path(data).is_absolute())
-    return std::filesystem::path(data) / product_folder;
-  if (const char* home = non_empty_variable("HOME"))
-    return std::filesystem::path(home) / ".local" / "share" / product_folder;
-  return std::filesystem::path(".") / product_folder;
+    return std::filesystem::path(data);
+  if (const char* home = non_empty_variable("HOME")) return std::filesystem::path(home) / ".local" / "share";
+  return std::filesystem::path(".");
 }
 
-std::filesystem::path languages_dir() { return product_data_dir() / languages_folder; }
+}  // namespace
+
+std::filesystem::path languages_dir() { return platform::product_path(user_data_base(), languages_folder); }
 
 UiTextDirectories default_ui_text_directories() {
   UiTextDirectories dirs;

@@ -13,11 +13,9 @@ struct UiTextDirectories {
   std::filesystem::path user;     // the per-user product folder's "Languages"
 };
 
-// The per-user product folder: LOCALAPPDATA joined with "Tavrostel" when that variable is set,
-// else the XDG data folder (XDG_DATA_HOME, or ~/.local/share) joined with "Tavrostel".
-std::filesystem::path product_data_dir();
-
-// The per-user "Languages" folder.
+// The per-user "Languages" folder: in the product folder "vorn" under LOCALAPPDATA when that
+// variable is set, else under the XDG data folder (XDG_DATA_HOME, or ~/.local/share); an earlier
+// release's folder is carried over (platform/product_folder.hpp).
 std::filesystem::path languages_dir();
 
 UiTextDirectories default_ui_text_directories();

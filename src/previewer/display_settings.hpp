@@ -50,7 +50,8 @@ struct DisplayCalibration {
   bool operator==(const DisplayCalibration&) const = default;
 };
 
-// LOCALAPPDATA (or ".") joined with "Tavrostel" and "display-calibration.json".
+// "display-calibration.json" in the product folder "vorn" under LOCALAPPDATA (else the user's
+// configuration folder, else "."); an earlier release's file in "Tavrostel" is carried over.
 std::filesystem::path settings_file_path();
 
 // The record of the text (byte-order mark already removed): exactly one JSON object, white space

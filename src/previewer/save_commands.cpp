@@ -20,6 +20,7 @@
 #include "entities/records.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "objects/family_objects.hpp"
+#include "previewer/panels/branding/oem_branding.hpp"
 #include "previewer/save_check_texts.hpp"
 #include "previewer/shell_seams.hpp"
 
@@ -214,7 +215,7 @@ Task unsaved_edits_quit_question(const PreviewerApp& app) {
   const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
   const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
   task::QuestionBox question;
-  question.caption = "Tavrostel";
+  question.caption = std::string(kProductName);
   question.text = app.ui_text.format("dialog.unsavedQuitPrompt", arguments);
   question.owner = app.main_hwnd.value_or(NativeHandle{});
   question.buttons = task::QuestionButtons::SaveDiscardCancel;

@@ -9,6 +9,7 @@
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/one_to_one_window.hpp"
+#include "previewer/panels/branding/oem_branding.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
@@ -215,7 +216,7 @@ Task handle_select_tab(PreviewerApp& app, std::size_t tab) {
 Task quit_prompt(PreviewerApp& app) {
   if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
   task::QuestionBox box;
-  box.caption = "Tavrostel";
+  box.caption = std::string(kProductName);
   box.text = app.ui_text.get("dialog.exitPrompt");
   box.owner = app.main_hwnd.value_or(0);
   box.yes = std::make_unique<PreviewerMessage>(message::Exit{});

@@ -6,6 +6,7 @@
 #include "document/unicode_text.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/bounded_file.hpp"
+#include "platform/product_folder.hpp"
 
 namespace vorn::io {
 
@@ -34,7 +35,7 @@ std::optional<std::filesystem::path> last_dir_file() {
     if (const auto home = env_folder("HOME")) base = *home / ".config";
   }
   if (!base) return std::nullopt;
-  return *base / "Quorvane" / "last_dir.txt";
+  return platform::product_path(*base, "last_dir.txt");
 }
 
 std::optional<std::filesystem::path> load_remembered_dir(const std::optional<std::filesystem::path>& file) {

@@ -2,9 +2,10 @@
 
 // Every file dialog of the program opens in the folder where the user last picked a file, across
 // runs: the folder is remembered in memory and in a small per-user file, last_dir.txt, in the
-// folder Quorvane of the roaming application data ($APPDATA, else $XDG_CONFIG_HOME, else
-// ~/.config). Nothing here reports a failure: a missing or unreadable file, a vanished folder or a
-// failed write simply means that no folder is remembered, or that the file keeps its old content.
+// product folder vorn of the roaming application data ($APPDATA, else $XDG_CONFIG_HOME, else
+// ~/.config; an earlier release's file in the folder Quorvane is carried over). Nothing here
+// reports a failure: a missing or unreadable file, a vanished folder or a failed write simply
+// means that no folder is remembered, or that the file keeps its old content.
 
 #include <filesystem>
 #include <mutex>

@@ -1,12 +1,10 @@
 #pragma once
 
-// The grips shown on the selected entities, where they stand on screen in the viewport under the
-// pointer, and the grip a press takes hold of.
+// The grip a press takes hold of: one of the grips the drawing area shows over the selection.
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "previewer/previewer_app.hpp"
 
@@ -21,12 +19,10 @@ struct ScreenGrip {
   bool moves_whole = false;
 };
 
-// The grips of the selected entities, by ascending handle and grip number, as seen in the viewport
-// under `point`; kinds whose grips live in a tilted object plane are left out.
-std::vector<ScreenGrip> visible_grips(PreviewerApp& app, Size2 point, Size2 canvas);
-
-// The grip within 8 px of the cursor (the nearest; the earlier of equally near ones); none when its
-// entity is gone or on a locked layer.
+// The shown grip within 8 px of the cursor (the nearest; the earlier of equally near ones), taken
+// from the drawing area's grip markers for the canvas size: only grips inside a viewport, and none
+// while the selection is too large to show its grips. None when its entity is gone or on a locked
+// layer.
 std::optional<ScreenGrip> hit_grip(PreviewerApp& app, Size2 cursor, Size2 canvas);
 
 }  // namespace vorn::previewer

@@ -33,6 +33,17 @@ convert::ScaleSelection scale_selection(std::optional<zaruziru::Handle> scale) {
 // The glyph atlas's layout generation: it moves when the atlas grows and the texture coordinates
 // of placed glyphs change, so every cached build holding text quads is made again.
 std::uint64_t text_atlas_generation() { return text::text_atlas_generation(); }
+SettledTextAtlas settle_text_atlas(std::uint64_t built_against) {
+  text::SettledSdfAtlas settled = text::settle_sdf_atlas(built_against);
+  SettledTextAtlas out;
+  out.generation = settled.layout_generation;
+  if (settled.moves) out.moves = std::make_shared<const text::GlyphMoves>(std::move(*settled.moves));
+  return out;
+}
+
+void move_glyph_quads(WireModel& wire, const text::GlyphMoves& moves) {
+  text::move_glyph_quads(std::span<TextVertex>(wire.text_verts.begin(), wire.text_verts.end()), moves);
+}
 
 // The move arrives in the entity's own coordinates already: the kind's grip edit takes it as it is.
 void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t grip, const GripMove& move) {

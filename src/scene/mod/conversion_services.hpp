@@ -1,7 +1,7 @@
 #pragma once
 
 // What the scene takes from its neighbours: the conversion of entities and of block content, the
-// annotation-scale rules of annotative entities, and the glyph atlas's generation. Every function
+// annotation-scale rules of annotative entities, and the glyph atlas's generation and packing. Every function
 // here forwards to the code that owns it; the scene reaches its neighbours only through this file.
 
 #include <cstdint>
@@ -18,6 +18,10 @@
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"
+
+namespace vorn::text {
+struct GlyphMoves;
+}  // namespace vorn::text
 
 namespace vorn::scene {
 
@@ -61,6 +65,18 @@ struct GripMove {
 namespace services {
 
 std::uint64_t text_atlas_generation();
+
+// The glyph atlas after a build: packed in glyph-key order when the build placed glyphs, so that
+// their places do not depend on which thread came to them first. `moves` is present when the
+// build's text quads, made against layout generation `built_against`, can be moved to the new
+// places (move_glyph_quads); without it, and with a generation other than `built_against`, the
+// build must be made again.
+struct SettledTextAtlas {
+  std::uint64_t generation = 0;
+  std::shared_ptr<const text::GlyphMoves> moves;
+};
+SettledTextAtlas settle_text_atlas(std::uint64_t built_against);
+void move_glyph_quads(WireModel& wire, const text::GlyphMoves& moves);
 
 // Moves grip `grip` of the entity to the target (or by it), by the entity's kind; the target is in
 // world coordinates.

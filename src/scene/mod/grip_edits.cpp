@@ -36,10 +36,12 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
   if (AnyEntity* e = document.get_entity_mut(h)) services::move_grip_world(*e, grip, move);
   if (apply_annotation_scale(h) && change_log) change_log->structure_changed = true;
 
-  // The dimension's anonymous block no longer fits it: drawn from its own data from now on.
+  // The dimension's anonymous block no longer fits it: drawn from its own data from now on. The
+  // stored name may carry blanks; the block table knows it without them.
   const auto* dim = document.get_entity_as<zaruziru::Dimension>(h);
-  if (change_log && dim) {
-    if (const auto* record = document.block_records.get(dim->base().block_name)) {
+  const std::string block_name = dim ? std::string(zaruziru::trim_unicode_whitespace(dim->base().block_name)) : "";
+  if (change_log && !block_name.empty()) {
+    if (const auto* record = document.block_records.get(block_name)) {
       std::vector<Handle> members = record->entity_handles;
       members.push_back(record->block_entity_handle);
       members.push_back(record->end_block_handle);
@@ -48,20 +50,19 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
     }
   }
   if (change_log) change_log->structure_changed = true;
-  if (dim && !zaruziru::trim_unicode_whitespace(dim->base().block_name).empty()) {
-    const std::string name = dim->base().block_name;
-    if (name.size() > 1 && (name.starts_with("*D") || name.starts_with("*d"))) {
+  if (!block_name.empty()) {
+    if (block_name.size() > 1 && (block_name.starts_with("*D") || block_name.starts_with("*d"))) {
       if (change_log) {
         // Undo puts the block back from the log: its entities and its record in the block table.
         log_tables();
-        if (auto record = document.block_records.remove(name)) {
+        if (auto record = document.block_records.remove(block_name)) {
           for (Handle m : record->entity_handles) (void)document.take_entity(m);
           if (record->block_entity_handle.value != 0) (void)document.take_entity(record->block_entity_handle);
           if (record->end_block_handle.value != 0) (void)document.take_entity(record->end_block_handle);
         }
       } else {
         // Without a log nothing could bring it back: it stays, to be made again from the dimension.
-        dimension_blocks_to_regenerate.insert(name);
+        dimension_blocks_to_regenerate.insert(block_name);
       }
     }
     if (auto* edited = document.get_entity_mut(h)) edited->get_if<zaruziru::Dimension>()->base().block_name.clear();

@@ -278,6 +278,8 @@ class Scene {
   std::uint64_t view_revision = 0;
   std::uint64_t last_wire_count = 0;
   std::uint64_t last_build_generation = 0;
+  // The text atlas layout generation the last whole-space build's text quads were made against.
+  std::uint64_t last_build_atlas_generation = 0;
   float last_build_ms = 0.0f;
   bool resident_memo_allowed = true;
   PendingWirePatch pending_wire_patch;

@@ -573,7 +573,9 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
           const std::uint64_t g0 = current_text_atlas_generation();
           build = scene.current_space_build(progress);
           g1 = current_text_atlas_generation();
-          if (g0 == g1) break;
+          // The build itself makes its text again when the atlas moves under it, and moves its quads
+          // when it packs the atlas in key order afterwards: only a move since then calls for another.
+          if (scene.last_build_atlas_generation == g1) break;
           diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
           // Past the retries the build is handed on as it is; the install finds the atlas moved and
           // the first frame rebuilds the space.

@@ -36,6 +36,23 @@ double elapsed_ms_since(std::chrono::steady_clock::time_point start) {
 // text marked stale, so that a drawing whose glyphs keep growing the atlas cannot stall every build.
 constexpr int kAtlasRetries = 3;
 
+// The text quads of a build, and of the per-entity lists kept beside it, moved to where the atlas
+// now holds their glyphs.
+void move_text_quads(WireList& wires, HandleMap<std::shared_ptr<const WireList>>& memo, const text::GlyphMoves& moves) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, wires.size(), 1024), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i)
+      if (!wires[i].text_verts.empty()) services::move_glyph_quads(wires[i], moves);
+  });
+  for (auto& [handle, list] : memo) {
+    if (!list || std::none_of(list->begin(), list->end(), [](const WireModel& w) { return !w.text_verts.empty(); }))
+      continue;
+    auto moved = std::make_shared<WireList>(*list);
+    for (WireModel& w : *moved)
+      if (!w.text_verts.empty()) services::move_glyph_quads(w, moves);
+    list = std::move(moved);
+  }
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_wire_handle(std::string_view name) {
@@ -396,13 +413,17 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
                                         it->second.atlas_generation == current_text_atlas_generation()) {
     const ResidentMemoEntry& entry = it->second;
     last_build_generation = entry.build_generation;
+    last_build_atlas_generation = entry.atlas_generation;
     diagnostic_trace("DIAG resident CACHE-HIT key={:#x} block={} epoch={} wires={} gen={}", key, block.value,
                      entry.document_stamp, entry.build->size(), entry.build_generation);
     return entry.build;
   }
 
   if (!viewport)
-    if (auto patched = patch_resident_build(key, block, frozen_layers, factor, annotation_scale, show_all)) return patched;
+    if (auto patched = patch_resident_build(key, block, frozen_layers, factor, annotation_scale, show_all)) {
+      last_build_atlas_generation = resident_memo[key].atlas_generation;
+      return patched;
+    }
 
   diagnostic_trace("DIAG resident FULLBUILD-enter key={:#x} epoch={} block={} allvis={}", key, document_stamp, block.value,
                    show_all);
@@ -421,7 +442,14 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
   for (int attempt = 0;; ++attempt) {
     const std::uint64_t g0 = current_text_atlas_generation();
     wires = build_space_wires(request);
-    g1 = current_text_atlas_generation();
+    // The glyphs this build placed landed in the order its threads came to them: packed again in
+    // key order, they move, and the build's quads move with them.
+    const services::SettledTextAtlas settled = services::settle_text_atlas(g0);
+    g1 = settled.generation;
+    if (settled.moves) {
+      move_text_quads(wires, memo_b_.wires, *settled.moves);
+      break;
+    }
     if (g0 == g1) break;
     diagnostic_trace("DIAG resident atlas-rebuild generation={}->{}", g0, g1);
     if (attempt == kAtlasRetries) {
@@ -439,6 +467,7 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
   diagnostic_trace("DIAG resident FULLBUILD-done wires={} ms={:.1f}", wires.size(), static_cast<float>(elapsed_ms_since(start)));
   ResidentBuild build = std::make_shared<WireList>(std::move(wires));
   last_build_generation = draw_build_generation();
+  last_build_atlas_generation = g1;
   if (model_space) pending_wire_patch = PendingWirePatch{};
   // A Scene that keeps no per-entity memo (the loader's, dropped after its one build) never patches
   // the build either: the wire ranges of its entities would be found for nothing.

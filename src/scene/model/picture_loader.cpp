@@ -56,13 +56,6 @@ class DownloadSlots {
 };
 DownloadSlots download_slots;
 
-bool is_http_address(std::string_view text) {
-  std::string head(text.substr(0, 8));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return head.starts_with("http://") || head.starts_with("https://");
-}
-
 std::optional<DecodedImage> load_remote(const std::string& address) {
   if (!remote_pictures_enabled()) {
     trace_picture_failure(address, "remote pictures are off (VORN_REMOTE_PICTURES=1 turns them on)");
@@ -102,6 +95,13 @@ std::size_t image_bytes(const std::optional<DecodedImage>& image) {
 }
 
 }  // namespace
+
+bool is_http_address(std::string_view text) {
+  std::string head(text.substr(0, 8));
+  for (char& c : head)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return head.starts_with("http://") || head.starts_with("https://");
+}
 
 void trace_picture_failure(std::string_view text, std::string_view reason) {
   diagnostic_trace("DIAG picture {:?}: {}", text, reason);

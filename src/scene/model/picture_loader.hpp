@@ -30,6 +30,9 @@ struct RemotePictureLimits {
 // earlier attempt failed since the last drawing load.
 std::optional<DecodedImage> fetch_remote_image(std::string_view text);
 
+// Whether the text is an http(s) address; the scheme is matched in any letter case.
+bool is_http_address(std::string_view text);
+
 // Empties the picture cache and restarts the count of addresses fetched; the drawing loader calls it
 // (through clear_picture_caches) before it gathers a freshly read document.
 void clear_picture_cache();

@@ -12,7 +12,9 @@ namespace vorn::scene {
 std::optional<std::filesystem::path> find_picture_file(std::string_view stored, const std::filesystem::path& drawing_folder,
                                                        std::span<const std::string_view> folder_names) {
   std::string name(zaruziru::trim_unicode_whitespace(stored));
-  if (name.empty()) return std::nullopt;
+  // An address names no file: looking up its last component would show a file that happens to
+  // lie beside the drawing.
+  if (name.empty() || is_http_address(name)) return std::nullopt;
   for (char& c : name)
     if (c == '\\') c = '/';
   // The drawing folder may have been given relative to where the program started; the result is
@@ -41,7 +43,7 @@ std::optional<std::filesystem::path> find_picture_file(std::string_view stored, 
 
 std::optional<DecodedImage> load_texture_image(std::string_view stored, const std::filesystem::path& drawing_folder) {
   const std::string_view trimmed = zaruziru::trim_unicode_whitespace(stored);
-  if (trimmed.starts_with("http://") || trimmed.starts_with("https://")) return fetch_remote_image(trimmed);
+  if (is_http_address(trimmed)) return fetch_remote_image(trimmed);
   const std::optional<std::filesystem::path> file = find_picture_file(trimmed, drawing_folder);
   if (!file) {
     if (!trimmed.empty()) trace_picture_failure(trimmed, "file not found beside the drawing");

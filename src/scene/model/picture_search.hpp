@@ -18,12 +18,13 @@ namespace vorn::scene {
 // The folders beside a drawing where its pictures are also looked for, in this order.
 inline constexpr std::array<std::string_view, 4> kPictureFolders{"Textures", "textures", "Materials", "materials"};
 
-// The first candidate that names an existing regular file; none for an empty text. The drawing
-// folder may be empty (unknown): then only an absolute name can be found.
+// The first candidate that names an existing regular file; none for an empty text or an http(s)
+// address (in any letter case). The drawing folder may be empty (unknown): then only an absolute
+// name can be found.
 std::optional<std::filesystem::path> find_picture_file(std::string_view stored, const std::filesystem::path& drawing_folder,
                                                        std::span<const std::string_view> folder_names = kPictureFolders);
 
-// A picture named by a drawing: an http(s) address goes to fetch_remote_image as it is, any other
+// A picture named by a drawing: an http(s) address (any letter case) goes to fetch_remote_image as it is, any other
 // text is searched as above and the found file's path is fetched.
 std::optional<DecodedImage> load_texture_image(std::string_view stored, const std::filesystem::path& drawing_folder);
 

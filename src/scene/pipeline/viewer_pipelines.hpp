@@ -262,9 +262,11 @@ struct ViewerPipelines {
   // The clip boundary as a triangle fan and its vertex count.
   gpu::BufferRef clip_boundary;
   std::uint32_t clip_boundary_vertices = 0;
-  // Identities (pixel data addresses) of the pictures behind the frame bind group.
-  const void* background_identity = nullptr;
-  const void* environment_identity = nullptr;
+  // The pictures behind the frame bind group, known by their pixel data's owner. The weak
+  // references keep that owner's identity from passing to a later picture (an address would), and
+  // keep no pixels alive.
+  std::weak_ptr<const std::vector<std::uint8_t>> background_identity;
+  std::weak_ptr<const std::vector<std::uint8_t>> environment_identity;
   // Frame signatures: none is the unknown value that matches nothing.
   std::optional<std::uint64_t> full_signature;
   std::optional<std::uint64_t> scene_signature;

@@ -280,15 +280,19 @@ gpu::TextureRef picture_texture(gpu::Device& device, const char* label, const sc
   return t;
 }
 
-const void* identity_of(const scene::DecodedImage* p) { return p && p->pixels ? p->pixels.get() : nullptr; }
+scene::PixelBuffer identity_of(const scene::DecodedImage* p) { return p ? p->pixels : nullptr; }
+
+bool same_owner(const std::weak_ptr<const std::vector<std::uint8_t>>& held, const scene::PixelBuffer& pixels) {
+  return !held.owner_before(pixels) && !pixels.owner_before(held);
+}
 
 }  // namespace
 
 void ViewerRenderer::update_background(ViewerPipelines& r, gpu::Device& device, const scene::DecodedImage* background,
                                        const scene::DecodedImage* environment) {
-  const void* bg = identity_of(background);
-  const void* env = identity_of(environment);
-  if (bg == r.background_identity && env == r.environment_identity) return;
+  const scene::PixelBuffer bg = identity_of(background);
+  const scene::PixelBuffer env = identity_of(environment);
+  if (same_owner(r.background_identity, bg) && same_owner(r.environment_identity, env)) return;
   r.background_texture = picture_texture(device, "background.texture", background, {0, 0, 0, 255});
   r.environment_texture = picture_texture(device, "environment.texture", environment, {128, 128, 128, 255});
   rebuild_frame_bind_group(r, device);

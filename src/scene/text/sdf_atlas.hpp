@@ -6,6 +6,10 @@
 // 8192 rows are full it grows by pages: a further layer of the same size, glyphs already placed
 // keep their coordinates. The GPU keeps the pages as the layers of one texture array.
 //
+// Threads ask for glyphs in an order that changes from run to run. After a build the atlas is packed
+// afresh in glyph-key order (settle_sdf_atlas), so that where a glyph lands, and with it every text
+// pixel, depends only on which glyphs the drawings asked for.
+//
 // For the text pass: a text vertex's u carries its page as an offset of 2 per page: the layer is
 // floor(u / 2) and the coordinate inside the layer u - 2 * layer (page 0 has plain coordinates).
 //
@@ -24,6 +28,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scene/text/glyph_moves.hpp"
 #include "scene/text/sdf_raster.hpp"
 
 namespace vorn::text {
@@ -36,6 +41,8 @@ struct SdfGlyph {
   std::array<float, 4> rect{};
   float advance = 0.0f;
   std::uint32_t page = 0;
+  // Left, top, width and height of the field on its page, in texels.
+  std::array<std::uint32_t, 4> texels{};
 
   bool operator==(const SdfGlyph&) const = default;
 };
@@ -50,6 +57,9 @@ struct SdfGlyphKey {
 struct SdfGlyphKeyHash {
   std::size_t operator()(const SdfGlyphKey& k) const noexcept;
 };
+
+// The packing order: by font name (bytes), then code point, regular before bold.
+bool glyph_key_less(const SdfGlyphKey& a, const SdfGlyphKey& b);
 
 // The offset in u that places a coordinate on a page.
 inline float page_u_offset(std::uint32_t page) { return 2.0f * static_cast<float>(page); }
@@ -72,10 +82,13 @@ struct SdfAtlas {
   std::array<float, 2> solid_uv{};  // centre of the solid block at the top-left of page 0
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  std::uint32_t initial_height = 0;  // page 0's height before it grew
   std::uint32_t cursor_x = 0;
   std::uint32_t shelf_y = 0;
   std::uint32_t shelf_height = 0;
   bool dirty = false;
+  // Glyphs were placed in the order they were asked for since the atlas was last packed in key order.
+  bool placed_out_of_order = false;
   // The page shelves are packed into; the tallest a page grows; how many pages there may be.
   std::uint32_t current_page = 0;
   std::uint32_t max_height = 8192;
@@ -88,6 +101,11 @@ struct SdfAtlas {
   // cannot throw (running out of memory ends the process rather than leaving the atlas half
   // changed).
   std::optional<SdfGlyph> glyph(std::string_view font_name, std::uint32_t code_point, bool bold) noexcept;
+
+  // When glyphs were placed since the last time, packs every glyph afresh in key order, from page
+  // 0 at its first height, moves both generations and tells where the glyphs went; none when there
+  // was nothing to do. Call with the atlas lock held; cannot throw, like glyph().
+  std::optional<GlyphMoves> pack_in_key_order() noexcept;
 
   std::uint32_t page_count() const { return 1 + static_cast<std::uint32_t>(extra_pages.size()); }
   const std::vector<std::uint8_t>& page_pixels(std::uint32_t page) const {
@@ -115,6 +133,15 @@ LockedSdfAtlas lock_sdf_atlas();
 // under the lock only packs them. The fields are those glyph() would make; a glyph another thread is
 // making is left to it.
 void prepare_sdf_glyphs(std::string_view font_name, bool bold, std::string_view text);
+
+// The process's atlas packed in key order when glyphs were placed since the last time. `moves` tells
+// where the glyphs went when the layout before was `built_against`: quads made against it are then
+// moved with move_glyph_quads rather than made again.
+struct SettledSdfAtlas {
+  std::uint64_t layout_generation = 0;
+  std::optional<GlyphMoves> moves;
+};
+SettledSdfAtlas settle_sdf_atlas(std::uint64_t built_against);
 
 // Moves whenever the pixels change (a glyph placed, the texture grown, a page added).
 std::uint64_t atlas_content_generation();

@@ -50,7 +50,7 @@ TEST(CommandLine, UsageErrorsGiveTwoHelpAndVersionZero) {
     EXPECT_FALSE(p.args.has_value());
     EXPECT_EQ(p.exit_code, c.exit_code) << c.words[0];
     if (c.exit_code == 2) { EXPECT_NE(err.find("Usage:"), std::string::npos); }
-    if (std::string(c.words[0]) == "--version") { EXPECT_EQ(out, "Tavrostel 2026.10.26.210231\n"); }
+    if (std::string(c.words[0]) == "--version") { EXPECT_EQ(out, "vorn 2026.10.26.210231\n"); }
     if (std::string(c.words[0]) == "--help") {
       EXPECT_NE(out.find("FILE"), std::string::npos);
       EXPECT_NE(out.find("--backend"), std::string::npos);
@@ -58,6 +58,11 @@ TEST(CommandLine, UsageErrorsGiveTwoHelpAndVersionZero) {
       EXPECT_NE(out.find("--analyze-json"), std::string::npos);
       EXPECT_EQ(out.find("media-viewer-host"), std::string::npos);
       EXPECT_NE(out.find(kDescription), std::string::npos);
+      // One product name, the program's, and the renderer it draws with.
+      EXPECT_NE(out.find("Usage: vorn "), std::string::npos) << out;
+      EXPECT_NE(out.find("OpenGL"), std::string::npos) << out;
+      for (const char* other : {"Tavrostel", "Quorvane", "WebGPU", "read-only"})
+        EXPECT_EQ(out.find(other), std::string::npos) << other << " in " << out;
     }
   }
 }

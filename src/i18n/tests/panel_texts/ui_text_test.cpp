@@ -186,9 +186,9 @@ TEST(UiTextDirectories, TheUserFolderFollowsLocalAppData) {
   std::optional<std::string> saved_data = old_data ? std::optional<std::string>(old_data) : std::nullopt;
   TempFolder temp;
   ::setenv("LOCALAPPDATA", temp.path.c_str(), 1);
-  EXPECT_EQ(languages_dir(), temp.path / "Tavrostel" / "Languages");
+  EXPECT_EQ(languages_dir(), temp.path / "vorn" / "Languages");
   UiTextDirectories dirs = default_ui_text_directories();
-  EXPECT_EQ(dirs.user, temp.path / "Tavrostel" / "Languages");
+  EXPECT_EQ(dirs.user, temp.path / "vorn" / "Languages");
   EXPECT_EQ(dirs.program.filename(), "Languages");
   EXPECT_TRUE(dirs.build.is_absolute());
   // A table in the user's folder reaches the store.
@@ -198,7 +198,7 @@ TEST(UiTextDirectories, TheUserFolderFollowsLocalAppData) {
   EXPECT_EQ(text.get("panel.title"), "FROM THE USER");
   ::unsetenv("LOCALAPPDATA");
   ::setenv("XDG_DATA_HOME", temp.path.c_str(), 1);
-  EXPECT_EQ(languages_dir(), temp.path / "Tavrostel" / "Languages");
+  EXPECT_EQ(languages_dir(), temp.path / "vorn" / "Languages");
   ::unsetenv("XDG_DATA_HOME");
   if (saved) ::setenv("LOCALAPPDATA", saved->c_str(), 1);
   // The program's own data folder comes back, or a later language choice lands in the user's.

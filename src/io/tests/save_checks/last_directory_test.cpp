@@ -15,7 +15,7 @@ class LastDirectoryFolder : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-lastdir-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    file_ = root_ / "appdata" / "Quorvane" / "last_dir.txt";
+    file_ = root_ / "appdata" / "vorn" / "last_dir.txt";
     std::filesystem::create_directories(root_ / "plans");
     std::filesystem::create_directories(root_ / "other");
   }
@@ -84,16 +84,35 @@ TEST_F(LastDirectoryFolder, HandEditedFileIsTrimmed) {
   EXPECT_EQ(load_remembered_dir(root_ / "no-such-file"), std::nullopt);
 }
 
+// The folder an earlier release remembered in its folder "Quorvane" is still remembered.
+TEST_F(LastDirectoryFolder, TheFolderOfAnEarlierReleaseIsKept) {
+  const char* appdata = std::getenv("APPDATA");
+  const std::string saved = appdata ? appdata : "";
+  const std::filesystem::path earlier = root_ / "appdata" / "Quorvane" / "last_dir.txt";
+  std::filesystem::create_directories(earlier.parent_path());
+  std::ofstream(earlier, std::ios::binary) << (root_ / "plans").string();
+  ::setenv("APPDATA", (root_ / "appdata").c_str(), 1);
+  const std::optional<std::filesystem::path> file = last_dir_file();
+  if (appdata) {
+    ::setenv("APPDATA", saved.c_str(), 1);
+  } else {
+    ::unsetenv("APPDATA");
+  }
+  ASSERT_EQ(file, file_);
+  LastDirectory memory(file);
+  EXPECT_EQ(memory.get(), root_ / "plans");
+}
+
 TEST(LastDirectoryPlace, ApplicationDataFolderFirst) {
   const char* appdata = std::getenv("APPDATA");
   const std::string saved = appdata ? appdata : "";
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string saved_config = config ? config : "";
   ::setenv("APPDATA", "/roaming", 1);
-  EXPECT_EQ(last_dir_file(), std::filesystem::path("/roaming/Quorvane/last_dir.txt"));
+  EXPECT_EQ(last_dir_file(), std::filesystem::path("/roaming/vorn/last_dir.txt"));
   ::unsetenv("APPDATA");
   ::setenv("XDG_CONFIG_HOME", "/config", 1);
-  EXPECT_EQ(last_dir_file(), std::filesystem::path("/config/Quorvane/last_dir.txt"));
+  EXPECT_EQ(last_dir_file(), std::filesystem::path("/config/vorn/last_dir.txt"));
   ::unsetenv("XDG_CONFIG_HOME");
   if (appdata) ::setenv("APPDATA", saved.c_str(), 1);
   // The program's own configuration folder comes back, or a later save lands in the user's.

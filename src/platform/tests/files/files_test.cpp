@@ -1,4 +1,5 @@
-// The bounded reader, stored-name lookup and whole-file replacement, on real files in a temp folder.
+// The bounded reader, stored-name lookup, whole-file replacement and the product's folders, on real
+// files in a temp folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "platform/atomic_file.hpp"
 #include "platform/bounded_file.hpp"
+#include "platform/product_folder.hpp"
 #include "platform/stored_paths.hpp"
 
 namespace vorn::platform {
@@ -152,6 +154,34 @@ TEST(AtomicFile, CopiesWholeAndRefusesWhatIsNoRegularFile) {
   EXPECT_TRUE(copy_file_atomically(fifo, backup));
   EXPECT_TRUE(copy_file_atomically(dir.path, backup));
   EXPECT_EQ(read_bounded_text(backup, 1'000'000)->size(), 200'000u);
+}
+
+// What an earlier release kept under its folder name carries over to the product folder on first
+// use, files and folders alike; what the product folder already holds wins, and the earlier copy stays.
+TEST(ProductFolder, CarriesOverWhatEarlierReleasesKept) {
+  TempFolder dir;
+  dir.write("Tavrostel/display-calibration.json", "{\"language\": \"de-DE\"}");
+  dir.write("Tavrostel/Languages/fr.json", "{}");
+  dir.write("Quorvane/last_dir.txt", "/home/someone/plans");
+  struct Case {
+    const char* relative;
+    const char* content;  // of the file carried over; empty for a folder or nothing
+  };
+  for (const Case c : {Case{"display-calibration.json", "{\"language\": \"de-DE\"}"}, Case{"last_dir.txt", "/home/someone/plans"},
+                       Case{"Languages", ""}, Case{"nothing.json", ""}}) {
+    const fs::path p = product_path(dir.path, c.relative);
+    EXPECT_EQ(p, dir.path / "vorn" / c.relative);
+    if (*c.content) {
+      EXPECT_EQ(read_bounded_text(p, 1024).value_or("missing"), c.content) << c.relative;
+    }
+  }
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "vorn" / "Languages" / "fr.json"));
+  EXPECT_FALSE(fs::exists(dir.path / "vorn" / "nothing.json"));
+  EXPECT_TRUE(fs::is_regular_file(dir.path / "Tavrostel" / "display-calibration.json")) << "the earlier copy was taken away";
+  // Written anew, the product folder's own file is kept from then on.
+  dir.write("vorn/last_dir.txt", "/srv/new");
+  dir.write("Quorvane/last_dir.txt", "/srv/old");
+  EXPECT_EQ(read_bounded_text(product_path(dir.path, "last_dir.txt"), 1024).value_or("missing"), "/srv/new");
 }
 
 }  // namespace

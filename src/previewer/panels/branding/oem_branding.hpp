@@ -16,7 +16,7 @@ namespace vorn::previewer {
 
 // The product's short code that a branding file must name.
 inline constexpr std::string_view kProductKey = "TVL";
-inline constexpr std::string_view kProductName = "Tavrostel";
+inline constexpr std::string_view kProductName = "vorn";
 // Branding files and their icons larger than these are never read.
 inline constexpr std::size_t kBrandingFileCap = 32768;
 inline constexpr std::size_t kBrandingIconCap = 2097152;

@@ -23,8 +23,9 @@ GripMarkers view_overlay_cache(PreviewerApp& app, float width, float height) {
   GripOverlayKey key;
   key.document_stamp = app.scene->document_stamp;
   key.selection_generation = app.scene->selection_generation;
-  // Both counters only grow, so their sum moves whenever either does.
-  key.view_changes = app.views.view.viewport_generation + app.view_generation;
+  // The counters only grow, so their sum moves whenever one does. A pan moves the camera without a
+  // new viewport generation; the scene's view revision counts it.
+  key.view_changes = app.views.view.viewport_generation + app.view_generation + app.scene->view_revision;
   key.entity_edits = app.edit_revision;
   key.width_bits = std::bit_cast<std::uint32_t>(width);
   key.height_bits = std::bit_cast<std::uint32_t>(height);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/atomic_file.hpp"
+#include "platform/product_folder.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -341,7 +342,7 @@ std::filesystem::path settings_file_path() {
   } else if (const char* home = non_empty_variable("HOME")) {
     base = std::filesystem::path(home) / ".config";
   }
-  return base / "Tavrostel" / "display-calibration.json";
+  return platform::product_path(base, "display-calibration.json");
 }
 
 std::expected<DisplayCalibration, std::string> read_settings_file(std::string_view text) {

@@ -9,7 +9,7 @@
 namespace vorn::previewer::panels {
 
 inline constexpr std::string_view kSplashText = "正在启动…";
-inline constexpr std::string_view kSplashTitle = "Tavrostel";
+inline constexpr std::string_view kSplashTitle = "vorn";  // the product name
 inline constexpr std::string_view kSplashFontFace = "Microsoft YaHei";
 inline constexpr int kSplashTickMs = 40;
 

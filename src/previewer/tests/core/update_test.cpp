@@ -214,7 +214,7 @@ TEST(Quitting, DoublePressQuitsOnlyWithNothingUnsaved) {
   const Task closing = app.update(message::CloseRequested{});
   const auto* box = std::get_if<task::QuestionBox>(&closing.kind);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->caption, "Tavrostel");
+  EXPECT_EQ(box->caption, "vorn");
   EXPECT_TRUE(std::holds_alternative<message::Exit>(*box->yes));
   EXPECT_TRUE(std::holds_alternative<message::ExitCancelled>(*box->no));
   EXPECT_TRUE(app.update(message::ExitCancelled{}).is_none());
@@ -401,14 +401,14 @@ TEST(OpenFlow, GenerationWrapsPastZero) {
 
 TEST(WindowTitle, DrawingAndSaveState) {
   PreviewerApp app = windowed_app();
-  EXPECT_EQ(window_title(app), "Tavrostel");
+  EXPECT_EQ(window_title(app), "vorn");
   app.load_status = load_status::Loaded{"/d/example_2018.dxf"};
-  EXPECT_EQ(window_title(app), "Tavrostel \xE2\x80\x94 example_2018.dxf");
+  EXPECT_EQ(window_title(app), "vorn \xE2\x80\x94 example_2018.dxf");
   app.save_status = SaveStatus::Saving;
-  EXPECT_EQ(window_title(app), "Tavrostel \xE2\x80\x94 example_2018.dxf - " + app.ui_text.get("save.statusSaving"));
+  EXPECT_EQ(window_title(app), "vorn \xE2\x80\x94 example_2018.dxf - " + app.ui_text.get("save.statusSaving"));
   app.save_status.reset();
   app.load_status = load_status::Failed{"x"};
-  EXPECT_EQ(window_title(app), "Tavrostel - Open failed: x");
+  EXPECT_EQ(window_title(app), "vorn - Open failed: x");
 }
 
 // Random sequences of messages: the update never fails, and no stale result reaches the state.

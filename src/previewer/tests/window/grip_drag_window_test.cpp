@@ -38,9 +38,27 @@ QPointF on_screen(ShellRuntime& runtime, const zaruziru::Vector3& world) {
   return screen ? QPointF((*screen)[0], (*screen)[1]) : QPointF();
 }
 
+// Whether the view stood still over a few frames, by where a drawing point shows (the drawing is
+// fitted into the window with the first frames).
+bool view_settles(ShellRuntime& runtime, const zaruziru::Vector3& world) {
+  QPointF last = on_screen(runtime, world);
+  return wait_for(
+      [&] {
+        QTest::qWait(200);
+        const QPointF now = on_screen(runtime, world);
+        return std::exchange(last, now) == now;
+      },
+      10s);
+}
+
+// The pixel a point on the screen falls in.
+QPoint pixel_of(QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); }
+
 }  // namespace grip_drag
 
 using grip_drag::on_screen;
+using grip_drag::pixel_of;
+using grip_drag::view_settles;
 
 TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   // A circle of radius 5 whose object centre (-10, 0) lies at world (10, 0) under the normal (0, 0, -1),
@@ -67,23 +85,15 @@ TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   };
   ASSERT_NEAR(world_centre().x, 10.0, 1e-12);
   // The drawing is fitted into the window with the first frames: the view settles before the clicks.
-  QPointF last = on_screen(runtime, {10.0, 0.0, 0.0});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::qWait(200);
-        const QPointF now = on_screen(runtime, {10.0, 0.0, 0.0});
-        return std::exchange(last, now) == now;
-      },
-      10s));
-  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  ASSERT_TRUE(view_settles(runtime, {10.0, 0.0, 0.0}));
 
   // The circle selected by a click on its edge, its centre grip taken and put down elsewhere.
-  const QPoint edge = point(on_screen(runtime, {10.0, 5.0, 0.0}));
+  const QPoint edge = pixel_of(on_screen(runtime, {10.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, edge);
   QTest::mouseClick(area, Qt::LeftButton, {}, edge);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(circle); }, 5s))
       << "the click on the circle's edge did not select it";
-  const QPoint centre = point(on_screen(runtime, {10.0, 0.0, 0.0}));
+  const QPoint centre = pixel_of(on_screen(runtime, {10.0, 0.0, 0.0}));
   move_pointer_to(runtime, area, centre);
   QTest::mouseClick(area, Qt::LeftButton, {}, centre);
   ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the centre grip was not taken";
@@ -156,35 +166,27 @@ TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
     if (const auto* d = entity ? entity->get_if<zaruziru::Dimension>() : nullptr; d && d->base().block_name.empty())
       dimension = entity->handle();
   ASSERT_NE(dimension.value, 0u);
-  QPointF last = on_screen(runtime, {40.0, 5.0, 0.0});
-  ASSERT_TRUE(wait_for(
-      [&] {
-        QTest::qWait(200);
-        const QPointF now = on_screen(runtime, {40.0, 5.0, 0.0});
-        return std::exchange(last, now) == now;
-      },
-      10s));
-  const auto point = [](QPointF p) { return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))); };
+  ASSERT_TRUE(view_settles(runtime, {40.0, 5.0, 0.0}));
   // Above the line where the text stands now, and where it should stand once the line is at y 20:
   // clear of the dimension lines, of the extension lines at x 0 and 40 and of the pointer's cross.
   const auto old_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 5.4, 0}, {28, 8.5, 0}); };
   const auto new_text = [&](const QImage& image) { return ink_between(runtime, image, {12, 20.4, 0}, {28, 23.5, 0}); };
-  move_pointer_to(runtime, area, point(on_screen(runtime, {36.0, 28.0, 0.0})));
+  move_pointer_to(runtime, area, pixel_of(on_screen(runtime, {36.0, 28.0, 0.0})));
   const QImage before = shown_drawing(runtime);
   ASSERT_GT(old_text(before), 20) << "the text is not drawn above the dimension line";
   ASSERT_EQ(new_text(before), 0);
 
   // The dimension selected by a click on its line, the grip of its line's point taken to y 20.
-  const QPoint on_line = point(on_screen(runtime, {6.0, 5.0, 0.0}));
+  const QPoint on_line = pixel_of(on_screen(runtime, {6.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, on_line);
   QTest::mouseClick(area, Qt::LeftButton, {}, on_line);
   ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(dimension); }, 5s))
       << "the click on the dimension line did not select it";
-  const QPoint grip = point(on_screen(runtime, {40.0, 5.0, 0.0}));
+  const QPoint grip = pixel_of(on_screen(runtime, {40.0, 5.0, 0.0}));
   move_pointer_to(runtime, area, grip);
   QTest::mouseClick(area, Qt::LeftButton, {}, grip);
   ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the line's grip was not taken";
-  const QPoint to = point(on_screen(runtime, {40.0, 20.0, 0.0}));
+  const QPoint to = pixel_of(on_screen(runtime, {40.0, 20.0, 0.0}));
   move_pointer_to(runtime, area, (grip + to) / 2);
   move_pointer_to(runtime, area, to);
   QTest::mouseClick(area, Qt::LeftButton, {}, to);
@@ -229,6 +231,90 @@ TEST_F(GripDragWindow, ADimensionTextFollowsAMovedDimensionLine) {
   const double text_pixels = std::abs(on_screen(runtime, {0, 2.5, 0}).y() - on_screen(runtime, {0, 0, 0}).y());
   EXPECT_NEAR(place.x(), ink.x(), 0.5 * text_pixels) << "saved text point " << saved.x << ", " << saved.y;
   EXPECT_NEAR(place.y(), ink.y(), 0.5 * text_pixels) << "saved text point " << saved.x << ", " << saved.y;
+  fs::remove_all(folder);
+}
+
+// Grips are taken only where the drawing area shows them: not just beyond its edge, and not at
+// all while more entities are selected than the area draws grips for.
+TEST_F(GripDragWindow, OnlyShownGripsCanBeTaken) {
+  // A long line at y 0 and 1000 short ones above it.
+  const fs::path folder = fs::temp_directory_path() / ("vorn-grip-shown-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path drawing = folder / "many_lines.dxf";
+  {
+    std::ofstream out(drawing);
+    out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        << "0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n0.0\n31\n0.0\n";
+    for (int i = 0; i < 1000; ++i)
+      out << "0\nLINE\n8\n0\n10\n" << i / 10 << "." << i % 10 << "\n20\n10.0\n30\n0.0\n11\n"
+          << i / 10 << "." << i % 10 << "\n21\n11.0\n31\n0.0\n";
+    out << "0\nENDSEC\n0\nEOF\n";
+  }
+  ShellRuntime runtime(drawing, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  // The 1:1 window steps aside: the drawing area is wholly the main window's.
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  runtime.window()->activateWindow();
+  QWidget* area = runtime.window()->drawing_area();
+  zaruziru::Handle long_line;
+  for (const auto& entity : runtime.state().scene->document.iter_entities())
+    if (const auto* l = entity ? entity->get_if<zaruziru::Line>() : nullptr; l && l->end.x == 100.0) long_line = entity->handle();
+  ASSERT_NE(long_line.value, 0u);
+  ASSERT_TRUE(view_settles(runtime, {100.0, 0.0, 0.0}));
+  const auto click = [&](QPoint at) {
+    move_pointer_to(runtime, area, at);
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+  };
+
+  // 1001 entities selected: the area draws no grips, and a press on a line's end takes none.
+  press_key(runtime, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.size() > 1000; }, 5s))
+      << "select all selected " << runtime.state().scene->selected_handles.size();
+  click(pixel_of(on_screen(runtime, {50.0, 11.0, 0.0})));
+  EXPECT_FALSE(runtime.state().grip_drag.has_value()) << "a grip of a selection too large to show its grips was taken";
+  if (runtime.state().grip_drag) click(pixel_of(on_screen(runtime, {50.0, 11.0, 0.0})));
+
+  // The long line alone, its right end panned to 3 px beyond the area's right edge.
+  press_key(runtime, Qt::Key_Escape);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.empty(); }, 5s));
+  click(pixel_of(on_screen(runtime, {30.0, 0.0, 0.0})));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.contains(long_line); }, 5s));
+  ASSERT_EQ(runtime.state().scene->selected_handles.size(), 1u);
+  const auto pan_end_to = [&](double x) {
+    for (int attempt = 0; attempt < 4 && std::abs(on_screen(runtime, {100.0, 0.0, 0.0}).x() - x) > 0.5; ++attempt) {
+      const QPoint from(area->width() / 2, area->height() / 2);
+      const QPoint by(static_cast<int>(std::lround(x - on_screen(runtime, {100.0, 0.0, 0.0}).x())), 0);
+      move_pointer_to(runtime, area, from);
+      QTest::mousePress(area, Qt::MiddleButton, {}, from);
+      ASSERT_TRUE(wait_for([&] { return runtime.state().panning; }, 5s));
+      // The first move sets where the pan starts from; the second moves the view.
+      move_pointer_to(runtime, area, from + QPoint(0, 1));
+      move_pointer_to(runtime, area, from + by + QPoint(0, 1));
+      QTest::mouseRelease(area, Qt::MiddleButton, {}, from + by + QPoint(0, 1));
+      QTest::qWait(300);
+    }
+  };
+  const double width = runtime.state().canvas_size[0];
+  pan_end_to(width + 3.0);
+  const QPointF beyond = on_screen(runtime, {100.0, 0.0, 0.0});
+  ASSERT_GT(beyond.x(), width) << "the line's end is not beyond the right edge";
+  ASSERT_LT(beyond.x(), width + 6.0);
+  ASSERT_GT(beyond.y(), 10.0);
+  const QPoint inside(static_cast<int>(width) - 3, static_cast<int>(std::lround(beyond.y())));
+  click(inside);
+  EXPECT_FALSE(runtime.state().grip_drag.has_value()) << "a grip beyond the edge of the drawing area was taken";
+  if (runtime.state().grip_drag) click(inside);
+
+  // Inside the edge, the same press takes it.
+  pan_end_to(width - 6.0);
+  ASSERT_TRUE(runtime.state().scene->selected_handles.contains(long_line));
+  click(inside);
+  // (The grips follow the pan: the markers are made again when the camera moves.)
+  EXPECT_TRUE(runtime.state().grip_drag.has_value()) << "the shown grip 3 px from the press was not taken";
   fs::remove_all(folder);
 }
 

@@ -53,7 +53,7 @@ using namespace window_tests;
 TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   ShellRuntime runtime(std::nullopt, windowed_settings());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn");
   std::vector<std::uint16_t> seen_progress;
   io::SharedLoadProgress progress;
   int loaded_messages = 0;
@@ -128,10 +128,10 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
     }
     EXPECT_EQ(edges, (std::vector<std::uint16_t>{200, 4400, 4600, 5200, 7200, 9800}));
   }
-  EXPECT_TRUE(wait_for([&] { return runtime.window()->windowTitle().toStdString() == "Tavrostel \xE2\x80\x94 example_2018.dxf"; }, 5s));
+  EXPECT_TRUE(wait_for([&] { return runtime.window()->windowTitle().toStdString() == "vorn \xE2\x80\x94 example_2018.dxf"; }, 5s));
 
   // The folder of the picked file is remembered, in last_dir.txt too, and the next dialog opens there.
-  std::ifstream last_dir(fs::path(std::getenv("APPDATA")) / "Quorvane" / "last_dir.txt");
+  std::ifstream last_dir(fs::path(std::getenv("APPDATA")) / "vorn" / "last_dir.txt");
   std::string remembered;
   std::getline(last_dir, remembered);
   EXPECT_EQ(fs::weakly_canonical(remembered), fs::canonical(kExample.parent_path()));
@@ -180,7 +180,7 @@ TEST_F(ShellWindow, ADroppedFileOfAnotherKindIsRefused) {
   runtime.deliver(message::OpenDroppedFile{"/tmp/notes.pdf"});
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(runtime.state().load_status));
   EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "Unsupported file type: /tmp/notes.pdf");
-  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel - Open failed: Unsupported file type: /tmp/notes.pdf");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn - Open failed: Unsupported file type: /tmp/notes.pdf");
 }
 
 TEST_F(ShellWindow, TimersFollowTheSubscription) {
@@ -377,7 +377,7 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
       fs::remove_all(home, ec);
     }
   } program{pid, home};
-  const std::string first = find_window(pid, "^Tavrostel$", 60s);
+  const std::string first = find_window(pid, "^vorn$", 60s);
   ASSERT_FALSE(first.empty()) << "no window of the program appeared";
   // Started without a drawing, the program shows the open dialog of its own: dismissed first.
   const std::string started = find_window(pid, "^Open CAD file$", 30s);
@@ -387,7 +387,7 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   ASSERT_TRUE(window_gone(pid, "^Open CAD file$", 30s)) << "Escape did not close the dialog";
   // The first window of the program's name was the start-up splash, gone by now: the main window
   // is the one of that name now.
-  const std::string main_now = find_window(pid, "^Tavrostel$", 30s);
+  const std::string main_now = find_window(pid, "^vorn$", 30s);
   ASSERT_FALSE(main_now.empty()) << "the main window went";
   run_tool({"xdotool", "windowfocus", "--sync", main_now});
   run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
@@ -409,11 +409,11 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
       run_tool({"xdotool", "type", "--delay", "2", kExample.filename().string()});
     }
     run_tool({"xdotool", "key", "Return"});
-    opened = find_window(pid, "^Tavrostel .* example_2018\\.dxf$", 40s);
+    opened = find_window(pid, "^vorn .* example_2018\\.dxf$", 40s);
   }
   ASSERT_FALSE(opened.empty()) << "the title did not name the drawing";
   auto [code, title] = run_tool({"xdotool", "getwindowname", opened});
-  EXPECT_EQ(title, "Tavrostel \xE2\x80\x94 example_2018.dxf\n");
+  EXPECT_EQ(title, "vorn \xE2\x80\x94 example_2018.dxf\n");
   // The title names the drawing from the open's start: the loading card, light in the middle of
   // the drawing area, goes once the drawing is shown.
   const fs::path shot = home / "main.png";

@@ -180,7 +180,7 @@ TEST_F(WindowMessages, ADrawingDroppedOnTheMainWindowOpens) {
   EXPECT_EQ(seen.count<message::OpenDroppedFile>(), 1u);
   EXPECT_EQ(runtime.state().document_path, kExample);
   EXPECT_TRUE(wait_for(
-      [&] { return runtime.window()->windowTitle().toStdString() == "Tavrostel \xE2\x80\x94 example_2018.dxf"; }, 5s));
+      [&] { return runtime.window()->windowTitle().toStdString() == "vorn \xE2\x80\x94 example_2018.dxf"; }, 5s));
 }
 
 TEST_F(WindowMessages, ThePointerComingIntoTheDrawingAreaActivatesTheViewportUnderIt) {

@@ -115,6 +115,16 @@ TEST(PictureSearch, TriesTheNameBelowTheDrawingThenItsFileNameBesideItAndInThePi
   EXPECT_FALSE(find_picture_file("missing.png", drawing));
   // A folder is no picture.
   EXPECT_FALSE(find_picture_file("textures", drawing));
+  // An address is no file name, whatever the letter case of its scheme: the file that happens to
+  // have its last component's name beside the drawing is not shown in its place.
+  for (const char* address : {"http://example.invalid/wood.png", "HTTP://example.invalid/wood.png",
+                              "Https://example.invalid/wood.png", "hTtPs://example.invalid/a/wood.png"}) {
+    EXPECT_FALSE(find_picture_file(address, drawing)) << address;
+    EXPECT_FALSE(find_picture_file(std::string(" ") + address, drawing)) << address;
+  }
+  EXPECT_TRUE(is_http_address("HTTPS://example.invalid/wood.png"));
+  EXPECT_FALSE(is_http_address("httpx://example.invalid/wood.png"));
+  EXPECT_FALSE(is_http_address("http:/wood.png"));
 }
 
 TEST(PictureSearch, LoadsFoundPicturesThroughTheSharedCache) {

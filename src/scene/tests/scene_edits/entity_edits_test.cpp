@@ -371,24 +371,37 @@ TEST(GripEdits, AGripDraggedToAWorldPointEndsThereWhateverTheNormal) {
 }
 
 TEST(GripEdits, DimensionBlockIsRemovedOnlyWhenTheLogCanBringItBack) {
-  for (const bool logged : {true, false}) {
-    for (const char* name : {"*D7", "*U3"}) {
+  struct Case {
+    const char* stored;  // the dimension's block name
+    const char* block;   // the block record's name
+    bool anonymous_dimension_block;
+  };
+  // Blanks around a stored name do not hide the block it names.
+  for (const Case c : {Case{"*D7", "*D7", true}, Case{"*d2", "*d2", true}, Case{" *D3", "*D3", true},
+                       Case{"*D4\t ", "*D4", true}, Case{"*U3", "*U3", false}, Case{" *U5 ", "*U5", false}}) {
+    for (const bool logged : {true, false}) {
+      const std::string label = std::string("'") + c.stored + "' logged " + (logged ? "yes" : "no");
       Scene scene;
-      zaruziru::BlockRecord record(name);
+      zaruziru::BlockRecord record(c.block);
       record.handle = scene.document.allocate_handle();
       (void)scene.document.block_records.add(record);
-      const Handle member = *scene.document.add_entity_to_block(line_on("0"), name);
+      const Handle member = *scene.document.add_entity_to_block(line_on("0"), c.block);
       auto dim = std::make_shared<zaruziru::Dimension>(zaruziru::AlignedDimension{});
-      dim->base().block_name = name;
+      dim->base().block_name = c.stored;
       const Handle h = *scene.add_entity(dim);
       if (logged) scene.begin_change_log();
       scene.apply_entity_edit(h, 0, GripMove{true, {1, 0, 0}});
-      EXPECT_TRUE(scene.document.get_entity_as<zaruziru::Dimension>(h)->base().block_name.empty());
-      const bool removed = logged && std::string(name) == "*D7";
-      EXPECT_EQ(scene.document.block_records.get(name) == nullptr, removed) << name << logged;
-      EXPECT_EQ(scene.document.get_entity(member) == nullptr, removed) << name << logged;
-      EXPECT_EQ(scene.dimension_blocks_to_regenerate.contains(name), !logged && std::string(name) == "*D7");
-      if (logged) { EXPECT_TRUE(scene.change_log->structure_changed); }
+      EXPECT_TRUE(scene.document.get_entity_as<zaruziru::Dimension>(h)->base().block_name.empty()) << label;
+      const bool removed = logged && c.anonymous_dimension_block;
+      EXPECT_EQ(scene.document.block_records.get(c.block) == nullptr, removed) << label;
+      EXPECT_EQ(scene.document.get_entity(member) == nullptr, removed) << label;
+      EXPECT_EQ(scene.dimension_blocks_to_regenerate.contains(c.block), !logged && c.anonymous_dimension_block)
+          << label;
+      if (logged) {
+        EXPECT_TRUE(scene.change_log->structure_changed);
+        // The block's entities are in the log, so that an undo can put them back.
+        EXPECT_TRUE(scene.change_log->previous_entities.contains(member)) << label;
+      }
     }
   }
 }

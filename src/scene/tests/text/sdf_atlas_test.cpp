@@ -5,6 +5,7 @@
 #include "scene/mod/process_counters.hpp"
 #include "scene/text/atlas_source.hpp"
 #include "scene/text/font_source.hpp"
+#include "scene/text/glyph_run.hpp"
 #include "scene/text/sdf_atlas.hpp"
 #include "scene/text/sdf_raster.hpp"
 #include "scene/text/ttf_glyph.hpp"
@@ -241,6 +242,101 @@ TEST(SdfAtlas, TheRenderersSourceReadsEveryPageUnderTheLock) {
   }));
   EXPECT_TRUE(called);
   EXPECT_FALSE(lock_sdf_atlas()->dirty);
+}
+
+// Threads ask for glyphs in any order; packed again in key order, the atlas is the same whatever
+// that order was: the same pixels on every page, the same place for every glyph.
+TEST(SdfAtlas, PackingInKeyOrderForgetsTheOrderGlyphsWereAskedFor) {
+  std::vector<SdfGlyphKey> keys;
+  for (const char* font : {"standard", "romant", "DejaVu Sans"})
+    for (std::uint32_t cp = '0'; cp <= 'z'; cp += 3)
+      for (const bool bold : {false, true}) keys.push_back({font, cp, bold});
+  keys.push_back({"standard", 0x10FFFD, false});  // nothing to draw
+  const auto packed_after = [&](const std::vector<std::size_t>& order) {
+    SdfAtlas a = SdfAtlas::create(512, 64);
+    a.max_height = 256;  // the glyphs fill page 0 and go on to a second page
+    a.max_pages = 16;
+    for (const std::size_t i : order) a.glyph(keys[i].font_name, keys[i].code_point, keys[i].bold);
+    const std::uint64_t layout = atlas_layout_generation();
+    const std::uint64_t content = atlas_content_generation();
+    EXPECT_TRUE(a.pack_in_key_order().has_value());
+    EXPECT_GT(atlas_layout_generation(), layout);
+    EXPECT_GT(atlas_content_generation(), content);
+    EXPECT_TRUE(a.dirty);
+    EXPECT_FALSE(a.pack_in_key_order().has_value()) << "nothing placed since";
+    return a;
+  };
+  std::vector<std::size_t> forward(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) forward[i] = i;
+  std::vector<std::size_t> reverse(forward.rbegin(), forward.rend());
+  std::vector<std::size_t> interleaved;
+  for (std::size_t start : {1u, 0u, 2u})
+    for (std::size_t i = start; i < keys.size(); i += 3) interleaved.push_back(i);
+  const SdfAtlas a = packed_after(forward);
+  ASSERT_GT(a.page_count(), 1u);
+  for (const auto& order : {reverse, interleaved}) {
+    const SdfAtlas b = packed_after(order);
+    EXPECT_EQ(b.height, a.height);
+    EXPECT_EQ(b.page_count(), a.page_count());
+    for (std::uint32_t page = 0; page < std::min(a.page_count(), b.page_count()); ++page)
+      EXPECT_TRUE(a.page_pixels(page) == b.page_pixels(page)) << "page " << page;
+    EXPECT_EQ(b.glyph_cache.size(), a.glyph_cache.size());
+    for (const auto& [key, entry] : a.glyph_cache) {
+      ASSERT_TRUE(b.glyph_cache.contains(key));
+      EXPECT_EQ(b.glyph_cache.at(key), entry) << key.font_name << " " << key.code_point << " " << key.bold;
+    }
+  }
+  // The places follow the keys: each glyph lies after the one before it on its page.
+  std::vector<SdfGlyphKey> sorted = keys;
+  std::sort(sorted.begin(), sorted.end(), glyph_key_less);
+  std::optional<SdfGlyph> previous;
+  for (const SdfGlyphKey& key : sorted) {
+    const std::optional<SdfGlyph>& entry = a.glyph_cache.at(key);
+    if (!entry) continue;
+    if (previous && previous->page == entry->page) {
+      const bool later = entry->texels[1] > previous->texels[1] ||
+                         (entry->texels[1] == previous->texels[1] && entry->texels[0] > previous->texels[0]);
+      EXPECT_TRUE(later) << key.font_name << " " << key.code_point;
+    }
+    previous = entry;
+  }
+  // The fields moved with their glyphs: a glyph's texels hold the field the atlas made for it.
+  const SdfGlyph& w = *a.glyph_cache.at({"romant", 'W', false});
+  const GlyphRef geometry = font_glyph(resolve_font("romant"), 'W');
+  ASSERT_TRUE(geometry);
+  const auto raster = rasterize_glyph_sdf(*geometry, false);
+  ASSERT_TRUE(raster);
+  ASSERT_EQ(w.texels[2], raster->width);
+  ASSERT_EQ(w.texels[3], raster->height);
+  for (std::uint32_t row = 0; row < raster->height; ++row)
+    for (std::uint32_t col = 0; col < raster->width; ++col)
+      ASSERT_EQ(a.page_pixels(w.page)[(w.texels[1] + row) * a.width + w.texels[0] + col], at(*raster, col, row));
+  EXPECT_FLOAT_EQ(w.uv[1], static_cast<float>(w.texels[1]) / static_cast<float>(a.height));
+}
+
+// Quads laid out before the packing, moved with their glyphs, are the quads laid out after it:
+// glyphs of several pages, and underlines and overlines on the solid block.
+TEST(SdfAtlas, QuadsMovedWithTheirGlyphsAreTheQuadsLaidOutAfresh) {
+  SdfAtlas a = SdfAtlas::create(512, 64);
+  a.max_height = 128;
+  a.max_pages = 8;
+  const auto lay_out = [&] {
+    std::vector<TextVertex> vertices;
+    for (const char* text : {"%%uZebra quartz%%u", "jumping FOX 0123456789", "the lazy dog", "%%oABCDEFGHIJKLMN"})
+      for (const char* font : {"romant", "DejaVu Sans"})
+        push_glyph_quads(vertices, place_glyph_run(a, 2.5f, 0.3f, 1.0f, 0.0f, 0.0f, font, false, text), {1.0, 2.0, 0.0},
+                         1.0, {1, 1, 1, 1}, 0.0f);
+    return vertices;
+  };
+  std::vector<TextVertex> before = lay_out();
+  ASSERT_GT(a.page_count(), 1u);
+  const std::optional<GlyphMoves> moves = a.pack_in_key_order();
+  ASSERT_TRUE(moves);
+  const std::vector<TextVertex> fresh = lay_out();
+  ASSERT_EQ(before.size(), fresh.size());
+  EXPECT_FALSE(before == fresh) << "no glyph moved";
+  move_glyph_quads(before, *moves);
+  for (std::size_t i = 0; i < fresh.size(); ++i) ASSERT_EQ(before[i].uv, fresh[i].uv) << "vertex " << i;
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <variant>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "entities/records.hpp"
@@ -539,6 +542,105 @@ TEST_F(DrawingsOnScreen, SameDrawingGivesTheSamePixelsTwiceAndOnOneThread) {
   ASSERT_TRUE(second);
   const Rendered c = render(*second->scene, "Model");
   EXPECT_TRUE(a.rgba == c.rgba) << "one thread and all cores draw different pixels";
+}
+
+// The child run of TheAtlasPlacesGlyphsAlikeOnOneAndOnEightThreads: the drawing named by
+// VORN_TEXT_PIXELS_DRAWING opened in this fresh process, whose glyph atlas holds nothing yet, on
+// VORN_TEXT_PIXELS_THREADS threads; the frame's pixels go to VORN_TEXT_PIXELS_OUT.
+TEST_F(DrawingsOnScreen, TextDrawingFrameForAnotherProcess) {
+  const char* drawing = std::getenv("VORN_TEXT_PIXELS_DRAWING");
+  const char* threads = std::getenv("VORN_TEXT_PIXELS_THREADS");
+  const char* out = std::getenv("VORN_TEXT_PIXELS_OUT");
+  if (!drawing || !threads || !out) GTEST_SKIP() << "run by TheAtlasPlacesGlyphsAlikeOnOneAndOnEightThreads";
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::stoul(threads));
+  std::optional<LoadedScene> loaded = load_scene(drawing);
+  ASSERT_TRUE(loaded);
+  const Rendered frame = render(*loaded->scene, "Model");
+  std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(frame.rgba.data()),
+                                             static_cast<std::streamsize>(frame.rgba.size()));
+}
+
+// The glyph atlas is filled by the threads that convert the texts, in the order they come to each
+// glyph. Each opening runs in a process of its own, so that its atlas starts empty as a viewer's does.
+TEST_F(DrawingsOnScreen, TheAtlasPlacesGlyphsAlikeOnOneAndOnEightThreads) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  for (const auto& [name, file] : {std::pair{"SANS", "arial.ttf"}, std::pair{"SERIF", "times.ttf"}}) {
+    zaruziru::TextStyle style;
+    style.name = name;
+    style.font_file = file;
+    ASSERT_TRUE(d.text_styles.add(style));
+  }
+  // Small texts of many glyphs (Latin, Greek and Cyrillic letters), each text with glyphs of its own
+  // besides shared ones, in a grid of 40 columns.
+  std::vector<std::uint32_t> letters;
+  for (std::uint32_t cp = 'A'; cp <= 'z'; ++cp) letters.push_back(cp);
+  for (std::uint32_t cp = 0x391; cp <= 0x3C9; ++cp) letters.push_back(cp);
+  for (std::uint32_t cp = 0x410; cp <= 0x44F; ++cp) letters.push_back(cp);
+  const auto utf8 = [](std::uint32_t cp) {
+    std::string u;
+    if (cp < 0x80) {
+      u += static_cast<char>(cp);
+    } else {
+      u += static_cast<char>(0xC0 | (cp >> 6));
+      u += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return u;
+  };
+  for (std::size_t i = 0; i < 1200; ++i) {
+    zaruziru::Text t;
+    t.value = utf8(letters[i % letters.size()]) + utf8(letters[(7 * i + 3) % letters.size()]) +
+              std::to_string(i % 97) + utf8(letters[(13 * i + 5) % letters.size()]);
+    t.style = i % 3 == 0 ? "SERIF" : "SANS";
+    t.height = 1.5;
+    t.insertion_point = {static_cast<double>(i % 40) * 8.0, static_cast<double>(i / 40) * 3.0, 0.0};
+    ASSERT_TRUE(d.add_entity(t));
+  }
+  const fs::path dir = fs::temp_directory_path() / ("vorn-atlas-threads-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "small_texts.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+
+  const auto frame_on = [&](int threads) -> std::vector<std::uint8_t> {
+    const fs::path out = dir / ("frame-" + std::to_string(threads) + ".rgba");
+    // Everything the child needs is made before the fork: between fork and exec it only calls exec.
+    std::vector<std::string> environment{"VORN_TEXT_PIXELS_DRAWING=" + drawing.string(),
+                                         "VORN_TEXT_PIXELS_THREADS=" + std::to_string(threads),
+                                         "VORN_TEXT_PIXELS_OUT=" + out.string()};
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      if (!entry.starts_with("GTEST_TOTAL_SHARDS=") && !entry.starts_with("GTEST_SHARD_INDEX=")) environment.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "scene_view_drawings_tests";
+    std::string filter = "--gtest_filter=DrawingsOnScreen.TextDrawingFrameForAnotherProcess";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execve("/proc/self/exe", argv, envp.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ADD_FAILURE() << "the run on " << threads << " threads failed (status " << status << ")";
+      return {};
+    }
+    std::ifstream in(out, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::uint8_t> one = frame_on(1);
+  const std::vector<std::uint8_t> eight = frame_on(8);
+  ASSERT_EQ(one.size(), std::size_t{kWidth} * kHeight * 4);
+  ASSERT_EQ(eight.size(), one.size());
+  std::size_t differing = 0, ink = 0;
+  for (std::size_t i = 0; i < one.size(); i += 4) {
+    if (std::memcmp(&one[i], &eight[i], 4) != 0) ++differing;
+    if (std::memcmp(&one[i], &one[0], 3) != 0) ++ink;
+  }
+  EXPECT_GT(ink, 10000u) << "the texts drew nothing";
+  EXPECT_EQ(differing, 0u) << "pixels differ between one and eight threads";
+  fs::remove_all(dir);
 }
 
 TEST_F(DrawingsOnScreen, BundledSampleShowsItsDrawing) {

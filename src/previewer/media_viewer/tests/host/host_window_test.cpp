@@ -94,14 +94,14 @@ TEST(HostWindow, TheCaptionIsInTheLanguageTheUserChose) {
   application();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vorn-host-caption-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder / "Tavrostel" / "Languages");
+  std::filesystem::create_directories(folder / "vorn" / "Languages");
   const char* before = std::getenv("LOCALAPPDATA");
   const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("LOCALAPPDATA", folder.c_str(), 1);
   const ViewerHostConfig config = video_config(false);
   for (const auto& [code, caption] : {std::pair{"en", "Media Viewer — "}, std::pair{"zh-CN", "媒体 Viewer — "}}) {
     SCOPED_TRACE(code);
-    std::ofstream(folder / "Tavrostel" / "Languages" / "language.config") << code;
+    std::ofstream(folder / "vorn" / "Languages" / "language.config") << code;
     HostWindow window(config, nullptr);
     EXPECT_EQ(window.windowTitle().toStdString(), caption + config.source.title);
   }

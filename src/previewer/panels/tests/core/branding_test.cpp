@@ -37,17 +37,17 @@ TEST(Branding, TheNameTakesUsableFieldsOnly) {
   const std::string head = R"({"schema_version": 1, "product_key": "tvl", )";
   const std::pair<std::string, std::string> cases[] = {
       {head + R"("software_name": "  Hall Viewer \u3000"})", "Hall Viewer"},
-      {head + R"("software_name": ")" + long_name + R"(", "company_name": "Acme"})", "Tavrostel · Acme"},
+      {head + R"("software_name": ")" + long_name + R"(", "company_name": "Acme"})", "vorn · Acme"},
       {head + R"("software_name": ")" + longest + R"("})", longest},
-      {head + R"("software_name": "Hall\tViewer", "company_name": "Acme"})", "Tavrostel · Acme"},
-      {head + R"("software_name": "Hall\u0085Viewer"})", "Tavrostel"},
-      {head + R"("software_name": "Hall\u009fViewer"})", "Tavrostel"},
-      {head + R"("company_name": "Acme Ltd"})", "Tavrostel · Acme Ltd"},
-      {head + R"("software_name": "   ", "company_name": 5})", "Tavrostel"},
+      {head + R"("software_name": "Hall\tViewer", "company_name": "Acme"})", "vorn · Acme"},
+      {head + R"("software_name": "Hall\u0085Viewer"})", "vorn"},
+      {head + R"("software_name": "Hall\u009fViewer"})", "vorn"},
+      {head + R"("company_name": "Acme Ltd"})", "vorn · Acme Ltd"},
+      {head + R"("software_name": "   ", "company_name": 5})", "vorn"},
       {head + R"("software_name": "视图器", "company_name": "公司"})", "视图器 · 公司"},
   };
   for (const auto& [file, name] : cases) EXPECT_EQ(name_of(file), name) << file;
-  EXPECT_EQ(branding_name_of(std::nullopt), "Tavrostel");
+  EXPECT_EQ(branding_name_of(std::nullopt), "vorn");
 }
 
 TEST(Branding, TheIconMustLieInTheProgramsFolder) {

@@ -38,7 +38,7 @@ struct LocalAppData {
   LocalAppData(const LocalAppData&) = delete;
   LocalAppData& operator=(const LocalAppData&) = delete;
 
-  std::filesystem::path settings() const { return path / "Tavrostel" / "display-calibration.json"; }
+  std::filesystem::path settings() const { return path / "vorn" / "display-calibration.json"; }
 
   std::optional<std::string> settings_text() const {
     std::ifstream in(settings(), std::ios::binary);

@@ -175,7 +175,7 @@ TEST(SettingsFile, UnknownKeysAreGoneAfterTheNextSave) {
 TEST(SettingsFile, TheStartUpReadTakesDefaultsAndCreatesNothing) {
   testing::LocalAppData home;
   EXPECT_EQ(load_display_settings(settings_file_path()), DisplayCalibration{});
-  EXPECT_FALSE(std::filesystem::exists(home.path / "Tavrostel"));
+  EXPECT_FALSE(std::filesystem::exists(home.path / "vorn"));
 
   std::filesystem::create_directories(home.settings().parent_path());
   std::ofstream(home.settings(), std::ios::binary) << "\xEF\xBB\xBF{\"grid_rows\": 3}";
@@ -198,20 +198,36 @@ TEST(SettingsFile, TheWriteReplacesTheFileWholeAndLeavesNoTemporary) {
 
   // A folder that cannot be made is reported, and nothing is written.
   std::ofstream(home.path / "blocked") << "x";
-  const auto failed = write_settings_file_to(home.path / "blocked" / "Tavrostel" / "display-calibration.json", r);
+  const auto failed = write_settings_file_to(home.path / "blocked" / "vorn" / "display-calibration.json", r);
   ASSERT_FALSE(failed.has_value());
   EXPECT_FALSE(failed.error().empty());
 }
 
+// Settings an earlier release kept in its folder "Tavrostel" are read, and writes go to "vorn".
+TEST(SettingsFile, SettingsOfTheFolderOfAnEarlierReleaseAreKept) {
+  testing::LocalAppData home;
+  const std::filesystem::path earlier = home.path / "Tavrostel" / "display-calibration.json";
+  std::filesystem::create_directories(earlier.parent_path());
+  std::ofstream(earlier, std::ios::binary) << "{\"grid_rows\": 3, \"language\": \"de-DE\"}";
+  const DisplayCalibration read = load_display_settings(settings_file_path());
+  EXPECT_EQ(read.grid_rows, 3u);
+  EXPECT_EQ(read.language, "de-DE");
+  DisplayCalibration changed = read;
+  changed.grid_rows = 5;
+  ASSERT_TRUE(write_settings_file(changed).has_value());
+  EXPECT_EQ(load_display_settings(home.path / "vorn" / "display-calibration.json").grid_rows, 5u);
+  EXPECT_EQ(load_display_settings(settings_file_path()).grid_rows, 5u);
+}
+
 TEST(SettingsFile, ThePathFollowsLocalAppData) {
   testing::LocalAppData home;
-  EXPECT_EQ(settings_file_path(), home.path / "Tavrostel" / "display-calibration.json");
+  EXPECT_EQ(settings_file_path(), home.path / "vorn" / "display-calibration.json");
   ::setenv("LOCALAPPDATA", "", 1);
-  EXPECT_EQ(settings_file_path(), std::filesystem::path("Tavrostel") / "display-calibration.json");
+  EXPECT_EQ(settings_file_path(), std::filesystem::path("vorn") / "display-calibration.json");
   ::unsetenv("LOCALAPPDATA");
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && std::filesystem::path(config).is_absolute()) {
-    EXPECT_EQ(settings_file_path(), std::filesystem::path(config) / "Tavrostel" / "display-calibration.json");
+    EXPECT_EQ(settings_file_path(), std::filesystem::path(config) / "vorn" / "display-calibration.json");
   }
 }
 

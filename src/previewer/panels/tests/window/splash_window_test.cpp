@@ -101,7 +101,7 @@ TEST_F(SplashWindowTest, ShownOnceAnimatedWhileTheGuiThreadIsBusyAndClosedWhenAl
   ASSERT_NE(splash, 0u);
   const ShownWindow shown = shown_window(splash);
   EXPECT_EQ(shown.class_name, "TvlStartupSplashWindow");
-  EXPECT_EQ(shown.title, "Tavrostel");
+  EXPECT_EQ(shown.title, "vorn");
   EXPECT_TRUE(shown.override_redirect) << "borderless and above the other windows";
   QScreen* screen = QGuiApplication::primaryScreen();
   const SplashSize size = splash_size(screen->logicalDotsPerInchY() * screen->devicePixelRatio());

@@ -321,6 +321,29 @@ TEST(UpdateBackground, ReplacesTexturesOnlyWhenAPictureChanges) {
   EXPECT_TRUE(device.errors.empty());
 }
 
+TEST(UpdateBackground, APictureAtTheAddressOfAFreedOneIsANewPicture) {
+  MemoryDevice device;
+  const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+  // Each picture's pixels sit in one buffer here, as a new picture's would after a reload freed
+  // the old one's and the allocator handed its place out again.
+  std::vector<std::uint8_t> place(2 * 2 * 4, 10);
+  for (const bool environment : {false, true}) {
+    gpu::BindGroupRef group;
+    {
+      const scene::DecodedImage old_picture{scene::PixelBuffer(std::make_shared<int>(0), &place), 2, 2};
+      ViewerRenderer::update_background(*r, device, environment ? nullptr : &old_picture,
+                                        environment ? &old_picture : nullptr);
+      group = r->bind_group;
+    }
+    std::fill(place.begin(), place.end(), std::uint8_t{200});
+    const scene::DecodedImage new_picture{scene::PixelBuffer(std::make_shared<int>(0), &place), 2, 2};
+    ViewerRenderer::update_background(*r, device, environment ? nullptr : &new_picture,
+                                      environment ? &new_picture : nullptr);
+    EXPECT_NE(r->bind_group, group) << environment;
+  }
+  EXPECT_TRUE(device.errors.empty());
+}
+
 TEST(PlaceViewport, CropsToTheBounds) {
   struct Case {
     const char* what;
