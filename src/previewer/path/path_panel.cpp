@@ -83,7 +83,7 @@ double line_weight(const PreviewerApp& app) { return path_line_weight(app.line_w
 // The polyline of the drawn points under the drawing's handle, created at the second point.
 void commit_path_polyline(PreviewerApp& app) {
   if (app.path_points.size() < 2) return;
-  auto line = make_path_polyline(app.path_points, app.path_panel.path_bulges, line_weight(app));
+  auto line = make_path_polyline(app.scene->document, app.path_points, app.path_panel.path_bulges, line_weight(app));
   if (app.path_temp_entity) {
     line->set_handle(*app.path_temp_entity);
     app.scene->replace_entity(std::move(line));
@@ -521,7 +521,7 @@ void place_next_batch(PreviewerApp& app, const std::array<double, 3>& base) {
     auto insert = std::make_shared<zaruziru::Insert>(scene::new_block_reference(
         app.scene->document, kLineNumberBlock, at, 1.0,
         {{std::string(kTagLineNumber), batch[k].line_number}, {std::string(kTagCircuitNumber), batch[k].circuit_number}}));
-    tag_path_xdata(*insert);
+    tag_path_xdata(app.scene->document, *insert);
     app.scene->add_entity(std::move(insert));
   }
   app.scene->mark_document_changed();
