@@ -73,7 +73,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       sink_(message::CursorMoved{id_, {static_cast<float>(p.x()), static_cast<float>(p.y())}});
       break;
     }
-    case QEvent::MouseButtonPress: {
+    // The toolkit hands the second press of a quick pair as a double-click in place of a press: it
+    // is a press like the first, and the application's own timing tells a double press.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
       if (button == Qt::LeftButton) sink_(message::CanvasEvent{});
       if (button == Qt::RightButton) sink_(message::CanvasRightPressed{});
