@@ -120,6 +120,8 @@ struct PreviewerApp {
   // The user asked to save and then quit: the next successful save ends the program, and any
   // refusal, cancel or failure of the save forgets the request.
   bool exit_after_save = false;
+  // The same for opening another drawing: the next successful save opens it.
+  std::optional<std::filesystem::path> open_after_save;
   std::uint64_t save_dialog_generation = 0;
   std::optional<SaveStatus> save_status;
   std::optional<std::filesystem::path> startup_path;

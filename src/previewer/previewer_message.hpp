@@ -99,6 +99,8 @@ struct OpenDialogClosed {
 };
 struct OpenPath {
   std::filesystem::path path;
+  // The user has answered the question about the unsaved edits of the drawing on show.
+  bool unsaved_edits_answered = false;
 };
 struct DrawingLoaded {
   io::OpenResult result;
@@ -107,6 +109,8 @@ struct Save {
   bool save_as = false;
   // The Save answer to quitting with unsaved edits: the program ends once the save succeeded.
   bool then_exit = false;
+  // The Save answer to opening another drawing with unsaved edits: it opens once the save succeeded.
+  std::optional<std::filesystem::path> then_open;
 };
 struct SaveTo {
   std::optional<std::filesystem::path> target;

@@ -34,6 +34,7 @@ Task error_box(const PreviewerApp& app, std::string text) {
 Task refuse(PreviewerApp& app, std::string text) {
   app.save_status = SaveStatus::Failed;
   app.exit_after_save = false;
+  app.open_after_save.reset();
   return error_box(app, std::move(text));
 }
 
@@ -224,6 +225,29 @@ Task unsaved_edits_quit_question(const PreviewerApp& app) {
   return Task{std::move(question)};
 }
 
+Task unsaved_edits_open_question(const PreviewerApp& app, const std::filesystem::path& next) {
+  const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
+  task::QuestionBox question;
+  question.caption = "Tavrostel";
+  question.text = app.ui_text.format("dialog.unsavedOpenPrompt", arguments);
+  question.owner = app.main_hwnd.value_or(NativeHandle{});
+  question.buttons = task::QuestionButtons::SaveDiscardCancel;
+  question.yes = std::make_unique<PreviewerMessage>(message::Save{false, false, next});
+  question.discard = std::make_unique<PreviewerMessage>(message::OpenPath{next, true});
+  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get("dialog.openWithoutSaving"),
+                     app.ui_text.get("dialog.cancel")};
+  return Task{std::move(question)};
+}
+
+Task handle_save_and_open(PreviewerApp& app, std::filesystem::path next) {
+  app.open_after_save = std::move(next);
+  if (app.save_generation) return Task::none();
+  Task save = save_or_save_as(app, false);
+  if (save.is_none() && !app.save_generation) app.open_after_save.reset();
+  return save;
+}
+
 Task handle_save_and_exit(PreviewerApp& app) {
   app.exit_after_save = true;
   // A save under way ends the program when it is done, or asks again when edits came after it.
@@ -256,6 +280,7 @@ Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   if (!to.target) {
     app.save_status.reset();
     app.exit_after_save = false;
+    app.open_after_save.reset();
     return Task::none();
   }
   return save_drawing_ui(app, *to.target, true);
@@ -319,6 +344,11 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     // Edits made while the save ran are asked about again.
     if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
     return Task::ready(message::Exit{});
+  }
+  if (success && app.open_after_save) {
+    std::filesystem::path next = *std::exchange(app.open_after_save, std::nullopt);
+    if (app.has_unsaved_edits()) return unsaved_edits_open_question(app, next);
+    return Task::ready(message::OpenPath{std::move(next), true});
   }
   if (success) return save_notes_box(app, outcome);
   // A DWG file that came into being at the target after it was chosen.

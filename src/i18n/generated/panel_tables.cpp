@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 305 keys.
+// bo: 307 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -297,6 +297,8 @@ constexpr std::string_view panel_table_bo =
     "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} has edits that are not saved. Save them before opening another drawing\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Open without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
@@ -315,7 +317,7 @@ constexpr std::string_view panel_table_bo =
     "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// de: 305 keys.
+// de: 307 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -607,6 +609,8 @@ constexpr std::string_view panel_table_de =
     "  \"dialog.unsavedQuitPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Beenden speichern\?\",\n"
     "  \"dialog.save\": \"Speichern\",\n"
     "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Öffnen einer anderen Zeichnung speichern\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Öffnen ohne Speichern\",\n"
     "  \"dialog.cancel\": \"Abbrechen\",\n"
     "  \"help.caption\": \"Lokale Hilfe\",\n"
     "  \"media.viewerTitle\": \"Medienanzeige — {title}\",\n"
@@ -625,7 +629,7 @@ constexpr std::string_view panel_table_de =
     "  \"save.checkBadOwner\": \"DXF {record}: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\"\n"
     "}\n"sv;
 
-// en: 329 keys.
+// en: 331 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -941,6 +945,8 @@ constexpr std::string_view panel_table_en =
     "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} has edits that are not saved. Save them before opening another drawing\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Open without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
@@ -959,7 +965,7 @@ constexpr std::string_view panel_table_en =
     "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
     "}\n"sv;
 
-// fr: 305 keys.
+// fr: 307 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1251,6 +1257,8 @@ constexpr std::string_view panel_table_fr =
     "  \"dialog.unsavedQuitPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant de quitter \?\",\n"
     "  \"dialog.save\": \"Enregistrer\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant d’ouvrir un autre dessin \?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Ouvrir sans enregistrer\",\n"
     "  \"dialog.cancel\": \"Annuler\",\n"
     "  \"help.caption\": \"Aide locale\",\n"
     "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\",\n"
@@ -1269,7 +1277,7 @@ constexpr std::string_view panel_table_fr =
     "  \"save.checkBadOwner\": \"DXF {record} : référence de propriétaire non valide ; le fichier sur le disque n'a pas été remplacé\"\n"
     "}\n"sv;
 
-// it: 305 keys.
+// it: 307 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1561,6 +1569,8 @@ constexpr std::string_view panel_table_it =
     "  \"dialog.unsavedQuitPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di uscire\?\",\n"
     "  \"dialog.save\": \"Salva\",\n"
     "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di aprire un altro disegno\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Apri senza salvare\",\n"
     "  \"dialog.cancel\": \"Annulla\",\n"
     "  \"help.caption\": \"Guida locale\",\n"
     "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\",\n"
@@ -1579,7 +1589,7 @@ constexpr std::string_view panel_table_it =
     "  \"save.checkBadOwner\": \"DXF {record}: riferimento al proprietario non valido; il file su disco non è stato sostituito\"\n"
     "}\n"sv;
 
-// ja: 305 keys.
+// ja: 307 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1871,6 +1881,8 @@ constexpr std::string_view panel_table_ja =
     "  \"dialog.unsavedQuitPrompt\": \"{name} には保存されていない変更があります。終了する前に保存しますか？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} には保存されていない変更があります。別の図面を開く前に保存しますか？\",\n"
+    "  \"dialog.openWithoutSaving\": \"保存せずに開く\",\n"
     "  \"dialog.cancel\": \"キャンセル\",\n"
     "  \"help.caption\": \"ローカル ヘルプ\",\n"
     "  \"media.viewerTitle\": \"メディア ビューアー — {title}\",\n"
@@ -1889,7 +1901,7 @@ constexpr std::string_view panel_table_ja =
     "  \"save.checkBadOwner\": \"DXF {record} の所有者参照が無効です。元のファイルは置き換えられていません\"\n"
     "}\n"sv;
 
-// ko: 305 keys.
+// ko: 307 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2181,6 +2193,8 @@ constexpr std::string_view panel_table_ko =
     "  \"dialog.unsavedQuitPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 끝내기 전에 저장하시겠습니까\?\",\n"
     "  \"dialog.save\": \"저장\",\n"
     "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 다른 도면을 열기 전에 저장하시겠습니까\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"저장하지 않고 열기\",\n"
     "  \"dialog.cancel\": \"취소\",\n"
     "  \"help.caption\": \"로컬 도움말\",\n"
     "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\",\n"
@@ -2199,7 +2213,7 @@ constexpr std::string_view panel_table_ko =
     "  \"save.checkBadOwner\": \"DXF {record} 소유자 참조가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\"\n"
     "}\n"sv;
 
-// pt: 305 keys.
+// pt: 307 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2491,6 +2505,8 @@ constexpr std::string_view panel_table_pt =
     "  \"dialog.unsavedQuitPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de sair\?\",\n"
     "  \"dialog.save\": \"Salvar\",\n"
     "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de abrir outro desenho\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Abrir sem salvar\",\n"
     "  \"dialog.cancel\": \"Cancelar\",\n"
     "  \"help.caption\": \"Ajuda local\",\n"
     "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\",\n"
@@ -2509,7 +2525,7 @@ constexpr std::string_view panel_table_pt =
     "  \"save.checkBadOwner\": \"DXF {record}: referência de proprietário inválida; o arquivo no disco não foi substituído\"\n"
     "}\n"sv;
 
-// zh-CN: 329 keys.
+// zh-CN: 331 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2825,6 +2841,8 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未保存的修改。退出前是否保存？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} 有尚未保存的修改。打开其他图纸前是否保存？\",\n"
+    "  \"dialog.openWithoutSaving\": \"不保存并打开\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本地帮助\",\n"
     "  \"media.viewerTitle\": \"媒体 Viewer — {title}\",\n"
@@ -2843,7 +2861,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"save.checkBadOwner\": \"DXF {record} 所属对象引用无效，原文件未替换\"\n"
     "}\n"sv;
 
-// zh-TW: 320 keys.
+// zh-TW: 322 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3150,6 +3168,8 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未儲存的修改。結束前是否儲存？\",\n"
     "  \"dialog.save\": \"儲存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} 有尚未儲存的修改。開啟其他圖紙前是否儲存？\",\n"
+    "  \"dialog.openWithoutSaving\": \"不儲存並開啟\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本機說明\",\n"
     "  \"media.viewerTitle\": \"媒體 Viewer — {title}\",\n"
