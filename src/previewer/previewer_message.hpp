@@ -191,7 +191,10 @@ struct StartOriginPick {};
 struct OriginPicked {
   Size2 area{0.0f, 0.0f};
 };
-struct Erase {};
+struct Erase {
+  // The Delete key: the selection goes at once, as after "E" and CONFIRM; nothing without one.
+  bool at_once = false;
+};
 struct Undo {};
 struct Redo {};
 struct CanvasExited {};

@@ -80,6 +80,12 @@ std::optional<PreviewerMessage> convert_key_press(const keyboard::KeyboardShortc
   const keyboard::KeyPressOutcome outcome = keyboard::dispatch_key_press(bindings, key.press);
   if (const auto* typed = std::get_if<keyboard::TypedCharacter>(&outcome)) return message::TypedKey{typed->character};
   if (const auto* action = std::get_if<keyboard::ShortcutAction>(&outcome)) return action_message(*action, key.window);
+  // The Delete key erases the selection, as desktop programs do, unless it is bound to an action.
+  const std::optional<keyboard::KeyCombo>& combo = key.press.combo;
+  if (combo && !key.press.captured && combo->key == "DELETE" && !combo->ctrl && !combo->cmd && !combo->alt &&
+      !combo->shift) {
+    return message::Erase{true};
+  }
   return std::nullopt;
 }
 
@@ -106,7 +112,9 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
     if (!converted) return Task::none();
     // A character typed in the 1:1 window belongs to its panel: it starts none of the drawing's
     // typed commands ("00" there would move the whole drawing).
-    if (std::holds_alternative<message::TypedKey>(*converted) && key->window != main_window) return Task::none();
+    const auto* erase = std::get_if<message::Erase>(&*converted);
+    const bool drawing_command = std::holds_alternative<message::TypedKey>(*converted) || (erase && erase->at_once);
+    if (drawing_command && key->window != main_window) return Task::none();
     msg = std::move(*converted);
   }
   // 2. The events that end a middle-button pan.
@@ -170,7 +178,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::Cancel&) { return handle_cancel(app); },
           [&](message::Confirm&) { return handle_confirm(app); },
           [&](message::SelectAll&) { return handle_select_all(app); },
-          [&](message::Erase&) { return handle_erase(app); },
+          [&](message::Erase& m) { return handle_erase(app, m.at_once); },
           [&](message::StartOriginPick&) { return handle_start_origin_pick(app); },
           [&](message::OriginPicked& m) { return handle_origin_picked(app, m.area); },
           [&](message::ExplodeSelection&) { return handle_explode_selection(app); },

@@ -60,6 +60,9 @@ TEST(KeyConversion, CapturedKeysRunOnlyHelpOpenAndSave) {
       {"a key without a combination types", keyboard::KeyPressed{std::nullopt, U'7', false},
        PreviewerMessage(message::TypedKey{}).index()},
       {"Escape cancels", press({false, false, false, false, "ESCAPE"}, false), PreviewerMessage(message::Cancel{}).index()},
+      {"Delete erases", press({false, false, false, false, "DELETE"}, false), PreviewerMessage(message::Erase{}).index()},
+      {"Delete in a field is the field's", press({false, false, false, false, "DELETE"}, true), none},
+      {"Shift+Delete erases nothing", press({false, false, false, true, "DELETE"}, false), none},
       {"Down goes to the next circuit", press({false, false, false, false, "DOWN"}, false),
        PreviewerMessage(message::Circuit{}).index()},
   };
