@@ -354,7 +354,8 @@ TEST(OpenFlow, TypesAreCheckedAndStateIsReset) {
     } else {
       EXPECT_TRUE(task.is_none());
       ASSERT_TRUE(std::holds_alternative<load_status::Failed>(app.load_status));
-      EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, std::string("Unsupported file type: ") + c.path);
+      // In the interface's language (Chinese by default).
+      EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, std::string("不支持的文件类型：") + c.path);
       EXPECT_EQ(app.save_generation, 4u);
     }
   }
@@ -386,10 +387,10 @@ TEST(OpenFlow, StaleAndFailedResults) {
   EXPECT_TRUE(std::holds_alternative<message::TaskFinished>(work->work()));
   EXPECT_TRUE(std::holds_alternative<load_status::Loading>(app.load_status));
 
-  // The current one failed: the file name, a colon and the message.
+  // The current one failed: the file name, a colon of the interface's language and the message.
   EXPECT_TRUE(app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"broken", {}, {}}}}).is_none());
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(app.load_status));
-  EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, "second.dxf: broken");
+  EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, "second.dxf：broken");
   // After the failure even a result of the current generation is stale.
   EXPECT_TRUE(std::holds_alternative<task::Background>(
       app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"again", {}, {}}}}).kind));

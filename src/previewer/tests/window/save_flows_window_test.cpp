@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -304,15 +305,18 @@ class OpenWithEdits : public QuitWithEdits {
   }
   // The other drawing dropped on the main window, as the window system hands a drop over.
   std::shared_ptr<SeenBox> drop_other(ShellRuntime& runtime, QMessageBox::StandardButton button) {
+    return drop(runtime, other_, button);
+  }
+  static std::shared_ptr<SeenBox> drop(ShellRuntime& runtime, const fs::path& file, QMessageBox::StandardButton button) {
     const auto seen = answer_next_box(button);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other_.string()))});
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
     const QPoint at(runtime.window()->width() / 2, runtime.window()->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(runtime.window(), &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(runtime.window(), &drop);
-    EXPECT_TRUE(wait_for([&] { return seen->seen; }, 10s)) << "the dropped drawing was opened without a question";
+    EXPECT_TRUE(wait_for([&] { return seen->seen; }, 60s)) << file.filename().string() << ": no box";
     return seen;
   }
   static bool shows(const ShellRuntime& runtime, const fs::path& path) {
@@ -359,6 +363,65 @@ TEST_F(OpenWithEdits, SaveWritesTheEditsAndThenOpensTheOther) {
   EXPECT_NE(file_text(drawing_), original_);
   EXPECT_EQ(file_text(folder_ / "edited.dxf.bak"), original_);
   EXPECT_FALSE(runtime.state().has_unsaved_edits());
+}
+
+// A file that cannot be opened says why in the interface's language, in a box, and the drawing on
+// show stays with its save: Ctrl+S still saves it in place.
+TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
+  const fs::path empty = folder_ / "empty.dxf";
+  std::ofstream{empty};
+  const fs::path folder = folder_ / "folder.dxf";
+  fs::create_directories(folder);
+  const fs::path cut = folder_ / "cut.dwg";
+  {
+    std::ifstream in(fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg", std::ios::binary);
+    std::string bytes(2048, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(in.gcount(), 2048);
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  DisplayCalibration chinese = windowed_settings();
+  chinese.language = "zh-CN";
+  ShellRuntime runtime(drawing_, chinese);
+  wait_loaded(runtime);
+  struct Case {
+    fs::path file;
+    const char* reason;  // the interface's text for it, or none
+  };
+  for (const Case& c : {Case{empty, "open.reasonEmpty"}, Case{folder, "open.reasonFolder"}, Case{cut, nullptr}}) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto box = drop(runtime, c.file, QMessageBox::Ok);
+    ASSERT_TRUE(box->seen);
+    EXPECT_TRUE(has_chinese(box->text)) << box->text;
+    EXPECT_TRUE(has_chinese(box->title)) << box->title;
+    EXPECT_NE(box->text.find(c.file.filename().string()), std::string::npos) << box->text;
+    EXPECT_NE(box->text.find("edited.dxf"), std::string::npos) << "the box does not say what stays open: " << box->text;
+    if (c.reason) EXPECT_NE(box->text.find(runtime.state().ui_text.get(c.reason)), std::string::npos) << box->text;
+    QTest::qWait(200);
+    EXPECT_TRUE(shows(runtime, drawing_));
+    ASSERT_TRUE(runtime.state().document_path.has_value());
+    EXPECT_TRUE(fs::equivalent(*runtime.state().document_path, drawing_));
+  }
+  runtime.window()->activateWindow();
+  press_key(runtime, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(wait_for([&] { return runtime.state().save_status == std::optional(SaveStatus::Saved); }, 60s))
+      << "Ctrl+S no longer saves the drawing on show";
+  EXPECT_TRUE(fs::exists(folder_ / "edited.dxf.bak"));
+
+  // A cut DXF opens with what could be read of it, and the status line says so.
+  const fs::path half = folder_ / "half.dxf";
+  {
+    const std::string whole = file_text(kExample);
+    std::ofstream(half, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  runtime.post(message::OpenPath{half, true});
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, half); }, 60s));
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "half.dxf"}}};
+  const QString told = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
+  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text() == told; }, 10s))
+      << "the cut drawing opened without a word: " << line->text().toStdString();
 }
 
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The

@@ -179,8 +179,8 @@ TEST_F(ShellWindow, ADroppedFileOfAnotherKindIsRefused) {
   ShellRuntime runtime(std::nullopt, windowed_settings());
   runtime.deliver(message::OpenDroppedFile{"/tmp/notes.pdf"});
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(runtime.state().load_status));
-  EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "Unsupported file type: /tmp/notes.pdf");
-  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel - Open failed: Unsupported file type: /tmp/notes.pdf");
+  EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "不支持的文件类型：/tmp/notes.pdf");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "Tavrostel - Open failed: 不支持的文件类型：/tmp/notes.pdf");
 }
 
 TEST_F(ShellWindow, TimersFollowTheSubscription) {
