@@ -8,6 +8,7 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/panels/fullscreen/fullscreen.hpp"
@@ -166,7 +167,8 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
 
 Task handle_right_press(PreviewerApp& app) {
   using namespace path_message;
-  if (app.media_pick_url) return Task::none();
+  // The marker pick's prompt tells the user to finish with a right click.
+  if (app.media_pick_url) return media::pick_media_markers(app).value_or(Task::none());
   if (app.branch_pick_active) return Task::ready(message::Path{BranchConfirm{}});
   if (app.batch_point_active) return Task::ready(message::Path{BatchSkip{}});
   if (app.batch_pick_active) return Task::ready(message::Path{BatchPickConfirm{}});

@@ -468,13 +468,11 @@ std::optional<CursorPick> pick_cursor_point(PreviewerApp& app, Size2 cursor, Siz
   query.eye = {eye.x, eye.y, eye.z};
   // The projection is the cell's: so is the rectangle its points are taken into.
   query.viewport = {0.0f, 0.0f, rect.width, rect.height};
-  std::optional<snap::SnapResult> found;
-  if (leave_out) {
+  std::optional<snap::SnapResult> found = snap_or_none([&] {
+    if (!leave_out) return snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(*build));
     const std::vector<WireModel> candidates = wires_except_entity(*build, *leave_out);
-    found = snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(candidates));
-  } else {
-    found = snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(*build));
-  }
+    return snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(candidates));
+  });
   if (found) {
     found->screen[0] += ox;
     found->screen[1] += oy;

@@ -254,6 +254,13 @@ TEST(Pointer, RightPressFinishesTheActivePickInItsOrder) {
     ASSERT_TRUE(std::holds_alternative<message::Path>(*out));
     EXPECT_EQ(std::get<message::Path>(*out).message.index(), c.path_index);
   }
+  // The media-marker pick comes first and ends as its prompt says: with nothing picked yet, it asks
+  // for the markers again.
+  PreviewerApp app = windowed_app();
+  app.media_pick_url = "https://example.invalid/clip";
+  app.branch_pick_active = true;
+  EXPECT_TRUE(app.update(message::CanvasRightPressed{}).is_none());
+  EXPECT_EQ(app.status_text, app.ui_text.get("viewer.pickMarkers"));
 }
 
 TEST(Tabs, AClickSelectsAndADragMovesTheWindow) {
