@@ -16,6 +16,7 @@
 #include "io/read_summary_fields.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
+#include "previewer/settings_commands.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/startup_read.hpp"
 #include "scene/mod/conversion_services.hpp"
@@ -255,6 +256,7 @@ Task handle_load_stage_result(PreviewerApp&, const message::LoadStageResult& sta
 
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready) {
   if (ready.open_generation != app.open_generation) return Task::none();
+  take_view_scale(app, ready.scale_factor);
   app.views_await_layout = false;
   if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
   lay_out_loaded_views(app, ready.area, ready.scale_factor);

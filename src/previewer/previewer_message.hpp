@@ -57,7 +57,18 @@ struct LanguageChoice {
 enum class PointerEventKind : std::uint8_t { PointerLeft, MiddleReleased, FocusLost, Other };
 
 // The window events the shell reacts to.
-enum class WindowEventKind : std::uint8_t { Opened, Closed, CloseRequested, Focused, Unfocused, Resized, Moved, FileDropped, Other };
+enum class WindowEventKind : std::uint8_t {
+  Opened,
+  Closed,
+  CloseRequested,
+  Focused,
+  Unfocused,
+  Resized,
+  Moved,
+  FileDropped,
+  ScaleChanged,
+  Other
+};
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Other;
@@ -65,6 +76,8 @@ struct WindowEvent {
   // Where a moved window's top-left corner now is.
   Size2 position{0.0f, 0.0f};
   std::filesystem::path dropped;
+  // The window's device pixel ratio, sent with Opened and ScaleChanged (0 when not told).
+  float scale_factor = 0.0f;
 };
 
 // The outcome of one save job, led by its generation.

@@ -349,6 +349,7 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
 Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
   if (app.one_to_one_window && event.window == *app.one_to_one_window) return one_to_one_window_event(app, event.event);
   if (event.window != app.main_window) return Task::none();
+  if (event.event.scale_factor > 0.0f) take_view_scale(app, event.event.scale_factor);
   switch (event.event.kind) {
     case WindowEventKind::Resized:
     case WindowEventKind::Opened:
