@@ -209,35 +209,35 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       }}};
 }
 
-Task unsaved_edits_quit_question(const PreviewerApp& app) {
+namespace {
+
+// Save, the discarding choice or Cancel about the drawing's unsaved edits, Save the default.
+Task unsaved_edits_question(const PreviewerApp& app, std::string_view prompt_key, std::string_view discard_key,
+                            PreviewerMessage save, PreviewerMessage discard, std::optional<PreviewerMessage> cancel) {
   const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
   const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
   task::QuestionBox question;
   question.caption = "Tavrostel";
-  question.text = app.ui_text.format("dialog.unsavedQuitPrompt", arguments);
+  question.text = app.ui_text.format(prompt_key, arguments);
   question.owner = app.main_hwnd.value_or(NativeHandle{});
   question.buttons = task::QuestionButtons::SaveDiscardCancel;
-  question.yes = std::make_unique<PreviewerMessage>(message::Save{false, true});
-  question.discard = std::make_unique<PreviewerMessage>(message::Exit{});
-  question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
-  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get("dialog.quitWithoutSaving"),
-                     app.ui_text.get("dialog.cancel")};
+  question.yes = std::make_unique<PreviewerMessage>(std::move(save));
+  question.discard = std::make_unique<PreviewerMessage>(std::move(discard));
+  if (cancel) question.no = std::make_unique<PreviewerMessage>(std::move(*cancel));
+  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get(discard_key), app.ui_text.get("dialog.cancel")};
   return Task{std::move(question)};
 }
 
+}  // namespace
+
+Task unsaved_edits_quit_question(const PreviewerApp& app) {
+  return unsaved_edits_question(app, "dialog.unsavedQuitPrompt", "dialog.quitWithoutSaving", message::Save{false, true},
+                                message::Exit{}, message::ExitCancelled{});
+}
+
 Task unsaved_edits_open_question(const PreviewerApp& app, const std::filesystem::path& next) {
-  const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
-  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
-  task::QuestionBox question;
-  question.caption = "Tavrostel";
-  question.text = app.ui_text.format("dialog.unsavedOpenPrompt", arguments);
-  question.owner = app.main_hwnd.value_or(NativeHandle{});
-  question.buttons = task::QuestionButtons::SaveDiscardCancel;
-  question.yes = std::make_unique<PreviewerMessage>(message::Save{false, false, next});
-  question.discard = std::make_unique<PreviewerMessage>(message::OpenPath{next, true});
-  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get("dialog.openWithoutSaving"),
-                     app.ui_text.get("dialog.cancel")};
-  return Task{std::move(question)};
+  return unsaved_edits_question(app, "dialog.unsavedOpenPrompt", "dialog.openWithoutSaving",
+                                message::Save{false, false, next}, message::OpenPath{next, true}, std::nullopt);
 }
 
 Task handle_save_and_open(PreviewerApp& app, std::filesystem::path next) {

@@ -101,12 +101,7 @@ class DrawingFlowsWindow : public ShellWindow {
  protected:
   // Opens a drawing, lets the 1:1 window step aside and waits until the fitted view settles.
   void open(ShellRuntime& runtime) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-    runtime.one_to_one_window()->close();
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
-    runtime.window()->activateWindow();
+    wait_loaded_without_panel(runtime);
     settle(runtime);
   }
 

@@ -21,12 +21,7 @@ class PointerPairs : public ShellWindow {
  protected:
   // Opens the example, puts the 1:1 window away and brings the pointer over the drawing's middle.
   void open(ShellRuntime& runtime) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-    runtime.one_to_one_window()->close();
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
-    runtime.window()->activateWindow();
+    wait_loaded_without_panel(runtime);
     QWidget* area = runtime.window()->drawing_area();
     middle_ = area->mapToGlobal(QPoint(area->width() / 2, area->height() / 2));
     xdotool({"mousemove", "--sync", std::to_string(middle_.x()), std::to_string(middle_.y())});

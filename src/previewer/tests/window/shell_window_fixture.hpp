@@ -119,6 +119,39 @@ inline bool click_drawing_area_middle(ShellRuntime& runtime) {
   return seen;
 }
 
+// Waits for the opened drawing, closes the 1:1 window that comes up with it so that the drawing area
+// is free, and gives the main window the focus.
+inline void wait_loaded_without_panel(ShellRuntime& runtime) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  runtime.window()->activateWindow();
+}
+
+// What the toolkit reads once per process (a switch, the scale factor) is tested in a copy of the
+// program started with `variable` set to `value`, running only the current test. True in that
+// copy; false in the first run, once the copy has passed or failed.
+inline bool in_a_copy_with(const char* variable, const char* value) {
+  if (const char* set = std::getenv(variable); set && std::string(set) == value) return true;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv(variable, value, 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with " << variable << "=" << value << " failed";
+  return false;
+}
+
 // Moves the pointer and waits until the drawing area has seen it there.
 inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
   const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};

@@ -118,6 +118,29 @@ TEST(PathPanel, UndoPointWalksTheDrawingBack) {
   EXPECT_EQ(history(app), 0u);
 }
 
+// A path finished in the drawing mode is told in the main window's status line (the panel is hidden
+// meanwhile); leaving the mode afterwards keeps that word, and only an unfinished path is cancelled.
+TEST(PathPanel, AFinishedPathIsToldAndLeavingTheModeKeepsIt) {
+  PreviewerApp app = make_app();
+  send(app, path_message::DrawStart{});
+  add_path_point(app, {0, 0, 0});
+  add_path_point(app, {10, 0, 0});
+  send(app, path_message::DrawFinish{});
+  ASSERT_TRUE(app.path_panel.status_text);
+  EXPECT_NE(app.path_panel.status_text->find("1"), std::string::npos) << *app.path_panel.status_text;
+  EXPECT_EQ(app.status_text, app.path_panel.status_text);
+  const std::string done = *app.path_panel.status_text;
+  send(app, path_message::DrawCancel{});
+  EXPECT_FALSE(app.path_drawing);
+  EXPECT_EQ(app.path_panel.status_text, done);
+
+  // Cancelled with a path under way, the mode says so.
+  send(app, path_message::DrawStart{});
+  add_path_point(app, {0, 5, 0});
+  send(app, path_message::DrawCancel{});
+  EXPECT_EQ(app.path_panel.status_text, "Drawing cancelled.");
+}
+
 TEST(PathPanel, BatchPlacementIsOneEditPerClick) {
   PreviewerApp app = make_app();
   add_line_number_block(app.scene->document);
