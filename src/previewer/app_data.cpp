@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
+#include "scene/mod/marker_references.hpp"
+
 namespace vorn::previewer {
 
 void ensure_app_id(zaruziru::Document& document, zaruziru::Handle entity, std::string_view application,
                    const std::optional<std::vector<zaruziru::ExtendedDataValue>>& values) {
   using zaruziru::Handle;
-  if (values && document.app_ids.get(application) == nullptr) {
-    // A new table entry takes the larger of the two handle counters; both move past it.
-    const Handle handle{std::max(document.next_handle.value, document.header.handseed.value)};
-    zaruziru::AppId id{std::string(application)};
-    id.handle = handle;
-    if (document.app_ids.add(std::move(id))) {
-      document.next_handle = Handle{handle.value + 1};
-      document.header.handseed = Handle{handle.value + 1};
-    }
-  }
+  if (values) scene::register_application(document, application);
   std::optional<Handle> id_handle;
   if (const zaruziru::AppId* id = document.app_ids.get(application)) id_handle = id->handle;
   zaruziru::AnyEntity* target = document.get_entity_mut(entity);

@@ -144,13 +144,21 @@ Task handle_select_all(PreviewerApp& app) {
   return Task::none();
 }
 
-Task handle_erase(PreviewerApp& app) {
+Task handle_erase(PreviewerApp& app, bool at_once) {
   if (app.text_pick_active || app.branch_pick_active || app.batch_pick_active || app.batch_point_active ||
       app.position_pick_active || app.path_drawing || app.circuit_marking_active || app.media_insert_url ||
       app.serial_placement || app.serial_scale_pick_active) {
     return Task::none();
   }
-  app.erase_state = 1;
+  if (!at_once) {
+    app.erase_state = 1;
+    return Task::none();
+  }
+  const std::vector<Handle> selected = sorted_selection(*app.scene);
+  if (selected.empty()) return Task::none();
+  clear_typed_command(app);
+  app.erase_state = 0;
+  delete_with_history(app, selected);
   return Task::none();
 }
 

@@ -14,7 +14,7 @@ namespace vorn::previewer {
 Task handle_cancel(PreviewerApp& app);
 Task handle_confirm(PreviewerApp& app);
 Task handle_select_all(PreviewerApp& app);
-Task handle_erase(PreviewerApp& app);
+Task handle_erase(PreviewerApp& app, bool at_once);
 Task handle_typed_key_timeout(PreviewerApp& app, Clock::time_point now);
 Task handle_path_draw_key(PreviewerApp& app, char32_t character);
 Task handle_canvas_exited(PreviewerApp& app);

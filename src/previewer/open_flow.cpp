@@ -1,6 +1,9 @@
 #include "previewer/open_flow.hpp"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -10,8 +13,10 @@
 
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
+#include "io/read_summary_fields.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
+#include "previewer/settings_commands.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/startup_read.hpp"
 #include "scene/mod/conversion_services.hpp"
@@ -25,6 +30,43 @@ namespace {
 std::string failure_name(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
   return name.empty() ? std::string("drawing") : io::path_text(name);
+}
+
+// Why a file could not be read, in the interface's language where the file itself tells (a folder,
+// an empty file, one the user may not read); otherwise the reader's own reason.
+std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem::path& path, const std::string& detail) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_directory(status)) return texts.get("open.reasonFolder");
+  if (!ec && std::filesystem::is_regular_file(status)) {
+    if (::access(path.c_str(), R_OK) != 0 && errno == EACCES) return texts.get("open.reasonDenied");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size == 0) return texts.get("open.reasonEmpty");
+  }
+  return detail;
+}
+
+// An open that did not give a drawing. The drawing on show before it comes back with its save
+// state, and a box says what was wrong and what stays open; with none before it, the status line
+// says what was wrong.
+Task open_failed(PreviewerApp& app, std::string text) {
+  app.views_await_layout = false;
+  app.card_until_drawn = false;
+  std::optional<DrawingBeforeOpen> before = std::exchange(app.drawing_before_open, std::nullopt);
+  if (!before) {
+    app.load_status = load_status::Failed{std::move(text)};
+    return Task::none();
+  }
+  app.document_path = std::move(before->document_path);
+  app.document_file_state = std::move(before->document_file_state);
+  app.document_recovered = before->document_recovered;
+  app.save_status = before->save_status;
+  app.load_status = load_status::Loaded{before->shown};
+  const std::string kept = failure_name(before->shown);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", kept}}};
+  return Task{task::NoticeBox{app.ui_text.get("open.failedCaption"),
+                              text + "\n" + app.ui_text.format("open.keptDrawing", arguments),
+                              app.main_hwnd.value_or(0)}};
 }
 
 }  // namespace
@@ -74,8 +116,15 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
     tasks.push_back(drop_startup_read(std::move(*startup_read), app.open_generation));
     startup_read.reset();
   }
+  // A drawing on show stays until another one has been read in its place.
+  if (const auto* shown = std::get_if<load_status::Loaded>(&app.load_status); shown && !app.drawing_before_open) {
+    app.drawing_before_open =
+        DrawingBeforeOpen{shown->path, app.document_path, app.document_file_state, app.document_recovered, app.save_status};
+  }
   if (!is_openable_drawing(path)) {
-    app.load_status = load_status::Failed{"Unsupported file type: " + io::path_text(path)};
+    const std::string shown_path = io::path_text(path);
+    const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"path", shown_path}}};
+    tasks.push_back(open_failed(app, app.ui_text.format("open.unsupportedType", arguments)));
     return Task::batch(std::move(tasks));
   }
   app.save_dialog_generation += 1;
@@ -138,15 +187,18 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     return discard_stale_open_result(result.generation, app.open_generation, std::move(result));
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
-    app.views_await_layout = false;
-    app.card_until_drawn = false;
-    app.load_status = load_status::Failed{failure_name(loading->path) + ": " + failure->message};
-    return Task::none();
+    const std::string name = failure_name(loading->path);
+    const std::string reason = open_failure_reason(app.ui_text, loading->path, failure->message);
+    const std::array<std::pair<std::string_view, std::string_view>, 2> arguments{{{"name", name}, {"reason", reason}}};
+    return open_failed(app, app.ui_text.format("open.failed", arguments));
   }
   io::OpenedDrawing& opened = std::get<io::OpenedDrawing>(result.outcome);
   const auto install_start = std::chrono::steady_clock::now();
   const std::filesystem::path path = opened.path;
   const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
+  const std::optional<zaruziru::ReadSummary>& summary = opened.loaded.payload.read_summary;
+  const bool read_in_part = (summary && !io::summary_is_clean(*summary)) || opened.loaded.payload.corrupt_dropped > 0;
+  app.drawing_before_open.reset();
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing =
       load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
@@ -162,6 +214,11 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     const std::string count = fmt::format("{}", undrawn_solids);
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"count", count}}};
     app.open_status_text = app.ui_text.format("message.solidsNotDrawn", args);
+  } else if (read_in_part) {
+    // A damaged file opens with what could be read of it: the user is told before working on it.
+    const std::string name = failure_name(path);
+    const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"name", name}}};
+    app.open_status_text = app.ui_text.format("open.recovered", args);
   }
   if (scene::perf_enabled())
     scene::services::diag_trace(fmt::format(
@@ -199,6 +256,7 @@ Task handle_load_stage_result(PreviewerApp&, const message::LoadStageResult& sta
 
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready) {
   if (ready.open_generation != app.open_generation) return Task::none();
+  take_view_scale(app, ready.scale_factor);
   app.views_await_layout = false;
   if (!std::holds_alternative<load_status::Loaded>(app.load_status)) return Task::none();
   lay_out_loaded_views(app, ready.area, ready.scale_factor);

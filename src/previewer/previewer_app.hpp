@@ -102,11 +102,22 @@ struct HoverProbe {
   Size2 canvas_size{0.0f, 0.0f};
 };
 
+// The drawing on show while another one is read, with what its save needs: an open that fails
+// puts it back as it was.
+struct DrawingBeforeOpen {
+  std::filesystem::path shown;
+  std::optional<std::filesystem::path> document_path;
+  std::optional<io::FileStamp> document_file_state;
+  bool document_recovered = false;
+  std::optional<SaveStatus> save_status;
+};
+
 struct PreviewerApp {
   // --- Opened file and saving ----------------------------------------------------------------
   std::optional<std::filesystem::path> document_path;
   std::optional<io::FileStamp> document_file_state;
   bool document_recovered = false;
+  std::optional<DrawingBeforeOpen> drawing_before_open;
   std::optional<std::uint64_t> save_generation;
   std::uint64_t save_generation_counter = 0;
   std::optional<SavingRevision> saving_revision;
@@ -120,6 +131,8 @@ struct PreviewerApp {
   // The user asked to save and then quit: the next successful save ends the program, and any
   // refusal, cancel or failure of the save forgets the request.
   bool exit_after_save = false;
+  // The same for opening another drawing: the next successful save opens it.
+  std::optional<std::filesystem::path> open_after_save;
   std::uint64_t save_dialog_generation = 0;
   std::optional<SaveStatus> save_status;
   std::optional<std::filesystem::path> startup_path;

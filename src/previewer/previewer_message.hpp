@@ -57,7 +57,18 @@ struct LanguageChoice {
 enum class PointerEventKind : std::uint8_t { PointerLeft, MiddleReleased, FocusLost, Other };
 
 // The window events the shell reacts to.
-enum class WindowEventKind : std::uint8_t { Opened, Closed, CloseRequested, Focused, Unfocused, Resized, Moved, FileDropped, Other };
+enum class WindowEventKind : std::uint8_t {
+  Opened,
+  Closed,
+  CloseRequested,
+  Focused,
+  Unfocused,
+  Resized,
+  Moved,
+  FileDropped,
+  ScaleChanged,
+  Other
+};
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Other;
@@ -65,6 +76,8 @@ struct WindowEvent {
   // Where a moved window's top-left corner now is.
   Size2 position{0.0f, 0.0f};
   std::filesystem::path dropped;
+  // The window's device pixel ratio, sent with Opened and ScaleChanged (0 when not told).
+  float scale_factor = 0.0f;
 };
 
 // The outcome of one save job, led by its generation.
@@ -99,6 +112,8 @@ struct OpenDialogClosed {
 };
 struct OpenPath {
   std::filesystem::path path;
+  // The user has answered the question about the unsaved edits of the drawing on show.
+  bool unsaved_edits_answered = false;
 };
 struct DrawingLoaded {
   io::OpenResult result;
@@ -107,6 +122,8 @@ struct Save {
   bool save_as = false;
   // The Save answer to quitting with unsaved edits: the program ends once the save succeeded.
   bool then_exit = false;
+  // The Save answer to opening another drawing with unsaved edits: it opens once the save succeeded.
+  std::optional<std::filesystem::path> then_open;
 };
 struct SaveTo {
   std::optional<std::filesystem::path> target;
@@ -187,7 +204,10 @@ struct StartOriginPick {};
 struct OriginPicked {
   Size2 area{0.0f, 0.0f};
 };
-struct Erase {};
+struct Erase {
+  // The Delete key: the selection goes at once, as after "E" and CONFIRM; nothing without one.
+  bool at_once = false;
+};
 struct Undo {};
 struct Redo {};
 struct CanvasExited {};

@@ -36,6 +36,7 @@ Task error_box(const PreviewerApp& app, std::string text) {
 Task refuse(PreviewerApp& app, std::string text) {
   app.save_status = SaveStatus::Failed;
   app.exit_after_save = false;
+  app.open_after_save.reset();
   return error_box(app, std::move(text));
 }
 
@@ -211,20 +212,43 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       }}};
 }
 
-Task unsaved_edits_quit_question(const PreviewerApp& app) {
+namespace {
+
+// Save, the discarding choice or Cancel about the drawing's unsaved edits, Save the default.
+Task unsaved_edits_question(const PreviewerApp& app, std::string_view prompt_key, std::string_view discard_key,
+                            PreviewerMessage save, PreviewerMessage discard, std::optional<PreviewerMessage> cancel) {
   const std::string name = app.document_path ? io::open_file_name(*app.document_path) : std::string();
   const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
   task::QuestionBox question;
   question.caption = std::string(kProductName);
-  question.text = app.ui_text.format("dialog.unsavedQuitPrompt", arguments);
+  question.text = app.ui_text.format(prompt_key, arguments);
   question.owner = app.main_hwnd.value_or(NativeHandle{});
   question.buttons = task::QuestionButtons::SaveDiscardCancel;
-  question.yes = std::make_unique<PreviewerMessage>(message::Save{false, true});
-  question.discard = std::make_unique<PreviewerMessage>(message::Exit{});
-  question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
-  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get("dialog.quitWithoutSaving"),
-                     app.ui_text.get("dialog.cancel")};
+  question.yes = std::make_unique<PreviewerMessage>(std::move(save));
+  question.discard = std::make_unique<PreviewerMessage>(std::move(discard));
+  if (cancel) question.no = std::make_unique<PreviewerMessage>(std::move(*cancel));
+  question.labels = {app.ui_text.get("dialog.save"), app.ui_text.get(discard_key), app.ui_text.get("dialog.cancel")};
   return Task{std::move(question)};
+}
+
+}  // namespace
+
+Task unsaved_edits_quit_question(const PreviewerApp& app) {
+  return unsaved_edits_question(app, "dialog.unsavedQuitPrompt", "dialog.quitWithoutSaving", message::Save{false, true},
+                                message::Exit{}, message::ExitCancelled{});
+}
+
+Task unsaved_edits_open_question(const PreviewerApp& app, const std::filesystem::path& next) {
+  return unsaved_edits_question(app, "dialog.unsavedOpenPrompt", "dialog.openWithoutSaving",
+                                message::Save{false, false, next}, message::OpenPath{next, true}, std::nullopt);
+}
+
+Task handle_save_and_open(PreviewerApp& app, std::filesystem::path next) {
+  app.open_after_save = std::move(next);
+  if (app.save_generation) return Task::none();
+  Task save = save_or_save_as(app, false);
+  if (save.is_none() && !app.save_generation) app.open_after_save.reset();
+  return save;
 }
 
 Task handle_save_and_exit(PreviewerApp& app) {
@@ -259,6 +283,7 @@ Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   if (!to.target) {
     app.save_status.reset();
     app.exit_after_save = false;
+    app.open_after_save.reset();
     return Task::none();
   }
   return save_drawing_ui(app, *to.target, true);
@@ -322,6 +347,11 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     // Edits made while the save ran are asked about again.
     if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
     return Task::ready(message::Exit{});
+  }
+  if (success && app.open_after_save) {
+    std::filesystem::path next = *std::exchange(app.open_after_save, std::nullopt);
+    if (app.has_unsaved_edits()) return unsaved_edits_open_question(app, next);
+    return Task::ready(message::OpenPath{std::move(next), true});
   }
   if (success) return save_notes_box(app, outcome);
   // A DWG file that came into being at the target after it was chosen.

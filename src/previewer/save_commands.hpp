@@ -54,6 +54,10 @@ Task save_or_save_as(PreviewerApp& app, bool save_as);
 // saved, Discard quits, Cancel keeps the program running.
 Task unsaved_edits_quit_question(const PreviewerApp& app);
 Task handle_save_and_exit(PreviewerApp& app);
+// Opening another drawing with edits that are not saved: Save saves and opens it once saved,
+// Discard opens it, Cancel keeps the drawing on show.
+Task unsaved_edits_open_question(const PreviewerApp& app, const std::filesystem::path& next);
+Task handle_save_and_open(PreviewerApp& app, std::filesystem::path next);
 Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, bool from_dialog);
 Task handle_save_to(PreviewerApp& app, message::SaveTo to);
 Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished);

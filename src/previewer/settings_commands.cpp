@@ -160,8 +160,12 @@ Task handle_position_requested(PreviewerApp& app, const message::PositionRequest
                       });
 }
 
+void take_view_scale(PreviewerApp& app, float scale_factor) {
+  app.view_scale = scale_factor > 0.25f ? scale_factor : 0.25;
+}
+
 Task handle_apply_calibration(PreviewerApp& app, const message::ApplyCalibration& request) {
-  app.view_scale = request.scale_factor > 0.25f ? request.scale_factor : 0.25;
+  take_view_scale(app, request.scale_factor);
   Task task = apply_calibration(app, request.area, request.scale_factor, request.pick);
   place_media_viewers(app);
   return task;

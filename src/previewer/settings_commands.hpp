@@ -14,6 +14,9 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice);
 Task handle_move_to_origin_key(PreviewerApp& app);
 Task handle_position_requested(PreviewerApp& app, const message::PositionRequested& request);
 Task handle_apply_calibration(PreviewerApp& app, const message::ApplyCalibration& request);
+// The main window's device pixel ratio as the screen now gives it, kept for the true-size steps that
+// run without asking (the origin pick); ratios below 0.25 count as 0.25.
+void take_view_scale(PreviewerApp& app, float scale_factor);
 // The current view's distance divided by the correction factor.
 Task handle_correct_scale(PreviewerApp& app);
 // The view moved by one offset step in the direction (the drawing moves the other way).

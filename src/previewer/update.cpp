@@ -66,6 +66,13 @@ bool end_pan(PreviewerApp& app) {
   return was;
 }
 
+// Another drawing replaces the one on show only once the user has said what becomes of its unsaved
+// edits.
+Task open_unless_edits_would_be_lost(PreviewerApp& app, const std::filesystem::path& path, bool answered) {
+  if (!answered && app.has_unsaved_edits()) return unsaved_edits_open_question(app, path);
+  return open_drawing_path(app, path);
+}
+
 }  // namespace
 
 std::optional<PreviewerMessage> convert_key_press(const keyboard::KeyboardShortcuts& bindings,
@@ -73,6 +80,12 @@ std::optional<PreviewerMessage> convert_key_press(const keyboard::KeyboardShortc
   const keyboard::KeyPressOutcome outcome = keyboard::dispatch_key_press(bindings, key.press);
   if (const auto* typed = std::get_if<keyboard::TypedCharacter>(&outcome)) return message::TypedKey{typed->character};
   if (const auto* action = std::get_if<keyboard::ShortcutAction>(&outcome)) return action_message(*action, key.window);
+  // The Delete key erases the selection, as desktop programs do, unless it is bound to an action.
+  const std::optional<keyboard::KeyCombo>& combo = key.press.combo;
+  if (combo && !key.press.captured && combo->key == "DELETE" && !combo->ctrl && !combo->cmd && !combo->alt &&
+      !combo->shift) {
+    return message::Erase{true};
+  }
   return std::nullopt;
 }
 
@@ -97,6 +110,11 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
   if (const auto* key = std::get_if<message::KeyPressed>(&msg)) {
     std::optional<PreviewerMessage> converted = convert_key_press(key_bindings, *key);
     if (!converted) return Task::none();
+    // A character typed in the 1:1 window belongs to its panel: it starts none of the drawing's
+    // typed commands ("00" there would move the whole drawing).
+    const auto* erase = std::get_if<message::Erase>(&*converted);
+    const bool drawing_command = std::holds_alternative<message::TypedKey>(*converted) || (erase && erase->at_once);
+    if (drawing_command && key->window != main_window) return Task::none();
     msg = std::move(*converted);
   }
   // 2. The events that end a middle-button pan.
@@ -127,8 +145,8 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
       Overloaded{
           [&](message::Open&) { return handle_open(app); },
           [&](message::OpenDialogClosed& m) { return handle_open_dialog_closed(app, std::move(m)); },
-          [&](message::OpenPath& m) { return open_drawing_path(app, m.path); },
-          [&](message::OpenDroppedFile& m) { return open_drawing_path(app, m.path); },
+          [&](message::OpenPath& m) { return open_unless_edits_would_be_lost(app, m.path, m.unsaved_edits_answered); },
+          [&](message::OpenDroppedFile& m) { return open_unless_edits_would_be_lost(app, m.path, false); },
           [&](message::DrawingLoaded& m) { return handle_drawing_loaded(app, std::move(m)); },
           [&](message::LoadStageResult& m) { return handle_load_stage_result(app, m); },
           [&](message::ViewportGridReady& m) { return handle_viewport_grid_ready(app, m); },
@@ -150,13 +168,17 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::CorrectScale&) { return handle_correct_scale(app); },
           [&](message::Nudge& m) { return handle_nudge(app, m); },
           [&](message::EnterOneToOne& m) { return handle_enter_one_to_one(app, m.area); },
-          [&](message::Save& m) { return m.then_exit ? handle_save_and_exit(app) : save_or_save_as(app, m.save_as); },
+          [&](message::Save& m) {
+            if (m.then_exit) return handle_save_and_exit(app);
+            if (m.then_open) return handle_save_and_open(app, std::move(*m.then_open));
+            return save_or_save_as(app, m.save_as);
+          },
           [&](message::SaveTo& m) { return handle_save_to(app, std::move(m)); },
           [&](message::SaveFinished& m) { return handle_save_finished(app, std::move(m)); },
           [&](message::Cancel&) { return handle_cancel(app); },
           [&](message::Confirm&) { return handle_confirm(app); },
           [&](message::SelectAll&) { return handle_select_all(app); },
-          [&](message::Erase&) { return handle_erase(app); },
+          [&](message::Erase& m) { return handle_erase(app, m.at_once); },
           [&](message::StartOriginPick&) { return handle_start_origin_pick(app); },
           [&](message::OriginPicked& m) { return handle_origin_picked(app, m.area); },
           [&](message::ExplodeSelection&) { return handle_explode_selection(app); },

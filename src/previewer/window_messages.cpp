@@ -8,6 +8,7 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
 #include "previewer/save_commands.hpp"
@@ -167,7 +168,8 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
 
 Task handle_right_press(PreviewerApp& app) {
   using namespace path_message;
-  if (app.media_pick_url) return Task::none();
+  // The marker pick's prompt tells the user to finish with a right click.
+  if (app.media_pick_url) return media::pick_media_markers(app).value_or(Task::none());
   if (app.branch_pick_active) return Task::ready(message::Path{BranchConfirm{}});
   if (app.batch_point_active) return Task::ready(message::Path{BatchSkip{}});
   if (app.batch_pick_active) return Task::ready(message::Path{BatchPickConfirm{}});
@@ -348,6 +350,7 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
 Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
   if (app.one_to_one_window && event.window == *app.one_to_one_window) return one_to_one_window_event(app, event.event);
   if (event.window != app.main_window) return Task::none();
+  if (event.event.scale_factor > 0.0f) take_view_scale(app, event.event.scale_factor);
   switch (event.event.kind) {
     case WindowEventKind::Resized:
     case WindowEventKind::Opened:

@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 305 keys.
+// bo: 315 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -297,6 +297,8 @@ constexpr std::string_view panel_table_bo =
     "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} has edits that are not saved. Save them before opening another drawing\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Open without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
@@ -312,10 +314,18 @@ constexpr std::string_view panel_table_bo =
     "  \"save.checkBadHandleSeed\": \"DXF handle count invalid; the file on disk was not replaced\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} handle is zero; the file on disk was not replaced\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} handle used twice; the file on disk was not replaced\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\",\n"
+    "  \"open.failedCaption\": \"Drawing not opened\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} stays open as it was.\",\n"
+    "  \"open.unsupportedType\": \"Unsupported file type: {path}\",\n"
+    "  \"open.reasonFolder\": \"this is a folder, not a drawing file\",\n"
+    "  \"open.reasonEmpty\": \"the file is empty\",\n"
+    "  \"open.reasonDenied\": \"there is no permission to read the file\",\n"
+    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\"\n"
     "}\n"sv;
 
-// de: 305 keys.
+// de: 315 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -607,6 +617,8 @@ constexpr std::string_view panel_table_de =
     "  \"dialog.unsavedQuitPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Beenden speichern\?\",\n"
     "  \"dialog.save\": \"Speichern\",\n"
     "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Öffnen einer anderen Zeichnung speichern\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Öffnen ohne Speichern\",\n"
     "  \"dialog.cancel\": \"Abbrechen\",\n"
     "  \"help.caption\": \"Lokale Hilfe\",\n"
     "  \"media.viewerTitle\": \"Medienanzeige — {title}\",\n"
@@ -622,10 +634,18 @@ constexpr std::string_view panel_table_de =
     "  \"save.checkBadHandleSeed\": \"DXF-Handle-Zähler ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record}: Handle ist null; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: Handle doppelt vergeben; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record}: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
+    "  \"open.failedCaption\": \"Zeichnung nicht geöffnet\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} bleibt unverändert geöffnet.\",\n"
+    "  \"open.unsupportedType\": \"Nicht unterstützter Dateityp: {path}\",\n"
+    "  \"open.reasonFolder\": \"das ist ein Ordner, keine Zeichnungsdatei\",\n"
+    "  \"open.reasonEmpty\": \"die Datei ist leer\",\n"
+    "  \"open.reasonDenied\": \"keine Berechtigung zum Lesen der Datei\",\n"
+    "  \"open.recovered\": \"{name} ist beschädigt: Nur der lesbare Teil wird angezeigt. Zum Behalten unter einem neuen Namen speichern.\"\n"
     "}\n"sv;
 
-// en: 329 keys.
+// en: 339 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -941,6 +961,8 @@ constexpr std::string_view panel_table_en =
     "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} has edits that are not saved. Save them before opening another drawing\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Open without saving\",\n"
     "  \"dialog.cancel\": \"Cancel\",\n"
     "  \"help.caption\": \"Local help\",\n"
     "  \"media.viewerTitle\": \"Media Viewer — {title}\",\n"
@@ -956,10 +978,18 @@ constexpr std::string_view panel_table_en =
     "  \"save.checkBadHandleSeed\": \"DXF handle count invalid; the file on disk was not replaced\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} handle is zero; the file on disk was not replaced\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} handle used twice; the file on disk was not replaced\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} owner reference invalid; the file on disk was not replaced\",\n"
+    "  \"open.failedCaption\": \"Drawing not opened\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} stays open as it was.\",\n"
+    "  \"open.unsupportedType\": \"Unsupported file type: {path}\",\n"
+    "  \"open.reasonFolder\": \"this is a folder, not a drawing file\",\n"
+    "  \"open.reasonEmpty\": \"the file is empty\",\n"
+    "  \"open.reasonDenied\": \"there is no permission to read the file\",\n"
+    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\"\n"
     "}\n"sv;
 
-// fr: 305 keys.
+// fr: 315 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1251,6 +1281,8 @@ constexpr std::string_view panel_table_fr =
     "  \"dialog.unsavedQuitPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant de quitter \?\",\n"
     "  \"dialog.save\": \"Enregistrer\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant d’ouvrir un autre dessin \?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Ouvrir sans enregistrer\",\n"
     "  \"dialog.cancel\": \"Annuler\",\n"
     "  \"help.caption\": \"Aide locale\",\n"
     "  \"media.viewerTitle\": \"Visionneuse de médias — {title}\",\n"
@@ -1266,10 +1298,18 @@ constexpr std::string_view panel_table_fr =
     "  \"save.checkBadHandleSeed\": \"Compteur de handles DXF non valide ; le fichier sur le disque n'a pas été remplacé\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} : handle nul ; le fichier sur le disque n'a pas été remplacé\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} : handle en double ; le fichier sur le disque n'a pas été remplacé\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} : référence de propriétaire non valide ; le fichier sur le disque n'a pas été remplacé\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} : référence de propriétaire non valide ; le fichier sur le disque n'a pas été remplacé\",\n"
+    "  \"open.failedCaption\": \"Dessin non ouvert\",\n"
+    "  \"open.failed\": \"{name} : {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} reste ouvert tel quel.\",\n"
+    "  \"open.unsupportedType\": \"Type de fichier non pris en charge : {path}\",\n"
+    "  \"open.reasonFolder\": \"c’est un dossier, pas un fichier de dessin\",\n"
+    "  \"open.reasonEmpty\": \"le fichier est vide\",\n"
+    "  \"open.reasonDenied\": \"pas d’autorisation de lire le fichier\",\n"
+    "  \"open.recovered\": \"{name} est endommagé : seule la partie lisible est affichée. Enregistrez-le sous un nouveau nom pour le garder.\"\n"
     "}\n"sv;
 
-// it: 305 keys.
+// it: 315 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1561,6 +1601,8 @@ constexpr std::string_view panel_table_it =
     "  \"dialog.unsavedQuitPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di uscire\?\",\n"
     "  \"dialog.save\": \"Salva\",\n"
     "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di aprire un altro disegno\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Apri senza salvare\",\n"
     "  \"dialog.cancel\": \"Annulla\",\n"
     "  \"help.caption\": \"Guida locale\",\n"
     "  \"media.viewerTitle\": \"Visualizzatore multimediale — {title}\",\n"
@@ -1576,10 +1618,18 @@ constexpr std::string_view panel_table_it =
     "  \"save.checkBadHandleSeed\": \"Contatore degli handle DXF non valido; il file su disco non è stato sostituito\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record}: handle nullo; il file su disco non è stato sostituito\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: handle duplicato; il file su disco non è stato sostituito\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record}: riferimento al proprietario non valido; il file su disco non è stato sostituito\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: riferimento al proprietario non valido; il file su disco non è stato sostituito\",\n"
+    "  \"open.failedCaption\": \"Disegno non aperto\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} resta aperto com’era.\",\n"
+    "  \"open.unsupportedType\": \"Tipo di file non supportato: {path}\",\n"
+    "  \"open.reasonFolder\": \"è una cartella, non un file di disegno\",\n"
+    "  \"open.reasonEmpty\": \"il file è vuoto\",\n"
+    "  \"open.reasonDenied\": \"nessun permesso di leggere il file\",\n"
+    "  \"open.recovered\": \"{name} è danneggiato: è mostrata solo la parte leggibile. Salvalo con un nuovo nome per conservarlo.\"\n"
     "}\n"sv;
 
-// ja: 305 keys.
+// ja: 315 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1871,6 +1921,8 @@ constexpr std::string_view panel_table_ja =
     "  \"dialog.unsavedQuitPrompt\": \"{name} には保存されていない変更があります。終了する前に保存しますか？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} には保存されていない変更があります。別の図面を開く前に保存しますか？\",\n"
+    "  \"dialog.openWithoutSaving\": \"保存せずに開く\",\n"
     "  \"dialog.cancel\": \"キャンセル\",\n"
     "  \"help.caption\": \"ローカル ヘルプ\",\n"
     "  \"media.viewerTitle\": \"メディア ビューアー — {title}\",\n"
@@ -1886,10 +1938,18 @@ constexpr std::string_view panel_table_ja =
     "  \"save.checkBadHandleSeed\": \"DXF ハンドル数が無効です。元のファイルは置き換えられていません\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} のハンドルが 0 です。元のファイルは置き換えられていません\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} のハンドルが重複しています。元のファイルは置き換えられていません\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} の所有者参照が無効です。元のファイルは置き換えられていません\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} の所有者参照が無効です。元のファイルは置き換えられていません\",\n"
+    "  \"open.failedCaption\": \"図面を開けませんでした\",\n"
+    "  \"open.failed\": \"{name}：{reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} はそのまま開いています。\",\n"
+    "  \"open.unsupportedType\": \"サポートされていないファイルの種類：{path}\",\n"
+    "  \"open.reasonFolder\": \"フォルダーであり、図面ファイルではありません\",\n"
+    "  \"open.reasonEmpty\": \"ファイルが空です\",\n"
+    "  \"open.reasonDenied\": \"ファイルを読み取る権限がありません\",\n"
+    "  \"open.recovered\": \"{name} は破損しています：読み取れた部分だけを表示しています。残すには新しい名前で保存してください。\"\n"
     "}\n"sv;
 
-// ko: 305 keys.
+// ko: 315 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2181,6 +2241,8 @@ constexpr std::string_view panel_table_ko =
     "  \"dialog.unsavedQuitPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 끝내기 전에 저장하시겠습니까\?\",\n"
     "  \"dialog.save\": \"저장\",\n"
     "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 다른 도면을 열기 전에 저장하시겠습니까\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"저장하지 않고 열기\",\n"
     "  \"dialog.cancel\": \"취소\",\n"
     "  \"help.caption\": \"로컬 도움말\",\n"
     "  \"media.viewerTitle\": \"미디어 뷰어 — {title}\",\n"
@@ -2196,10 +2258,18 @@ constexpr std::string_view panel_table_ko =
     "  \"save.checkBadHandleSeed\": \"DXF 핸들 수가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} 핸들이 0입니다. 원본 파일은 교체되지 않았습니다\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 핸들이 중복되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} 소유자 참조가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 소유자 참조가 잘못되었습니다. 원본 파일은 교체되지 않았습니다\",\n"
+    "  \"open.failedCaption\": \"도면을 열지 못했습니다\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name}은(는) 그대로 열려 있습니다.\",\n"
+    "  \"open.unsupportedType\": \"지원하지 않는 파일 형식: {path}\",\n"
+    "  \"open.reasonFolder\": \"폴더이며 도면 파일이 아닙니다\",\n"
+    "  \"open.reasonEmpty\": \"파일이 비어 있습니다\",\n"
+    "  \"open.reasonDenied\": \"파일을 읽을 권한이 없습니다\",\n"
+    "  \"open.recovered\": \"{name}이(가) 손상되었습니다: 읽을 수 있는 부분만 표시합니다. 보존하려면 새 이름으로 저장하십시오.\"\n"
     "}\n"sv;
 
-// pt: 305 keys.
+// pt: 315 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2491,6 +2561,8 @@ constexpr std::string_view panel_table_pt =
     "  \"dialog.unsavedQuitPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de sair\?\",\n"
     "  \"dialog.save\": \"Salvar\",\n"
     "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de abrir outro desenho\?\",\n"
+    "  \"dialog.openWithoutSaving\": \"Abrir sem salvar\",\n"
     "  \"dialog.cancel\": \"Cancelar\",\n"
     "  \"help.caption\": \"Ajuda local\",\n"
     "  \"media.viewerTitle\": \"Visualizador de mídia — {title}\",\n"
@@ -2506,10 +2578,18 @@ constexpr std::string_view panel_table_pt =
     "  \"save.checkBadHandleSeed\": \"Contador de handles DXF inválido; o arquivo no disco não foi substituído\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record}: handle zero; o arquivo no disco não foi substituído\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second}: handle duplicado; o arquivo no disco não foi substituído\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record}: referência de proprietário inválida; o arquivo no disco não foi substituído\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record}: referência de proprietário inválida; o arquivo no disco não foi substituído\",\n"
+    "  \"open.failedCaption\": \"Desenho não aberto\",\n"
+    "  \"open.failed\": \"{name}: {reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} continua aberto como estava.\",\n"
+    "  \"open.unsupportedType\": \"Tipo de arquivo não suportado: {path}\",\n"
+    "  \"open.reasonFolder\": \"é uma pasta, não um arquivo de desenho\",\n"
+    "  \"open.reasonEmpty\": \"o arquivo está vazio\",\n"
+    "  \"open.reasonDenied\": \"sem permissão para ler o arquivo\",\n"
+    "  \"open.recovered\": \"{name} está danificado: só a parte legível é mostrada. Salve-o com um novo nome para mantê-lo.\"\n"
     "}\n"sv;
 
-// zh-CN: 329 keys.
+// zh-CN: 339 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2825,6 +2905,8 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未保存的修改。退出前是否保存？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} 有尚未保存的修改。打开其他图纸前是否保存？\",\n"
+    "  \"dialog.openWithoutSaving\": \"不保存并打开\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本地帮助\",\n"
     "  \"media.viewerTitle\": \"媒体 Viewer — {title}\",\n"
@@ -2840,10 +2922,18 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"save.checkBadHandleSeed\": \"DXF 句柄计数无效，原文件未替换\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} 句柄为零，原文件未替换\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 句柄重复，原文件未替换\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} 所属对象引用无效，原文件未替换\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 所属对象引用无效，原文件未替换\",\n"
+    "  \"open.failedCaption\": \"图纸未打开\",\n"
+    "  \"open.failed\": \"{name}：{reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} 保持打开，未作更改。\",\n"
+    "  \"open.unsupportedType\": \"不支持的文件类型：{path}\",\n"
+    "  \"open.reasonFolder\": \"这是文件夹，不是图纸文件\",\n"
+    "  \"open.reasonEmpty\": \"文件为空\",\n"
+    "  \"open.reasonDenied\": \"没有读取该文件的权限\",\n"
+    "  \"open.recovered\": \"{name} 已损坏：只显示能读出的部分。如需保留，请以新文件名保存。\"\n"
     "}\n"sv;
 
-// zh-TW: 320 keys.
+// zh-TW: 330 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3150,6 +3240,8 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未儲存的修改。結束前是否儲存？\",\n"
     "  \"dialog.save\": \"儲存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
+    "  \"dialog.unsavedOpenPrompt\": \"{name} 有尚未儲存的修改。開啟其他圖紙前是否儲存？\",\n"
+    "  \"dialog.openWithoutSaving\": \"不儲存並開啟\",\n"
     "  \"dialog.cancel\": \"取消\",\n"
     "  \"help.caption\": \"本機說明\",\n"
     "  \"media.viewerTitle\": \"媒體 Viewer — {title}\",\n"
@@ -3165,7 +3257,15 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"save.checkBadHandleSeed\": \"DXF 句柄計數無效，原檔案未取代\",\n"
     "  \"save.checkZeroHandle\": \"DXF {record} 句柄為零，原檔案未取代\",\n"
     "  \"save.checkDuplicateHandle\": \"DXF {first}/{second} 句柄重複，原檔案未取代\",\n"
-    "  \"save.checkBadOwner\": \"DXF {record} 所屬物件參照無效，原檔案未取代\"\n"
+    "  \"save.checkBadOwner\": \"DXF {record} 所屬物件參照無效，原檔案未取代\",\n"
+    "  \"open.failedCaption\": \"圖紙未開啟\",\n"
+    "  \"open.failed\": \"{name}：{reason}\",\n"
+    "  \"open.keptDrawing\": \"{name} 保持開啟，未作變更。\",\n"
+    "  \"open.unsupportedType\": \"不支援的檔案類型：{path}\",\n"
+    "  \"open.reasonFolder\": \"這是資料夾，不是圖紙檔案\",\n"
+    "  \"open.reasonEmpty\": \"檔案為空\",\n"
+    "  \"open.reasonDenied\": \"沒有讀取該檔案的權限\",\n"
+    "  \"open.recovered\": \"{name} 已損壞：只顯示能讀出的部分。如需保留，請以新檔名儲存。\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

@@ -327,7 +327,7 @@ void menu_add_marker(PreviewerApp& app, const std::vector<std::uint64_t>& target
   }
   std::vector<zaruziru::Handle> leaders;
   for (const auto& p : points)
-    if (const auto h = app.scene->add_entity(path::temp_link_arrow(ax, ay, p.x, p.y))) leaders.push_back(*h);
+    if (const auto h = app.scene->add_entity(path::temp_link_arrow(app.scene->document, ax, ay, p.x, p.y))) leaders.push_back(*h);
   app.scene->mark_document_changed();
   record_undo_step(app);
   // The view shows the new leaders.
@@ -357,7 +357,7 @@ void pick_text(PreviewerApp& app) {
   if (text.empty()) return;
   app.circuit_panel.collected_texts.push_back(std::move(text));
   begin_undo_step(app);
-  app.scene->add_entity(path::temp_path_polyline(pick->plane[0], pick->plane[1]));
+  app.scene->add_entity(path::temp_path_polyline(app.scene->document, pick->plane[0], pick->plane[1]));
   app.scene->mark_document_changed();
   record_undo_step(app);
   set_status_count(app, "circuit.setNumberPicked", app.circuit_panel.collected_texts.size());

@@ -68,8 +68,7 @@ Task handle_origin_picked(PreviewerApp& app, Size2 area) {
   tasks.push_back(apply_calibration(app, area, static_cast<float>(app.view_scale), false));
   place_media_viewers(app);
   tasks.push_back(emit_pending_message(app));
-  // The moved drawing is saved at once.
-  tasks.push_back(Task::ready(message::Save{false}));
+  // The move is an edit like any other: the drawing is marked unsaved, and saving it is the user's.
   return Task::batch(std::move(tasks));
 }
 

@@ -51,9 +51,11 @@ std::optional<WorldPick> pick_world_point(PreviewerApp& app, Size2 cursor, Size2
     view.matrix = query.view_projection;
     view.origin = query.eye;
     view.viewport = query.viewport;
-    pick::InteractionOverlay overlay =
-        scene.refresh_interaction_overlay(content, pick.point, view, 2.0f * app.object_snap.aperture, false);
-    pick.snap = snap::find_object_snap(app.object_snap, query, snap::InteractionHits::from_overlay(std::move(overlay)));
+    pick.snap = snap_or_none([&] {
+      pick::InteractionOverlay overlay =
+          scene.refresh_interaction_overlay(content, pick.point, view, 2.0f * app.object_snap.aperture, false);
+      return snap::find_object_snap(app.object_snap, query, snap::InteractionHits::from_overlay(std::move(overlay)));
+    });
   }
   if (pick.snap) {
     shift(pick.snap->screen, origin_x, origin_y);

@@ -20,6 +20,17 @@ struct WorldPick {
   snap::Point3d target() const { return snap ? snap->point : point; }
 };
 
+// The result of an object-snap search, or none when the search ends abnormally (a fault inside it,
+// memory running out): the pick goes on with its plane point, and the update step with it.
+template <class Search>
+std::optional<snap::SnapResult> snap_or_none(Search&& search) noexcept {
+  try {
+    return search();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 // None for a canvas without area or a point outside every viewport. The point becomes the drawing
 // area's cursor whenever the canvas has an area.
 std::optional<WorldPick> pick_world_point(PreviewerApp& app, Size2 cursor, Size2 canvas);

@@ -83,7 +83,7 @@ double line_weight(const PreviewerApp& app) { return path_line_weight(app.line_w
 // The polyline of the drawn points under the drawing's handle, created at the second point.
 void commit_path_polyline(PreviewerApp& app) {
   if (app.path_points.size() < 2) return;
-  auto line = make_path_polyline(app.path_points, app.path_panel.path_bulges, line_weight(app));
+  auto line = make_path_polyline(app.scene->document, app.path_points, app.path_panel.path_bulges, line_weight(app));
   if (app.path_temp_entity) {
     line->set_handle(*app.path_temp_entity);
     app.scene->replace_entity(std::move(line));
@@ -121,8 +121,16 @@ void reset_drawing(PreviewerApp& app) {
 
 // --- Drawing mode ----------------------------------------------------------------------------------
 
+// What a mode made is said in the main window's status line too: the panel that says it is hidden
+// while the mode runs.
+void tell_result(PreviewerApp& app) {
+  app.path_panel.result_in_mode = true;
+  app.status_text = app.path_panel.status_text;
+}
+
 Task draw_start(PreviewerApp& app) {
   end_all_modes(app);
+  app.path_panel.result_in_mode = false;
   app.path_drawing = true;
   reset_drawing(app);
   app.path_temp_entity.reset();
@@ -172,6 +180,7 @@ Task draw_finish(PreviewerApp& app) {
     const std::string handle = handle_text(*drawn);
     const std::array<std::pair<std::string_view, std::string_view>, 2> args{{{"count", count}, {"handle", handle}}};
     app.path_panel.status_text = app.ui_text.format("path.drawDone", args);
+    tell_result(app);
     record_undo_step(app);
   } else {
     set_status(app, "path.drawTooFew");
@@ -181,10 +190,11 @@ Task draw_finish(PreviewerApp& app) {
 }
 
 Task draw_cancel(PreviewerApp& app) {
+  const bool unfinished = !app.path_points.empty();
   remove_unfinished_path(app);
   app.path_drawing = false;
   reset_drawing(app);
-  set_status(app, "path.drawCancelled");
+  if (unfinished || !std::exchange(app.path_panel.result_in_mode, false)) set_status(app, "path.drawCancelled");
   abandon_undo_step(app);
   return restore_panel_window(app);
 }
@@ -232,6 +242,7 @@ void restore(PreviewerApp& app) {
 Task pick_text_start(PreviewerApp& app) {
   end_all_modes(app);
   app.text_pick_active = true;
+  app.path_panel.result_in_mode = false;
   clear_text_picks(app);
   clear_snap(app);
   clear_preview(app);
@@ -246,7 +257,7 @@ Task pick_text_cancel(PreviewerApp& app) {
   clear_snap(app);
   clear_preview(app);
   clear_selection_by(app, 2);
-  set_status(app, "path.pickTextCancelled");
+  if (!std::exchange(app.path_panel.result_in_mode, false)) set_status(app, "path.pickTextCancelled");
   return restore_panel_window(app);
 }
 
@@ -262,6 +273,7 @@ Task pick_text_convert(PreviewerApp& app) {
     return restore_panel_window(app);
   }
   set_status_count(app, "path.lineConverted", result.converted);
+  tell_result(app);
   return Task::none();
 }
 
@@ -468,13 +480,11 @@ std::optional<CursorPick> pick_cursor_point(PreviewerApp& app, Size2 cursor, Siz
   query.eye = {eye.x, eye.y, eye.z};
   // The projection is the cell's: so is the rectangle its points are taken into.
   query.viewport = {0.0f, 0.0f, rect.width, rect.height};
-  std::optional<snap::SnapResult> found;
-  if (leave_out) {
+  std::optional<snap::SnapResult> found = snap_or_none([&] {
+    if (!leave_out) return snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(*build));
     const std::vector<WireModel> candidates = wires_except_entity(*build, *leave_out);
-    found = snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(candidates));
-  } else {
-    found = snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(*build));
-  }
+    return snap::find_object_snap(app.object_snap, query, std::span<const WireModel>(candidates));
+  });
   if (found) {
     found->screen[0] += ox;
     found->screen[1] += oy;
@@ -521,7 +531,7 @@ void place_next_batch(PreviewerApp& app, const std::array<double, 3>& base) {
     auto insert = std::make_shared<zaruziru::Insert>(scene::new_block_reference(
         app.scene->document, kLineNumberBlock, at, 1.0,
         {{std::string(kTagLineNumber), batch[k].line_number}, {std::string(kTagCircuitNumber), batch[k].circuit_number}}));
-    tag_path_xdata(*insert);
+    tag_path_xdata(app.scene->document, *insert);
     app.scene->add_entity(std::move(insert));
   }
   app.scene->mark_document_changed();
@@ -642,6 +652,8 @@ Task handle_path_message(PreviewerApp& app, PathMessage message) {
         } else if constexpr (std::is_same_v<M, BranchConfirm>) {
           if (app.picked_path_set.empty()) return branch_cancel(app);
           assign_branch(app);
+          // Assigned or refused, the answer is seen while the panel is hidden.
+          app.status_text = app.path_panel.status_text;
         } else if constexpr (std::is_same_v<M, BranchCancel>) {
           return branch_cancel(app);
         } else if constexpr (std::is_same_v<M, DeleteTemp>) {

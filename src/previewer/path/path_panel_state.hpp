@@ -25,6 +25,9 @@ namespace path {
 
 struct PathPanelState {
   std::optional<std::string> status_text;
+  // The running mode made something (a path line, converted texts): leaving it keeps the panel's
+  // word about that instead of calling the mode cancelled.
+  bool result_in_mode = false;
   std::vector<zaruziru::Handle> scanned_paths;
   bool paths_highlighted = false;
   // One bulge per drawn segment; the points are the shell's path_points.

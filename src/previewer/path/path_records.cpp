@@ -7,19 +7,13 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/records/texts.hpp"
+#include "scene/mod/marker_references.hpp"
 
 namespace vorn::previewer::path {
 namespace {
 
-void append_record(zaruziru::AnyEntity& entity, std::string_view application, std::string_view value) {
-  zaruziru::ExtendedDataRecord record;
-  record.application_name = std::string(application);
-  record.values.push_back(zaruziru::ExtendedDataValue::string(std::string(value)));
-  entity.common.extra_mut().extended_data.records.push_back(std::move(record));
-}
-
-std::shared_ptr<zaruziru::LwPolyline> two_point_marker(double ax, double ay, double bx, double by, double start_width,
-                                                       double end_width) {
+std::shared_ptr<zaruziru::LwPolyline> two_point_marker(zaruziru::Document& document, double ax, double ay, double bx,
+                                                       double by, double start_width, double end_width) {
   auto line = std::make_shared<zaruziru::LwPolyline>();
   line->common.color = zaruziru::Color::index(2);
   zaruziru::LwVertex first{ax, ay};
@@ -27,7 +21,7 @@ std::shared_ptr<zaruziru::LwPolyline> two_point_marker(double ax, double ay, dou
   first.end_width = end_width;
   line->vertices.push_back(first);
   line->vertices.push_back(zaruziru::LwVertex{bx, by});
-  mark_temp_entity(*line);
+  mark_temp_entity(document, *line);
   return line;
 }
 
@@ -47,16 +41,21 @@ bool has_temp_record(const zaruziru::AnyEntity& entity) {
   return false;
 }
 
-void tag_path_xdata(zaruziru::AnyEntity& entity) { append_record(entity, kPathApplication, kPathValue); }
-
-void mark_temp_entity(zaruziru::AnyEntity& entity) { append_record(entity, kTempApplication, kTempValue); }
-
-std::shared_ptr<zaruziru::LwPolyline> temp_path_polyline(double x, double y) {
-  return two_point_marker(x - 5.0, y - 5.0, x, y, 3.0, 0.0001);
+void tag_path_xdata(zaruziru::Document& document, zaruziru::AnyEntity& entity) {
+  scene::append_xdata_string(document, entity, kPathApplication, kPathValue);
 }
 
-std::shared_ptr<zaruziru::LwPolyline> temp_link_arrow(double ax, double ay, double bx, double by) {
-  return two_point_marker(ax, ay, bx, by, 1.0, 0.001);
+void mark_temp_entity(zaruziru::Document& document, zaruziru::AnyEntity& entity) {
+  scene::append_xdata_string(document, entity, kTempApplication, kTempValue);
+}
+
+std::shared_ptr<zaruziru::LwPolyline> temp_path_polyline(zaruziru::Document& document, double x, double y) {
+  return two_point_marker(document, x - 5.0, y - 5.0, x, y, 3.0, 0.0001);
+}
+
+std::shared_ptr<zaruziru::LwPolyline> temp_link_arrow(zaruziru::Document& document, double ax, double ay, double bx,
+                                                    double by) {
+  return two_point_marker(document, ax, ay, bx, by, 1.0, 0.001);
 }
 
 double path_line_weight(std::string_view text) {
@@ -68,7 +67,8 @@ double path_line_weight(std::string_view text) {
   return value < 0.0 ? 0.0 : value;
 }
 
-std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(const std::vector<std::array<double, 3>>& points,
+std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(zaruziru::Document& document,
+                                                         const std::vector<std::array<double, 3>>& points,
                                                          const std::vector<double>& bulges, double width) {
   auto line = std::make_shared<zaruziru::LwPolyline>();
   line->common.color = zaruziru::Color::rgb(255, 0, 0);
@@ -80,7 +80,7 @@ std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(const std::vector<std::
     if (i < bulges.size() && i + 1 < points.size()) vertex.bulge = bulges[i];
     line->vertices.push_back(vertex);
   }
-  tag_path_xdata(*line);
+  tag_path_xdata(document, *line);
   return line;
 }
 

@@ -50,22 +50,26 @@ bool has_path_record(const zaruziru::AnyEntity& entity);
 // A record named "Temp" in any ASCII case: the marker deletion's test.
 bool has_temp_record(const zaruziru::AnyEntity& entity);
 
+// The records below register their application in the drawing's application id table as they
+// are written: a DWG save keeps only the extended data of registered applications.
 // Appends the path record ("路径" with the one string "路径数据").
-void tag_path_xdata(zaruziru::AnyEntity& entity);
+void tag_path_xdata(zaruziru::Document& document, zaruziru::AnyEntity& entity);
 // Appends the temporary-marker record ("Temp" with the one string "路径数据临时").
-void mark_temp_entity(zaruziru::AnyEntity& entity);
+void mark_temp_entity(zaruziru::Document& document, zaruziru::AnyEntity& entity);
 
 // The arrow that points at P from 5 units down and to the left, tapering to P.
-std::shared_ptr<zaruziru::LwPolyline> temp_path_polyline(double x, double y);
+std::shared_ptr<zaruziru::LwPolyline> temp_path_polyline(zaruziru::Document& document, double x, double y);
 // The arrow from A to B, tapering from width 1 at A.
-std::shared_ptr<zaruziru::LwPolyline> temp_link_arrow(double ax, double ay, double bx, double by);
+std::shared_ptr<zaruziru::LwPolyline> temp_link_arrow(zaruziru::Document& document, double ax, double ay, double bx,
+                                                    double by);
 
 // The path line weight from the settings text: a decimal number, negative raised to 0, 0 when the
 // text is not a number.
 double path_line_weight(std::string_view text);
 
 // A path polyline through the points (x, y) with the segment bulges, red, of constant width w.
-std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(const std::vector<std::array<double, 3>>& points,
+std::shared_ptr<zaruziru::LwPolyline> make_path_polyline(zaruziru::Document& document,
+                                                         const std::vector<std::array<double, 3>>& points,
                                                          const std::vector<double>& bulges, double width);
 
 // The block reference's first attribute with the tag (ASCII case ignored, tag as stored).

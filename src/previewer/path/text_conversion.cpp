@@ -122,8 +122,8 @@ TextConversion convert_texts_to_line_numbers(PreviewerApp& app) {
       attribute.invisible = !zaruziru::ascii_iequals(def.tag, kTagLineNumber);
       insert->attributes.push_back(std::move(attribute));
     }
-    tag_path_xdata(*insert);
-    app.scene->add_entity(temp_path_polyline(record.position.x, record.position.y));
+    tag_path_xdata(app.scene->document, *insert);
+    app.scene->add_entity(temp_path_polyline(app.scene->document, record.position.x, record.position.y));
     app.scene->add_entity(std::move(insert));
     converted.push_back(record.handle);
   }
@@ -194,7 +194,7 @@ void assign_branch(PreviewerApp& app) {
     app.scene->replace_entity(entity);
     arrows.emplace_back(from, end);
   }
-  for (const auto& [from, to] : arrows) app.scene->add_entity(temp_link_arrow(from.x, from.y, to.x, to.y));
+  for (const auto& [from, to] : arrows) app.scene->add_entity(temp_link_arrow(app.scene->document, from.x, from.y, to.x, to.y));
   app.scene->mark_document_changed();
   finish(count_text(app, "path.branchUpdated", updated));
   record_undo_step(app);

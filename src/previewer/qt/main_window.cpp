@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QShowEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "scene/pipeline/gl/drawing_area.hpp"
 
@@ -73,7 +75,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       sink_(message::CursorMoved{id_, {static_cast<float>(p.x()), static_cast<float>(p.y())}});
       break;
     }
-    case QEvent::MouseButtonPress: {
+    // The toolkit hands the second press of a quick pair as a double-click in place of a press: it
+    // is a press like the first, and the application's own timing tells a double press.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
       if (button == Qt::LeftButton) sink_(message::CanvasEvent{});
       if (button == Qt::RightButton) sink_(message::CanvasRightPressed{});
@@ -130,6 +135,22 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   const Size2 corner{static_cast<float>(x()), static_cast<float>(y())};
   sink_(message::WindowEvent{previewer::WindowEvent{WindowEventKind::Moved, area_size(), corner, {}}, id_});
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  previewer::WindowEvent opened{WindowEventKind::Opened, area_size(), {}, {}};
+  opened.scale_factor = static_cast<float>(devicePixelRatioF());
+  sink_(message::WindowEvent{std::move(opened), id_});
+  // Moved to a screen of another pixel ratio: the drawing's true size follows.
+  if (QWindow* window = windowHandle(); window && !screen_watched_) {
+    screen_watched_ = true;
+    QObject::connect(window, &QWindow::screenChanged, this, [this] {
+      previewer::WindowEvent changed{WindowEventKind::ScaleChanged, area_size(), {}, {}};
+      changed.scale_factor = static_cast<float>(devicePixelRatioF());
+      sink_(message::WindowEvent{std::move(changed), id_});
+    });
+  }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

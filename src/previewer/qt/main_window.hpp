@@ -36,6 +36,7 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -45,6 +46,7 @@ class MainWindow : public QWidget {
   Sink sink_;
   pipeline::DrawingArea* area_ = nullptr;
   QLabel* status_ = nullptr;
+  bool screen_watched_ = false;
 };
 
 }  // namespace vorn::previewer

@@ -19,9 +19,9 @@ std::string with_count(const i18n::UiText& texts, std::string_view key, std::siz
 }  // namespace
 
 std::string status_prompt(const i18n::UiText& texts, const PromptState& s) {
-  // An armed erase says so at once, also while it waits for its objects: the ordinary selection
-  // prompt would not tell it from no command at all.
-  if (s.erase != EraseStage::None) return with_count(texts, "cad.prompt.eraseConfirm", s.erase_count);
+  // An armed erase with objects asks for Enter; without, it asks for the objects first.
+  if (s.erase == EraseStage::WaitingForConfirmation) return with_count(texts, "cad.prompt.eraseConfirm", s.erase_count);
+  if (s.erase == EraseStage::WaitingForSelection) return texts.get("cad.prompt.select");
   if (s.move_to_origin) return texts.get("cad.prompt.moveAllOrigin");
   if (s.grip_dragged) return texts.get("cad.prompt.gripPoint");
   if (s.media_marker_pick) return texts.get(s.media_marker_corner ? "cad.prompt.corner" : "viewer.pickMarkers");

@@ -1,6 +1,7 @@
 #include "previewer/panels/mosaic/mosaic_messages.hpp"
 
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
+#include "previewer/settings_commands.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/view_commands.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -17,6 +18,7 @@ Task handle_apply_viewport_grid(PreviewerApp& app, const message::ApplyViewportG
 }
 
 Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) {
+  take_view_scale(app, grid.scale_factor);
   if (app.in_interactive_mode()) return Task::none();
   apply_viewport_grid(app, grid.area[0], grid.area[1], grid.scale_factor, true);
   // A grid whose cells show none of the drawing any more is fitted to the drawing's extents (the

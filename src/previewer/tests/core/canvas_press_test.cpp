@@ -1,7 +1,7 @@
 // Presses in the drawing area of a real view: a click picks the entity under it, a window from left
 // to right takes what lies inside, a tiny window clears the selection, a grip is taken, dragged and
 // dropped as one undoable edit, and the origin pick moves the drawing so the snapped point becomes
-// the origin, then saves.
+// the origin as an unsaved edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,7 +213,7 @@ TEST(CanvasPress, AGripDraggedNearAHatchSnapsToItsBoundaryCornersAndArcCentresWh
   }
 }
 
-TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
+TEST(OriginPick, TheSnappedPointBecomesTheOriginAsAnUnsavedEditThatNothingSaves) {
   PressDrawing d = press_drawing();
   PreviewerApp& app = d.app;
   app.update(message::StartOriginPick{});
@@ -231,7 +231,8 @@ TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
   EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.right)->start, (Vector3{0, 0, 0}));
   EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->start, (Vector3{-20, 0, 0}));
   EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
-  // A save follows.
+  EXPECT_TRUE(app.has_unsaved_edits());
+  // No save follows: that is the user's to ask for.
   const auto is_save = [](const Task& t) {
     const auto* r = std::get_if<task::Ready>(&t.kind);
     return r && std::holds_alternative<message::Save>(*r->message);
@@ -240,7 +241,7 @@ TEST(OriginPick, TheSnappedPointBecomesTheOriginAndTheDrawingIsSaved) {
   if (const auto* batch = std::get_if<task::Batch>(&done.kind)) {
     for (const Task& t : batch->tasks) saves = saves || is_save(t);
   }
-  EXPECT_TRUE(saves);
+  EXPECT_FALSE(saves);
 }
 
 // The operations of the window tasks of a task, batches included.

@@ -39,7 +39,7 @@ ListDrawing list_drawing() {
   settings.language = "en-US";
   ListDrawing d{test_support::booted_app(settings), {}, {}, {}, {}, {}};
   scene::Scene& scene = *d.app.scene;
-  d.path = *scene.add_entity(path::make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {0.0}, 0.0));
+  d.path = *scene.add_entity(path::make_path_polyline(scene.document, {{0, 0, 0}, {10, 0, 0}}, {0.0}, 0.0));
   d.line = *scene.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 10, 0}, {10, 10, 0})));
   d.first_text = *scene.add_entity(text_at(20, "A"));
   auto notes = std::make_shared<zaruziru::MText>();

@@ -60,6 +60,9 @@ TEST(KeyConversion, CapturedKeysRunOnlyHelpOpenAndSave) {
       {"a key without a combination types", keyboard::KeyPressed{std::nullopt, U'7', false},
        PreviewerMessage(message::TypedKey{}).index()},
       {"Escape cancels", press({false, false, false, false, "ESCAPE"}, false), PreviewerMessage(message::Cancel{}).index()},
+      {"Delete erases", press({false, false, false, false, "DELETE"}, false), PreviewerMessage(message::Erase{}).index()},
+      {"Delete in a field is the field's", press({false, false, false, false, "DELETE"}, true), none},
+      {"Shift+Delete erases nothing", press({false, false, false, true, "DELETE"}, false), none},
       {"Down goes to the next circuit", press({false, false, false, false, "DOWN"}, false),
        PreviewerMessage(message::Circuit{}).index()},
   };
@@ -251,6 +254,13 @@ TEST(Pointer, RightPressFinishesTheActivePickInItsOrder) {
     ASSERT_TRUE(std::holds_alternative<message::Path>(*out));
     EXPECT_EQ(std::get<message::Path>(*out).message.index(), c.path_index);
   }
+  // The media-marker pick comes first and ends as its prompt says: with nothing picked yet, it asks
+  // for the markers again.
+  PreviewerApp app = windowed_app();
+  app.media_pick_url = "https://example.invalid/clip";
+  app.branch_pick_active = true;
+  EXPECT_TRUE(app.update(message::CanvasRightPressed{}).is_none());
+  EXPECT_EQ(app.status_text, app.ui_text.get("viewer.pickMarkers"));
 }
 
 TEST(Tabs, AClickSelectsAndADragMovesTheWindow) {
@@ -351,7 +361,8 @@ TEST(OpenFlow, TypesAreCheckedAndStateIsReset) {
     } else {
       EXPECT_TRUE(task.is_none());
       ASSERT_TRUE(std::holds_alternative<load_status::Failed>(app.load_status));
-      EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, std::string("Unsupported file type: ") + c.path);
+      // In the interface's language (Chinese by default).
+      EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, std::string("不支持的文件类型：") + c.path);
       EXPECT_EQ(app.save_generation, 4u);
     }
   }
@@ -383,10 +394,10 @@ TEST(OpenFlow, StaleAndFailedResults) {
   EXPECT_TRUE(std::holds_alternative<message::TaskFinished>(work->work()));
   EXPECT_TRUE(std::holds_alternative<load_status::Loading>(app.load_status));
 
-  // The current one failed: the file name, a colon and the message.
+  // The current one failed: the file name, a colon of the interface's language and the message.
   EXPECT_TRUE(app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"broken", {}, {}}}}).is_none());
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(app.load_status));
-  EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, "second.dxf: broken");
+  EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, "second.dxf：broken");
   // After the failure even a result of the current generation is stale.
   EXPECT_TRUE(std::holds_alternative<task::Background>(
       app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"again", {}, {}}}}).kind));

@@ -48,7 +48,7 @@ void add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::strin
   insert->attributes.emplace_back(std::string(path::kTagCircuitNumber), "A");
   insert->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(branch));
   insert->attributes.emplace_back(std::string(path::kTagBranchEnd), std::move(end));
-  path::tag_path_xdata(*insert);
+  path::tag_path_xdata(scene.document, *insert);
   ASSERT_TRUE(scene.add_entity(insert));
 }
 
@@ -68,7 +68,7 @@ TEST_F(ShellWindow, ACircuitHighlightShowsBlinksAndClears) {
   ASSERT_TRUE(box);
   const double y = ((*box)[1] + (*box)[4]) / 2.0;
   const zaruziru::Vector3 from{(*box)[0], y, 0}, to{(*box)[3], y, 0};
-  const auto line = scene.add_entity(path::make_path_polyline({{from.x, from.y, 0}, {to.x, to.y, 0}}, {}, 1.0));
+  const auto line = scene.add_entity(path::make_path_polyline(scene.document, {{from.x, from.y, 0}, {to.x, to.y, 0}}, {}, 1.0));
   ASSERT_TRUE(line);
   add_line_number_block(scene, from, "A1", *line, "Start");
   add_line_number_block(scene, to, "A2", *line, "END");

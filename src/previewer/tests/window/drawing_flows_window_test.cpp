@@ -101,12 +101,7 @@ class DrawingFlowsWindow : public ShellWindow {
  protected:
   // Opens a drawing, lets the 1:1 window step aside and waits until the fitted view settles.
   void open(ShellRuntime& runtime) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-    runtime.one_to_one_window()->close();
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
-    runtime.window()->activateWindow();
+    wait_loaded_without_panel(runtime);
     settle(runtime);
   }
 
@@ -287,21 +282,36 @@ TEST_F(DrawingFlowsWindow, AnErasedCircleBroughtBackByUndoIsDrawnInItsLayerColou
   const QImage plain = frame_now(runtime);
   ASSERT_GT(count_pixels(plain, box, near_colour(kWallsWhite)), 20) << "the circle is not drawn in its layer colour";
 
-  // The steps a user takes: click the circle, e, Enter, Ctrl+Z, Escape, the pointer away.
-  click_to_select(runtime, {3300, 6500, 0}, kStoreCircle);
-  EXPECT_GT(count_pixels(frame_now(runtime), box, is_selection_blue), 20) << "the selected circle is not blue";
-  press_key(runtime, Qt::Key_E);
-  press_key(runtime, Qt::Key_Return);
-  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(kStoreCircle) == nullptr; }, 5s));
-  press_key(runtime, Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(kStoreCircle) != nullptr; }, 5s));
-  deselect_and_move_away(runtime);
-  ASSERT_TRUE(runtime.state().scene->selected_handles.empty());
-  EXPECT_EQ(prompt_of(runtime), select_prompt(runtime));
+  // The steps a user takes: click the circle, erase it (e and Enter, or the Delete key), Ctrl+Z,
+  // Escape, the pointer away.
+  struct Way {
+    const char* name;
+    std::vector<Qt::Key> keys;
+  };
+  for (const Way& way : {Way{"e, Enter", {Qt::Key_E, Qt::Key_Return}}, Way{"Delete", {Qt::Key_Delete}}}) {
+    SCOPED_TRACE(way.name);
+    const std::size_t undo_steps = runtime.state().undo_history.undo_list().size();
+    click_to_select(runtime, {3300, 6500, 0}, kStoreCircle);
+    EXPECT_GT(count_pixels(frame_now(runtime), box, is_selection_blue), 20) << "the selected circle is not blue";
+    for (Qt::Key key : way.keys) press_key(runtime, key);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(kStoreCircle) == nullptr; }, 5s));
+    EXPECT_EQ(runtime.state().undo_history.undo_list().size(), undo_steps + 1);
+    EXPECT_TRUE(runtime.state().has_unsaved_edits());
+    press_key(runtime, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(kStoreCircle) != nullptr; }, 5s));
+    deselect_and_move_away(runtime);
+    ASSERT_TRUE(runtime.state().scene->selected_handles.empty());
+    EXPECT_EQ(prompt_of(runtime), select_prompt(runtime));
 
-  const QImage after = frame_now(runtime);
-  EXPECT_EQ(count_pixels(after, box, is_selection_blue), 0) << "the restored circle is still drawn as selected";
-  EXPECT_LE(changed_pixels(plain, after, box), 10) << "the restored circle is not drawn as before";
+    const QImage after = frame_now(runtime);
+    EXPECT_EQ(count_pixels(after, box, is_selection_blue), 0) << "the restored circle is still drawn as selected";
+    EXPECT_LE(changed_pixels(plain, after, box), 10) << "the restored circle is not drawn as before";
+  }
+  // Delete with nothing selected erases nothing and arms nothing.
+  const std::size_t entities = runtime.state().scene->document.entity_count();
+  press_key(runtime, Qt::Key_Delete);
+  EXPECT_EQ(runtime.state().scene->document.entity_count(), entities);
+  EXPECT_EQ(runtime.state().erase_state, 0);
 }
 
 TEST_F(DrawingFlowsWindow, ALineAndABlockReferenceAreDrawnInTheirLayerColourAfterAGripEdit) {
@@ -339,14 +349,19 @@ TEST_F(DrawingFlowsWindow, ALineAndABlockReferenceAreDrawnInTheirLayerColourAfte
       << "the moved block reference is not drawn in its layer colour";
 }
 
-TEST_F(DrawingFlowsWindow, AnArmedEraseShowsItsPromptAtOnceAndEndsWithEscapeOrAnOpen) {
+TEST_F(DrawingFlowsWindow, AnArmedEraseAsksForObjectsAndEndsWithEscapeOrAnOpen) {
   ShellRuntime runtime(kSample, windowed_settings());
   open(runtime);
   ASSERT_EQ(prompt_of(runtime), select_prompt(runtime));
+  // Armed with nothing selected, the erase asks for the objects (once the typed letter's pause is
+  // over, the command line gives way to it).
   press_key(runtime, Qt::Key_E);
-  EXPECT_EQ(prompt_of(runtime), prompt_with_count(runtime, "cad.prompt.eraseConfirm", "0")) << "the armed erase says nothing";
+  ASSERT_NE(runtime.state().erase_state, 0);
+  EXPECT_TRUE(wait_for([&] { return prompt_of(runtime) == select_prompt(runtime); }, 5s)) << prompt_of(runtime);
+  EXPECT_NE(prompt_of(runtime), prompt_with_count(runtime, "cad.prompt.eraseConfirm", "0"));
   press_key(runtime, Qt::Key_Return);
-  EXPECT_EQ(prompt_of(runtime), prompt_with_count(runtime, "cad.prompt.eraseConfirm", "0"));
+  EXPECT_EQ(prompt_of(runtime), select_prompt(runtime));
+  EXPECT_NE(runtime.state().erase_state, 0);
   press_key(runtime, Qt::Key_Escape);
   EXPECT_EQ(runtime.state().erase_state, 0);
   EXPECT_EQ(prompt_of(runtime), select_prompt(runtime));

@@ -25,26 +25,8 @@ using namespace window_tests;
 
 class NavigationTiming : public ShellWindow {};
 
-// The switch is read once per process: the test runs in a copy of the program that has it. True in
-// that copy; false in the first run, once the copy has passed or failed.
-bool in_a_run_with_perf() {
-  if (std::getenv("PERF")) return true;
-  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setenv("PERF", "1", 1);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-    const std::string filter = "--gtest_filter=NavigationTiming." + name;
-    ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with PERF failed";
-  return false;
-}
+// The switch is read once per process: the test runs in a copy of the program that has it.
+bool in_a_run_with_perf() { return in_a_copy_with("PERF", "1"); }
 
 // The timing lines of one gesture in the model layout seen so far.
 long timing_lines(std::string_view op) {

@@ -11,7 +11,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 #include "previewer/display_settings.hpp"
 #include "shell_window_fixture.hpp"
@@ -268,6 +273,188 @@ TEST_F(QuitWithEdits, QuitWithoutSavingLeavesTheFileAsItWas) {
   expect_unsaved_question(*close_answering(runtime, QMessageBox::Discard));
   ASSERT_TRUE(wait_for([&] { return fs::exists(settings); }, 10s)) << "Quit without saving did not quit";
   EXPECT_EQ(file_text(drawing), original);
+  EXPECT_FALSE(fs::exists(folder_ / "edited.dxf.bak"));
+}
+
+
+// Opening another drawing over unsaved edits asks as quitting does, whether the drawing comes from
+// the open dialog (Ctrl+O) or is dropped on the window.
+class OpenWithEdits : public QuitWithEdits {
+ protected:
+  void SetUp() override {
+    QuitWithEdits::SetUp();
+    drawing_ = folder_ / "edited.dxf";
+    fs::copy_file(kExample, drawing_);
+    fs::permissions(drawing_, fs::perms::owner_read | fs::perms::owner_write);
+    other_ = folder_ / "other.dxf";
+    std::ofstream(other_) << kSmallDxf;
+    original_ = file_text(drawing_);
+  }
+  // Ctrl+O in the main window, the other drawing's path typed into the dialog, and the question that
+  // follows answered with `button`.
+  std::shared_ptr<SeenBox> open_other_with_ctrl_o(ShellRuntime& runtime, QMessageBox::StandardButton button) {
+    runtime.window()->activateWindow();
+    press_key(runtime, Qt::Key_O, Qt::ControlModifier);
+    QFileDialog* dialog = nullptr;
+    EXPECT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "Ctrl+O showed no dialog";
+    if (!dialog) return std::make_shared<SeenBox>();
+    const auto seen = answer_next_box(button);
+    type_name(dialog, QString::fromStdString(other_.string()));
+    EXPECT_TRUE(wait_for([&] { return seen->seen; }, 10s)) << "the other drawing was opened without a question";
+    return seen;
+  }
+  // The other drawing dropped on the main window, as the window system hands a drop over.
+  std::shared_ptr<SeenBox> drop_other(ShellRuntime& runtime, QMessageBox::StandardButton button) {
+    return drop(runtime, other_, button);
+  }
+  static std::shared_ptr<SeenBox> drop(ShellRuntime& runtime, const fs::path& file, QMessageBox::StandardButton button) {
+    const auto seen = answer_next_box(button);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    const QPoint at(runtime.window()->width() / 2, runtime.window()->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(runtime.window(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(runtime.window(), &drop);
+    EXPECT_TRUE(wait_for([&] { return seen->seen; }, 60s)) << file.filename().string() << ": no box";
+    return seen;
+  }
+  static bool shows(const ShellRuntime& runtime, const fs::path& path) {
+    const auto* loaded = std::get_if<load_status::Loaded>(&runtime.state().load_status);
+    return loaded && fs::equivalent(loaded->path, path);
+  }
+  static void expect_open_question(const SeenBox& box) {
+    EXPECT_NE(box.text.find("edited.dxf has edits that are not saved"), std::string::npos) << box.text;
+    for (const char* label : {"Save", "Open without saving", "Cancel"})
+      EXPECT_NE(std::find(box.buttons.begin(), box.buttons.end(), label), box.buttons.end()) << label;
+  }
+  fs::path drawing_, other_;
+  std::string original_;
+};
+
+TEST_F(OpenWithEdits, CancelKeepsTheEditedDrawingAndOpenWithoutSavingOpensTheOther) {
+  ShellRuntime runtime(drawing_, english());
+  open_and_edit(runtime);
+  const std::size_t edited_count = runtime.state().scene->document.entity_count();
+
+  expect_open_question(*open_other_with_ctrl_o(runtime, QMessageBox::Cancel));
+  QTest::qWait(300);
+  EXPECT_TRUE(shows(runtime, drawing_));
+  EXPECT_TRUE(runtime.state().has_unsaved_edits());
+  EXPECT_EQ(runtime.state().scene->document.entity_count(), edited_count);
+
+  expect_open_question(*drop_other(runtime, QMessageBox::Cancel));
+  QTest::qWait(300);
+  EXPECT_TRUE(shows(runtime, drawing_));
+  EXPECT_TRUE(runtime.state().has_unsaved_edits());
+
+  expect_open_question(*drop_other(runtime, QMessageBox::Discard));
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, other_); }, 60s)) << "Open without saving did not open the drawing";
+  EXPECT_FALSE(runtime.state().has_unsaved_edits());
+  EXPECT_EQ(file_text(drawing_), original_);
+  EXPECT_FALSE(fs::exists(folder_ / "edited.dxf.bak"));
+}
+
+TEST_F(OpenWithEdits, SaveWritesTheEditsAndThenOpensTheOther) {
+  ShellRuntime runtime(drawing_, english());
+  open_and_edit(runtime);
+  expect_open_question(*open_other_with_ctrl_o(runtime, QMessageBox::Save));
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, other_); }, 60s)) << "the drawing did not open after the save";
+  EXPECT_NE(file_text(drawing_), original_);
+  EXPECT_EQ(file_text(folder_ / "edited.dxf.bak"), original_);
+  EXPECT_FALSE(runtime.state().has_unsaved_edits());
+}
+
+// A file that cannot be opened says why in the interface's language, in a box, and the drawing on
+// show stays with its save: Ctrl+S still saves it in place.
+TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
+  const fs::path empty = folder_ / "empty.dxf";
+  std::ofstream{empty};
+  const fs::path folder = folder_ / "folder.dxf";
+  fs::create_directories(folder);
+  const fs::path cut = folder_ / "cut.dwg";
+  {
+    std::ifstream in(fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg", std::ios::binary);
+    std::string bytes(2048, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(in.gcount(), 2048);
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  DisplayCalibration chinese = windowed_settings();
+  chinese.language = "zh-CN";
+  ShellRuntime runtime(drawing_, chinese);
+  wait_loaded(runtime);
+  struct Case {
+    fs::path file;
+    const char* reason;  // the interface's text for it, or none
+  };
+  for (const Case& c : {Case{empty, "open.reasonEmpty"}, Case{folder, "open.reasonFolder"}, Case{cut, nullptr}}) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto box = drop(runtime, c.file, QMessageBox::Ok);
+    ASSERT_TRUE(box->seen);
+    EXPECT_TRUE(has_chinese(box->text)) << box->text;
+    EXPECT_TRUE(has_chinese(box->title)) << box->title;
+    EXPECT_NE(box->text.find(c.file.filename().string()), std::string::npos) << box->text;
+    EXPECT_NE(box->text.find("edited.dxf"), std::string::npos) << "the box does not say what stays open: " << box->text;
+    if (c.reason) EXPECT_NE(box->text.find(runtime.state().ui_text.get(c.reason)), std::string::npos) << box->text;
+    QTest::qWait(200);
+    EXPECT_TRUE(shows(runtime, drawing_));
+    ASSERT_TRUE(runtime.state().document_path.has_value());
+    EXPECT_TRUE(fs::equivalent(*runtime.state().document_path, drawing_));
+  }
+  runtime.window()->activateWindow();
+  press_key(runtime, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(wait_for([&] { return runtime.state().save_status == std::optional(SaveStatus::Saved); }, 60s))
+      << "Ctrl+S no longer saves the drawing on show";
+  EXPECT_TRUE(fs::exists(folder_ / "edited.dxf.bak"));
+
+  // A cut DXF opens with what could be read of it, and the status line says so.
+  const fs::path half = folder_ / "half.dxf";
+  {
+    const std::string whole = file_text(kExample);
+    std::ofstream(half, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  runtime.post(message::OpenPath{half, true});
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, half); }, 60s));
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "half.dxf"}}};
+  const QString told = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
+  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text() == told; }, 10s))
+      << "the cut drawing opened without a word: " << line->text().toStdString();
+}
+
+// "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The
+// pick moves the drawing as an unsaved edit and writes nothing.
+TEST_F(OpenWithEdits, ZeroZeroInThePanelRunsNothingAndTheOriginPickSavesNothing) {
+  ShellRuntime runtime(drawing_, english());
+  wait_loaded(runtime);
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QWidget* panel = runtime.one_to_one_window();
+  panel->activateWindow();
+  QTest::qWait(200);
+  for (Qt::Key key : {Qt::Key_3, Qt::Key_0, Qt::Key_0}) {
+    QTest::keyClick(panel->windowHandle(), key);
+    QTest::qWait(50);
+  }
+  QTest::qWait(200);
+  EXPECT_FALSE(runtime.state().origin_pick_active) << "keys typed in the 1:1 window started the origin pick";
+  EXPECT_FALSE(runtime.state().has_unsaved_edits());
+
+  panel->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  runtime.window()->activateWindow();
+  QTest::qWait(300);
+  press_key(runtime, Qt::Key_0);
+  press_key(runtime, Qt::Key_0);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().origin_pick_active; }, 5s)) << "00 in the drawing started no pick";
+  ASSERT_TRUE(click_drawing_area_middle(runtime));
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().origin_pick_active; }, 10s));
+  QTest::qWait(500);
+  EXPECT_TRUE(runtime.state().has_unsaved_edits()) << "the moved drawing does not count as edited";
+  EXPECT_FALSE(runtime.state().save_generation.has_value());
+  EXPECT_NE(runtime.state().save_status, std::optional(SaveStatus::Saved));
+  EXPECT_EQ(file_text(drawing_), original_) << "the origin pick wrote the file";
   EXPECT_FALSE(fs::exists(folder_ / "edited.dxf.bak"));
 }
 

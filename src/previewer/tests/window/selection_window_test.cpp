@@ -35,13 +35,8 @@ int selection_blue_pixels(MainWindow* window) {
 class SelectionWindow : public ShellWindow {
  protected:
   void open_example(ShellRuntime& runtime) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
     // The 1:1 window steps aside: the drawing area is wholly the main window's.
-    runtime.one_to_one_window()->close();
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
-    runtime.window()->activateWindow();
+    wait_loaded_without_panel(runtime);
     QTest::qWait(300);
   }
 };

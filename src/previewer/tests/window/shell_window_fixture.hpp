@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +46,30 @@ inline DisplayCalibration windowed_settings() {
   DisplayCalibration settings;
   settings.start_fullscreen = false;
   return settings;
+}
+
+// Runs a command with its arguments (no shell) and returns its standard output and exit code.
+inline std::pair<int, std::string> run_tool(const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, {}};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 // Runs the event loop until the condition holds or the time is up.
@@ -92,6 +117,39 @@ inline bool click_drawing_area_middle(ShellRuntime& runtime) {
       5s);
   if (seen) QTest::mouseClick(area, Qt::LeftButton, {}, middle);
   return seen;
+}
+
+// Waits for the opened drawing, closes the 1:1 window that comes up with it so that the drawing area
+// is free, and gives the main window the focus.
+inline void wait_loaded_without_panel(ShellRuntime& runtime) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  runtime.window()->activateWindow();
+}
+
+// What the toolkit reads once per process (a switch, the scale factor) is tested in a copy of the
+// program started with `variable` set to `value`, running only the current test. True in that
+// copy; false in the first run, once the copy has passed or failed.
+inline bool in_a_copy_with(const char* variable, const char* value) {
+  if (const char* set = std::getenv(variable); set && std::string(set) == value) return true;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv(variable, value, 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    ::execl("/proc/self/exe", "previewer_window_tests", filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with " << variable << "=" << value << " failed";
+  return false;
 }
 
 // Moves the pointer and waits until the drawing area has seen it there.

@@ -179,8 +179,8 @@ TEST_F(ShellWindow, ADroppedFileOfAnotherKindIsRefused) {
   ShellRuntime runtime(std::nullopt, windowed_settings());
   runtime.deliver(message::OpenDroppedFile{"/tmp/notes.pdf"});
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(runtime.state().load_status));
-  EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "Unsupported file type: /tmp/notes.pdf");
-  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn - Open failed: Unsupported file type: /tmp/notes.pdf");
+  EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "不支持的文件类型：/tmp/notes.pdf");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn - Open failed: 不支持的文件类型：/tmp/notes.pdf");
 }
 
 TEST_F(ShellWindow, TimersFollowTheSubscription) {
@@ -305,30 +305,6 @@ TEST_F(ShellWindow, DraggingTheOneToOnePanelMovesItsContentAndKeepsTheOffset) {
 }
 
 // --- The program driven from outside -------------------------------------------------------------
-
-// Runs a command with its arguments (no shell) and returns its standard output and exit code.
-std::pair<int, std::string> run_tool(const std::vector<std::string>& args) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {-1, {}};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // The id of the first window whose name matches, polled until the time is up.
 std::string find_window(pid_t pid, const std::string& name, std::chrono::seconds limit) {

@@ -34,7 +34,7 @@ void add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::strin
   insert->attributes.emplace_back(std::string(path::kTagCircuitNumber), "A");
   insert->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(branch));
   insert->attributes.emplace_back(std::string(path::kTagBranchEnd), std::move(end));
-  path::tag_path_xdata(*insert);
+  path::tag_path_xdata(scene.document, *insert);
   ASSERT_TRUE(scene.add_entity(insert));
 }
 
@@ -77,7 +77,7 @@ TEST_F(ShellWindow, TheFirstUnheardAnnouncementIsNotedAndTheSpeechServiceEndsWit
     const auto box = scene.model_space_extents();
     ASSERT_TRUE(box);
     const double y = ((*box)[1] + (*box)[4]) / 2.0;
-    const auto line = scene.add_entity(path::make_path_polyline({{(*box)[0], y, 0}, {(*box)[3], y, 0}}, {}, 1.0));
+    const auto line = scene.add_entity(path::make_path_polyline(scene.document, {{(*box)[0], y, 0}, {(*box)[3], y, 0}}, {}, 1.0));
     ASSERT_TRUE(line);
     add_line_number_block(scene, {(*box)[0], y, 0}, "A1", *line, "Start");
     add_line_number_block(scene, {(*box)[3], y, 0}, "A2", *line, "END");

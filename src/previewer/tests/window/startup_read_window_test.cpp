@@ -98,9 +98,10 @@ TEST_F(StartupReadWindow, AnUnreadableStartUpFileShowsItsReasonInTheWindow) {
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Failed>(runtime.state().load_status); }, 10s));
   ASSERT_TRUE(wait_for([&] { return line->isVisible() && line->text().contains("failed"); }, 10s))
       << "no message: " << line->text().toStdString();
-  // The system's own reason, in the language of the process's locale.
+  // The system's own reason, in the language of the process's locale, after the name and the
+  // interface's colon.
   EXPECT_EQ(line->text().toStdString(),
-            "missing.dxf: failed to open drawing: " + std::generic_category().message(ENOENT));
+            "missing.dxf：failed to open drawing: " + std::generic_category().message(ENOENT));
 }
 
 }  // namespace

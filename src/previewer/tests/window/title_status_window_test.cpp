@@ -56,15 +56,9 @@ TEST_F(TitleAndStatus, SavedLastsUntilTheNextEditAndAnOpenStartsWithoutThePathSt
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(folder_ / "first.dxf", settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-
   // The 1:1 window steps aside while the drawing area is used.
-  runtime.one_to_one_window()->close();
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  wait_loaded_without_panel(runtime);
   // Ctrl+S: saved.
-  runtime.window()->activateWindow();
   QTest::qWait(300);
   QWidget* area = runtime.window()->drawing_area();
   move_pointer_to(runtime, area, QPoint(area->width() / 2, area->height() / 2));

@@ -90,7 +90,7 @@ TEST(CircuitGraph, LoopsElevationsAndKinds) {
   add_path_line(document, {{100, 0}, {110, 0}}, 0.0, "路径 ");          // other name
   add_path_line(document, {{120, 0}, {130, 0}}, 0.0, "Path");
   auto insert = std::make_shared<zaruziru::Insert>("B", zaruziru::Vector3{0, 0, 0});
-  path::tag_path_xdata(*insert);
+  path::tag_path_xdata(document, *insert);
   (void)document.add_entity(insert);
   const CircuitGraph graph = build_circuit_graph(document);
   ASSERT_EQ(graph.edges.size(), 4u);

@@ -49,7 +49,7 @@ zaruziru::Handle add_block(PreviewerApp& app, zaruziru::Vector3 at, std::string 
   insert->attributes.emplace_back(std::string(path::kTagCircuitNumber), std::move(circuit));
   insert->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(branch));
   insert->attributes.emplace_back(std::string(path::kTagBranchEnd), std::move(end));
-  path::tag_path_xdata(*insert);
+  path::tag_path_xdata(app.scene->document, *insert);
   return *app.scene->add_entity(insert);
 }
 
@@ -57,7 +57,7 @@ zaruziru::Handle add_block(PreviewerApp& app, zaruziru::Vector3 at, std::string 
 void add_groups(PreviewerApp& app) {
   double y = 0;
   for (const char* group : {"C", "A", "B"}) {
-    const auto line = *app.scene->add_entity(path::make_path_polyline({{0, y, 0}, {10, y, 0}}, {}, 1.0));
+    const auto line = *app.scene->add_entity(path::make_path_polyline(app.scene->document, {{0, y, 0}, {10, y, 0}}, {}, 1.0));
     add_block(app, {0, y, 0}, std::string(group) + "1", group, line, "Start");
     add_block(app, {10, y, 0}, std::string(group) + "2", group, line, "END");
     y += 20;
@@ -182,7 +182,7 @@ TEST(CircuitPanel, TheFrameDrawsTheHighlightInItsOwnPass) {
 
 TEST(CircuitPanel, MenuEditsAreOneHistoryEntryEach) {
   PreviewerApp app = make_app();
-  const auto line = *app.scene->add_entity(path::make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {}, 1.0));
+  const auto line = *app.scene->add_entity(path::make_path_polyline(app.scene->document, {{0, 0, 0}, {10, 0, 0}}, {}, 1.0));
   const auto first = add_block(app, {100, 50, 0}, "L1", "12A", line, "Start");
   add_block(app, {0, 0, 0}, "L2", "5AB", line, "End");
   add_block(app, {10, 20, 0}, "L3", "AB", line, "End");

@@ -34,7 +34,7 @@ TEST(StatusPrompt, TheFirstRuleThatHoldsGivesTheText) {
       {"1 erase confirm", [](PromptState& s) { s.erase = EraseStage::WaitingForConfirmation; s.erase_count = 3; s.move_to_origin = true; },
        "ERASE: Press Enter to erase 3 object(s)"},
       {"2 erase select", [](PromptState& s) { s.erase = EraseStage::WaitingForSelection; s.move_to_origin = true; },
-       "ERASE: Press Enter to erase 0 object(s)"},
+       "Select objects:"},
       {"3 origin", [](PromptState& s) { s.move_to_origin = true; s.grip_dragged = true; }, "Specify the base point to move to the origin:"},
       {"4 grip", [](PromptState& s) { s.grip_dragged = true; s.media_marker_pick = true; }, "Specify new grip location:"},
       {"5 marker corner", [](PromptState& s) { s.media_marker_pick = true; s.media_marker_corner = true; }, "Specify opposite corner:"},

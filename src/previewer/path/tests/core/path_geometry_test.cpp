@@ -89,7 +89,8 @@ TEST(PathGeometry, LineWeightText) {
   for (const Case& c : {Case{"abc", 0}, Case{"-3", 0}, Case{"2.5", 2.5}, Case{"10", 10}, Case{"", 0}, Case{"+1", 1},
                         Case{"nan", 0}, Case{"1e3", 1000}, Case{"2.5x", 0}})
     EXPECT_EQ(path_line_weight(c.text), c.weight) << c.text;
-  const auto line = make_path_polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5, -0.25}, 2.5);
+  zaruziru::Document document;
+  const auto line = make_path_polyline(document, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {0.5, -0.25}, 2.5);
   EXPECT_EQ(line->constant_width, 2.5);
   ASSERT_EQ(line->vertices.size(), 3u);
   EXPECT_EQ(line->vertices[0].bulge, 0.5);

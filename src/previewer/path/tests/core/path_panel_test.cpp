@@ -51,13 +51,13 @@ std::size_t history(const PreviewerApp& app) { return app.undo_history.undo_list
 
 TEST(PathPanel, FinishedPathWithItsSplitsIsOneEdit) {
   PreviewerApp app = make_app();
-  auto line = make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {}, 1.0);
+  auto line = make_path_polyline(app.scene->document, {{0, 0, 0}, {10, 0, 0}}, {}, 1.0);
   const zaruziru::Handle old = *app.scene->add_entity(line);
   auto block = std::make_shared<zaruziru::Insert>(kLineNumberBlock, zaruziru::Vector3{10, 0, 0});
   block->attributes.emplace_back(std::string(kTagLineNumber), "W1");
   block->attributes.emplace_back(std::string(kTagBranchHandle), handle_text(old));
   block->attributes.emplace_back(std::string(kTagBranchEnd), "End");
-  tag_path_xdata(*block);
+  tag_path_xdata(app.scene->document, *block);
   const zaruziru::Handle block_handle = *app.scene->add_entity(block);
 
   send(app, path_message::DrawStart{});
@@ -116,6 +116,29 @@ TEST(PathPanel, UndoPointWalksTheDrawingBack) {
   EXPECT_FALSE(app.path_drawing);
   EXPECT_EQ(app.path_panel.status_text, "Drawing cancelled.");
   EXPECT_EQ(history(app), 0u);
+}
+
+// A path finished in the drawing mode is told in the main window's status line (the panel is hidden
+// meanwhile); leaving the mode afterwards keeps that word, and only an unfinished path is cancelled.
+TEST(PathPanel, AFinishedPathIsToldAndLeavingTheModeKeepsIt) {
+  PreviewerApp app = make_app();
+  send(app, path_message::DrawStart{});
+  add_path_point(app, {0, 0, 0});
+  add_path_point(app, {10, 0, 0});
+  send(app, path_message::DrawFinish{});
+  ASSERT_TRUE(app.path_panel.status_text);
+  EXPECT_NE(app.path_panel.status_text->find("1"), std::string::npos) << *app.path_panel.status_text;
+  EXPECT_EQ(app.status_text, app.path_panel.status_text);
+  const std::string done = *app.path_panel.status_text;
+  send(app, path_message::DrawCancel{});
+  EXPECT_FALSE(app.path_drawing);
+  EXPECT_EQ(app.path_panel.status_text, done);
+
+  // Cancelled with a path under way, the mode says so.
+  send(app, path_message::DrawStart{});
+  add_path_point(app, {0, 5, 0});
+  send(app, path_message::DrawCancel{});
+  EXPECT_EQ(app.path_panel.status_text, "Drawing cancelled.");
 }
 
 TEST(PathPanel, BatchPlacementIsOneEditPerClick) {
@@ -189,7 +212,7 @@ TEST(PathPanel, ConfirmingSleevesWithoutTextsShowsThePanelAgain) {
   add_line_number_block(app.scene->document);
   app.one_to_one_window = WindowId{7};
   app.path_panel.circuit_table.rows = {{"回路号", "线号", "护套1", "护套2"}, {"C1", "L1", "S5", "S6"}};
-  auto line = make_path_polyline({{0, 0, 0}, {1, 0, 0}}, {}, 1.0);
+  auto line = make_path_polyline(app.scene->document, {{0, 0, 0}, {1, 0, 0}}, {}, 1.0);
   const zaruziru::Handle handle = *app.scene->add_entity(line);
   Task hide = send(app, path_message::BatchStart{});
   ASSERT_TRUE(std::holds_alternative<task::WindowAction>(hide.kind));
@@ -209,7 +232,7 @@ TEST(PathPanel, MarkerDeletionIsOneEditOrNone) {
   send(app, path_message::DeleteTemp{});
   EXPECT_EQ(app.path_panel.status_text, "Deleted 0 temporary marker(s).");
   EXPECT_EQ(history(app), 0u);
-  for (int i = 0; i < 3; ++i) app.scene->add_entity(temp_path_polyline(i, i));
+  for (int i = 0; i < 3; ++i) app.scene->add_entity(temp_path_polyline(app.scene->document, i, i));
   send(app, path_message::DeleteTemp{});
   EXPECT_EQ(app.path_panel.status_text, "Deleted 3 temporary marker(s).");
   EXPECT_EQ(history(app), 1u);
@@ -266,7 +289,7 @@ TEST(PathPanel, TextsBecomeLineNumberBlocksAndBlocksGetTheirBranch) {
 
   // Assigning: the block at (10, 20) is nearer the end of the path (0, 0)-(10, 19).
   const zaruziru::Handle block_handle = block->handle();
-  auto path_line = make_path_polyline({{0, 0, 0}, {10, 19, 0}}, {}, 1.0);
+  auto path_line = make_path_polyline(app.scene->document, {{0, 0, 0}, {10, 19, 0}}, {}, 1.0);
   const zaruziru::Handle path_handle = *app.scene->add_entity(path_line);
   send(app, path_message::BranchStart{});
   app.picked_paths = {block_handle, path_handle};

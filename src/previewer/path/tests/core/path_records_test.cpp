@@ -32,7 +32,9 @@ void add_line_number_block_definition(zaruziru::Document& document, std::string_
 }
 
 TEST(PathRecords, MarkersAndRecordNames) {
-  const auto marker = temp_path_polyline(100, 50);
+  zaruziru::Document document;
+  EXPECT_EQ(document.app_ids.get(kTempApplication), nullptr);
+  const auto marker = temp_path_polyline(document, 100, 50);
   ASSERT_EQ(marker->vertices.size(), 2u);
   EXPECT_EQ(marker->vertices[0].x, 95);
   EXPECT_EQ(marker->vertices[0].y, 45);
@@ -42,9 +44,11 @@ TEST(PathRecords, MarkersAndRecordNames) {
   EXPECT_EQ(marker->common.color, zaruziru::Color::index(2));
   EXPECT_TRUE(has_temp_record(*marker));
   EXPECT_FALSE(has_path_record(*marker));
-  const auto arrow = temp_link_arrow(1, 2, 3, 4);
+  const auto arrow = temp_link_arrow(document, 1, 2, 3, 4);
   EXPECT_EQ(arrow->vertices[0].end_width, 0.001);
   EXPECT_EQ(arrow->vertices[1].x, 3);
+  // The application is registered as its record is written: a DWG save keeps only registered ones.
+  EXPECT_NE(document.app_ids.get(kTempApplication), nullptr);
 
   for (const char* name : {"TEMP", "temp", "Temp"}) {
     zaruziru::LwPolyline line;
@@ -74,15 +78,17 @@ TEST(PathRecords, LineNumberBlockDefinitionIgnoresLatinCase) {
   EXPECT_EQ(insert.attributes[2].value, "");
   auto tagged = std::make_shared<zaruziru::Insert>(insert);
   EXPECT_FALSE(is_path_entity(tagged.get()));
-  tag_path_xdata(*tagged);
+  EXPECT_EQ(document.app_ids.get(kPathApplication), nullptr);
+  tag_path_xdata(document, *tagged);
   EXPECT_TRUE(is_path_entity(tagged.get()));
+  EXPECT_NE(document.app_ids.get(kPathApplication), nullptr);
 }
 
 // Saved as DXF and read by ezdxf, an independent reader: the records and the block as written.
 TEST(PathRecords, RecordsSurviveSavingAsDxf) {
   zaruziru::Document document;
   add_line_number_block_definition(document);
-  const auto line = make_path_polyline({{0, 0, 0}, {10, 0, 0}}, {}, 2.5);
+  const auto line = make_path_polyline(document, {{0, 0, 0}, {10, 0, 0}}, {}, 2.5);
   const zaruziru::Handle path_handle = *document.add_entity(line);
   std::vector<std::pair<std::string, std::string>> blocks{{"W1", "Start"}, {"W2", "End"}};
   for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -90,10 +96,10 @@ TEST(PathRecords, RecordsSurviveSavingAsDxf) {
         document, kLineNumberBlock, {i * 10.0, 0, 0}, 1.0, {{"线号", blocks[i].first}, {"回路号", "回路一"}}));
     find_attribute(*insert, kTagBranchHandle)->value = handle_text(path_handle);
     find_attribute(*insert, kTagBranchEnd)->value = blocks[i].second;
-    tag_path_xdata(*insert);
+    tag_path_xdata(document, *insert);
     (void)document.add_entity(insert);
   }
-  (void)document.add_entity(temp_path_polyline(100, 50));
+  (void)document.add_entity(temp_path_polyline(document, 100, 50));
 
   const fs::path folder = fs::temp_directory_path() / ("vorn_path_records_" + std::to_string(::getpid()));
   fs::create_directories(folder);

@@ -22,11 +22,17 @@ std::vector<std::pair<zaruziru::Handle, zaruziru::LwPolyline>> path_lines_beside
   return out;
 }
 
+// The drawing whose application table the records of these loose entities register in.
+zaruziru::Document& scratch_document() {
+  static zaruziru::Document document;
+  return document;
+}
+
 zaruziru::LwPolyline polyline(std::vector<zaruziru::LwVertex> vertices, double elevation = 0.0) {
   zaruziru::LwPolyline line;
   for (const auto& v : vertices) line.vertices.push_back(v);
   line.elevation = elevation;
-  tag_path_xdata(line);
+  tag_path_xdata(scratch_document(), line);
   return line;
 }
 
@@ -96,7 +102,7 @@ std::shared_ptr<zaruziru::Insert> line_number_block(zaruziru::Vector3 at, std::s
   insert->attributes.emplace_back("线号", "W1");
   insert->attributes.emplace_back("分支handle", std::move(branch));
   insert->attributes.emplace_back("分支起始序号", std::move(end));
-  tag_path_xdata(*insert);
+  tag_path_xdata(scratch_document(), *insert);
   return insert;
 }
 

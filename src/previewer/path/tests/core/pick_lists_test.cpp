@@ -42,8 +42,8 @@ PickDrawing pick_drawing() {
   settings.language = "en-US";
   PickDrawing d{test_support::booted_app(settings), {}, {}, {}, {}};
   PreviewerApp& app = d.app;
-  d.left_path = *app.scene->add_entity(make_path_polyline({{0, 0, 0}, {10, 10, 0}}, {0.0}, 0.0));
-  d.right_path = *app.scene->add_entity(make_path_polyline({{20, 0, 0}, {30, 10, 0}}, {0.0}, 0.0));
+  d.left_path = *app.scene->add_entity(make_path_polyline(app.scene->document, {{0, 0, 0}, {10, 10, 0}}, {0.0}, 0.0));
+  d.right_path = *app.scene->add_entity(make_path_polyline(app.scene->document, {{20, 0, 0}, {30, 10, 0}}, {0.0}, 0.0));
   d.left_text = *app.scene->add_entity(label_at(0, 12, "A"));
   d.right_text = *app.scene->add_entity(label_at(20, 12, "B"));
   test_support::show_opened_drawing(app, "/tmp/picks.dxf");
