@@ -91,8 +91,12 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
       source_unwritten = source_unwritten || std::ranges::any_of(path.source_handles, [&notes](Handle handle) {
                            return names_handle(notes, handle);
                          });
+  // An AC1012 or AC1014 viewport record holds its place and size; its view is not written.
+  const bool no_viewport_view = version < CadVersion::AC1015 && source.get_if<Viewport>();
   std::erase_if(items, [&](const std::string& item) {
-    return (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
+    return (no_viewport_view && (item.starts_with("view_center") || item.starts_with("view_height") ||
+                                 item.starts_with("frozen="))) ||
+           (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
            (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block=")) ||
            (source_unwritten && item.starts_with("sources="));
   });

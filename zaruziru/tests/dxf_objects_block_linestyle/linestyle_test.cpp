@@ -95,8 +95,9 @@ TEST(LinestyleObjects, DefinitionTakesFirstValuesAndKeepsTheRest) {
   EXPECT_EQ(d.real_40, 0.0);
   EXPECT_EQ(d.real_41, 0.0);
   EXPECT_EQ(object.owner_handle, Handle{0x1F});
-  // Before the marker, the second 90 of the marker, and the extended data, in file order.
-  EXPECT_EQ(codes_of(d.remaining_values), (std::vector<std::int32_t>{90, 90, 1001, 1000}));
+  // Before the marker and the second 90 of the marker, in file order; the extended data is the
+  // object's own.
+  EXPECT_EQ(codes_of(d.remaining_values), (std::vector<std::int32_t>{90, 90}));
   EXPECT_EQ(d.remaining_values[0].text, "");
   EXPECT_EQ(std::get<std::int32_t>(d.remaining_values[1].value), 8);
 }

@@ -182,7 +182,10 @@ TEST_P(OpenFirstFrame, TheCardGivesWayToTheFinishedDrawingAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Drawings, OpenFirstFrame,
                          ::testing::Values(OpenedDrawing{"peer-b/hatches_2.dxf", false},
                                            OpenedDrawing{"peer-a/example_2018.dxf", false},
-                                           OpenedDrawing{"bench/mixed-100k.dxf", true}),
+                                           // Its first frame no longer builds its space again (the
+                                           // atlas is packed in key order during the preparation), so
+                                           // its preparation may finish within the paint of its draw.
+                                           OpenedDrawing{"bench/mixed-100k.dxf", false}),
                          [](const ::testing::TestParamInfo<OpenedDrawing>& info) {
                            std::string name = fs::path(info.param.path).stem().string();
                            for (char& c : name)

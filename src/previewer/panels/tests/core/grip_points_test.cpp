@@ -210,7 +210,9 @@ std::vector<GripCase> grip_cases() {
                              {{0, 5, 0}},
                              {{9, 9, 1}},
                              {{3, 1, 0}, kMoveWhole},
-                             {{7, 1, 0}, kReshape, kWidthHandle}}));
+                             // The text is drawn centred (the context's default attachment 2),
+                             // so the width handle sits half its width along.
+                             {{5, 1, 0}, kReshape, kWidthHandle}}));
   cases.push_back(grip_case("multileader with a block", text_multileader(1),
                             {{{0, 0, 0}}, {{2, 1, 0}}, {{0, 5, 0}}, {{9, 9, 1}}}));
 

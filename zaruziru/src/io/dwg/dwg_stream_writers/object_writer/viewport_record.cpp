@@ -23,6 +23,12 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   d.write_3bit_double(v.center);
   d.write_bit_double(v.width);
   d.write_bit_double(v.height);
+  // An AC1012 or AC1014 viewport is its place and size, with the viewport entity header as its one
+  // handle; those versions keep the view in the entity's extended data.
+  if (w.family() == 0) {
+    h.write_handle(5, viewport_entity_header_of(w.document(), v.handle()));
+    return;
+  }
   d.write_3bit_double(v.view_target);
   d.write_3bit_double(v.view_direction);
   d.write_bit_double(v.twist_angle);
