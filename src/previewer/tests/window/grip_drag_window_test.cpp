@@ -251,13 +251,8 @@ TEST_F(GripDragWindow, OnlyShownGripsCanBeTaken) {
     out << "0\nENDSEC\n0\nEOF\n";
   }
   ShellRuntime runtime(drawing, windowed_settings());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
   // The 1:1 window steps aside: the drawing area is wholly the main window's.
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-  runtime.one_to_one_window()->close();
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
-  runtime.window()->activateWindow();
+  ASSERT_NO_FATAL_FAILURE(wait_loaded_without_panel(runtime));
   QWidget* area = runtime.window()->drawing_area();
   zaruziru::Handle long_line;
   for (const auto& entity : runtime.state().scene->document.iter_entities())
