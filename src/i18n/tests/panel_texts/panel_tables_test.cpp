@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 305, list_a}, {"de", "Deutsch", 305, list_a},   {"en", "English", 329, {}},
-    {"fr", "Français", 305, list_a}, {"it", "Italiano", 305, list_a}, {"ja", "日本語", 305, list_a},
-    {"ko", "한국어", 305, list_a},    {"pt", "Português", 305, list_a}, {"zh-CN", "简体中文", 329, {}},
-    {"zh-TW", "繁體中文", 320, list_b},
+    {"bo", "བོད་ཡིག", 315, list_a}, {"de", "Deutsch", 315, list_a},   {"en", "English", 339, {}},
+    {"fr", "Français", 315, list_a}, {"it", "Italiano", 315, list_a}, {"ja", "日本語", 315, list_a},
+    {"ko", "한국어", 315, list_a},    {"pt", "Português", 315, list_a}, {"zh-CN", "简体中文", 339, {}},
+    {"zh-TW", "繁體中文", 330, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -151,9 +151,10 @@ const char* const leader_prompts[] = {"viewer.pickArrowPoint", "viewer.pickLandi
 // Names that read the same in every language.
 const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
 // Translations that happen to be spelt as the English word.
-const char* const same_in_de[] = {"page.media", "path.ortho"};
+const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
-const char* const same_in_it[] = {"dialog.no"};
+const char* const same_in_it[] = {"dialog.no", "open.failed"};
+const char* const same_in_pt[] = {"open.failed"};
 
 struct TranslationRow {
   const char* code;
@@ -169,12 +170,12 @@ const TranslationRow translations[] = {
     {"de", european_english_keys, same_in_de, 110, 130},
     {"fr", european_english_keys, same_in_fr, 110, 130},
     {"it", european_english_keys, same_in_it, 110, 130},
-    {"pt", european_english_keys, std::span<const char* const>{}, 110, 130},
+    {"pt", european_english_keys, same_in_pt, 110, 130},
     {"ja", leader_prompts, std::nullopt, 2, 12},
     {"ko", leader_prompts, std::nullopt, 2, 12},
     {"zh-TW", {}, std::nullopt, 0, 10},
     // The longer messages; the panel's labels and buttons are Tibetan.
-    {"bo", {}, std::nullopt, 120, 140},
+    {"bo", {}, std::nullopt, 120, 150},
 };
 
 // The translations are written in scripts/i18n, one list per language.
