@@ -64,6 +64,8 @@ AssocArrayModifyActionBody read_assoc_array_modify_action_body(const DxfSubclass
 AssocArrayCommonParameters read_assoc_array_common_parameters(const DxfSubclassPairs& pairs);
 DimAssoc read_dim_assoc(const DxfSubclassPairs& pairs);
 PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs);
+// A group 90 count and that many group 90 values after it (node ids, steps, subentities).
+std::vector<std::int32_t> next_counted_values(DxfPairCursor& c);
 AssocPersSubentManager read_assoc_pers_subent_manager(const DxfSubclassPairs& pairs);
 
 // The 2D constraint group; nodes are laid out by the drawing's version.

@@ -185,15 +185,6 @@ constexpr auto kNodeClasses = std::to_array<NodeClassRow>({
     {"ACCONSTRAINEDBOUNDEDELLIPSE", bounded_ellipse},
 });
 
-// Node ids, bytes and values: the values after the node's count.
-std::vector<std::int32_t> next_values(DxfPairCursor& c) {
-  const std::size_t count = c.next_count(90);
-  std::vector<std::int32_t> values;
-  values.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) values.push_back(c.next_i32(90));
-  return values;
-}
-
 DxfPairCursor group_cursor(const DxfSubclassPairs& pairs) {
   constexpr std::string_view kGroup = "AcDbAssoc2dConstraintGroup";
   if (pairs.pairs_of(kGroup)) return DxfPairCursor::for_marker(pairs, kGroup);
@@ -224,7 +215,7 @@ ConstraintGroupNode read_constraint_node(DxfPairCursor& c, CadVersion version) {
   node.node_id = c.next_i32(90);
   const bool byte_first = version <= CadVersion::AC1024;
   if (byte_first) node.node_byte = next_byte(c, 70);
-  node.node_ints = next_values(c);
+  node.node_ints = next_counted_values(c);
   if (!byte_first) node.node_byte = next_byte(c, 70);
   return node;
 }
@@ -265,7 +256,7 @@ Assoc2dConstraintGroup read_assoc_2d_constraint_group(const DxfSubclassPairs& pa
   } else if (declared >= 1) {
     ConstraintGroupNode& first = g.nodes.emplace_back();
     first.node_id = c.next_i32(90);
-    first.node_ints = next_values(c);
+    first.node_ints = next_counted_values(c);
     first.node_byte = next_byte(c, 290);
 
     const std::size_t before_names = c.position();

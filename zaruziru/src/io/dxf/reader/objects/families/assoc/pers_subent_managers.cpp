@@ -3,17 +3,13 @@
 
 namespace zaruziru::object_reading {
 
-namespace {
-
-std::vector<std::int32_t> next_values(DxfPairCursor& c) {
+std::vector<std::int32_t> next_counted_values(DxfPairCursor& c) {
   const std::size_t count = c.next_count(90);
   std::vector<std::int32_t> values;
   values.reserve(count);
   for (std::size_t i = 0; i < count; ++i) values.push_back(c.next_i32(90));
   return values;
 }
-
-}  // namespace
 
 PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs) {
   PersSubentManager m;
@@ -23,8 +19,8 @@ PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs) {
   m.reserved_2 = c.next_i32(90);
   m.steps_declared = c.next_i32(90);
   m.subentities_declared = c.next_i32(90);
-  m.steps = next_values(c);
-  m.subentities = next_values(c);
+  m.steps = next_counted_values(c);
+  m.subentities = next_counted_values(c);
   return m;
 }
 
