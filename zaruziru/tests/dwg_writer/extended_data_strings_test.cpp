@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entities/records.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "round_trip_support.hpp"
 #include "../support/read_drawing.hpp"
@@ -52,6 +53,42 @@ TEST(ExtendedDataStrings, HoldTheBytesOfOtherProgramsFiles) {
     ASSERT_FALSE(records[0].values.empty());
     ASSERT_NE(records[0].values[0].as_text(), nullptr);
     EXPECT_EQ(*records[0].values[0].as_text(), "AcDbSavedByObjectVersion");
+  }
+}
+
+// A handle item and a layer item written from the document's values come back as they were: both
+// are written with the handle's most significant byte first, as the reader (and other programs'
+// files) take them.
+TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
+  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    AppId application("LINKS");
+    application.handle = d.allocate_handle();
+    d.app_ids.insert(application);
+    Layer layer("LINKED");
+    layer.handle = d.allocate_handle();
+    d.layers.insert(layer);
+    Line line;
+    line.end = {10, 0, 0};
+    line.common.extra_mut().extended_data.records.push_back(
+        {"LINKS", {ExtendedDataValue::handle(layer.handle), ExtendedDataValue::layer_name("LINKED")}});
+    const Handle h = *d.add_entity_to_block(std::make_shared<Line>(line), "*Model_Space");
+    const auto r = write_and_read(d);
+    const std::vector<RawExtendedDataBlock> written = raw_blocks(r.document, h);
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written[0].bytes.size(), 18u);
+    EXPECT_EQ(written[0].bytes[0], 5);
+    EXPECT_EQ(written[0].bytes[8], layer.handle.value);
+    const AnyEntity* e = r.document.get_entity(h);
+    ASSERT_NE(e, nullptr);
+    const auto& records = e->common.extra().extended_data.records;
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].values.size(), 2u);
+    ASSERT_NE(records[0].values[0].as_handle(), nullptr);
+    EXPECT_EQ(*records[0].values[0].as_handle(), layer.handle);
+    ASSERT_NE(records[0].values[1].as_text(), nullptr);
+    EXPECT_EQ(*records[0].values[1].as_text(), "LINKED");
   }
 }
 

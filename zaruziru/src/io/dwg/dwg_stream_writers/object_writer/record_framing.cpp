@@ -31,6 +31,12 @@ constexpr std::size_t kMaxXDataItem = 255;
 
 void append_double(std::vector<std::uint8_t>& out, double d) { append_u64le(out, std::bit_cast<std::uint64_t>(d)); }
 
+// Handles of layer and handle items go most significant byte first, as other programs' files hold
+// them (and as the reader takes them).
+void append_handle_bytes(std::vector<std::uint8_t>& out, Handle h) {
+  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(h.value >> shift));
+}
+
 void append_point(std::vector<std::uint8_t>& out, const Vector3& p) {
   append_double(out, p.x);
   append_double(out, p.y);
@@ -286,7 +292,7 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
         Handle layer;
         if (v.as_text())
           if (const Layer* l = d.layers.get(*v.as_text())) layer = l->handle;
-        append_u64le(out, layer.value);
+        append_handle_bytes(out, layer);
         break;
       }
       case ExtendedDataKind::BinaryData: {
@@ -303,7 +309,7 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
       }
       case ExtendedDataKind::Handle:
         out.push_back(5);
-        append_u64le(out, v.as_handle() ? v.as_handle()->value : 0);
+        append_handle_bytes(out, v.as_handle() ? *v.as_handle() : Handle{});
         break;
       case ExtendedDataKind::Point:
       case ExtendedDataKind::WorldPosition:
