@@ -88,5 +88,48 @@ TEST(ViewportStatus, ADwgDrawingSavedAsDxfWritesItsViewportsOn) {
   EXPECT_EQ(output, "[(1, 1)] 7\n");
 }
 
+// example_r14.dwg keeps its paper viewport's view in ACAD extended data; saved as DXF, the VIEWPORT
+// carries that view in its own groups and, for an AC1014 file, in the extended data too, edited
+// values included: ezdxf reads the groups and the extended data so.
+TEST(ViewportStatus, AnAc1014DrawingSavedAsDxfCarriesItsViewportsView) {
+  auto dwg = read_dwg_file(test_support::testdata() / "peer-a/example_r14.dwg");
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().message();
+  Viewport* vp = dwg->document.get_entity_mut(Handle{0x88})->get_if<Viewport>();
+  ASSERT_NE(vp, nullptr);
+  EXPECT_NEAR(vp->view_height, 228.4221935424805, 1e-12);
+  vp->view_center = {50.25, 60.5};
+  vp->view_height = 80.125;
+  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-viewport-view-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const auto path = dir / "saved.dxf";
+  std::ofstream(path, std::ios::binary) << writer_test::file_bytes(dwg->document);
+  const auto back = read_dxf_file(path);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->document.version, CadVersion::AC1014);
+  const Viewport* read = back->document.get_entity_as<Viewport>(Handle{0x88});
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->view_center, (Vector2{50.25, 60.5}));
+  EXPECT_EQ(read->view_height, 80.125);
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "python3 with ezdxf is not installed";
+  }
+  const std::string script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1])\n"
+      "v = d.entitydb['88']\n"
+      "x = [t.value for t in v.get_xdata('ACAD')]\n"
+      "c = v.dxf.view_center_point\n"
+      "print(d.dxfversion, (c.x, c.y), v.dxf.view_height, x[0], x[6], x[7], x[8])\n";
+  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
+  const std::string output = writer_test::read_text(dir / "out.txt");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0) << output;
+  // ezdxf takes an AC1014 file up to AC1015 as it loads it.
+  EXPECT_EQ(output, "AC1015 (50.25, 60.5) 80.125 MVIEW 80.125 50.25 60.5\n");
+}
+
 }  // namespace
 }  // namespace zaruziru

@@ -17,6 +17,7 @@
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/container/summary_info.hpp"
 #include "io/dwg/roundtrip_xdata.hpp"
+#include "io/dwg/viewport_view_xdata.hpp"
 #include "io/file_bytes.hpp"
 
 namespace zaruziru {
@@ -283,6 +284,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     apply_roundtrip_xdata(document);
     apply_mtext_roundtrip_xdata(document);
   }
+  if (version == CadVersion::AC1012 || version == CadVersion::AC1014) apply_viewport_view_xdata(document);
   document.notifications.append(std::move(reader.notifications));
   reader.notifications = NotificationList{};
   if (clock.enabled())

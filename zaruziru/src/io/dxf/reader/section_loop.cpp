@@ -2,6 +2,7 @@
 
 #include "document/code_page.hpp"
 #include "io/dwg/roundtrip_xdata.hpp"
+#include "io/dwg/viewport_view_xdata.hpp"
 #include "io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "io/dxf/reader/dxf_binary_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -263,6 +264,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   if (document.version <= CadVersion::AC1015) {
     apply_all_roundtrip_xdata(document);
   }
+  if (document.version < CadVersion::AC1015) apply_viewport_view_xdata(document);
 
   const LoopCounters& c = loop.counters();
   out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),

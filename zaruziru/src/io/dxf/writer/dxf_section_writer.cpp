@@ -26,6 +26,7 @@ std::optional<DxfSectionWriter::WrittenClass> DxfSectionWriter::written_class(st
 }
 
 void DxfSectionWriter::collect_handles(const Document& document) {
+  source_document = &document;
   // Entities pass through the document's own index; everything else the file holds goes here.
   HandleIndex set;
   set.reserve(document.objects.size() + document.table_entry_count() + 64);

@@ -43,6 +43,8 @@ class DxfSectionWriter {
 
   DxfStreamWriter& writer;
   CadVersion version = CadVersion::Unknown;
+  // The document being written, from collect_handles on.
+  const Document* source_document = nullptr;
 
   // Binary modeler data of the solids written from AC1027 on, for the ACDSDATA section.
   std::vector<std::pair<Handle, std::vector<std::uint8_t>>> acds_solids;

@@ -7,6 +7,8 @@
 
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/codec/line_weight_index.hpp"
+#include "io/dwg/viewport_view_xdata.hpp"
+#include "entities/records/views.hpp"
 
 #include "document/unicode_text.hpp"
 
@@ -64,7 +66,12 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   data.write_object_type(type);
   if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
   data.write_handle(0, state_.pending_rename.value_or(handle));
-  write_xdata(x.extended_data, x.extended_data.raw_blocks);
+  // AC1012 and AC1014 keep a viewport's view in its extended data.
+  const Viewport* viewport = family_ == 0 ? entity.get_if<Viewport>() : nullptr;
+  const std::optional<ExtendedData> with_view =
+      viewport ? viewport_extended_data_with_view(*viewport, d) : std::nullopt;
+  const ExtendedData& xdata = with_view ? *with_view : x.extended_data;
+  write_xdata(xdata, xdata.raw_blocks);
 
   const bool graphics = x.proxy_graphics.has_value();
   data.write_bit(graphics);

@@ -1,6 +1,8 @@
 // The ENTITIES section and the dispatch of one entity to the writer of its kind.
 #include "document/document.hpp"
 #include "entities/entity_visit.hpp"
+#include "entities/records/views.hpp"
+#include "io/dwg/viewport_view_xdata.hpp"
 #include "io/dxf/writer/dxf_section_writer.hpp"
 #include "io/dxf/writer/entities/entity_dispatch.hpp"
 #include "io/dxf/writer/records/extended_data_writer.hpp"
@@ -14,6 +16,13 @@ CadResult<void> DxfSectionWriter::write_entity(const AnyEntity& entity, Handle o
 
 void DxfSectionWriter::write_entity_xdata(const AnyEntity& entity) {
   if (kind_places_own_xdata(entity.kind())) return;
+  // Before AC1015 a viewport's view is also kept in its extended data.
+  if (const Viewport* viewport = entity.get_if<Viewport>(); viewport && source_document &&
+                                                            version != CadVersion::Unknown && version < CadVersion::AC1015)
+    if (auto with_view = viewport_extended_data_with_view(*viewport, *source_document)) {
+      write_extended_data(writer, with_view->records);
+      return;
+    }
   write_extended_data(writer, entity.common.extra().extended_data.records);
 }
 
