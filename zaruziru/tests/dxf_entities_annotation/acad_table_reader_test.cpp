@@ -221,13 +221,13 @@ TEST(AcadTableRead, CellStyles) {
   EXPECT_EQ(s.fill_color, Color::index(1));
   EXPECT_EQ(s.content_color, Color::index(2));
   EXPECT_TRUE(s.fill_enabled);
-  // Top, right, bottom, left.
-  EXPECT_EQ(s.borders[1], (TableEntityCellBorder{Color::index(3), LineWeight::from_number(13), true}));
-  EXPECT_EQ(s.borders[2], (TableEntityCellBorder{Color::index(4), LineWeight::by_layer(), false}));
-  EXPECT_EQ(s.borders[3], (TableEntityCellBorder{Color::index(5), LineWeight::by_block(), true}));
-  EXPECT_EQ(s.borders[0], (TableEntityCellBorder{Color::index(6), LineWeight::default_weight(), false}));
+  // Top, right, bottom, left; groups 285-289 show a border with 1.
+  EXPECT_EQ(s.borders[1], (TableEntityCellBorder{Color::index(3), LineWeight::from_number(13), false}));
+  EXPECT_EQ(s.borders[2], (TableEntityCellBorder{Color::index(4), LineWeight::by_layer(), true}));
+  EXPECT_EQ(s.borders[3], (TableEntityCellBorder{Color::index(5), LineWeight::by_block(), false}));
+  EXPECT_EQ(s.borders[0], (TableEntityCellBorder{Color::index(6), LineWeight::default_weight(), true}));
   ASSERT_TRUE(cells[1].style.has_value());
-  EXPECT_TRUE(cells[1].style->borders[0].visible);
+  EXPECT_FALSE(cells[1].style->borders[0].visible);
 }
 
 TEST(AcadTableRead, TableWideOverridesAndBorderLists) {

@@ -185,8 +185,8 @@ TEST(DxfWriterTableGroups, OverrideBitsCellTextPiecesAndVersions) {
     // The block cell writes 144 and 340 and no text.
     EXPECT_EQ(values_of(record, 144), (std::vector<std::string>{"2.0"}));
     EXPECT_EQ(values_of(record, 340), (std::vector<std::string>{"4D"}));
-    // A hidden top border in the cell's style is written as 0, as the reader takes it back.
-    EXPECT_EQ(value_of(record, 289), "0");
+    // A shown top border in the cell's style is written as 1 (groups 285-289 show a border).
+    EXPECT_EQ(value_of(record, 289), "1");
   }
   // A text outside a value block: 2 (up to 250 bytes, never inside a character), 2, then 1 with the
   // rest. (A field content whose field is gone writes its text so.)

@@ -40,8 +40,6 @@ void DxfSectionWriter::collect_handles(const Document& document) {
     block_names[record.handle] = record.name;
     if (record.name.size() == 12 && ascii_iequals(record.name, "*Model_Space")) model_space_record = record.handle;
   }
-  text_style_names.clear();
-  for (const TextStyle& style : document.text_styles) text_style_names[style.handle] = style.name;
   add_table_handles(set, document.layers);
   add_table_handles(set, document.linetypes);
   add_table_handles(set, document.text_styles);

@@ -57,9 +57,8 @@ class DxfSectionWriter {
   // class number (collect_handles).
   const DxfClassList* classes = nullptr;
   std::unordered_map<std::int32_t, std::uint32_t> class_places;
-  // Block record handle to name, text style handle to name (views into the document).
+  // Block record handle to name (views into the document).
   std::unordered_map<Handle, std::string_view> block_names;
-  std::unordered_map<Handle, std::string_view> text_style_names;
   Handle next_handle;
   Handle handle_seed;
   Handle bylayer_linetype;

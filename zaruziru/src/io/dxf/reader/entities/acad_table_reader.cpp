@@ -312,10 +312,11 @@ class TableReader {
     if (auto w = line_weight_of_pair(pair)) s.borders[slot].line_weight = *w;
   }
 
-  // The file gives the flag that hides a border.
-  void set_border_hidden(BorderSlot slot, const DxfPair& pair) {
+  // The file gives the flag that shows a border (1 shown, as other programs write the same groups
+  // of a TABLESTYLE, whose DWG twins hold those borders shown).
+  void set_border_visible(BorderSlot slot, const DxfPair& pair) {
     TableEntityCellStyle& s = style();
-    if (auto f = flag_of(pair)) s.borders[slot].visible = !*f;
+    if (auto f = flag_of(pair)) s.borders[slot].visible = *f;
   }
 
   CadResult<void> take_in_cell(const DxfPair& pair) {
@@ -416,10 +417,10 @@ class TableReader {
         if (auto f = flag_of(pair)) s.fill_enabled = *f;
         return {};
       }
-      case 285: set_border_hidden(Right, pair); return {};
-      case 286: set_border_hidden(Bottom, pair); return {};
-      case 288: set_border_hidden(Left, pair); return {};
-      case 289: set_border_hidden(Top, pair); return {};
+      case 285: set_border_visible(Right, pair); return {};
+      case 286: set_border_visible(Bottom, pair); return {};
+      case 288: set_border_visible(Left, pair); return {};
+      case 289: set_border_visible(Top, pair); return {};
       case 300:
         if (CellContent* c = existing_content()) {
           if (pending_attribute_ && *pending_attribute_ < c->attributes.size()) {

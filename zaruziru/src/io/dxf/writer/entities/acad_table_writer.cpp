@@ -145,13 +145,12 @@ void write_cell_content(DxfStreamWriter& w, CadVersion version, const TableCell&
   }
 }
 
-// Border groups: colour, line weight and the flag, written as the opposite of the stored one, as
-// the reader takes it.
+// Border groups: colour, line weight and the flag that shows the border (1 shown, 0 hidden).
 void write_cell_border(DxfStreamWriter& w, const TableEntityCellBorder& b, std::int32_t color_code,
                        std::int32_t weight_code, std::int32_t visibility_code) {
   w.write_color(color_code, b.color);
   w.write_i16(weight_code, b.line_weight.to_number());
-  w.write_byte(visibility_code, b.visible ? 0 : 1);
+  w.write_byte(visibility_code, b.visible ? 1 : 0);
 }
 
 void write_cell_style(DxfStreamWriter& w, const TableEntityCellStyle& style) {
