@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -17,10 +18,10 @@ bool usable_box(const ItemBox& box) {
 
 namespace {
 
-Box2d to_box2d(const ItemBox& b) { return {b[0], b[1], b[2], b[3]}; }
+pick::QuadBox to_box2d(const ItemBox& b) { return {b[0], b[1], b[2], b[3]}; }
 
 // The root of a tree around [lo, hi]: a margin of 1e-6 of the extent, at least 1e-6, per axis.
-Box2d root_around(const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
+pick::QuadBox root_around(const std::array<double, 2>& lo, const std::array<double, 2>& hi) {
   const double ex = std::max(std::fabs(hi[0] - lo[0]) * 1e-6, 1e-6);
   const double ey = std::max(std::fabs(hi[1] - lo[1]) * 1e-6, 1e-6);
   return {lo[0] - ex, lo[1] - ey, hi[0] + ex, hi[1] + ey};
@@ -31,6 +32,28 @@ void erase_unbounded(std::vector<std::uint64_t>& list, std::uint64_t id) {
   if (it == list.end()) return;
   *it = list.back();
   list.pop_back();
+}
+
+// Of entries that share an id, the last one, in place of the first; the others go.
+void keep_last_of_each_id(std::vector<pick::QuadItem>& boxed) {
+  // Ids in strictly rising order are distinct without a sort.
+  const bool rising = std::adjacent_find(boxed.begin(), boxed.end(), [](const auto& a, const auto& b) {
+                        return a.id >= b.id;
+                      }) == boxed.end();
+  if (rising) return;
+  std::unordered_map<std::uint64_t, std::size_t> last;
+  last.reserve(boxed.size());
+  for (std::size_t i = 0; i < boxed.size(); ++i) last[boxed[i].id] = i;
+  if (last.size() == boxed.size()) return;
+  std::vector<pick::QuadItem> kept;
+  kept.reserve(last.size());
+  for (std::size_t i = 0; i < boxed.size(); ++i) {
+    const auto found = last.find(boxed[i].id);
+    if (found == last.end()) continue;
+    kept.push_back(boxed[found->second]);
+    last.erase(found);
+  }
+  boxed = std::move(kept);
 }
 
 }  // namespace
@@ -67,18 +90,19 @@ WireBoxIndex WireBoxIndex::build(const std::vector<std::pair<std::uint64_t, Item
   index.bounds_min = bounds.lo;
   index.bounds_max = bounds.hi;
   index.has_bounds = true;
-  std::vector<std::pair<std::uint64_t, Box2d>> boxed;
+  std::vector<pick::QuadItem> boxed;
   if (bounds.usable == items.size()) {
     boxed.resize(items.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size(), 8192), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t i = r.begin(); i != r.end(); ++i) boxed[i] = {items[i].first, to_box2d(items[i].second)};
+      for (std::size_t i = r.begin(); i != r.end(); ++i) boxed[i] = {to_box2d(items[i].second), items[i].first};
     });
   } else {
     boxed.reserve(bounds.usable);
     for (const auto& [id, box] : items)
-      if (usable_box(box)) boxed.emplace_back(id, to_box2d(box));
+      if (usable_box(box)) boxed.push_back({to_box2d(box), id});
   }
-  index.tree.emplace(Quadtree::build(root_around(index.bounds_min, index.bounds_max), boxed));
+  keep_last_of_each_id(boxed);
+  index.tree.emplace(pick::Quadtree::build(root_around(index.bounds_min, index.bounds_max), boxed));
   return index;
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "scene/pipeline/quadtree.hpp"
+#include "scene/pick/quadtree.hpp"
 
 namespace vorn::pipeline {
 
@@ -23,9 +23,9 @@ struct WireBoxIndex {
   std::array<double, 2> bounds_min{};
   std::array<double, 2> bounds_max{};
   std::vector<std::uint64_t> unbounded;  // never culled
-  std::optional<Quadtree> tree;
+  std::optional<pick::Quadtree> tree;
 
-  // Built from (id, box) entries in the table's order.
+  // Built from (id, box) entries in the table's order; of an id given twice the later box stands.
   static WireBoxIndex build(const std::vector<std::pair<std::uint64_t, ItemBox>>& items);
   void update(std::uint64_t id, const ItemBox& box);
   // Takes an item out of the tree and the unbounded list; the bounds are not shrunk.

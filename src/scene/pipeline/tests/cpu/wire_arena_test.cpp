@@ -1,13 +1,11 @@
 // The wire arena: grouping by handle, capacities and limits, patches in place, relocations,
-// tombstones and the live ranges; its box index and quadtree.
+// tombstones and the live ranges; its box index.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <tbb/global_control.h>
 
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -272,7 +270,7 @@ TEST(WireBoxIndex, UnusableBoxesAreNeverCulled) {
 TEST(WireBoxIndex, PointBoxGetsATinyRoot) {
   const auto index = WireBoxIndex::build({{1, {3, 4, 3, 4}}});
   ASSERT_TRUE(index.tree);
-  const Box2d root = index.tree->root_bounds();
+  const pick::QuadBox root = index.tree->nodes().front().bounds;
   EXPECT_NEAR(root[2] - root[0], 2e-6, 1e-12);
 }
 
@@ -289,78 +287,12 @@ TEST(WireBoxIndex, UpdatesMoveItemsBetweenTreeAndUnbounded) {
   EXPECT_EQ(index.tree->query_rect({999, 999, 1002, 1002}), std::vector<std::uint64_t>{3});
 }
 
-TEST(Quadtree, SplitsAndFindsEveryItem) {
-  Quadtree tree({0, 0, 100, 100});
-  for (std::uint64_t i = 0; i < 200; ++i) {
-    const double x = static_cast<double>(i % 20) * 5, y = static_cast<double>(i / 20) * 10;
-    tree.insert(i, {x, y, x + 1, y + 1});
-  }
-  EXPECT_EQ(tree.size(), 200u);
-  std::vector<std::uint64_t> hit = tree.query_rect({0, 0, 100, 100});
-  EXPECT_EQ(hit.size(), 200u);
-  hit = tree.query_rect({0, 0, 2, 2});
-  EXPECT_EQ(hit, std::vector<std::uint64_t>{0});
-  EXPECT_TRUE(tree.remove(0));
-  EXPECT_FALSE(tree.remove(0));
-  EXPECT_TRUE(tree.query_rect({0, 0, 2, 2}).empty());
-}
-
-TEST(Quadtree, BuiltInOnePassFindsWhatInsertsFind) {
-  // Boxes of every size, some on the quadrants' middle lines, some outside the root, with and
-  // without ids given twice (the later box stands), then moved or taken out in both trees.
-  const auto sorted = [](std::vector<std::uint64_t> ids) {
-    std::sort(ids.begin(), ids.end());
-    return ids;
-  };
-  // A large tree's subtrees are built on the pool: the many-entries case takes that path.
-  enum class Ids { Rising, OutOfOrder, GivenTwice, Many };
-  for (const Ids ids : {Ids::Rising, Ids::OutOfOrder, Ids::GivenTwice, Ids::Many}) {
-    SCOPED_TRACE(ids == Ids::GivenTwice   ? "ids given twice"
-                 : ids == Ids::OutOfOrder ? "each id once, out of order"
-                 : ids == Ids::Many       ? "each id once, many"
-                                          : "each id once");
-    const bool repeats = ids == Ids::GivenTwice;
-    const std::uint64_t count = ids == Ids::Many ? 120'000 : 3000;
-    std::vector<std::pair<std::uint64_t, Box2d>> entries;
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const std::uint64_t spread = ids == Ids::Many ? 99'991 : 1000;
-      const double x = static_cast<double>((i * 37) % spread) / static_cast<double>(spread / 100) - 2.0;
-      const double y = static_cast<double>((i * 91) % spread) / static_cast<double>(spread / 100) - 2.0;
-      const double size = i % 50 == 0 ? 50.0 : i % 7 == 0 ? 0.0 : static_cast<double>(i % 5);
-      const double on_middle = i % 11 == 0 ? 50.0 - x : 0.0;
-      entries.push_back({repeats && i % 997 == 5 ? 5 : i, {x + on_middle, y, x + on_middle + size, y + size}});
-    }
-    if (ids == Ids::OutOfOrder) std::swap(entries[10].first, entries[2500].first);
-    const Box2d root{0, 0, 100, 100};
-    Quadtree inserted(root);
-    for (const auto& [id, box] : entries) inserted.insert(id, box);
-    Quadtree built = Quadtree::build(root, entries);
-    EXPECT_EQ(built.size(), inserted.size());
-    EXPECT_EQ(built.outside().size(), inserted.outside().size());
-    if (ids == Ids::Many) {
-      // The same tree whatever the number of threads: the answers come in the same order.
-      const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
-      const Quadtree alone = Quadtree::build(root, entries);
-      for (const Box2d& rect : std::vector<Box2d>{{0, 0, 100, 100}, {20, 30, 47, 61}})
-        EXPECT_EQ(alone.query_rect(rect), built.query_rect(rect));
-    }
-    const auto same_answers = [&] {
-      for (const Box2d& rect : std::vector<Box2d>{{0, 0, 100, 100}, {-5, -5, 3, 3}, {49, 0, 51, 100}, {20, 30, 20, 30},
-                                                   {60, 60, 75, 99}, {99, 99, 120, 120}, {-10, -10, -5, -5}})
-        EXPECT_EQ(sorted(built.query_rect(rect)), sorted(inserted.query_rect(rect)))
-            << rect[0] << "," << rect[1] << "," << rect[2] << "," << rect[3];
-    };
-    same_answers();
-    for (std::uint64_t id = 0; id < 3000; id += 13) {
-      EXPECT_EQ(built.remove(id), inserted.remove(id)) << id;
-      if (id % 2 == 0) {
-        built.insert(id, {10, 10, 11, 11});
-        inserted.insert(id, {10, 10, 11, 11});
-      }
-    }
-    EXPECT_EQ(built.size(), inserted.size());
-    same_answers();
-  }
+// Of an id given twice the later box stands, as the updates of the index leave it.
+TEST(WireBoxIndex, AnIdGivenTwiceKeepsItsLaterBox) {
+  const auto index = WireBoxIndex::build({{7, {0, 0, 1, 1}}, {8, {5, 5, 6, 6}}, {7, {9, 9, 10, 10}}});
+  ASSERT_TRUE(index.tree);
+  EXPECT_TRUE(index.tree->query_rect({0, 0, 1, 1}).empty());
+  EXPECT_EQ(index.tree->query_rect({0, 0, 10, 10}), (std::vector<std::uint64_t>{7, 8}));
 }
 
 }  // namespace
