@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -48,6 +49,29 @@ inline std::optional<std::string> python_with_ezdxf(const std::filesystem::path&
   for (const char* python : {"/usr/bin/python3", "python3"})
     if (run({python, "-c", "import ezdxf"}, scratch / "probe.txt") == 0) return std::string(python);
   return std::nullopt;
+}
+
+struct EzdxfRun {
+  int status = -1;
+  std::string output;
+};
+
+// Writes the DXF text into a scratch folder of its own and runs the Python script on it (the file's
+// path is its one argument); the script's status and output, or none when no Python has ezdxf.
+inline std::optional<EzdxfRun> run_ezdxf_script(const std::string& dxf, const std::string& script) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-ezdxf-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return EzdxfRun{-1, "no scratch folder"};
+  const std::filesystem::path dir = pattern;
+  const auto path = dir / "saved.dxf";
+  std::ofstream(path, std::ios::binary) << dxf;
+  std::optional<EzdxfRun> out;
+  if (const auto python = python_with_ezdxf(dir)) {
+    out = EzdxfRun{};
+    out->status = run({*python, "-c", script, path.string()}, dir / "out.txt");
+    out->output = read_text(dir / "out.txt");
+  }
+  std::filesystem::remove_all(dir);
+  return out;
 }
 
 }  // namespace zaruziru::writer_test

@@ -3,8 +3,6 @@
 // as DXF writes them, so that other programs do not take every saved viewport for one switched off.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "../support/test_drawings.hpp"
 #include "entities/records.hpp"
 #include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
 namespace {
@@ -61,31 +60,21 @@ TEST(ViewportStatus, DxfReadsKeepTheFilesAndDwgReadsNumberByBlockOrder) {
 TEST(ViewportStatus, ADwgDrawingSavedAsDxfWritesItsViewportsOn) {
   auto dwg = read_dwg_file(test_support::testdata() / "peer-a/2000/PolyLine2D.dwg");
   ASSERT_TRUE(dwg.has_value()) << dwg.error().message();
-  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-viewport-status-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
-  const auto path = dir / "saved.dxf";
-  std::ofstream(path, std::ios::binary) << writer_test::file_bytes(dwg->document);
-  const auto back = read_dxf_file(path);
+  const std::string dxf = writer_test::file_bytes(dwg->document);
+  const auto back = read_dxf_bytes(dxf);
   ASSERT_TRUE(back.has_value());
   const auto numbers = viewport_numbers(back->document);
   EXPECT_EQ(numbers.size(), 7u);
   for (const auto& [handle, n] : numbers) EXPECT_EQ(n, (Numbers{1, 1})) << handle;
-  const auto python = writer_test::python_with_ezdxf(dir);
-  if (!python) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "python3 with ezdxf is not installed";
-  }
-  const std::string script =
+  const auto run = writer_test::run_ezdxf_script(
+      dxf,
       "import sys, ezdxf\n"
       "d = ezdxf.readfile(sys.argv[1])\n"
       "vs = [e for e in d.entitydb.values() if e.dxftype() == 'VIEWPORT']\n"
-      "print(sorted({(v.dxf.status, v.dxf.id) for v in vs}), len(vs))\n";
-  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
-  const std::string output = writer_test::read_text(dir / "out.txt");
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_EQ(output, "[(1, 1)] 7\n");
+      "print(sorted({(v.dxf.status, v.dxf.id) for v in vs}), len(vs))\n");
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, "[(1, 1)] 7\n");
 }
 
 // example_r14.dwg keeps its paper viewport's view in ACAD extended data; saved as DXF, the VIEWPORT
@@ -99,36 +88,26 @@ TEST(ViewportStatus, AnAc1014DrawingSavedAsDxfCarriesItsViewportsView) {
   EXPECT_NEAR(vp->view_height, 228.4221935424805, 1e-12);
   vp->view_center = {50.25, 60.5};
   vp->view_height = 80.125;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-viewport-view-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
-  const auto path = dir / "saved.dxf";
-  std::ofstream(path, std::ios::binary) << writer_test::file_bytes(dwg->document);
-  const auto back = read_dxf_file(path);
+  const std::string dxf = writer_test::file_bytes(dwg->document);
+  const auto back = read_dxf_bytes(dxf);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->document.version, CadVersion::AC1014);
   const Viewport* read = back->document.get_entity_as<Viewport>(Handle{0x88});
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->view_center, (Vector2{50.25, 60.5}));
   EXPECT_EQ(read->view_height, 80.125);
-  const auto python = writer_test::python_with_ezdxf(dir);
-  if (!python) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "python3 with ezdxf is not installed";
-  }
-  const std::string script =
+  const auto run = writer_test::run_ezdxf_script(
+      dxf,
       "import sys, ezdxf\n"
       "d = ezdxf.readfile(sys.argv[1])\n"
       "v = d.entitydb['88']\n"
       "x = [t.value for t in v.get_xdata('ACAD')]\n"
       "c = v.dxf.view_center_point\n"
-      "print(d.dxfversion, (c.x, c.y), v.dxf.view_height, x[0], x[6], x[7], x[8])\n";
-  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
-  const std::string output = writer_test::read_text(dir / "out.txt");
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(status, 0) << output;
+      "print(d.dxfversion, (c.x, c.y), v.dxf.view_height, x[0], x[6], x[7], x[8])\n");
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
   // ezdxf takes an AC1014 file up to AC1015 as it loads it.
-  EXPECT_EQ(output, "AC1015 (50.25, 60.5) 80.125 MVIEW 80.125 50.25 60.5\n");
+  EXPECT_EQ(run->output, "AC1015 (50.25, 60.5) 80.125 MVIEW 80.125 50.25 60.5\n");
 }
 
 }  // namespace
