@@ -206,7 +206,6 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.saved_revision = app.edit_revision;
   app.saved_history_position = app.undo_history.position();
   app.saved_history_steps = app.undo_history.steps();
-  app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
   // A picture left empty by solids the viewer does not mesh says so, instead of a blank screen.
   app.open_status_text.reset();
