@@ -115,6 +115,19 @@ class ToolkitWindowPlacement final : public WindowPlacementSystem {
     }
   }
 
+  void show_unminimized(std::uint64_t id) override {
+    QWindow* window = find_window(id);
+    if (window == nullptr || !(window->windowStates() & Qt::WindowMinimized)) return;
+    const Qt::WindowStates shown = window->windowStates() & ~Qt::WindowMinimized;
+    if (QWidget* widget = widget_of(window)) {
+      widget->setWindowState(shown);
+      widget->show();
+    } else {
+      window->setWindowStates(shown);
+      window->show();
+    }
+  }
+
   void bring_to_front(std::uint64_t id) override {
     if (QWindow* window = find_window(id)) {
       window->raise();
