@@ -218,7 +218,9 @@ TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
 
   // Moved, the window's place is kept; closed, it goes and dialogs belong to the main window again.
   panel->move(120, 80);
-  EXPECT_TRUE(wait_for([&] { return runtime.state().one_to_one_position.x != 0.0f; }, 10s));
+  EXPECT_TRUE(wait_for(
+      [&] { return runtime.state().one_to_one_position.x == 120.0f && runtime.state().one_to_one_position.y == 80.0f; },
+      10s));
   const OneToOnePosition moved = runtime.state().one_to_one_position;
   panel->close();
   EXPECT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
