@@ -584,11 +584,8 @@ TEST_F(DrawingFlowsWindow, AConvertedCentredTextStaysWhereItWasDrawn) {
   // Path tab, "Convert line numbers", a click on the text, a right click to convert.
   runtime.deliver(message::OpenOneToOneWindow{});
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-  QLabel* tab = panel_widget<QLabel>(runtime, "tab.path");
-  ASSERT_NE(tab, nullptr);
-  QTest::mouseClick(tab, Qt::LeftButton);
-  QPushButton* convert = nullptr;
-  ASSERT_TRUE(wait_for([&] { return (convert = panel_widget<QPushButton>(runtime, "path.lineConvert")) != nullptr; }, 5s));
+  QPushButton* convert = button_of_tab(runtime, "tab.path", "path.lineConvert");
+  ASSERT_NE(convert, nullptr);
   QTest::mouseClick(convert, Qt::LeftButton);
   ASSERT_TRUE(wait_for([&] { return runtime.state().text_pick_active; }, 5s));
   QWidget* area = runtime.window()->drawing_area();
@@ -622,14 +619,9 @@ TEST_F(DrawingFlowsWindow, ACircuitSheetWithoutItsCircuitColumnSaysWhichColumnIs
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(kSample, settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-  QLabel* tab = panel_widget<QLabel>(runtime, "tab.path");
-  ASSERT_NE(tab, nullptr);
-  QTest::mouseClick(tab, Qt::LeftButton);
-  QPushButton* import = nullptr;
-  ASSERT_TRUE(wait_for([&] { return (import = panel_widget<QPushButton>(runtime, "path.readExcel")) != nullptr; }, 5s));
+  wait_loaded_with_panel(runtime);
+  QPushButton* import = button_of_tab(runtime, "tab.path", "path.readExcel");
+  ASSERT_NE(import, nullptr);
   QTest::mouseClick(import, Qt::LeftButton);
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "no file dialog";

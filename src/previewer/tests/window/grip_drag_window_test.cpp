@@ -117,17 +117,11 @@ TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
 // send changes nothing. Once it is put down, a mosaic made while a selection window is being drawn
 // drops that window. Closing the 1:1 window brings a minimised main window back.
 TEST_F(GripDragWindow, AHeldGripHoldsTheMosaicBackAndAMosaicDropsTheSelectionWindow) {
-  const fs::path folder = fs::temp_directory_path() / ("vorn-grip-mosaic-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const fs::path drawing = folder / "circle.dxf";
-  std::ofstream(drawing) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-                            "0\nCIRCLE\n8\n0\n10\n10.0\n20\n0.0\n30\n0.0\n40\n5.0\n"
-                            "0\nLINE\n8\n0\n10\n-40.0\n20\n-30.0\n30\n0.0\n11\n-39.0\n21\n-30.0\n31\n0.0\n"
-                            "0\nENDSEC\n0\nEOF\n";
+  const fs::path drawing = entities_drawing(
+      "grip_mosaic.dxf", "0\nCIRCLE\n8\n0\n10\n10.0\n20\n0.0\n30\n0.0\n40\n5.0\n"
+                         "0\nLINE\n8\n0\n10\n-40.0\n20\n-30.0\n30\n0.0\n11\n-39.0\n21\n-30.0\n31\n0.0\n");
   ShellRuntime runtime(drawing, windowed_settings());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  wait_loaded_with_panel(runtime);
   QWidget* area = runtime.window()->drawing_area();
   ASSERT_TRUE(view_settles(runtime, {10.0, 0.0, 0.0}));
   const auto viewports = [&] { return runtime.state().views.view.model_viewports.size(); };
@@ -180,7 +174,7 @@ TEST_F(GripDragWindow, AHeldGripHoldsTheMosaicBackAndAMosaicDropsTheSelectionWin
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
   EXPECT_TRUE(wait_for([&] { return !runtime.window()->isMinimized() && runtime.window()->isVisible(); }, 5s))
       << "the main window stayed minimised";
-  fs::remove_all(folder);
+  fs::remove(drawing);
 }
 
 // The pixels in the drawing-area rectangle between two drawing points that differ from the

@@ -110,9 +110,7 @@ TEST_F(TitleAndStatus, ASaveIsToldInTheStatusLineAndAnotherDrawingStartsWithoutI
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(folder_ / "first.dxf", settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  wait_loaded_with_panel(runtime);
   auto* fullscreen = panel_widget<QPushButton>(runtime, "display.apply");
   ASSERT_NE(fullscreen, nullptr);
   QTest::mouseClick(fullscreen, Qt::LeftButton);
@@ -141,15 +139,13 @@ TEST_F(TitleAndStatus, ASaveIsToldInTheStatusLineAndAnotherDrawingStartsWithoutI
   runtime.deliver(message::RestoreWindow{});
 }
 
-// The line over the drawing area lies under the 1:1 window, which opens at the main window's top
-// left corner: the tab itself shows the results of its buttons.
+// The line over the drawing area may lie under the 1:1 window: the tab itself shows the results of
+// its buttons.
 TEST_F(TitleAndStatus, TheOneToOneTabShowsWhatItsButtonsDid) {
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(folder_ / "first.dxf", settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  wait_loaded_with_panel(runtime);
   const struct {
     const char* button;
     std::string_view status_start;
