@@ -111,6 +111,8 @@ TEST_F(TitleAndStatus, ASaveIsToldInTheStatusLineAndAnotherDrawingStartsWithoutI
   settings.language = "en";
   ShellRuntime runtime(folder_ / "first.dxf", settings);
   wait_loaded_with_panel(runtime);
+  // The panel's window is kept above the fullscreen drawing once its handle is known.
+  ASSERT_TRUE(wait_for([&] { return runtime.state().one_to_one_hwnd.has_value(); }, 10s));
   auto* fullscreen = panel_widget<QPushButton>(runtime, "display.apply");
   ASSERT_NE(fullscreen, nullptr);
   QTest::mouseClick(fullscreen, Qt::LeftButton);
