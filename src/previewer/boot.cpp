@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "i18n/shortcut_file_reader.hpp"
+#include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/text/font_source.hpp"
@@ -124,6 +125,8 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   auto& action = std::get<task::WindowAction>(open_main.kind);
   action.size = {1024.0f, 768.0f};
   if (app.start_fullscreen) action.placement = monitors_bounding_rect(app.fullscreen_target);
+  // Made over its target, the window leaves its first fullscreen for the size it would have had.
+  if (action.placement) remember_start_over_target(app.fullscreen_target.key, {1024, 768});
 
   std::vector<Task> tasks;
   // The system font of the design is served by fontconfig here: no font is loaded into the toolkit.

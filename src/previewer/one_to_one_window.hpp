@@ -14,8 +14,9 @@ inline constexpr WindowId kOneToOneWindow{2};
 // The size it opens at, in logical pixels.
 inline constexpr Size2 kOneToOneOpenSize{420.0f, 900.0f};
 
-// Opens the 1:1 window unless it is open: at its remembered place, else at the main window's
-// top-left corner, else at that of the left-most monitor, else at (0, 0).
+// Opens the 1:1 window unless it is open: at its remembered place, else beside the main window on
+// the docking side (inside its edge when no monitor has room beside it), else at the
+// left-most monitor's top-left corner, else at (0, 0).
 Task open_one_to_one_window(PreviewerApp& app);
 
 // Serves one waiting request of the start: first the 1:1 window, then (without a drawing named

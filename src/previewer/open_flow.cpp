@@ -206,8 +206,9 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.saved_revision = app.edit_revision;
   app.saved_history_position = app.undo_history.position();
   app.saved_history_steps = app.undo_history.steps();
-  app.serial_markers = collect_serial_markers(*app.scene);
   app.load_status = load_status::Loaded{path};
+  // What the status line said belonged to the drawing before.
+  app.status_text.reset();
   // A picture left empty by solids the viewer does not mesh says so, instead of a blank screen.
   app.open_status_text.reset();
   if (undrawn_solids > 0) {

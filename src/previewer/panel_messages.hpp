@@ -95,8 +95,11 @@ struct MenuSetNumber {};
 struct PickText {};
 struct FinishSetNumber {};
 struct BlinkTick {};
-// The speech output found, after an announcement was handed to it, that nothing can be heard.
-struct SpeechUnavailable {};
+// The speech output found, after an announcement was handed to it, that nothing can be heard: it
+// has no voice, or (no_sound) no sound output to speak into.
+struct SpeechUnavailable {
+  bool no_sound = false;
+};
 }  // namespace circuit_message
 
 using CircuitMessage =

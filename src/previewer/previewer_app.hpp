@@ -82,12 +82,6 @@ struct OneToOnePosition {
   float y = 0.0f;
 };
 
-// What the serial panel found in the drawing: marker and counter entities by serial number.
-struct SerialMarkers {
-  std::vector<std::pair<std::string, Handle>> markers;
-  std::vector<std::pair<std::string, Handle>> counters;
-};
-
 // One open media viewer window of the media panel.
 struct MediaViewer {
   Handle marker;
@@ -159,7 +153,6 @@ struct PreviewerApp {
   scene::SharedHandleSet highlight_set;
   bool highlight_active = false;
   bool blink_phase_on = true;
-  SerialMarkers serial_markers;
 
   // --- Texts, keys and window --------------------------------------------------------------------
   i18n::UiText ui_text;

@@ -35,6 +35,7 @@ Task error_box(const PreviewerApp& app, std::string text) {
 
 Task refuse(PreviewerApp& app, std::string text) {
   app.save_status = SaveStatus::Failed;
+  app.status_text = app.ui_text.get("save.statusFailed");
   app.exit_after_save = false;
   app.open_after_save.reset();
   return error_box(app, std::move(text));
@@ -308,6 +309,8 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
   const std::uint64_t generation = app.save_generation_counter;
   app.save_generation = generation;
   app.save_status = SaveStatus::Saving;
+  // The status line tells how the save goes also where the title is not shown (fullscreen).
+  app.status_text = app.ui_text.get("save.statusSaving");
   app.saving_revision = SavingRevision{generation, app.edit_revision, app.undo_history.position(),
                                        app.undo_history.steps()};
   std::error_code exists_error;
@@ -330,6 +333,9 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     // Without a stamp an outside change to the file cannot be noticed, so the next save asks.
     if (!outcome.stamp) app.document_recovered = true;
     app.save_status = SaveStatus::Saved;
+    const std::string name = io::path_text(outcome.target.filename());
+    const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
+    app.status_text = app.ui_text.format("save.savedTo", arguments);
   }
   const std::optional<SavingRevision> saving = std::exchange(app.saving_revision, std::nullopt);
   if (success && saving && saving->generation == outcome.generation) {

@@ -77,8 +77,6 @@ std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru:
   return previous;
 }
 
-SerialMarkers collect_serial_markers(const scene::Scene&) { return {}; }
-
 void close_media_viewers(PreviewerApp& app) { media::close_all_media_viewers(app); }
 
 // A launch failure found by the pass is shown with the next step of the media tab.

@@ -2,8 +2,8 @@
 
 // What the shell asks of the panels, the views, the serial and media tools and the template
 // import. Each entry is the narrow call the shell makes; where that tool is not part of the program
-// yet, the entry does the least that keeps the application whole (no monitors but "all", no ports,
-// no markers), and the tool replaces it when it comes.
+// yet, the entry does the least that keeps the application whole (no monitors but "all", no ports),
+// and the tool replaces it when it comes.
 
 #include <array>
 #include <filesystem>
@@ -32,8 +32,6 @@ std::vector<std::string> list_serial_ports();
 // free apart from the window's thread.
 std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru::Document document,
                                                     io::LoadPayload payload, const std::filesystem::path& path);
-// The serial markers and counters of the drawing.
-SerialMarkers collect_serial_markers(const scene::Scene& scene);
 
 // Ends every media viewer of the current drawing.
 void close_media_viewers(PreviewerApp& app);

@@ -26,15 +26,6 @@ void end_pan_state(PreviewerApp& app) {
   app.panning = false;
 }
 
-// A selection window being drawn is dropped by the viewport commands.
-void clear_selection_window(PreviewerApp& app) {
-  app.selection_corner.reset();
-  app.selection_band.reset();
-}
-
-// The viewport commands wait while a pick, placement or grip drag needs the pointer.
-bool viewport_commands_blocked(const PreviewerApp& app) { return app.in_interactive_mode() || app.grip_drag.has_value(); }
-
 // An expanded cell back into its mosaic; false when none was expanded.
 bool restore_tile_layout(PreviewerApp& app) {
   if (!app.panels.expanded_mosaic) return false;
@@ -144,6 +135,13 @@ Task handle_activate_viewport(PreviewerApp& app) {
   if (!app.position_pick_active) activate_viewport_under_cursor(app);
   return Task::none();
 }
+
+void clear_selection_window(PreviewerApp& app) {
+  app.selection_corner.reset();
+  app.selection_band.reset();
+}
+
+bool viewport_commands_blocked(const PreviewerApp& app) { return app.in_interactive_mode() || app.grip_drag.has_value(); }
 
 Task handle_restore_viewports(PreviewerApp& app) {
   if (viewport_commands_blocked(app)) return Task::none();

@@ -28,4 +28,9 @@ Task handle_restore_viewports(PreviewerApp& app);
 // Shows the active cell alone over the whole drawing area, or brings the mosaic back.
 Task handle_focus_viewport(PreviewerApp& app);
 
+// The viewport and mosaic commands wait while a pick, placement or grip drag needs the pointer.
+bool viewport_commands_blocked(const PreviewerApp& app);
+// A selection window being drawn is dropped by the viewport and mosaic commands.
+void clear_selection_window(PreviewerApp& app);
+
 }  // namespace vorn::previewer

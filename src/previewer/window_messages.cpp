@@ -288,8 +288,9 @@ Task handle_close_one_to_one(PreviewerApp& app) {
   // Dialogs belong to the main window again, and the settings remember the window closed.
   app.panels.dialog_owner = app.main_hwnd;
   save_settings(app);
-  // The main window comes back to the front (left as it is otherwise: it may be fullscreen).
-  if (app.main_hwnd) (void)bring_window_to_front(app.main_hwnd);
+  // The main window comes back, also from the taskbar, to the front (left as it is otherwise: it
+  // may be fullscreen).
+  if (app.main_hwnd) (void)bring_window_back(app.main_hwnd);
   return Task::window(task::WindowOp::Close, *window);
 }
 

@@ -1,3 +1,7 @@
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "io/path_text.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
 #include "previewer/previewer_app.hpp"
@@ -12,7 +16,8 @@ std::string window_title(const PreviewerApp& app) {
   } else if (const auto* loaded = std::get_if<load_status::Loaded>(&app.load_status)) {
     title += " \xE2\x80\x94 " + name_of(loaded->path);
   } else if (const auto* failed = std::get_if<load_status::Failed>(&app.load_status)) {
-    title += " - Open failed: " + failed->message;
+    const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"error", failed->message}}};
+    title += " - " + app.ui_text.format("title.openFailed", arguments);
   }
   if (app.save_status) {
     switch (*app.save_status) {

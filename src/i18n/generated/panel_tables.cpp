@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 315 keys.
+// bo: 320 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -322,10 +322,15 @@ constexpr std::string_view panel_table_bo =
     "  \"open.reasonFolder\": \"this is a folder, not a drawing file\",\n"
     "  \"open.reasonEmpty\": \"the file is empty\",\n"
     "  \"open.reasonDenied\": \"there is no permission to read the file\",\n"
-    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\"\n"
+    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\",\n"
+    "  \"message.restored\": \"སྒེའུ་ཁུང་སླར་གསོ་བྱས་ཟིན།\",\n"
+    "  \"save.savedTo\": \"{name} ཉར་ཚགས་བྱས་ཟིན།\",\n"
+    "  \"title.openFailed\": \"ཁ་ཕྱེ་མ་ཐུབ། {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"སྤྱོད་རུང་བའི་སྒྲ་གདངས་མི་འདུག ཐིག་ལམ་སྒྲ་ཐོག་ནས་ཀློག་མི་ཐུབ།\",\n"
+    "  \"circuit.speechNoSound\": \"སྒྲ་ཐོན་སྒྲིག་ཆས་མི་འདུག ཐིག་ལམ་སྒྲ་ཐོག་ནས་ཀློག་མི་ཐུབ།\"\n"
     "}\n"sv;
 
-// de: 315 keys.
+// de: 320 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -642,10 +647,15 @@ constexpr std::string_view panel_table_de =
     "  \"open.reasonFolder\": \"das ist ein Ordner, keine Zeichnungsdatei\",\n"
     "  \"open.reasonEmpty\": \"die Datei ist leer\",\n"
     "  \"open.reasonDenied\": \"keine Berechtigung zum Lesen der Datei\",\n"
-    "  \"open.recovered\": \"{name} ist beschädigt: Nur der lesbare Teil wird angezeigt. Zum Behalten unter einem neuen Namen speichern.\"\n"
+    "  \"open.recovered\": \"{name} ist beschädigt: Nur der lesbare Teil wird angezeigt. Zum Behalten unter einem neuen Namen speichern.\",\n"
+    "  \"message.restored\": \"Fenster wiederhergestellt\",\n"
+    "  \"save.savedTo\": \"{name} gespeichert\",\n"
+    "  \"title.openFailed\": \"Öffnen fehlgeschlagen: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"Keine Stimme verfügbar: Stromkreise werden nicht vorgelesen.\",\n"
+    "  \"circuit.speechNoSound\": \"Keine Tonausgabe vorhanden: Stromkreise werden nicht vorgelesen.\"\n"
     "}\n"sv;
 
-// en: 339 keys.
+// en: 344 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -986,10 +996,15 @@ constexpr std::string_view panel_table_en =
     "  \"open.reasonFolder\": \"this is a folder, not a drawing file\",\n"
     "  \"open.reasonEmpty\": \"the file is empty\",\n"
     "  \"open.reasonDenied\": \"there is no permission to read the file\",\n"
-    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\"\n"
+    "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\",\n"
+    "  \"message.restored\": \"Window restored\",\n"
+    "  \"save.savedTo\": \"Saved {name}\",\n"
+    "  \"title.openFailed\": \"Open failed: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"No voice is available: circuits are not read aloud.\",\n"
+    "  \"circuit.speechNoSound\": \"There is no sound output: circuits are not read aloud.\"\n"
     "}\n"sv;
 
-// fr: 315 keys.
+// fr: 320 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1306,10 +1321,15 @@ constexpr std::string_view panel_table_fr =
     "  \"open.reasonFolder\": \"c’est un dossier, pas un fichier de dessin\",\n"
     "  \"open.reasonEmpty\": \"le fichier est vide\",\n"
     "  \"open.reasonDenied\": \"pas d’autorisation de lire le fichier\",\n"
-    "  \"open.recovered\": \"{name} est endommagé : seule la partie lisible est affichée. Enregistrez-le sous un nouveau nom pour le garder.\"\n"
+    "  \"open.recovered\": \"{name} est endommagé : seule la partie lisible est affichée. Enregistrez-le sous un nouveau nom pour le garder.\",\n"
+    "  \"message.restored\": \"Fenêtre restaurée\",\n"
+    "  \"save.savedTo\": \"{name} enregistré\",\n"
+    "  \"title.openFailed\": \"Échec de l’ouverture : {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"Aucune voix disponible : les circuits ne sont pas lus à voix haute.\",\n"
+    "  \"circuit.speechNoSound\": \"Aucune sortie audio : les circuits ne sont pas lus à voix haute.\"\n"
     "}\n"sv;
 
-// it: 315 keys.
+// it: 320 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1626,10 +1646,15 @@ constexpr std::string_view panel_table_it =
     "  \"open.reasonFolder\": \"è una cartella, non un file di disegno\",\n"
     "  \"open.reasonEmpty\": \"il file è vuoto\",\n"
     "  \"open.reasonDenied\": \"nessun permesso di leggere il file\",\n"
-    "  \"open.recovered\": \"{name} è danneggiato: è mostrata solo la parte leggibile. Salvalo con un nuovo nome per conservarlo.\"\n"
+    "  \"open.recovered\": \"{name} è danneggiato: è mostrata solo la parte leggibile. Salvalo con un nuovo nome per conservarlo.\",\n"
+    "  \"message.restored\": \"Finestra ripristinata\",\n"
+    "  \"save.savedTo\": \"{name} salvato\",\n"
+    "  \"title.openFailed\": \"Apertura non riuscita: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"Nessuna voce disponibile: i circuiti non vengono letti ad alta voce.\",\n"
+    "  \"circuit.speechNoSound\": \"Nessuna uscita audio: i circuiti non vengono letti ad alta voce.\"\n"
     "}\n"sv;
 
-// ja: 315 keys.
+// ja: 320 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1946,10 +1971,15 @@ constexpr std::string_view panel_table_ja =
     "  \"open.reasonFolder\": \"フォルダーであり、図面ファイルではありません\",\n"
     "  \"open.reasonEmpty\": \"ファイルが空です\",\n"
     "  \"open.reasonDenied\": \"ファイルを読み取る権限がありません\",\n"
-    "  \"open.recovered\": \"{name} は破損しています：読み取れた部分だけを表示しています。残すには新しい名前で保存してください。\"\n"
+    "  \"open.recovered\": \"{name} は破損しています：読み取れた部分だけを表示しています。残すには新しい名前で保存してください。\",\n"
+    "  \"message.restored\": \"ウィンドウを元に戻しました\",\n"
+    "  \"save.savedTo\": \"{name} を保存しました\",\n"
+    "  \"title.openFailed\": \"開けませんでした: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"使用できる音声がありません。回路は読み上げられません。\",\n"
+    "  \"circuit.speechNoSound\": \"音声出力がありません。回路は読み上げられません。\"\n"
     "}\n"sv;
 
-// ko: 315 keys.
+// ko: 320 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2266,10 +2296,15 @@ constexpr std::string_view panel_table_ko =
     "  \"open.reasonFolder\": \"폴더이며 도면 파일이 아닙니다\",\n"
     "  \"open.reasonEmpty\": \"파일이 비어 있습니다\",\n"
     "  \"open.reasonDenied\": \"파일을 읽을 권한이 없습니다\",\n"
-    "  \"open.recovered\": \"{name}이(가) 손상되었습니다: 읽을 수 있는 부분만 표시합니다. 보존하려면 새 이름으로 저장하십시오.\"\n"
+    "  \"open.recovered\": \"{name}이(가) 손상되었습니다: 읽을 수 있는 부분만 표시합니다. 보존하려면 새 이름으로 저장하십시오.\",\n"
+    "  \"message.restored\": \"창을 복원했습니다\",\n"
+    "  \"save.savedTo\": \"{name} 저장됨\",\n"
+    "  \"title.openFailed\": \"열기 실패: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"사용할 수 있는 음성이 없어 회로를 읽어 주지 않습니다.\",\n"
+    "  \"circuit.speechNoSound\": \"소리 출력 장치가 없어 회로를 읽어 주지 않습니다.\"\n"
     "}\n"sv;
 
-// pt: 315 keys.
+// pt: 320 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2586,10 +2621,15 @@ constexpr std::string_view panel_table_pt =
     "  \"open.reasonFolder\": \"é uma pasta, não um arquivo de desenho\",\n"
     "  \"open.reasonEmpty\": \"o arquivo está vazio\",\n"
     "  \"open.reasonDenied\": \"sem permissão para ler o arquivo\",\n"
-    "  \"open.recovered\": \"{name} está danificado: só a parte legível é mostrada. Salve-o com um novo nome para mantê-lo.\"\n"
+    "  \"open.recovered\": \"{name} está danificado: só a parte legível é mostrada. Salve-o com um novo nome para mantê-lo.\",\n"
+    "  \"message.restored\": \"Janela restaurada\",\n"
+    "  \"save.savedTo\": \"{name} salvo\",\n"
+    "  \"title.openFailed\": \"Falha ao abrir: {error}\",\n"
+    "  \"circuit.speechNoVoice\": \"Nenhuma voz disponível: os circuitos não são lidos em voz alta.\",\n"
+    "  \"circuit.speechNoSound\": \"Não há saída de som: os circuitos não são lidos em voz alta.\"\n"
     "}\n"sv;
 
-// zh-CN: 339 keys.
+// zh-CN: 344 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2930,10 +2970,15 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"open.reasonFolder\": \"这是文件夹，不是图纸文件\",\n"
     "  \"open.reasonEmpty\": \"文件为空\",\n"
     "  \"open.reasonDenied\": \"没有读取该文件的权限\",\n"
-    "  \"open.recovered\": \"{name} 已损坏：只显示能读出的部分。如需保留，请以新文件名保存。\"\n"
+    "  \"open.recovered\": \"{name} 已损坏：只显示能读出的部分。如需保留，请以新文件名保存。\",\n"
+    "  \"message.restored\": \"已恢复窗口\",\n"
+    "  \"save.savedTo\": \"已保存 {name}\",\n"
+    "  \"title.openFailed\": \"打开失败：{error}\",\n"
+    "  \"circuit.speechNoVoice\": \"未找到可用的语音，回路不会朗读。\",\n"
+    "  \"circuit.speechNoSound\": \"没有可用的声音输出，回路不会朗读。\"\n"
     "}\n"sv;
 
-// zh-TW: 330 keys.
+// zh-TW: 335 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3265,7 +3310,12 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"open.reasonFolder\": \"這是資料夾，不是圖紙檔案\",\n"
     "  \"open.reasonEmpty\": \"檔案為空\",\n"
     "  \"open.reasonDenied\": \"沒有讀取該檔案的權限\",\n"
-    "  \"open.recovered\": \"{name} 已損壞：只顯示能讀出的部分。如需保留，請以新檔名儲存。\"\n"
+    "  \"open.recovered\": \"{name} 已損壞：只顯示能讀出的部分。如需保留，請以新檔名儲存。\",\n"
+    "  \"message.restored\": \"已還原視窗\",\n"
+    "  \"save.savedTo\": \"已儲存 {name}\",\n"
+    "  \"title.openFailed\": \"開啟失敗：{error}\",\n"
+    "  \"circuit.speechNoVoice\": \"未找到可用的語音，迴路不會朗讀。\",\n"
+    "  \"circuit.speechNoSound\": \"沒有可用的聲音輸出，迴路不會朗讀。\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

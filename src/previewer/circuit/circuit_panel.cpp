@@ -58,20 +58,22 @@ std::vector<WireModel> batch_highlight_wires(std::vector<WireModel> wires) {
   return out;
 }
 
-// The first time the speech output turns out to have no voice (at once, or once an announcement
-// has gone unheard), the status line gets a note of it below the step's own text.
-void note_speech_unavailable(PreviewerApp& app) {
+// The first time the speech output turns out to have no voice, or no sound output (at once, or
+// once an announcement has gone unheard), the status line gets a note of it below the step's own
+// text.
+void note_speech_unavailable(PreviewerApp& app, bool no_sound) {
   auto& panel = app.circuit_panel;
   if (panel.speech_note_shown) return;
   panel.speech_note_shown = true;
-  const std::string note(speech_unavailable_note(app.ui_text.current_language));
+  const std::string note = app.ui_text.get(no_sound ? "circuit.speechNoSound" : "circuit.speechNoVoice");
   panel.status = panel.status ? *panel.status + "\n" + note : note;
 }
 
 // Hands the announcement to the speech output.
 void speak(PreviewerApp& app, std::string text) {
-  if (speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language) == SpeechAvailability::Unavailable)
-    note_speech_unavailable(app);
+  const SpeechAvailability availability = speech_worker(std::move(text), app.speech_rate, app.ui_text.current_language);
+  if (availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound)
+    note_speech_unavailable(app, availability == SpeechAvailability::NoSound);
 }
 
 // Steps 2 and 3 of a group's navigation: named routes when the rows carry positions and the
@@ -529,7 +531,7 @@ Task handle_circuit_message(PreviewerApp& app, CircuitMessage message) {
         } else if constexpr (std::is_same_v<M, BlinkTick>) {
           blink_tick(app);
         } else if constexpr (std::is_same_v<M, SpeechUnavailable>) {
-          note_speech_unavailable(app);
+          note_speech_unavailable(app, m.no_sound);
         }
         return Task::none();
       },

@@ -21,17 +21,6 @@ constexpr std::array<VoiceLocale, 18> kVoiceLocales{{
     {"it", "it_IT"},    {"it-it", "it_IT"}, {"pt", "pt_PT"},    {"pt-pt", "pt_PT"}, {"bo", "bo_CN"}, {"bo-cn", "bo_CN"},
 }};
 
-struct LanguageNote {
-  std::string_view language;
-  std::string_view note;
-};
-
-constexpr std::array<LanguageNote, 2> kUnavailableNotes{{
-    {"zh-cn", "未找到可用的语音，回路不会朗读。"},
-    {"zh-tw", "未找到可用的語音，迴路不會朗讀。"},
-}};
-constexpr std::string_view kUnavailableNote = "No voice is available: circuits are not read aloud.";
-
 struct InstalledOutput {
   SpeechOutput speak;
   SpeechAvailabilityProbe probe;
@@ -75,13 +64,6 @@ SpeechAvailability speech_worker(std::string text, int rate, std::string_view la
   if (!installed.speak) return SpeechAvailability::Unknown;
   installed.speak(speech_request(std::move(text), rate, language));
   return installed.probe ? installed.probe() : SpeechAvailability::Unknown;
-}
-
-std::string_view speech_unavailable_note(std::string_view language) {
-  const std::string folded = zaruziru::ascii_lower(language);
-  for (const LanguageNote& entry : kUnavailableNotes)
-    if (entry.language == folded) return entry.note;
-  return kUnavailableNote;
 }
 
 }  // namespace vorn::previewer::circuit

@@ -2,8 +2,8 @@
 
 // Announcements of the circuit navigation read aloud. The panel hands each text, the speech rate
 // setting and the UI language to the installed speech output, which speaks it without making the
-// panel wait; without one nothing is spoken. When the output finds no voice to speak with, the
-// panel says so once in its status line.
+// panel wait; without one nothing is spoken. When the output finds no voice to speak with, or no
+// sound output, the panel says so once in its status line.
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +27,10 @@ std::optional<std::string> speech_voice_locale(std::string_view language);
 // The request for a text at a rate setting in a UI language: the rate kept within -10..10.
 SpeechRequest speech_request(std::string text, int rate, std::string_view language);
 
-// Whether the installed output can speak: unknown until it has asked the speech service.
-enum class SpeechAvailability : std::uint8_t { Unknown, Available, Unavailable };
+// Whether the installed output can speak: unknown until it has asked the speech service;
+// unavailable without a voice to speak with; no sound when the service took announcements that were
+// never heard (it has no sound output to speak into).
+enum class SpeechAvailability : std::uint8_t { Unknown, Available, Unavailable, NoSound };
 
 using SpeechOutput = std::function<void(SpeechRequest)>;
 using SpeechAvailabilityProbe = std::function<SpeechAvailability()>;
@@ -38,9 +40,5 @@ void install_speech_output(SpeechOutput output, SpeechAvailabilityProbe probe = 
 // Hands the text to the installed output, if any; returns at once with what is known of the
 // output's availability (unknown when none is installed).
 SpeechAvailability speech_worker(std::string text, int rate, std::string_view language);
-
-// The status note shown once when announcements cannot be heard, in the UI language (English for
-// languages without a text of their own).
-std::string_view speech_unavailable_note(std::string_view language);
 
 }  // namespace vorn::previewer::circuit

@@ -33,8 +33,22 @@ struct TextRecord {
 
 std::optional<TextRecord> text_record(const zaruziru::AnyEntity& entity, const zaruziru::Document& document) {
   if (const auto* text = entity.get_if<zaruziru::Text>()) {
-    return TextRecord{text->value,  entity.handle(),   text->insertion_point, std::string(entity.layer()),
-                      text->height, text->rotation,    text->width_factor,    entity.color()};
+    TextRecord record{text->value,  entity.handle(), text->insertion_point, std::string(entity.layer()),
+                      text->height, text->rotation,  text->width_factor,    entity.color()};
+    // A justified text is drawn from its alignment point, which its insertion point need not
+    // follow: the block's left-justified number starts where the text's first glyph was drawn.
+    if (text->horizontal_alignment != 0 || text->vertical_alignment != 0) {
+      const convert::EntityGeometry drawn = convert::convert_text(*text, document);
+      const auto* shape = std::get_if<convert::GeometryShape::Text>(&drawn.shape.value);
+      if (shape && !shape->pieces.empty()) {
+        const auto [x, y] = shape->pieces.front().anchor;
+        if (std::isfinite(x) && std::isfinite(y)) {
+          record.position.x = x;
+          record.position.y = y;
+        }
+      }
+    }
+    return record;
   }
   const auto* mtext = entity.get_if<zaruziru::MText>();
   if (!mtext) return std::nullopt;

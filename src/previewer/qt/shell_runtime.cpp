@@ -124,7 +124,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   // heard; it tells the application then, so the panel can say so at the first one.
   speech_ = std::make_unique<circuit::SpeechAnnouncer>([mailbox = mailbox_](const circuit::SpeechEvent& event) {
     if (event.kind == circuit::SpeechEvent::Kind::Unavailable)
-      post_to(mailbox, message::Circuit{circuit_message::SpeechUnavailable{}});
+      post_to(mailbox, message::Circuit{circuit_message::SpeechUnavailable{event.no_sound}});
   });
   circuit::install_speech_output([speech = speech_.get()](circuit::SpeechRequest request) { speech->speak(std::move(request)); },
                                  [speech = speech_.get()] { return speech->availability(); });

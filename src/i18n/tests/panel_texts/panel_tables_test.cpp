@@ -38,10 +38,10 @@ struct LanguageRow {
 };
 
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 315, list_a}, {"de", "Deutsch", 315, list_a},   {"en", "English", 339, {}},
-    {"fr", "Français", 315, list_a}, {"it", "Italiano", 315, list_a}, {"ja", "日本語", 315, list_a},
-    {"ko", "한국어", 315, list_a},    {"pt", "Português", 315, list_a}, {"zh-CN", "简体中文", 339, {}},
-    {"zh-TW", "繁體中文", 330, list_b},
+    {"bo", "བོད་ཡིག", 320, list_a}, {"de", "Deutsch", 320, list_a},   {"en", "English", 344, {}},
+    {"fr", "Français", 320, list_a}, {"it", "Italiano", 320, list_a}, {"ja", "日本語", 320, list_a},
+    {"ko", "한국어", 320, list_a},    {"pt", "Português", 320, list_a}, {"zh-CN", "简体中文", 344, {}},
+    {"zh-TW", "繁體中文", 335, list_b},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -1,6 +1,8 @@
 #include "previewer/circuit/qt/speech_announcer.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 #include <QStandardPaths>
@@ -10,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVoice>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -50,6 +54,27 @@ SpeechAvailability availability_before_start() {
   return SpeechAvailability::Unknown;
 }
 
+// Whether the machine has anything to play sound into: a sound server's socket (PulseAudio, or
+// PipeWire in its place) or a sound card's playback device. A speech service that cannot start
+// without one reports no voices, which is then told as the missing sound output it is.
+bool sound_output_present() {
+  if (const QByteArray server = qgetenv("PULSE_SERVER"); !server.isEmpty()) {
+    // A server named by a socket path must be there; one named over the network is taken as given.
+    const QByteArray path = server.startsWith("unix:") ? server.mid(5) : server;
+    return !path.startsWith('/') || QFileInfo::exists(QString::fromLocal8Bit(path));
+  }
+  QStringList runtime_folders;
+  if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); !runtime.isEmpty())
+    runtime_folders.push_back(QString::fromLocal8Bit(runtime));
+  runtime_folders.push_back(QStringLiteral("/run/user/%1").arg(::getuid()));
+  for (const QString& folder : runtime_folders) {
+    if (QFileInfo::exists(folder + QStringLiteral("/pulse/native")) || QFileInfo::exists(folder + QStringLiteral("/pipewire-0")))
+      return true;
+  }
+  // ALSA playback devices: pcmC<card>D<device>p.
+  return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty();
+}
+
 }  // namespace
 
 // Owns the engine and the queue; lives on the speech thread and is only touched there, except for
@@ -59,13 +84,13 @@ struct SpeechAnnouncer::Speaker : QObject {
 
   // Makes the engine once, at the first announcement (or when asked to get ready).
   void start() {
-    if (engine || availability == SpeechAvailability::Unavailable) return;
+    if (engine || availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound) return;
     // Making the engine connects to the service, starting it when none runs; the started service
     // detaches from the client that started it, so what came up is told apart when the engine goes.
     services_before = running_speech_services();
     engine = new QTextToSpeech(this);
     if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
-      availability = SpeechAvailability::Unavailable;
+      availability = sound_output_present() ? SpeechAvailability::Unavailable : SpeechAvailability::NoSound;
       return;
     }
     // The speech client starts in the "C" locale when the process has none; the engine's own
@@ -86,7 +111,7 @@ struct SpeechAnnouncer::Speaker : QObject {
     start_guard = new QTimer(this);
     start_guard->setSingleShot(true);
     QObject::connect(start_guard, &QTimer::timeout, this, [this] {
-      if (current) give_up();
+      if (current) give_up(SpeechAvailability::NoSound);
     });
     QObject::connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
       if (!current) return;
@@ -94,7 +119,8 @@ struct SpeechAnnouncer::Speaker : QObject {
         started = true;
         report(SpeechEvent::Kind::Speaking);
       } else if (state == QTextToSpeech::Error) {
-        give_up();
+        // The engine has its voices: what fails now is the sound.
+        give_up(SpeechAvailability::NoSound);
       } else if (state == QTextToSpeech::Ready && started) {
         finish();
       }
@@ -104,7 +130,7 @@ struct SpeechAnnouncer::Speaker : QObject {
 
   void enqueue(SpeechRequest request) {
     start();
-    if (availability == SpeechAvailability::Unavailable) {
+    if (availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound) {
       current = std::move(request);
       report(SpeechEvent::Kind::Unavailable);
       current.reset();
@@ -155,10 +181,10 @@ struct SpeechAnnouncer::Speaker : QObject {
 
   // The service cannot speak (an error, or no sound output): this and the waiting announcements
   // are dropped, and so is every later one; the panel says so once.
-  void give_up() {
+  void give_up(SpeechAvailability why) {
     guard->stop();
     start_guard->stop();
-    availability = SpeechAvailability::Unavailable;
+    availability = why;
     engine->stop();
     report(SpeechEvent::Kind::Unavailable);
     current.reset();
@@ -170,6 +196,7 @@ struct SpeechAnnouncer::Speaker : QObject {
     SpeechEvent event;
     event.kind = kind;
     if (current) event.text = current->text;
+    event.no_sound = availability == SpeechAvailability::NoSound;
     if (engine && kind != SpeechEvent::Kind::Unavailable) {
       event.locale = engine->locale().name().toStdString();
       event.voice = engine->voice().name().toStdString();

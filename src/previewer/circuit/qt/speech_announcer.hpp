@@ -27,6 +27,9 @@ struct SpeechEvent {
   std::string locale;
   std::string voice;
   double rate = 0.0;
+  // Unavailable because the service has no sound output (the announcement was never heard), not
+  // for want of a voice.
+  bool no_sound = false;
 };
 
 class SpeechAnnouncer {

@@ -1,5 +1,6 @@
 #include "previewer/panels/fullscreen/fullscreen.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -12,9 +13,17 @@ namespace {
 
 constexpr std::string_view kNoHandle = "preview window handle is unavailable";
 
+// The window made over its target at start: the rectangle it was made with, and the one it
+// returns to from its first fullscreen.
+struct StartOverTarget {
+  PixelRect created{};
+  PixelRect normal{};
+};
+
 struct SavedState {
   std::mutex lock;
   std::optional<SavedWindowPlacement> placement;
+  std::optional<StartOverTarget> start;
 };
 
 SavedState& saved_state() {
@@ -39,6 +48,11 @@ std::expected<void, std::string> apply_fullscreen_preset(std::string_view preset
   if (!state.placement) {
     std::optional<SavedWindowPlacement> placement = system.read_placement(*window);
     if (!placement) return failure("cannot read the preview window placement");
+    // Still where the start put it: the restore gives the window a size of its own.
+    if (const std::optional<StartOverTarget> start = std::exchange(state.start, std::nullopt);
+        start && placement->rect == start->created) {
+      placement->rect = start->normal;
+    }
     state.placement = placement;
   }
   if (!system.place_frameless(*window, *target)) return failure("the system rejected the fullscreen placement");
@@ -54,6 +68,25 @@ std::expected<void, std::string> restore_window_placement() {
     return failure("the system rejected the restored window placement");
   }
   return {};
+}
+
+void remember_start_over_target(std::string_view preset, std::array<std::int32_t, 2> size) {
+  const std::vector<MonitorInfo> chosen = select_preset_monitors(preset, enumerate_monitors());
+  const std::optional<PixelRect> created = union_rect(chosen);
+  SavedState& state = saved_state();
+  const std::lock_guard guard(state.lock);
+  state.start.reset();
+  if (!created) return;
+  const MonitorInfo& first = chosen.front();
+  const auto centred = [](std::int32_t low, std::int32_t high, std::int32_t length) {
+    const std::int64_t free = std::max<std::int64_t>(std::int64_t{high} - low - length, 0);
+    return static_cast<std::int32_t>(low + free / 2);
+  };
+  const std::int32_t width = std::min<std::int32_t>(size[0], static_cast<std::int32_t>(first.width()));
+  const std::int32_t height = std::min<std::int32_t>(size[1], static_cast<std::int32_t>(first.height()));
+  const std::int32_t left = centred(first.left, first.right, width);
+  const std::int32_t top = centred(first.top, first.bottom, height);
+  state.start = StartOverTarget{*created, PixelRect{left, top, left + width, top + height}};
 }
 
 bool is_window_maximized(std::optional<std::uint64_t> window) {
@@ -72,6 +105,13 @@ std::expected<void, std::string> bring_window_to_front(std::optional<std::uint64
   return {};
 }
 
+std::expected<void, std::string> bring_window_back(std::optional<std::uint64_t> window) {
+  if (!window) return failure(kNoHandle);
+  window_placement_system().show_unminimized(*window);
+  window_placement_system().bring_to_front(*window);
+  return {};
+}
+
 std::optional<std::uint64_t> monitor_of_window() {
   const std::optional<PixelRect> window = window_placement_system().program_window_rect();
   if (!window) return std::nullopt;
@@ -82,6 +122,7 @@ void forget_saved_placement() {
   SavedState& state = saved_state();
   const std::lock_guard guard(state.lock);
   state.placement.reset();
+  state.start.reset();
 }
 
 }  // namespace vorn::previewer

@@ -81,6 +81,7 @@ Task handle_restore_window(PreviewerApp& app) {
   }
   app.fullscreen_active = false;
   app.fullscreen_hold = 0;
+  app.status_text = app.ui_text.get("message.restored");
   if (app.main_hwnd) (void)bring_window_to_front(app.main_hwnd);
   keep_panel_window_above(app);
   return Task::none();

@@ -32,6 +32,8 @@ class WindowPlacementSystem {
   virtual bool is_maximized(std::uint64_t window) = 0;
   // Shows a minimised or maximised window normally.
   virtual void show_normal(std::uint64_t window) = 0;
+  // Shows a minimised window again as it was before (maximised, fullscreen or normal).
+  virtual void show_unminimized(std::uint64_t window) = 0;
   virtual void bring_to_front(std::uint64_t window) = 0;
   // Raises the window over the program's others, leaving the keyboard focus where it is.
   virtual void raise_over_others(std::uint64_t window) = 0;

@@ -9,7 +9,8 @@
 namespace vorn::previewer {
 
 Task handle_apply_viewport_grid(PreviewerApp& app, const message::ApplyViewportGrid& request) {
-  if (app.in_interactive_mode()) return Task::none();
+  if (viewport_commands_blocked(app)) return Task::none();
+  clear_selection_window(app);
   const Size2 area = request.area;
   return Task::window(task::WindowOp::ScaleFactorQuery, app.main_window,
                       [area](const task::WindowAnswer& answer) -> std::optional<PreviewerMessage> {
@@ -18,8 +19,8 @@ Task handle_apply_viewport_grid(PreviewerApp& app, const message::ApplyViewportG
 }
 
 Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) {
+  if (viewport_commands_blocked(app)) return Task::none();
   take_view_scale(app, grid.scale_factor);
-  if (app.in_interactive_mode()) return Task::none();
   apply_viewport_grid(app, grid.area[0], grid.area[1], grid.scale_factor, true);
   // A grid whose cells show none of the drawing any more is fitted to the drawing's extents (the
   // fit places the media viewers as well).
@@ -32,7 +33,8 @@ Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) 
 }
 
 Task handle_independent_viewports(PreviewerApp& app, const message::IndependentViewportsToggled& toggled) {
-  if (app.in_interactive_mode()) return Task::none();
+  if (viewport_commands_blocked(app)) return Task::none();
+  clear_selection_window(app);
   set_viewport_grid(app, toggled.area[0], toggled.area[1], true);
   place_media_viewers(app);
   return Task::none();

@@ -55,6 +55,11 @@ void set_flags(QWindow* window, Qt::WindowFlags flags) {
   window->setFlags(flags);
 }
 
+void show_window(QWindow* window) {
+  if (QWidget* widget = widget_of(window)) widget->show();
+  else window->show();
+}
+
 class ToolkitWindowPlacement final : public WindowPlacementSystem {
  public:
   std::optional<SavedWindowPlacement> read_placement(std::uint64_t id) override {
@@ -76,13 +81,9 @@ class ToolkitWindowPlacement final : public WindowPlacementSystem {
     }
     set_flags(window, window->flags() | Qt::FramelessWindowHint);
     const QRect target = logical_rect(rect, ratio_of(window));
-    if (QWidget* widget = widget_of(window)) {
-      widget->setGeometry(target);
-      widget->show();
-    } else {
-      window->setGeometry(target);
-      window->show();
-    }
+    if (QWidget* widget = widget_of(window)) widget->setGeometry(target);
+    else window->setGeometry(target);
+    show_window(window);
     window->requestUpdate();
     return true;
   }
@@ -113,6 +114,16 @@ class ToolkitWindowPlacement final : public WindowPlacementSystem {
       if (QWidget* widget = widget_of(window)) widget->showNormal();
       else window->showNormal();
     }
+  }
+
+  void show_unminimized(std::uint64_t id) override {
+    QWindow* window = find_window(id);
+    if (window == nullptr || !(window->windowStates() & Qt::WindowMinimized)) return;
+    const Qt::WindowStates shown = window->windowStates() & ~Qt::WindowMinimized;
+    // Through the widget, whose own record of its state must follow.
+    if (QWidget* widget = widget_of(window)) widget->setWindowState(shown);
+    else window->setWindowStates(shown);
+    show_window(window);
   }
 
   void bring_to_front(std::uint64_t id) override {

@@ -26,7 +26,7 @@ struct Monitors {
   ~Monitors() { set_monitor_source({}); }
 };
 
-TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
+TEST(OneToOneWindow, OpensAtItsPlaceElseBesideTheMainWindowElseAtTheLeftMostMonitorOnce) {
   const std::vector<MonitorInfo> three{MonitorInfo{"A", 0, 0, 0, 1920, 1080, true},
                                        MonitorInfo{"B", 0, -1280, 200, 0, 1224, false},
                                        MonitorInfo{"C", 0, -1280, 1224, 0, 2248, false}};
@@ -37,10 +37,24 @@ TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
     std::optional<Size2> main_corner;
     std::vector<MonitorInfo> monitors;
     Size2 place;
+    // The main window's size once it has reported it; its drawing area fills it.
+    Size2 main_size{0.0f, 0.0f};
+    bool dock_left = false;
   };
   const Case cases[] = {
       {"a remembered place", Size2{50.0f, 60.0f}, NativeHandle{11}, Size2{700.0f, 10.0f}, three, {50.0f, 60.0f}},
-      {"the main window's corner", std::nullopt, NativeHandle{11}, Size2{700.0f, 10.0f}, three, {700.0f, 10.0f}},
+      {"the main window's corner before its size is known", std::nullopt, NativeHandle{11}, Size2{700.0f, 10.0f},
+       three, {700.0f, 10.0f}},
+      {"beside the main window on the docking side", std::nullopt, NativeHandle{11}, Size2{100.0f, 10.0f}, three,
+       {1124.0f, 10.0f}, {1024.0f, 768.0f}},
+      {"beside it on the other side where the docking side has no room", std::nullopt, NativeHandle{11},
+       Size2{800.0f, 10.0f}, three, {380.0f, 10.0f}, {1024.0f, 768.0f}},
+      {"docked left", std::nullopt, NativeHandle{11}, Size2{700.0f, 10.0f}, three, {280.0f, 10.0f}, {1024.0f, 768.0f},
+       true},
+      {"on a monitor of its own left of a fullscreen main window", std::nullopt, NativeHandle{11}, Size2{0.0f, 0.0f},
+       three, {-420.0f, 200.0f}, {1920.0f, 1080.0f}, true},
+      {"inside the edge of a main window that fills the monitors", std::nullopt, NativeHandle{11}, Size2{0.0f, 0.0f},
+       {three[0]}, {1500.0f, 0.0f}, {1920.0f, 1080.0f}},
       {"the main window's handle not yet known", std::nullopt, std::nullopt, Size2{700.0f, 10.0f}, three,
        {-1280.0f, 200.0f}},
       {"the left-most monitor's corner", std::nullopt, NativeHandle{11}, std::nullopt, three, {-1280.0f, 200.0f}},
@@ -53,6 +67,8 @@ TEST(OneToOneWindow, OpensAtItsPlaceElseAtTheLeftMostMonitorOnce) {
     app.one_to_one_position = c.remembered ? OneToOnePosition{true, (*c.remembered)[0], (*c.remembered)[1]}
                                            : OneToOnePosition{};
     app.main_hwnd = c.main_handle;
+    app.canvas_size = c.main_size;
+    app.panel_dock_right = !c.dock_left;
     if (c.main_corner) {
       // The main window reports its moves.
       app.update(message::WindowEvent{WindowEvent{WindowEventKind::Moved, {}, *c.main_corner, {}}, app.main_window});

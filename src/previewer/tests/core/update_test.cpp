@@ -419,7 +419,8 @@ TEST(WindowTitle, DrawingAndSaveState) {
   EXPECT_EQ(window_title(app), "vorn \xE2\x80\x94 example_2018.dxf - " + app.ui_text.get("save.statusSaving"));
   app.save_status.reset();
   app.load_status = load_status::Failed{"x"};
-  EXPECT_EQ(window_title(app), "vorn - Open failed: x");
+  // In the interface's language (the test's is Chinese).
+  EXPECT_EQ(window_title(app), "vorn - 打开失败：x");
 }
 
 // Random sequences of messages: the update never fails, and no stale result reaches the state.

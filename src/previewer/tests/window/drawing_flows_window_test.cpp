@@ -23,6 +23,7 @@
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
+#include "entities/records/texts.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
 #include "previewer/panels/main_area/toolbar_widget.hpp"
 #include "previewer/qt/main_window.hpp"
@@ -549,6 +550,62 @@ TEST_F(DrawingFlowsWindow, ThePanelWindowStaysAboveTheMainWindowAfterFullscreenA
   EXPECT_GT(panel_shown_share(runtime), 0.9) << "the restored main window buried the panel's window";
 }
 
+// The box of the pixels in `box` that pass the test; an empty box when none does.
+template <class Test>
+QRect pixel_box(const QImage& image, QRect box, Test test) {
+  QRect found;
+  box = box.intersected(image.rect());
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (test(image.pixel(x, y))) found |= QRect(x, y, 1, 1);
+  return found;
+}
+
+// A centred room name of the sample, converted into a line-number block from the path tab, is
+// drawn where the text was: the block's green number covers the text's own place.
+TEST_F(DrawingFlowsWindow, AConvertedCentredTextStaysWhereItWasDrawn) {
+  ShellRuntime runtime(kSample, windowed_settings());
+  open(runtime);
+  zaruziru::Handle office;
+  for (const auto& entity : runtime.state().scene->document.iter_entities())
+    if (const auto* t = entity ? entity->get_if<zaruziru::Text>() : nullptr; t && t->value == "Office") office = entity->handle();
+  ASSERT_NE(office.value, 0u);
+  const auto* text = runtime.state().scene->document.get_entity_as<zaruziru::Text>(office);
+  ASSERT_TRUE(text->horizontal_alignment == 1 && text->alignment_point);
+  const zaruziru::Vector3 centre = *text->alignment_point;
+  const QPoint at = rounded(shown_at(runtime, centre));
+  // The text's own pixels (its layer's cyan) around its middle, before the conversion.
+  const QRect around(at - QPoint(120, 40), QSize(240, 80));
+  const auto cyan = [](QRgb p) { return qBlue(p) > 150 && qGreen(p) > 150 && qRed(p) < 100; };
+  const auto green = [](QRgb p) { return qGreen(p) > 150 && qRed(p) < 100 && qBlue(p) < 100; };
+  const QRect drawn = pixel_box(frame_now(runtime), around, cyan);
+  ASSERT_FALSE(drawn.isEmpty()) << "the text is not drawn around " << at.x() << "," << at.y();
+
+  // Path tab, "Convert line numbers", a click on the text, a right click to convert.
+  runtime.deliver(message::OpenOneToOneWindow{});
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  QPushButton* convert = button_of_tab(runtime, "tab.path", "path.lineConvert");
+  ASSERT_NE(convert, nullptr);
+  QTest::mouseClick(convert, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().text_pick_active; }, 5s));
+  QWidget* area = runtime.window()->drawing_area();
+  const QPoint on_text = rounded(shown_at(runtime, centre));
+  move_pointer_to(runtime, area, on_text);
+  QTest::mouseClick(area, Qt::LeftButton, {}, on_text);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().picked_texts.empty(); }, 5s)) << "the text was not picked";
+  QTest::mouseClick(area, Qt::RightButton, {}, on_text);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(office) == nullptr; }, 5s))
+      << "the text was not converted";
+
+  const QRect number = pixel_box(frame_now(runtime), around, green);
+  ASSERT_FALSE(number.isEmpty()) << "no green number around " << at.x() << "," << at.y();
+  EXPECT_LE(std::abs(number.center().x() - drawn.center().x()), 3)
+      << "the number is centred at x " << number.center().x() << ", the text was at " << drawn.center().x();
+  EXPECT_LE(std::abs(number.center().y() - drawn.center().y()), 3)
+      << "the number is centred at y " << number.center().y() << ", the text was at " << drawn.center().y();
+  EXPECT_LE(std::abs(number.width() - drawn.width()), 4) << number.width() << " against " << drawn.width();
+}
+
 // A circuit sheet imported through the path tab without its "回路号" column loads without circuits,
 // and the path tab's status says which column is missing.
 TEST_F(DrawingFlowsWindow, ACircuitSheetWithoutItsCircuitColumnSaysWhichColumnIsMissing) {
@@ -562,14 +619,9 @@ TEST_F(DrawingFlowsWindow, ACircuitSheetWithoutItsCircuitColumnSaysWhichColumnIs
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(kSample, settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-  QLabel* tab = panel_widget<QLabel>(runtime, "tab.path");
-  ASSERT_NE(tab, nullptr);
-  QTest::mouseClick(tab, Qt::LeftButton);
-  QPushButton* import = nullptr;
-  ASSERT_TRUE(wait_for([&] { return (import = panel_widget<QPushButton>(runtime, "path.readExcel")) != nullptr; }, 5s));
+  wait_loaded_with_panel(runtime);
+  QPushButton* import = button_of_tab(runtime, "tab.path", "path.readExcel");
+  ASSERT_NE(import, nullptr);
   QTest::mouseClick(import, Qt::LeftButton);
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s)) << "no file dialog";

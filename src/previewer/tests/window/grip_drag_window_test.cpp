@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <QProcess>
+#include <QPushButton>
 
 #include "entities/ocs.hpp"
 #include "entities/records.hpp"
@@ -110,6 +111,70 @@ TEST_F(GripDragWindow, TheCentreOfAMirroredCircleFollowsThePointer) {
   EXPECT_NEAR(world_centre().z, 0.0, 1e-9);
   EXPECT_EQ(runtime.state().scene->document.get_entity_as<zaruziru::Circle>(circle)->normal, (zaruziru::Vector3{0, 0, -1}));
   fs::remove_all(folder);
+}
+
+// While a grip is held the mosaic commands wait: the panel's buttons are off, and what they would
+// send changes nothing. Once it is put down, a mosaic made while a selection window is being drawn
+// drops that window. Closing the 1:1 window brings a minimised main window back.
+TEST_F(GripDragWindow, AHeldGripHoldsTheMosaicBackAndAMosaicDropsTheSelectionWindow) {
+  const fs::path drawing = entities_drawing(
+      "grip_mosaic.dxf", "0\nCIRCLE\n8\n0\n10\n10.0\n20\n0.0\n30\n0.0\n40\n5.0\n"
+                         "0\nLINE\n8\n0\n10\n-40.0\n20\n-30.0\n30\n0.0\n11\n-39.0\n21\n-30.0\n31\n0.0\n");
+  ShellRuntime runtime(drawing, windowed_settings());
+  wait_loaded_with_panel(runtime);
+  QWidget* area = runtime.window()->drawing_area();
+  ASSERT_TRUE(view_settles(runtime, {10.0, 0.0, 0.0}));
+  const auto viewports = [&] { return runtime.state().views.view.model_viewports.size(); };
+  ASSERT_EQ(viewports(), 1u);
+
+  // The circle's centre grip taken and held.
+  const QPoint edge = pixel_of(on_screen(runtime, {10.0, 5.0, 0.0}));
+  move_pointer_to(runtime, area, edge);
+  QTest::mouseClick(area, Qt::LeftButton, {}, edge);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().scene->selected_handles.empty(); }, 5s));
+  const QPoint centre = pixel_of(on_screen(runtime, {10.0, 0.0, 0.0}));
+  move_pointer_to(runtime, area, centre);
+  QTest::mouseClick(area, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().grip_drag.has_value(); }, 5s)) << "the centre grip was not taken";
+  QPushButton* apply = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (apply = panel_widget<QPushButton>(runtime, "viewport.apply")) != nullptr; }, 5s));
+  EXPECT_TRUE(wait_for([&] { return !panel_widget<QPushButton>(runtime, "viewport.apply")->isEnabled(); }, 5s));
+  const Size2 size = runtime.state().canvas_size;
+  const bool independent = runtime.state().independent_viewports;
+  runtime.deliver(message::GridRowsChanged{"2"});
+  runtime.deliver(message::ApplyViewportGrid{size});
+  runtime.deliver(message::ViewportGrid{size, 1.0f});
+  runtime.deliver(message::IndependentViewportsToggled{size});
+  QTest::qWait(300);
+  EXPECT_EQ(viewports(), 1u) << "a mosaic was made under the held grip";
+  EXPECT_EQ(runtime.state().independent_viewports, independent);
+  EXPECT_TRUE(runtime.state().grip_drag.has_value());
+
+  // The grip put down; a selection window begun on empty ground and the mosaic made from the panel.
+  const QPoint down = centre + QPoint(30, 20);
+  move_pointer_to(runtime, area, down);
+  QTest::mouseClick(area, Qt::LeftButton, {}, down);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().grip_drag.has_value(); }, 5s));
+  const QPoint empty(area->width() - 40, area->height() - 40);
+  move_pointer_to(runtime, area, empty);
+  QTest::mouseClick(area, Qt::LeftButton, {}, empty);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().selection_corner.has_value(); }, 5s)) << "no selection window";
+  move_pointer_to(runtime, area, empty - QPoint(60, 60));
+  ASSERT_TRUE(runtime.state().selection_band.has_value());
+  ASSERT_TRUE(wait_for([&] { return (apply = panel_widget<QPushButton>(runtime, "viewport.apply")) && apply->isEnabled(); }, 5s));
+  QTest::mouseClick(apply, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return viewports() == 2u; }, 10s)) << "no mosaic";
+  EXPECT_FALSE(runtime.state().selection_corner.has_value()) << "the selection window outlived the mosaic";
+  EXPECT_FALSE(runtime.state().selection_band.has_value());
+
+  // Minimised, the main window comes back when the 1:1 window is closed.
+  runtime.window()->showMinimized();
+  ASSERT_TRUE(wait_for([&] { return runtime.window()->isMinimized(); }, 5s));
+  runtime.one_to_one_window()->close();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
+  EXPECT_TRUE(wait_for([&] { return !runtime.window()->isMinimized() && runtime.window()->isVisible(); }, 5s))
+      << "the main window stayed minimised";
+  fs::remove(drawing);
 }
 
 // The pixels in the drawing-area rectangle between two drawing points that differ from the

@@ -18,12 +18,15 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -119,15 +122,40 @@ inline bool click_drawing_area_middle(ShellRuntime& runtime) {
   return seen;
 }
 
-// Waits for the opened drawing, closes the 1:1 window that comes up with it so that the drawing area
-// is free, and gives the main window the focus.
-inline void wait_loaded_without_panel(ShellRuntime& runtime) {
+// Waits for the opened drawing and the 1:1 window that comes up with it.
+inline void wait_loaded_with_panel(ShellRuntime& runtime) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+}
+
+// Waits for the opened drawing, closes the 1:1 window that comes up with it so that the drawing area
+// is free, and gives the main window the focus.
+inline void wait_loaded_without_panel(ShellRuntime& runtime) {
+  wait_loaded_with_panel(runtime);
+  if (::testing::Test::HasFatalFailure()) return;
   runtime.one_to_one_window()->close();
   ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
   runtime.window()->activateWindow();
+}
+
+// A drawing of the given ENTITIES section, written into a folder of this test program's own.
+inline fs::path entities_drawing(const std::string& name, std::string_view entities) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-window-drawings-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path drawing = folder / name;
+  std::ofstream(drawing) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                         << entities << "0\nENDSEC\n0\nEOF\n";
+  return drawing;
+}
+
+// Shows a tab of the side panel by its label and waits for one of its buttons; none when the button
+// does not come.
+inline QPushButton* button_of_tab(ShellRuntime& runtime, const char* tab, const char* button) {
+  if (auto* label = panel_widget<QLabel>(runtime, tab)) QTest::mouseClick(label, Qt::LeftButton);
+  QPushButton* found = nullptr;
+  wait_for([&] { return (found = panel_widget<QPushButton>(runtime, button)) != nullptr; }, 5s);
+  return found;
 }
 
 // What the toolkit reads once per process (a switch, the scale factor) is tested in a copy of the

@@ -180,7 +180,7 @@ TEST_F(ShellWindow, ADroppedFileOfAnotherKindIsRefused) {
   runtime.deliver(message::OpenDroppedFile{"/tmp/notes.pdf"});
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(runtime.state().load_status));
   EXPECT_EQ(std::get<load_status::Failed>(runtime.state().load_status).message, "不支持的文件类型：/tmp/notes.pdf");
-  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn - Open failed: 不支持的文件类型：/tmp/notes.pdf");
+  EXPECT_EQ(runtime.window()->windowTitle().toStdString(), "vorn - 打开失败：不支持的文件类型：/tmp/notes.pdf");
 }
 
 TEST_F(ShellWindow, TimersFollowTheSubscription) {
@@ -218,7 +218,9 @@ TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
 
   // Moved, the window's place is kept; closed, it goes and dialogs belong to the main window again.
   panel->move(120, 80);
-  EXPECT_TRUE(wait_for([&] { return runtime.state().one_to_one_position.x != 0.0f; }, 10s));
+  EXPECT_TRUE(wait_for(
+      [&] { return runtime.state().one_to_one_position.x == 120.0f && runtime.state().one_to_one_position.y == 80.0f; },
+      10s));
   const OneToOnePosition moved = runtime.state().one_to_one_position;
   panel->close();
   EXPECT_TRUE(wait_for([&] { return runtime.one_to_one_window() == nullptr; }, 10s));
@@ -230,6 +232,33 @@ TEST_F(ShellWindow, TheStartOpensTheOneToOneWindowThenTheOpenDialog) {
   EXPECT_EQ(runtime.state().one_to_one_position.x, moved.x);
   EXPECT_EQ(runtime.state().one_to_one_position.y, moved.y);
   EXPECT_TRUE(runtime.one_to_one_window()->isVisible());
+}
+
+// Without a place of its own the 1:1 window opens beside the main window's drawing area on the
+// docking side, not over the drawing; with the main window at the screen's right edge it takes the
+// other side.
+TEST_F(ShellWindow, TheOneToOneWindowOpensBesideTheDrawingArea) {
+  for (const bool at_the_right_edge : {false, true}) {
+    SCOPED_TRACE(at_the_right_edge ? "main window at the right edge" : "main window at the left edge");
+    ShellRuntime runtime(kExample, windowed_settings());
+    // Moved before the panel opens, which waits for the main window's handle.
+    if (at_the_right_edge) runtime.window()->move(1920 - runtime.window()->frameGeometry().width(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 30s));
+    QTest::qWait(300);
+    QWidget* area = runtime.window()->drawing_area();
+    const QRect drawing(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect panel = runtime.one_to_one_window()->frameGeometry();
+    EXPECT_FALSE(panel.intersects(drawing)) << "the panel at " << panel.x() << "," << panel.y() << " " << panel.width()
+                                            << "x" << panel.height() << " lies over the drawing at " << drawing.x()
+                                            << "," << drawing.y() << " " << drawing.width() << "x" << drawing.height();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(panel.topLeft())) << "off the screen";
+    if (at_the_right_edge) {
+      EXPECT_LE(panel.right(), drawing.left()) << "not on the left side";
+    } else {
+      EXPECT_GE(panel.left(), drawing.right()) << "not on the docking (right) side";
+    }
+  }
 }
 
 // A key reaches the commands with the window it was pressed in; what is typed into a dialog stays

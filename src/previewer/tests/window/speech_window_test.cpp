@@ -24,7 +24,8 @@ namespace {
 
 using namespace window_tests;
 
-constexpr char kNote[] = "No voice is available: circuits are not read aloud.";
+// The service has its voices: it is the sound output that is missing, and the note says so.
+constexpr char kNote[] = "There is no sound output: circuits are not read aloud.";
 
 // A line-number block at one end of a path line, as the path panel places them.
 void add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::string line, zaruziru::Handle branch,

@@ -104,15 +104,50 @@ TEST_F(TitleAndStatus, SavedLastsUntilTheNextEditAndAnOpenStartsWithoutThePathSt
   EXPECT_FALSE(runtime.state().path_panel.status_text.has_value());
 }
 
-// The line over the drawing area lies under the 1:1 window, which opens at the main window's top
-// left corner: the tab itself shows the results of its buttons.
+// Over a fullscreen drawing, whose title no window shows, the status line tells how a save went;
+// what it said belongs to its drawing, and an open of another one starts without it.
+TEST_F(TitleAndStatus, ASaveIsToldInTheStatusLineAndAnotherDrawingStartsWithoutIt) {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(folder_ / "first.dxf", settings);
+  wait_loaded_with_panel(runtime);
+  // The panel's window is kept above the fullscreen drawing once its handle is known.
+  ASSERT_TRUE(wait_for([&] { return runtime.state().one_to_one_hwnd.has_value(); }, 10s));
+  auto* fullscreen = panel_widget<QPushButton>(runtime, "display.apply");
+  ASSERT_NE(fullscreen, nullptr);
+  QTest::mouseClick(fullscreen, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active; }, 10s));
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  runtime.window()->activateWindow();
+  QWidget* area = runtime.window()->drawing_area();
+  move_pointer_to(runtime, area, QPoint(area->width() / 2, area->height() / 2));
+  press_key(runtime, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text() == QStringLiteral("Saved first.dxf"); }, 30s))
+      << line->text().toStdString() << ": " << shown_box_text();
+  EXPECT_TRUE(wait_for([&] { return panel_widget<QLabel>(runtime, "panel.status") &&
+                                    panel_widget<QLabel>(runtime, "panel.status")->text() == QStringLiteral("Saved first.dxf"); },
+                       5s));
+
+  runtime.post(message::OpenPath{folder_ / "second.dxf"});
+  ASSERT_TRUE(wait_for(
+      [&] {
+        const auto* loaded = std::get_if<load_status::Loaded>(&runtime.state().load_status);
+        return loaded && loaded->path.filename() == "second.dxf" && !runtime.state().views_await_layout;
+      },
+      120s));
+  EXPECT_TRUE(wait_for([&] { return !line->isVisible() || line->text().isEmpty(); }, 5s))
+      << "the status line still says " << line->text().toStdString();
+  runtime.deliver(message::RestoreWindow{});
+}
+
+// The line over the drawing area may lie under the 1:1 window: the tab itself shows the results of
+// its buttons.
 TEST_F(TitleAndStatus, TheOneToOneTabShowsWhatItsButtonsDid) {
   DisplayCalibration settings = windowed_settings();
   settings.language = "en";
   ShellRuntime runtime(folder_ / "first.dxf", settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  wait_loaded_with_panel(runtime);
   const struct {
     const char* button;
     std::string_view status_start;

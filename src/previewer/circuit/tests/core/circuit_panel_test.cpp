@@ -259,22 +259,27 @@ TEST(CircuitSpeech, VoicesAndRates) {
   for (const char* zero : {"abc", "-5", "", "1e39", "inf", "nan"}) EXPECT_EQ(highlight_width(zero), 0.0) << zero;
 }
 
-TEST(CircuitSpeech, WithoutAVoiceTheStatusSaysSoOnceAndInTheUiLanguage) {
+TEST(CircuitSpeech, WithoutAVoiceOrASoundOutputTheStatusSaysWhichOnceAndInTheUiLanguage) {
   struct Case {
     const char* language;
+    SpeechAvailability availability;
     const char* note;
   };
   const Case cases[] = {
-      {"en", "No voice is available: circuits are not read aloud."},
-      {"zh-CN", "未找到可用的语音，回路不会朗读。"},
+      {"en", SpeechAvailability::Unavailable, "No voice is available: circuits are not read aloud."},
+      {"zh-CN", SpeechAvailability::Unavailable, "未找到可用的语音，回路不会朗读。"},
+      {"en", SpeechAvailability::NoSound, "There is no sound output: circuits are not read aloud."},
+      {"zh-CN", SpeechAvailability::NoSound, "没有可用的声音输出，回路不会朗读。"},
+      {"de", SpeechAvailability::NoSound, "Keine Tonausgabe vorhanden: Stromkreise werden nicht vorgelesen."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     int handed = 0;
-    install_speech_output([&](SpeechRequest) { ++handed; }, [] { return SpeechAvailability::Unavailable; });
-    PreviewerApp app = make_app();
-    // Only the code: switching the table would write the language choice into the user's folder.
-    app.ui_text.current_language = c.language;
+    install_speech_output([&](SpeechRequest) { ++handed; }, [&c] { return c.availability; });
+    DisplayCalibration settings;
+    settings.start_fullscreen = false;
+    settings.language = c.language;
+    PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
     add_groups(app);
     send(app, circuit_message::FetchInfo{});
     const std::string shown = app.circuit_panel.status.value_or("");

@@ -261,6 +261,10 @@ TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
   const char* kept = std::getenv("SPEECHD_ADDRESS");
   const std::optional<std::string> previous = kept ? std::optional<std::string>(kept) : std::nullopt;
   setenv("SPEECHD_ADDRESS", address.constData(), 1);
+  // A sound server is named (over the network, so taken as there): what is missing is the voice.
+  const char* kept_sound = std::getenv("PULSE_SERVER");
+  const std::optional<std::string> previous_sound = kept_sound ? std::optional<std::string>(kept_sound) : std::nullopt;
+  setenv("PULSE_SERVER", "tcp:127.0.0.1:4713", 1);
   Events events;
   {
     SpeechAnnouncer announcer(events.watcher());
@@ -269,17 +273,23 @@ TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
     EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1));
     EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable);
+    for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_FALSE(event.no_sound);
   }
   if (previous) {
     setenv("SPEECHD_ADDRESS", previous->c_str(), 1);
   } else {
     unsetenv("SPEECHD_ADDRESS");
   }
+  if (previous_sound) {
+    setenv("PULSE_SERVER", previous_sound->c_str(), 1);
+  } else {
+    unsetenv("PULSE_SERVER");
+  }
 }
 
 // A speech service of its own whose sound output cannot be opened: the announcement is never heard
 // to its end, the output says it cannot speak, and so does every later announcement at once.
-TEST(SpeechWithoutSound, TheOutputTurnsUnavailableWhenNothingIsEverSpoken) {
+TEST(SpeechWithoutSound, TheOutputSaysItHasNoSoundWhenNothingIsEverSpoken) {
   ensure_application();
   if (QStandardPaths::findExecutable("speech-dispatcher").isEmpty()) GTEST_SKIP() << "no speech service installed";
   QTemporaryDir home;
@@ -305,7 +315,9 @@ TEST(SpeechWithoutSound, TheOutputTurnsUnavailableWhenNothingIsEverSpoken) {
     announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
     EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1, 40s));
     EXPECT_TRUE(events.of_kind(SpeechEvent::Kind::Ready).empty());
-    EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable);
+    // It has its voices: what it lacks is a sound output, and it says so.
+    EXPECT_EQ(announcer.availability(), SpeechAvailability::NoSound);
+    for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_TRUE(event.no_sound);
     // The panel asks the output after handing over each step: the next one learns it at once.
     announcer.speak(speech_request("Circuit A2, 1 location", 0, "en"));
     EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 2, 2s));

@@ -62,6 +62,7 @@ struct RecordedWindows final : WindowPlacementSystem {
   std::vector<PixelRect> placed;
   std::vector<SavedWindowPlacement> restored;
   int shown_normal = 0;
+  int shown_unminimized = 0;
   int raised = 0;
   std::vector<std::uint64_t> raised_over_others;
 
@@ -82,6 +83,7 @@ struct RecordedWindows final : WindowPlacementSystem {
   }
   bool is_maximized(std::uint64_t) override { return maximized; }
   void show_normal(std::uint64_t) override { ++shown_normal; }
+  void show_unminimized(std::uint64_t) override { ++shown_unminimized; }
   void bring_to_front(std::uint64_t) override { ++raised; }
   void raise_over_others(std::uint64_t window) override { raised_over_others.push_back(window); }
   std::optional<PixelRect> program_window_rect() override { return program_rect; }

@@ -11,12 +11,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -27,6 +30,9 @@
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/main_window.hpp"
+#include "previewer/qt/shell_runtime.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
@@ -140,7 +146,7 @@ TEST_F(FullscreenWindow, TwoMonitorsOnOneScreen) {
   const std::vector<std::string> env{"DISPLAY=" + name};
   EXPECT_EQ(run({"xrandr", "--display", name, "--setmonitor", "LEFT", "1920/508x1080/286+0+0", "screen"}), 0);
   EXPECT_EQ(run({"xrandr", "--display", name, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
-  const int child = run({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=FullscreenWindow.TwoMonitorChild"},
+  const int child = run({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=FullscreenWindow.TwoMonitor*Child"},
                         {"DISPLAY=" + name, std::string(kTwoMonitorChild) + "=" + name});
   stop();
   EXPECT_EQ(child, 0) << "the run on two monitors failed";
@@ -215,6 +221,62 @@ TEST_F(FullscreenWindow, TwoMonitorChild) {
   app.update(message::EnterFullscreen{});
   EXPECT_EQ(app.status_text.value_or(""), "Fullscreen failed: the selected monitor preset is unavailable");
   EXPECT_FALSE(testing::Test::HasFailure());
+}
+
+// Started in fullscreen over both monitors, the program is put fullscreen on the second one and
+// then restored: it comes back as a window of its own size on the first monitor, framed, and the
+// status says it is restored, not still fullscreen.
+TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
+  const char* display = std::getenv(kTwoMonitorChild);
+  if (!display) GTEST_SKIP() << "run by TwoMonitorsOnOneScreen";
+  // The run before may have taken the second monitor away.
+  if (QGuiApplication::screens().size() != 2)
+    EXPECT_EQ(run({"xrandr", "--display", display, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
+  ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 2; }, 5s));
+  const fs::path drawing = fs::temp_directory_path() / ("vorn-restore-" + std::to_string(::getpid()) + ".dxf");
+  std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
+                            "0\nENDSEC\n0\nEOF\n";
+  DisplayCalibration settings;
+  settings.start_fullscreen = true;
+  settings.fullscreen_preset = "all";
+  settings.language = "en";
+  ShellRuntime runtime(drawing, settings);
+  QWidget* window = runtime.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active && window->geometry() == QRect(0, 0, 3840, 1080); },
+                       10s))
+      << window->geometry().width() << "x" << window->geometry().height();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 20s));
+  const auto click = [&](const char* name) {
+    QPushButton* button = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (button = runtime.one_to_one_window()->findChild<QPushButton*>(name)) != nullptr; }, 5s))
+        << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  // "Next display" until the drawing is fullscreen on the second monitor.
+  for (int step = 0; step < 2 && window->geometry() != QRect(1920, 0, 1920, 1080); ++step) {
+    click("display.next");
+    wait_for([&] { return window->geometry() == QRect(1920, 0, 1920, 1080); }, 3s);
+  }
+  ASSERT_EQ(window->geometry(), QRect(1920, 0, 1920, 1080));
+  ASSERT_EQ(runtime.state().status_text.value_or("").rfind("Fullscreen: ", 0), 0u) << runtime.state().status_text.value_or("");
+
+  click("display.restore");
+  const QRect restored(448, 156, 1024, 768);
+  EXPECT_TRUE(wait_for([&] { return window->geometry() == restored; }, 5s))
+      << window->geometry().x() << "," << window->geometry().y() << " " << window->geometry().width() << "x"
+      << window->geometry().height();
+  EXPECT_FALSE(window->windowHandle()->flags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(runtime.state().fullscreen_active);
+  EXPECT_EQ(runtime.state().status_text.value_or(""), "Window restored");
+  EXPECT_TRUE(wait_for(
+      [&] {
+        auto* line = runtime.one_to_one_window()->findChild<QLabel*>("panel.status");
+        return line && line->text() == QStringLiteral("Window restored");
+      },
+      5s))
+      << "the panel does not say the window is restored";
+  fs::remove(drawing);
 }
 
 }  // namespace
