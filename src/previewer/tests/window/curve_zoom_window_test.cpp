@@ -29,13 +29,6 @@ using namespace window_tests;
 
 class CurveZoomWindow : public ShellWindow {};
 
-// Where a drawing point shows in the drawing area.
-std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
-  const PreviewerApp& app = runtime.state();
-  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
-  return camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
-}
-
 struct CircleOnScreen {
   double largest_gap = 0.0;     // farthest drawn pixel centre from the true circle, in pixels
   std::size_t drawn = 0;        // drawn pixels

@@ -181,6 +181,14 @@ inline void drag_pointer(ShellRuntime& runtime, QWidget* area, QPoint from, QPoi
   QTest::qWait(50);
 }
 
+// Where a drawing point shows in the drawing area, by the live camera, which the views take up at
+// their next frame.
+inline std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
+  const PreviewerApp& app = runtime.state();
+  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  return camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
+}
+
 // What the X server shows of the drawing area now: no paint of its own.
 inline QImage shown_drawing(ShellRuntime& runtime) {
   QWidget* area = runtime.window()->drawing_area();
