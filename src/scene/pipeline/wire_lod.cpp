@@ -194,8 +194,15 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   const std::size_t n = w.points.size();
   thread_local std::vector<std::size_t> finite;
   finite.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    if (finite_point(w.points[i])) finite.push_back(i);
+  double longest_square = 0.0;  // of the chords between neighbouring finite points
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!finite_point(w.points[i])) continue;
+    if (!finite.empty() && finite.back() + 1 == i) {
+      const auto a = exact_point(w, i - 1), b = exact_point(w, i);
+      longest_square = std::max(longest_square, (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]));
+    }
+    finite.push_back(i);
+  }
   if (finite.size() < 3) return false;
   const std::optional<std::array<double, 3>> circle =
       circle_through(exact_point(w, finite.front()), exact_point(w, finite[finite.size() / 3]),
@@ -204,6 +211,13 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   const auto [cx, cy, r] = *circle;
   const double radius_pixels = r * map.pixels_per_unit;
   if (!(radius_pixels > kCurveDeviationPixels)) return false;
+  // A chord of length L passes r - sqrt(r^2 - L^2 / 4) from its circle at its middle (the shorter
+  // arc): where the longest stays well within the deviation, as it does for most circles at most
+  // scales, the points need no closer look.
+  const double half_square = longest_square / 4.0;
+  if (half_square < r * r &&
+      (r - std::sqrt(r * r - half_square)) * map.pixels_per_unit < 0.9 * kCurveDeviationPixels)
+    return false;
   for (const std::size_t i : finite) {
     const auto p = exact_point(w, i);
     if (!(std::fabs(std::hypot(p[0] - cx, p[1] - cy) - r) <= 1e-6 * r)) return false;
