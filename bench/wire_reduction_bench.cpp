@@ -37,14 +37,19 @@ std::optional<PlanScreenMap> plan_map(double pixels_per_unit, bool refine_curves
   return vorn::pipeline::plan_screen_map(m, {500, 280, 0}, 1920, 1080, refine_curves);
 }
 
+// Numbers in [0, 1) from a linear congruential sequence: the same drawing on every run.
+struct UnitRandom {
+  std::uint64_t state;
+  double operator()() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
+
 // Polylines of a few drawing units each, spread over 1000 x 560 units.
 std::vector<WireModel> polylines(std::size_t count) {
   std::vector<WireModel> wires(count);
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-  };
+  UnitRandom next{0x9E3779B97F4A7C15ull};
   for (std::size_t i = 0; i < count; ++i) {
     WireModel& w = wires[i];
     w.name = std::to_string(i + 1);
@@ -69,15 +74,16 @@ std::vector<WireModel> polylines(std::size_t count) {
   return wires;
 }
 
-void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
-  const std::vector<WireModel> wires = polylines(200'000);
+// Reduces every wire again at each iteration, one wheel notch further in (from 2 to 40 pixels a unit
+// and round again).
+void reduce_after_zooms(benchmark::State& state, const std::vector<WireModel>& wires, bool refine_curves) {
   std::vector<IndexedWireInstance> out, points;
   double scale = 2.0;
   std::uint64_t instances = 0;
   for (auto _ : state) {
     scale *= 1.1;
     if (scale > 40.0) scale = 2.0;
-    const std::optional<PlanScreenMap> map = plan_map(scale);
+    const std::optional<PlanScreenMap> map = plan_map(scale, refine_curves);
     if (!map) {
       state.SkipWithError("no plan view");
       break;
@@ -92,16 +98,14 @@ void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
   }
   state.counters["instances"] = static_cast<double>(instances);
 }
+
+void BM_ReduceWiresAfterAZoom(benchmark::State& state) { reduce_after_zooms(state, polylines(200'000), false); }
 BENCHMARK(BM_ReduceWiresAfterAZoom)->Unit(benchmark::kMillisecond);
 
 // Circles of 32 chords with their circle records, spread over 1000 x 560 units.
 std::vector<WireModel> circles(std::size_t count) {
   std::vector<WireModel> wires(count);
-  std::uint64_t state = 0x2545F4914F6CDD1Dull;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-  };
+  UnitRandom next{0x2545F4914F6CDD1Dull};
   for (std::size_t i = 0; i < count; ++i) {
     WireModel& w = wires[i];
     w.name = std::to_string(i + 1);
@@ -120,28 +124,7 @@ std::vector<WireModel> circles(std::size_t count) {
 }
 
 void BM_ReduceCirclesAfterAZoom(benchmark::State& state) {
-  const std::vector<WireModel> wires = circles(20'000);
-  const bool refine = state.range(0) != 0;
-  std::vector<IndexedWireInstance> out, points;
-  double scale = 2.0;
-  std::uint64_t instances = 0;
-  for (auto _ : state) {
-    scale *= 1.1;
-    if (scale > 40.0) scale = 2.0;
-    const std::optional<PlanScreenMap> map = plan_map(scale, refine);
-    if (!map) {
-      state.SkipWithError("no plan view");
-      break;
-    }
-    out.clear();
-    points.clear();
-    for (std::size_t i = 0; i < wires.size(); ++i)
-      vorn::pipeline::append_reduced_wire(wires[i], static_cast<std::uint32_t>(i), *map, out,
-                                          vorn::pipeline::ScreenEdges::Keep, &points);
-    instances = out.size() + points.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["instances"] = static_cast<double>(instances);
+  reduce_after_zooms(state, circles(20'000), state.range(0) != 0);
 }
 BENCHMARK(BM_ReduceCirclesAfterAZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -88,27 +88,11 @@ TEST_F(CurveZoomWindow, ACircleZoomedIntoIsDrawnWithinHalfAPixelOfTheCurve) {
     ASSERT_TRUE(document.add_entity(circle));
     ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
   }
-  DisplayCalibration settings = windowed_settings();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  // The side panel beside the main window, so that what the screen shows of the area is its own.
-  settings.one_to_one_position_saved = true;
-  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
-  settings.one_to_one_y = 0.0f;
-  ShellRuntime runtime(file, settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for(
-      [&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn; },
-      60s));
-  pipeline::DrawingArea* area = runtime.window()->drawing_area();
-  int frames = 0;
-  QObject::connect(area, &pipeline::DrawingArea::frame_done, [&](std::uint64_t, bool) { ++frames; });
-  const auto settle = [&] {
-    int seen = 0;
-    do {
-      seen = frames;
-      QTest::qWait(700);
-    } while (frames != seen);
-  };
+  ShownDrawing shown(file);
+  ASSERT_FALSE(HasFailure());
+  ShellRuntime& runtime = shown.runtime;
+  pipeline::DrawingArea* area = shown.area;
+  const auto settle = [&] { shown.settle(); };
   settle();
 
   const auto circle_now = [&] {
@@ -134,12 +118,7 @@ TEST_F(CurveZoomWindow, ACircleZoomedIntoIsDrawnWithinHalfAPixelOfTheCurve) {
   // pixels across, where its stored chords would pass 4 pixels inside it.
   const QPoint pointer(static_cast<int>(fit_x + fit_r), static_cast<int>(fit_y));
   move_pointer_to(runtime, area, pointer);
-  for (int i = 0; i < 6; ++i) {
-    QWheelEvent wheel(QPointF(pointer), QPointF(area->mapToGlobal(pointer)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &wheel);
-    QTest::qWait(30);
-  }
+  turn_wheel(area, pointer, 6, 30ms);
   // The pointer's cross away from the arc.
   move_pointer_to(runtime, area, QPoint(60, 60));
   settle();

@@ -25,38 +25,18 @@ class DenseHatchWindow : public ShellWindow {};
 TEST_F(DenseHatchWindow, APatternTooDenseForTheScreenLightsTheShareItsLinesCover) {
   // The sample's ANSI31 hatch (white, 45 degrees, 63.5 units apart) over the meeting room's table
   // block, from (6200, 5200) to (11600, 7600); the table is drawn before the hatch.
-  DisplayCalibration settings = windowed_settings();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  settings.one_to_one_position_saved = true;
-  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
-  settings.one_to_one_y = 0.0f;
-  ShellRuntime runtime(fs::path(VORN_SAMPLES_DIR) / "sample.dxf", settings);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  ASSERT_TRUE(wait_for(
-      [&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn; },
-      60s));
-  pipeline::DrawingArea* area = runtime.window()->drawing_area();
-  int frames = 0;
-  QObject::connect(area, &pipeline::DrawingArea::frame_done, [&](std::uint64_t, bool) { ++frames; });
-  const auto settle = [&] {
-    int seen = 0;
-    do {
-      seen = frames;
-      QTest::qWait(700);
-    } while (frames != seen);
-  };
+  ShownDrawing shown(fs::path(VORN_SAMPLES_DIR) / "sample.dxf");
+  ASSERT_FALSE(HasFailure());
+  ShellRuntime& runtime = shown.runtime;
+  pipeline::DrawingArea* area = shown.area;
+  const auto settle = [&] { shown.settle(); };
   settle();
   const auto centre = screen_point(runtime, {8900, 6400, 0});
   ASSERT_TRUE(centre);
   const QPoint pointer(static_cast<int>((*centre)[0]), static_cast<int>((*centre)[1]));
   move_pointer_to(runtime, area, pointer);
   // Seven notches out, the pointer then taken off the hatch.
-  for (int i = 0; i < 7; ++i) {
-    QWheelEvent wheel(QPointF(pointer), QPointF(area->mapToGlobal(pointer)), QPoint(0, 0), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &wheel);
-    QTest::qWait(30);
-  }
+  turn_wheel(area, pointer, -7, 30ms);
   move_pointer_to(runtime, area, QPoint(10, 10));
   settle();
 
