@@ -440,6 +440,9 @@ BENCHMARK_CAPTURE(BM_WindowFrames, mixed_100k_r2000_dwg, testdata("bench/mixed-1
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, hatches_2_dxf, testdata("peer-b/hatches_2.dxf"))
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Circles and arcs whose stored chords the zoomed views draw refined on the curve.
+BENCHMARK_CAPTURE(BM_WindowFrames, kinetics_kin47_dxf, testdata("wild/kinetics_kin47.dxf"))
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, block_hatches_4k_dxf, [] { return generated_block_hatches(4'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, generated_600k_dxf, [] { return generated_drawing(600'000); })

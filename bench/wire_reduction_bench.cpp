@@ -2,7 +2,9 @@
 // scale (append_reduced_wire), on one thread, in a 1920 x 1080 view, for 100,000 polylines of 24
 // points a few pixels to a few hundred long, one in twenty of them dashed, and 100,000 strokes of 64
 // points under a pixel, as the glyphs of small texts are. Each iteration zooms by one wheel notch,
-// so that no reduction is reused.
+// so that no reduction is reused. The circles' case reduces 20,000 circles of 32 stored chords each
+// (radii of 0.5 to 20 units), in a view at its fit (0) and in one zoomed in past it (1), where the
+// circles whose chords would show are drawn re-sampled on the curve.
 //
 //   build/release/bench/wire_reduction_bench
 
@@ -24,7 +26,7 @@ using vorn::WireModel;
 using vorn::pipeline::PlanScreenMap;
 
 // An orthographic plan view of `pixels_per_unit` over a 1920 x 1080 viewport centred on the eye.
-std::optional<PlanScreenMap> plan_map(double pixels_per_unit) {
+std::optional<PlanScreenMap> plan_map(double pixels_per_unit, bool refine_curves = false) {
   Mat4f m{};
   const float sx = static_cast<float>(2.0 * pixels_per_unit / 1920.0);
   const float sy = static_cast<float>(2.0 * pixels_per_unit / 1080.0);
@@ -32,17 +34,22 @@ std::optional<PlanScreenMap> plan_map(double pixels_per_unit) {
   m[1] = {0, sy, 0, 0};
   m[2] = {0, 0, 0.001f, 0};
   m[3] = {0, 0, 0.5f, 1};
-  return vorn::pipeline::plan_screen_map(m, {500, 280, 0}, 1920, 1080);
+  return vorn::pipeline::plan_screen_map(m, {500, 280, 0}, 1920, 1080, refine_curves);
 }
+
+// Numbers in [0, 1) from a linear congruential sequence: the same drawing on every run.
+struct UnitRandom {
+  std::uint64_t state;
+  double operator()() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+  }
+};
 
 // Polylines of a few drawing units each, spread over 1000 x 560 units.
 std::vector<WireModel> polylines(std::size_t count) {
   std::vector<WireModel> wires(count);
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
-  };
+  UnitRandom next{0x9E3779B97F4A7C15ull};
   for (std::size_t i = 0; i < count; ++i) {
     WireModel& w = wires[i];
     w.name = std::to_string(i + 1);
@@ -67,15 +74,16 @@ std::vector<WireModel> polylines(std::size_t count) {
   return wires;
 }
 
-void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
-  const std::vector<WireModel> wires = polylines(200'000);
+// Reduces every wire again at each iteration, one wheel notch further in (from 2 to 40 pixels a unit
+// and round again).
+void reduce_after_zooms(benchmark::State& state, const std::vector<WireModel>& wires, bool refine_curves) {
   std::vector<IndexedWireInstance> out, points;
   double scale = 2.0;
   std::uint64_t instances = 0;
   for (auto _ : state) {
     scale *= 1.1;
     if (scale > 40.0) scale = 2.0;
-    const std::optional<PlanScreenMap> map = plan_map(scale);
+    const std::optional<PlanScreenMap> map = plan_map(scale, refine_curves);
     if (!map) {
       state.SkipWithError("no plan view");
       break;
@@ -90,7 +98,35 @@ void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
   }
   state.counters["instances"] = static_cast<double>(instances);
 }
+
+void BM_ReduceWiresAfterAZoom(benchmark::State& state) { reduce_after_zooms(state, polylines(200'000), false); }
 BENCHMARK(BM_ReduceWiresAfterAZoom)->Unit(benchmark::kMillisecond);
+
+// Circles of 32 chords with their circle records, spread over 1000 x 560 units.
+std::vector<WireModel> circles(std::size_t count) {
+  std::vector<WireModel> wires(count);
+  UnitRandom next{0x2545F4914F6CDD1Dull};
+  for (std::size_t i = 0; i < count; ++i) {
+    WireModel& w = wires[i];
+    w.name = std::to_string(i + 1);
+    w.color = {1, 1, 1, 1};
+    w.line_weight_px = 1.0f;
+    const double cx = next() * 1000.0, cy = next() * 560.0, r = 0.5 + next() * 19.5;
+    for (int k = 0; k <= 32; ++k) {
+      const double a = 2.0 * M_PI * k / 32.0;
+      w.points.push_back({static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)), 0.0f});
+    }
+    w.aabb = {static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(cx + r), static_cast<float>(cy + r)};
+    w.tangent_geoms.push_back(
+        {vorn::WireTangentGeom::kCircle, {static_cast<float>(cx), static_cast<float>(cy), 0.0f, static_cast<float>(r), 0.0f, 0.0f}});
+  }
+  return wires;
+}
+
+void BM_ReduceCirclesAfterAZoom(benchmark::State& state) {
+  reduce_after_zooms(state, circles(20'000), state.range(0) != 0);
+}
+BENCHMARK(BM_ReduceCirclesAfterAZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/unicode_text.hpp"
 #include "scene/convert/dash_patterns.hpp"
@@ -73,8 +74,34 @@ TextPiece outline_piece(const std::vector<Vector3>& outline, const Vector3& p) {
   return piece;
 }
 
+// Whether two frames have the same corners, to a billionth of their size.
+bool same_frame(const std::array<Vector3, 4>& a, const std::array<Vector3, 4>& b) {
+  const double tolerance = 1e-9 * std::max({1.0, (a[2] - a[0]).length(), (b[2] - b[0]).length()});
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!((a[k] - b[k]).length() <= tolerance)) return false;
+  return true;
+}
+
+// How many placeholders of missing pictures on the same frame and in the same block come before this
+// image in the drawing's order: their labels would lie on each other, so each later one is moved a
+// line down. None when the image is not one of the drawing's entities.
+std::size_t placeholders_before(const zaruziru::RasterImage& image, const zaruziru::Document& document) {
+  const auto frame = frame_corners(image);
+  std::vector<zaruziru::Handle> owners;  // of the earlier placeholders on this frame
+  for (const zaruziru::EntityPtr& e : document.entities) {
+    if (!e || e->kind() != zaruziru::EntityKind::RasterImage) continue;
+    const auto* other = e->get_if<zaruziru::RasterImage>();
+    if (other == &image)
+      return static_cast<std::size_t>(std::count(owners.begin(), owners.end(), e->common.owner_handle));
+    const std::string_view path = trim_text(other->image_file);
+    if (path.empty() || !same_frame(frame, frame_corners(*other)) || picture_available(path, document)) continue;
+    owners.push_back(e->common.owner_handle);
+  }
+  return 0;
+}
+
 std::optional<TextPiece> label_piece(std::string_view path, const std::array<Vector3, 4>& c,
-                                     const zaruziru::Document& document) {
+                                     const zaruziru::Document& document, std::size_t lines_down) {
   const Vector3 across = c[1] - c[0], up = c[3] - c[0];
   const double w = across.length(), h = up.length();
   if (w <= 1e-9 || h <= 1e-9) return std::nullopt;
@@ -86,7 +113,7 @@ std::optional<TextPiece> label_piece(std::string_view path, const std::array<Vec
   const double t = std::max(std::min(0.9 * w / g, 0.5 * h), 0.02 * h);
   const double rotation = std::atan2(across.y, across.x);
   const Vector3 u = across / w, v = up / h;
-  const Vector3 place = (c[0] + c[2]) * 0.5 - u * (0.5 * g * t) - v * (0.35 * t);
+  const Vector3 place = (c[0] + c[2]) * 0.5 - u * (0.5 * g * t) - v * (0.35 * t + 1.25 * t * static_cast<double>(lines_down));
   TextPiece piece;
   auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(t), static_cast<float>(rotation), 1.0f, 0.0f,
                                    1.0f, font, path);
@@ -110,7 +137,8 @@ EntityGeometry convert_raster_image(const zaruziru::RasterImage& image, const za
   }
   GeometryShape::Text text;
   text.pieces.push_back(outline_piece(outline, image.insertion_point));
-  if (auto label = label_piece(path, frame_corners(image), document)) text.pieces.push_back(std::move(*label));
+  if (auto label = label_piece(path, frame_corners(image), document, placeholders_before(image, document)))
+    text.pieces.push_back(std::move(*label));
   out.shape.value = std::move(text);
   return out;
 }

@@ -223,6 +223,9 @@ std::unordered_set<Handle> layout_block_records(const zaruziru::Document& docume
   std::unordered_set<Handle> out;
   for (const auto& [handle, object] : document.objects)
     if (const auto* layout = object->get_if<zaruziru::Layout>()) out.insert(layout->block_record);
+  // A drawing kept in a form without LAYOUT objects (a release 14 DXF) still has its two spaces.
+  if (const auto* model = document.block_records.get("*Model_Space")) out.insert(model->handle);
+  zaruziru::collect_paper_space_block_handles(document.block_records, out);
   return out;
 }
 

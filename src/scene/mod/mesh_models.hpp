@@ -82,7 +82,7 @@ std::optional<MeshLodSet> build_entity_mesh_record(const zaruziru::Document& doc
 // The record's vertex data shared as the source of its instances in block references.
 void attach_instance_source(zaruziru::Handle handle, MeshLodSet& set);
 
-// The block records of the document's layouts: their entities are space-owned.
+// The block records of the document's layouts and its two spaces: their entities are space-owned.
 std::unordered_set<zaruziru::Handle> layout_block_records(const zaruziru::Document& document);
 
 // The subdivision limit of each MESH among the entities (parallel to them; none for other kinds), so

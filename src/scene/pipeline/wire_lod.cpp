@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -155,10 +156,150 @@ gpu::BufferRef take_spare_buffer(std::vector<gpu::BufferRef>& spares, std::uint3
   return taken;
 }
 
+// A circle or arc wire as the view draws it: where a stored chord passes farther than
+// kCurveDeviationPixels from the curve, the chord is re-sampled on the circle for this scale.
+struct RefinedCurve {
+  WireModel wire;
+  SegmentDistances distances;
+};
+
+// Most points a refinement makes for one wire.
+constexpr std::size_t kMostRefinedPoints = std::size_t{1} << 20;
+
+std::array<double, 3> exact_point(const WireModel& w, std::size_t i) {
+  const Point3f& p = w.points[i];
+  const Point3f l = low_of(w, i);
+  return {double{p[0]} + double{l[0]}, double{p[1]} + double{l[1]}, double{p[2]} + double{l[2]}};
+}
+
+// The circle through three points, or none when they lie on one line.
+std::optional<std::array<double, 3>> circle_through(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                                                    const std::array<double, 3>& c) {
+  const double bx = b[0] - a[0], by = b[1] - a[1], cx = c[0] - a[0], cy = c[1] - a[1];
+  const double d = 2.0 * (bx * cy - by * cx);
+  if (!(std::fabs(d) > 0.0)) return std::nullopt;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+  const double r = std::hypot(ux, uy);
+  if (!std::isfinite(r) || !(r > 0.0)) return std::nullopt;
+  return std::array<double, 3>{a[0] + ux, a[1] + uy, r};
+}
+
+// Fills `out` and returns true when `w` is one circle or arc (a single circle tangent record, every
+// finite point on that circle, plain width) whose chords the view shows farther than half a pixel from
+// the curve; otherwise `out` is not used and the wire is drawn from its own points.
+bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScreenMap& map, RefinedCurve& out) {
+  if (w.tangent_geoms.size() != 1 || w.tangent_geoms[0].kind != WireTangentGeom::kCircle) return false;
+  if (!w.taper_widths.empty() || w.world_width > 0.0f) return false;
+  const std::size_t n = w.points.size();
+  thread_local std::vector<std::size_t> finite;
+  finite.clear();
+  double longest_square = 0.0;  // of the chords between neighbouring finite points
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!finite_point(w.points[i])) continue;
+    if (!finite.empty() && finite.back() + 1 == i) {
+      const auto a = exact_point(w, i - 1), b = exact_point(w, i);
+      longest_square = std::max(longest_square, (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]));
+    }
+    finite.push_back(i);
+  }
+  if (finite.size() < 3) return false;
+  const std::optional<std::array<double, 3>> circle =
+      circle_through(exact_point(w, finite.front()), exact_point(w, finite[finite.size() / 3]),
+                     exact_point(w, finite[2 * finite.size() / 3]));
+  if (!circle) return false;
+  const auto [cx, cy, r] = *circle;
+  const double radius_pixels = r * map.pixels_per_unit;
+  if (!(radius_pixels > kCurveDeviationPixels)) return false;
+  // A chord of length L passes r - sqrt(r^2 - L^2 / 4) from its circle at its middle (the shorter
+  // arc): where the longest stays well within the deviation, as it does for most circles at most
+  // scales, the points need no closer look.
+  const double half_square = longest_square / 4.0;
+  if (half_square < r * r &&
+      (r - std::sqrt(r * r - half_square)) * map.pixels_per_unit < 0.9 * kCurveDeviationPixels)
+    return false;
+  for (const std::size_t i : finite) {
+    const auto p = exact_point(w, i);
+    if (!(std::fabs(std::hypot(p[0] - cx, p[1] - cy) - r) <= 1e-6 * r)) return false;
+  }
+  // A stored chord is re-sampled when its distance from the curve, r (1 - cos(turn / 2)), exceeds the
+  // deviation; its pieces, drawn as they are, pass within kRefinedChordPixels of the curve.
+  const auto off_the_curve = [&](double turn) {
+    return radius_pixels * (1.0 - std::cos(std::fabs(turn) / 2.0)) > kCurveDeviationPixels;
+  };
+  const double widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / radius_pixels);
+  const auto turn_between = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    double t = std::atan2(b[1] - cy, b[0] - cx) - std::atan2(a[1] - cy, a[0] - cx);
+    if (t > std::numbers::pi) t -= 2.0 * std::numbers::pi;
+    if (t <= -std::numbers::pi) t += 2.0 * std::numbers::pi;
+    return t;
+  };
+  bool finer = false;
+  std::size_t total = n;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) continue;
+    const double turn = turn_between(exact_point(w, i), exact_point(w, i + 1));
+    const double pieces = std::ceil(std::fabs(turn) / widest_turn);
+    if (off_the_curve(turn) && pieces > 1.0) {
+      finer = true;
+      total += static_cast<std::size_t>(std::min(pieces, double(kMostRefinedPoints)));
+    }
+    if (total > kMostRefinedPoints) return false;
+  }
+  if (!finer) return false;
+
+  WireModel& f = out.wire;
+  f.points.clear();
+  f.points_low.clear();
+  f.points.reserve(total);
+  f.points_low.reserve(total);
+  f.aabb = w.aabb;
+  f.line_weight_px = w.line_weight_px;
+  f.world_width = w.world_width;
+  f.pattern_length = w.pattern_length;
+  std::vector<float>& distances = out.distances.distances;
+  distances.clear();
+  distances.reserve(total);
+  out.distances.align_end = sd.align_end;
+  out.distances.align_total = sd.align_total;
+  const auto push = [&](double x, double y, double z, float distance) {
+    const SplitCoordinate sx = split_high_low(x), sy = split_high_low(y), sz = split_high_low(z);
+    f.points.push_back({sx.high, sy.high, sz.high});
+    f.points_low.push_back({sx.low, sy.low, sz.low});
+    distances.push_back(distance);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const float d = i < sd.distances.size() ? sd.distances[i] : 0.0f;
+    if (!finite_point(w.points[i])) {
+      f.points.push_back(w.points[i]);
+      f.points_low.push_back(low_of(w, i));
+      distances.push_back(d);
+      continue;
+    }
+    const auto a = exact_point(w, i);
+    push(a[0], a[1], a[2], d);
+    if (i + 1 >= n || !finite_point(w.points[i + 1])) continue;
+    const auto b = exact_point(w, i + 1);
+    const double turn = turn_between(a, b);
+    const double pieces = std::ceil(std::fabs(turn) / widest_turn);
+    if (!off_the_curve(turn) || !(pieces > 1.0)) continue;
+    const float d_next = i + 1 < sd.distances.size() ? sd.distances[i + 1] : 0.0f;
+    const double start = std::atan2(a[1] - cy, a[0] - cx);
+    const auto count = static_cast<std::size_t>(pieces);
+    for (std::size_t k = 1; k < count; ++k) {
+      const double t = static_cast<double>(k) / pieces;
+      const double angle = start + turn * t;
+      push(cx + r * std::cos(angle), cy + r * std::sin(angle), a[2] + (b[2] - a[2]) * t,
+           static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
-                                             float height) {
+                                             float height, bool refine_curves) {
   if (!(width > 0.0f) || !(height > 0.0f)) return std::nullopt;
   for (const auto& column : m)
     for (const float v : column)
@@ -169,6 +310,7 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   if (m[0][3] != 0.0f || m[1][3] != 0.0f || m[2][3] != 0.0f || m[3][3] == 0.0f) return std::nullopt;
   PlanScreenMap map;
   map.eye = eye;
+  map.refine_curves = refine_curves;
   map.half_width = double{width} / 2.0;
   map.half_height = double{height} / 2.0;
   const double w = m[3][3];
@@ -285,45 +427,54 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     return 1;
   }
 
+  // A circle or arc whose stored chords the view shows too far from the curve is drawn from points
+  // on the curve instead; at the scales its chords serve, its own points are drawn.
+  thread_local RefinedCurve refined;
+  const bool curve_refined = map.refine_curves && refine_curve(w, sd, map, refined);
+  const WireModel& drawn = curve_refined ? refined.wire : w;
+  const SegmentDistances& drawn_distances = curve_refined ? refined.distances : sd;
+  const std::size_t drawn_count = drawn.points.size();
+
   // A chain: finite points in order, also across a break whose jump is shorter than a pixel (the
   // contours of a glyph a pixel high), since drawing the jump covers no pixel the two sides leave out.
   thread_local std::vector<ScreenPoint> screen;
   thread_local std::vector<std::size_t> chain;
   std::size_t i = 0;
-  while (i < n) {
-    if (!finite_point(w.points[i])) {
+  while (i < drawn_count) {
+    if (!finite_point(drawn.points[i])) {
       ++i;
       continue;
     }
     screen.clear();
     chain.clear();
     std::size_t k = i;
-    while (k < n) {
-      if (finite_point(w.points[k])) {
-        screen.push_back(point_on_screen(map, w, k));
+    while (k < drawn_count) {
+      if (finite_point(drawn.points[k])) {
+        screen.push_back(point_on_screen(map, drawn, k));
         chain.push_back(k);
         ++k;
         continue;
       }
       std::size_t next = k;
-      while (next < n && !finite_point(w.points[next])) ++next;
-      if (next == n) break;
-      const ScreenPoint s = point_on_screen(map, w, next);
+      while (next < drawn_count && !finite_point(drawn.points[next])) ++next;
+      if (next == drawn_count) break;
+      const ScreenPoint s = point_on_screen(map, drawn, next);
       const double dx = s[0] - screen.back()[0], dy = s[1] - screen.back()[1];
       if (!(dx * dx + dy * dy < kWireLodPixels * kWireLodPixels)) break;
       k = next;
     }
     i = k;
     // Each emitted segment ends at the last point from which every point it skips lies within
-    // kWireLodDeviation of it.
+    // kWireLodDeviation of it; a refined curve's pieces are drawn as they are, since merging them
+    // would take the drawn chords that much farther from the curve.
     std::size_t anchor = 0;
     while (anchor + 1 < chain.size()) {
-      const std::size_t reach = chord_reach(screen, anchor, chain.size());
+      const std::size_t reach = curve_refined ? anchor + 1 : chord_reach(screen, anchor, chain.size());
       const ScreenPoint a = screen[anchor], b = screen[reach];
       if (!cull || !box_off_screen(map, std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                    std::max(a[1], b[1]), pad)) {
-        const IndexedWireInstance inst = instance_of(w, sd, chain[anchor], chain[reach], wire_id);
-        const double longest = kWirePointSegmentWidths * 2.0 * point_half_width(w, inst, map);
+        const IndexedWireInstance inst = instance_of(drawn, drawn_distances, chain[anchor], chain[reach], wire_id);
+        const double longest = kWirePointSegmentWidths * 2.0 * point_half_width(drawn, inst, map);
         const bool as_point =
             points && inst.taper_ratio[0] == inst.taper_ratio[1] && length_at_most(b[0] - a[0], b[1] - a[1], longest);
         (as_point ? *points : out).push_back(inst);
@@ -423,8 +574,9 @@ bool WireLod::keeps_reductions_of(const PlanScreenMap& map) const {
   return kept_.linear == linear_part(map);
 }
 
-std::array<double, 6> WireLod::linear_part(const PlanScreenMap& map) {
-  return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2]};
+std::array<double, 7> WireLod::linear_part(const PlanScreenMap& map) {
+  return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2],
+          map.refine_curves ? 1.0 : 0.0};
 }
 
 void WireLod::PackedRun::pack(const RunLists& lists) {

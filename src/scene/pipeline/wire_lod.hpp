@@ -32,6 +32,12 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
+// How far a drawn chord of a circle or arc may pass from the curve, in device pixels: past it the
+// reduction draws the curve re-sampled for the view's scale.
+inline constexpr double kCurveDeviationPixels = 0.5;
+// How far the pieces of a re-sampled chord pass from the curve, in device pixels: well inside the
+// deviation, so that the drawn curve keeps the pixels of one sampled finer still.
+inline constexpr double kRefinedChordPixels = 0.125;
 // A wire under a pixel or a short segment becomes a point while its width stays within this many
 // pixels, well inside the point sizes drivers draw.
 inline constexpr float kWirePointMaxPixels = 32.0f;
@@ -50,11 +56,15 @@ struct PlanScreenMap {
   double half_width = 0.0;
   double half_height = 0.0;
   double pixels_per_unit = 0.0;  // the larger scale of the two screen axes
+  // A view zoomed in past its fit: circles and arcs whose stored chords it shows farther than
+  // kCurveDeviationPixels from the curve are drawn re-sampled on the curve. At the fit and beyond it
+  // the stored chords are drawn, so that the fitted frame is the one the full lists draw.
+  bool refine_curves = false;
 };
 
 // None unless the projection is orthographic with finite entries and a usable size.
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
-                                             float height);
+                                             float height, bool refine_curves = false);
 
 // Cull: wires and segments off the view are left out. Keep: everything is reduced, so that the result
 // serves every view of the same scale and direction (a pan), culled by whole runs.
@@ -142,7 +152,7 @@ class WireLod {
   };
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
-    std::array<double, 6> linear{};
+    std::array<double, 7> linear{};  // the linear part, then whether curves are refined
     std::array<std::vector<PackedRun>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
@@ -150,7 +160,7 @@ class WireLod {
   static void draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map);
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
-  static std::array<double, 6> linear_part(const PlanScreenMap& map);
+  static std::array<double, 7> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances. With
   // `spares`, a buffer of the last view that nothing else holds any more is filled again where it fits.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,

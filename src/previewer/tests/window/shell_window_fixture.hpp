@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "i18n/ui_text_directories.hpp"
 #include "previewer/display_settings.hpp"
@@ -207,6 +208,69 @@ inline void drag_pointer(ShellRuntime& runtime, QWidget* area, QPoint from, QPoi
   move_pointer_to(runtime, area, to);
   QTest::mouseRelease(area, Qt::LeftButton, {}, to);
   QTest::qWait(50);
+}
+
+// The settings of a window whose side panel stands beside it, at the screen's right edge, so that
+// what the screen shows of the drawing area is the area's own.
+inline DisplayCalibration settings_with_the_panel_aside() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  DisplayCalibration settings = windowed_settings();
+  settings.one_to_one_position_saved = true;
+  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
+  settings.one_to_one_y = 0.0f;
+  return settings;
+}
+
+// Whether the opened drawing is on screen within the time.
+inline bool drawing_shown(ShellRuntime& runtime, std::chrono::milliseconds limit) {
+  return wait_for(
+      [&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn; },
+      limit);
+}
+
+// Waits until the drawing area stays still: no frame done for 700 ms, by the count of frames done
+// that `frames` keeps.
+inline void wait_until_still(const int& frames) {
+  int seen = 0;
+  do {
+    seen = frames;
+    QTest::qWait(700);
+  } while (frames != seen);
+}
+
+// A window with its side panel aside, open on a drawing and showing it, that counts the frames its
+// drawing area has done.
+struct ShownDrawing {
+  ShellRuntime runtime;
+  pipeline::DrawingArea* area = nullptr;
+  int frames = 0;
+
+  explicit ShownDrawing(const fs::path& file) : runtime(file, settings_with_the_panel_aside()) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+    EXPECT_TRUE(drawing_shown(runtime, 60s)) << "the drawing was not shown";
+    area = runtime.window()->drawing_area();
+    QObject::connect(area, &pipeline::DrawingArea::frame_done, [this](std::uint64_t, bool) { ++frames; });
+  }
+  void settle() { wait_until_still(frames); }
+};
+
+// Turns the wheel over the area by `notches` (positive away from the user: in), one event each with
+// `gap` of the event loop after it.
+inline void turn_wheel(QWidget* area, QPoint at, int notches, std::chrono::milliseconds gap) {
+  for (int i = 0; i < std::abs(notches); ++i) {
+    QWheelEvent wheel(QPointF(at), QPointF(area->mapToGlobal(at)), QPoint(0, 0), QPoint(0, notches > 0 ? 120 : -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    QTest::qWait(static_cast<int>(gap.count()));
+  }
+}
+
+// Where a drawing point shows in the drawing area, by the live camera, which the views take up at
+// their next frame.
+inline std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
+  const PreviewerApp& app = runtime.state();
+  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  return camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
 }
 
 // What the X server shows of the drawing area now: no paint of its own.

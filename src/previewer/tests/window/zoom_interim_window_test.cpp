@@ -67,20 +67,9 @@ struct ZoomRun {
 // a turn of the event loop after each, then waits until the area stays still.
 ZoomRun zoom_in_window(const char* file, int notches) {
   ZoomRun run;
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  DisplayCalibration settings = windowed_settings();
-  // The side panel beside the main window, so that what the screen shows of the area is its own.
-  settings.one_to_one_position_saved = true;
-  settings.one_to_one_x = static_cast<float>(screen.right() - 440);
-  settings.one_to_one_y = 0.0f;
-  ShellRuntime runtime(fs::path(VORN_TESTDATA_DIR) / file, settings);
+  ShellRuntime runtime(fs::path(VORN_TESTDATA_DIR) / file, settings_with_the_panel_aside());
   EXPECT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-  EXPECT_TRUE(wait_for(
-      [&] {
-        return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn;
-      },
-      120s))
-      << "the drawing was not shown";
+  EXPECT_TRUE(drawing_shown(runtime, 120s)) << "the drawing was not shown";
   pipeline::DrawingArea* area = runtime.window()->drawing_area();
   int frames = 0;
   bool recording = false;
@@ -88,24 +77,13 @@ ZoomRun zoom_in_window(const char* file, int notches) {
     ++frames;
     if (recording && drawn) run.frames.push_back(shown_drawing(runtime));
   });
-  const auto settle = [&] {
-    int seen = 0;
-    do {
-      seen = frames;
-      QTest::qWait(700);
-    } while (frames != seen);
-  };
+  const auto settle = [&] { wait_until_still(frames); };
   const QPoint pointer(area->width() / 3, area->height() / 3);
   move_pointer_to(runtime, area, pointer);
   settle();
   run.start = shown_drawing(runtime);
   recording = true;
-  for (int i = 0; i < notches; ++i) {
-    QWheelEvent wheel(QPointF(pointer), QPointF(area->mapToGlobal(pointer)), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &wheel);
-    QTest::qWait(1);
-  }
+  turn_wheel(area, pointer, notches, 1ms);
   settle();
   recording = false;
   run.settled = shown_drawing(runtime);

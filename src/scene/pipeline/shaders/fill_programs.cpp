@@ -130,15 +130,45 @@ bool pattern_hit(vec2 xz, vec2 ddx, vec2 ddy, float angle_offset, float scale) {
   return false;
 }
 
-// Data-texture and batched programs: the fill turns solid only when every family is below two pixels.
-bool all_families_dense(float scale) {
+// Data-texture and batched programs: when every family lies below two pixels apart, the share of the
+// pixels its lines would light (each family's one-pixel lines over their spacing, times the drawn
+// share of its dashes and dots, the families lighting independently of each other); else -1.
+float dense_coverage(float scale) {
   uint n = family_count();
-  bool dense = n > 0u && u.world_per_pixel > 0.0;
-  for (uint i = 0u; i < n && dense; ++i) {
-    float s = abs(family_at(i).perp_step) * scale;
-    if (s <= 0.0 || s / u.world_per_pixel >= 2.0) dense = false;
+  if (n == 0u || !(u.world_per_pixel > 0.0)) return -1.0;
+  float unlit = 1.0;
+  for (uint i = 0u; i < n; ++i) {
+    LineFamily f = family_at(i);
+    float s = abs(f.perp_step) * scale;
+    if (s <= 0.0 || s / u.world_per_pixel >= 2.0) return -1.0;
+    float lit = min(1.0, u.world_per_pixel / s);
+    float period = abs(f.period * scale);
+    if (f.n_dashes > 0u && period > 0.0) {
+      float drawn = 0.0;
+      for (uint j = 0u; j < f.n_dashes; ++j) {
+        float v = dash_at(f.dash_off + j) * scale;
+        // A dot lights one pixel.
+        drawn += v > 0.0 ? v : (v == 0.0 ? u.world_per_pixel : 0.0);
+      }
+      lit *= min(1.0, drawn / period);
+    }
+    unlit *= 1.0 - lit;
   }
-  return dense;
+  return 1.0 - unlit;
+}
+
+// Lights that share of the pixel's samples, the remainder spread over neighbouring pixels by an
+// ordered dither; the samples left unlit keep what lies under the fill in draw order, as the gaps
+// between its lines would. False when no sample is lit.
+bool cover_samples(float coverage) {
+  const float order[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+  ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+  float threshold = (order[p.y * 4 + p.x] + 0.5) / 16.0;
+  int samples = clamp(gl_NumSamples, 1, 31);
+  int lit = min(samples, int(floor(coverage * float(samples) + threshold)));
+  if (lit <= 0) return false;
+  gl_SampleMask[0] = (1 << lit) - 1;
+  return true;
 }
 
 // Data-texture and batched programs: the gradient kinds.
@@ -306,6 +336,7 @@ float dash_at(uint i) { return texel(h.dash_off + i / 4u)[i % 4u]; }
 void main() {
   vec2 ddx = dFdx(v_xz);
   vec2 ddy = dFdy(v_xz);
+  gl_SampleMask[0] = -1;
   // Drawn as its interior triangles, the fill needs no boundary test.
   if ((h.mode & 0x10000u) == 0u && !inside_boundary(v_xz)) discard;
   uint base = h.mode & 0xffu;
@@ -320,7 +351,14 @@ void main() {
                                vec4(h.grad_cos, h.grad_sin, h.grad_min, h.grad_range));
     return;
   }
-  if (all_families_dense(h.scale) || pattern_hit(v_xz, ddx, ddy, h.angle_offset, h.scale)) {
+  // Lines too dense for the screen light the share of the pixels they would cover.
+  float coverage = dense_coverage(h.scale);
+  if (coverage >= 0.0) {
+    if (!cover_samples(coverage)) discard;
+    out_color = h.color;
+    return;
+  }
+  if (pattern_hit(v_xz, ddx, ddy, h.angle_offset, h.scale)) {
     out_color = h.color;
     return;
   }
@@ -399,6 +437,7 @@ float dash_at(uint i) { return dashes[i]; }
 void main() {
   vec2 ddx = dFdx(v_xz);
   vec2 ddy = dFdy(v_xz);
+  gl_SampleMask[0] = -1;
   current = v_instance;
   HatchInstance inst = instances[current];
   if (inst.poly_test == 1u && !inside_boundary(v_xz)) discard;
@@ -411,7 +450,14 @@ void main() {
                                inst.color2, vec4(inst.grad_cos, inst.grad_sin, inst.grad_min, inst.grad_range));
     return;
   }
-  if (all_families_dense(inst.scale) || pattern_hit(v_xz, ddx, ddy, inst.angle_offset, inst.scale)) {
+  // Lines too dense for the screen light the share of the pixels they would cover.
+  float coverage = dense_coverage(inst.scale);
+  if (coverage >= 0.0) {
+    if (!cover_samples(coverage)) discard;
+    out_color = inst.color;
+    return;
+  }
+  if (pattern_hit(v_xz, ddx, ddy, inst.angle_offset, inst.scale)) {
     out_color = inst.color;
     return;
   }

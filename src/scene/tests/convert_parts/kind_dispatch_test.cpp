@@ -223,5 +223,41 @@ TEST(Pictures, frames_clips_and_meshes) {
   EXPECT_FALSE(convert_mesh_points(Mesh()));
 }
 
+// The anchor of a missing picture's label, the second piece of its placeholder.
+std::array<double, 2> label_anchor(const EntityGeometry& g) {
+  const auto* text = std::get_if<GeometryShape::Text>(&g.shape.value);
+  EXPECT_TRUE(text && text->pieces.size() == 2);
+  return text && text->pieces.size() == 2 ? text->pieces[1].anchor : std::array<double, 2>{};
+}
+
+TEST(Pictures, placeholders_of_missing_pictures_on_one_frame_put_their_names_a_line_apart) {
+  // Three pictures that no file holds, two on one 100 x 10 frame and one beside it, and a fourth on
+  // the first frame that is present (its path empty): the second name on the shared frame goes a
+  // line down, 1.25 text heights; the others keep the place of a placeholder alone.
+  Document document;
+  const auto add = [&](const char* path, double x) {
+    RasterImage image(path, {x, 0, 0}, 100, 10);
+    EXPECT_TRUE(document.add_entity(image));
+  };
+  add("missing-tile-a.png", 0);
+  add("", 0);
+  add("missing-tile-b.png", 0);
+  add("missing-tile-c.png", 200);
+  std::vector<const RasterImage*> images;
+  for (const auto& e : document.entities)
+    if (e && e->kind() == EntityKind::RasterImage) images.push_back(e->get_if<RasterImage>());
+  ASSERT_EQ(images.size(), 4u);
+  const auto first = label_anchor(convert_raster_image(*images[0], document));
+  const auto second = label_anchor(convert_raster_image(*images[2], document));
+  const auto beside = label_anchor(convert_raster_image(*images[3], document));
+  // Alone, as a copy that is none of the drawing's entities.
+  const auto alone = label_anchor(convert_raster_image(RasterImage("missing-tile-b.png", {0, 0, 0}, 100, 10), document));
+  // Label height min(0.9 w / g, 0.5 h) = 5: the paths are long enough for the frame's height to decide.
+  EXPECT_EQ(first[1], alone[1]);
+  EXPECT_NEAR(second[1], first[1] - 1.25 * 5.0, 1e-9);
+  EXPECT_NEAR(second[0], alone[0], 1e-9);
+  EXPECT_EQ(beside[1], alone[1]);
+}
+
 }  // namespace
 }  // namespace vorn::convert

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "entities/records.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -80,6 +85,30 @@ TEST(MeshRecords, LoadSortsRecordsByWhereTheirEntitiesLive) {
   const DocumentPayload plain = collect_document_payload(s.scene.document, nullptr, std::nullopt);
   EXPECT_TRUE(plain.mesh_models.empty());
   EXPECT_TRUE(plain.block_mesh_models.empty());
+}
+
+std::vector<Handle> sorted_keys(const auto& map) {
+  std::vector<Handle> keys;
+  for (const auto& [h, record] : map) keys.push_back(h);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+TEST(MeshRecords, ADrawingSavedAsRelease14DwgAndDxfPutsItsMeshesInTheSameSpaces) {
+  // Its program saved the drawing in both forms; the DXF of release 14 has no LAYOUT objects, the DWG
+  // has. The model space's polyface mesh 4E4 (a quad and an edge, on the cyan layer) is the model
+  // space's in both, not a block's that only references would show.
+  const std::filesystem::path folder = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a";
+  if (!std::filesystem::exists(folder / "example_r14.dwg")) GTEST_SKIP() << "no test drawings";
+  auto dwg = zaruziru::read_dwg_file(folder / "example_r14.dwg");
+  auto dxf = zaruziru::read_dxf_file(folder / "example_r14.dxf");
+  ASSERT_TRUE(dwg && dxf);
+  const DocumentPayload from_dwg = collect_document_payload(dwg->document, nullptr, std::nullopt, true);
+  const DocumentPayload from_dxf = collect_document_payload(dxf->document, nullptr, std::nullopt, true);
+  EXPECT_EQ(sorted_keys(from_dxf.mesh_models), sorted_keys(from_dwg.mesh_models));
+  EXPECT_EQ(sorted_keys(from_dxf.block_mesh_models), sorted_keys(from_dwg.block_mesh_models));
+  EXPECT_TRUE(from_dxf.mesh_models.contains(Handle{0x4E4}));
+  EXPECT_TRUE(from_dwg.mesh_models.contains(Handle{0x4E4}));
 }
 
 TEST(MeshRecords, SplitRemakesLowPartsAndSkipsNonFinitePoints) {

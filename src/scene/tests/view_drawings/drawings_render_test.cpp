@@ -8,6 +8,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -848,6 +850,59 @@ double drawn_mask_iou(const std::vector<std::uint8_t>& a, const std::vector<std:
   return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
 }
 
+// The wires as a view `pixels_per_unit` across a unit would draw them if every circle and arc were
+// kept as chords as close to the curve as the reduced view draws them: each wire with one circle
+// record whose points lie on that circle has every chord that passes more than half a pixel from the
+// curve cut into equal pieces on it. A view zoomed in past its fit is compared with these lists' full
+// draw.
+std::shared_ptr<const WireList> with_curves_resampled(const WireList& wires, double pixels_per_unit) {
+  auto out = std::make_shared<WireList>(wires);
+  const auto exact = [](const WireModel& w, std::size_t i, int axis) {
+    return double{w.points[i][axis]} + (i < w.points_low.size() ? double{w.points_low[i][axis]} : 0.0);
+  };
+  const auto finite = [](const Point3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); };
+  for (WireModel& w : *out) {
+    if (w.tangent_geoms.size() != 1 || w.tangent_geoms[0].kind != WireTangentGeom::kCircle) continue;
+    const double cx = w.tangent_geoms[0].values[0], cy = w.tangent_geoms[0].values[1];
+    const double r = w.tangent_geoms[0].values[3];
+    if (!(r * pixels_per_unit > 0.05)) continue;
+    bool on_circle = true;
+    for (std::size_t i = 0; i < w.points.size() && on_circle; ++i)
+      on_circle = !finite(w.points[i]) || std::fabs(std::hypot(exact(w, i, 0) - cx, exact(w, i, 1) - cy) - r) <= 1e-4 * r;
+    if (!on_circle) continue;
+    const double step = 2.0 * std::acos(1.0 - pipeline::kRefinedChordPixels / (r * pixels_per_unit));
+    std::vector<Point3f> points, lows;
+    const auto push = [&](double x, double y, double z) {
+      const Point3f high{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+      points.push_back(high);
+      lows.push_back({static_cast<float>(x - high[0]), static_cast<float>(y - high[1]), static_cast<float>(z - high[2])});
+    };
+    for (std::size_t i = 0; i < w.points.size(); ++i) {
+      if (!finite(w.points[i])) {
+        points.push_back(w.points[i]);
+        lows.push_back({0, 0, 0});
+        continue;
+      }
+      push(exact(w, i, 0), exact(w, i, 1), exact(w, i, 2));
+      if (i + 1 >= w.points.size() || !finite(w.points[i + 1])) continue;
+      const double a = std::atan2(exact(w, i, 1) - cy, exact(w, i, 0) - cx);
+      double turn = std::atan2(exact(w, i + 1, 1) - cy, exact(w, i + 1, 0) - cx) - a;
+      if (turn > M_PI) turn -= 2.0 * M_PI;
+      if (turn <= -M_PI) turn += 2.0 * M_PI;
+      const bool off_the_curve = r * pixels_per_unit * (1.0 - std::cos(std::fabs(turn) / 2.0)) > 0.5;
+      const int pieces = off_the_curve ? static_cast<int>(std::ceil(std::fabs(turn) / step)) : 1;
+      for (int k = 1; k < pieces; ++k) {
+        const double t = static_cast<double>(k) / pieces;
+        push(cx + r * std::cos(a + turn * t), cy + r * std::sin(a + turn * t),
+             exact(w, i, 2) + (exact(w, i + 1, 2) - exact(w, i, 2)) * t);
+      }
+    }
+    w.points = std::move(points);
+    w.points_low = std::move(lows);
+  }
+  return out;
+}
+
 class ReducedWires : public ::testing::TestWithParam<ReducedCase> {
  protected:
   void SetUp() override {
@@ -870,9 +925,27 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
   setenv("VQS_WIRE_LOD", "0", 1);
   // The storage wire form, as the viewer draws on this machine.
   // The full draw of the moved view, drawn at once: a drag must not keep what its first view culled.
-  const Rendered full = render(*loaded->scene, c.layout, {}, c.zoom, 16, c.pan, false);
+  // Zoomed in past the fit, the reduced view draws circles and arcs refined on the curve, and the full
+  // lists it is compared with are those of curves kept that fine.
+  std::shared_ptr<const WireList> resampled;
+  const auto refined_lists = [&](Primitive& frame) {
+    for (ViewportData& vd : frame.viewports) {
+      const std::shared_ptr<const WireList> wires = vd.wires.lock();
+      const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
+          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
+      if (!wires || !map) continue;
+      EXPECT_TRUE(vd.refine_curves);
+      if (!resampled) resampled = with_curves_resampled(*wires, map->pixels_per_unit);
+      vd.wires = resampled;
+    }
+  };
+  const Rendered full = render(*loaded->scene, c.layout, c.zoom > 1.0f ? refined_lists : std::function<void(Primitive&)>{},
+                               c.zoom, 16, c.pan, false);
   unsetenv("VQS_WIRE_LOD");
-  const Rendered reduced = render(*loaded->scene, c.layout, {}, c.zoom, 16, c.pan);
+  const auto refined_past_the_fit = [&](Primitive& frame) {
+    for (const ViewportData& vd : frame.viewports) EXPECT_EQ(vd.refine_curves, c.zoom > 1.0f);
+  };
+  const Rendered reduced = render(*loaded->scene, c.layout, refined_past_the_fit, c.zoom, 16, c.pan);
   ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
   const double iou = drawn_mask_iou(full.rgba, reduced.rgba);
   std::printf("%s x%g: iou=%.4f\n", c.file, c.zoom, iou);

@@ -514,7 +514,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     cache.mesh_view_key = mesh_key;
   }
   if (!lod || !reduce_wires_for_view(record, cache.lod_view_key, device, view_rot, eye, width, height,
-                                     vd.camera_generation, vd.wire_content_id)) {
+                                     vd.camera_generation, vd.wire_content_id, vd.refine_curves)) {
     if (record.draw.wire_lod) record.draw.wire_lod->release_last_view_buffers();
     if (lod) {
       // The view could not be reduced after all: the full lists of the content.
@@ -628,7 +628,7 @@ bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& c
   std::uint64_t instances = 0;
   for (const gpu::Rect& strip : uncovered_strips(pan.right, pan.down, width, height)) {
     std::optional<RunList> wires = reduce_wires_for_area(record, device, view_rot, eye, width, height, vd.wire_content_id,
-                                                         padded_area(strip, 0.0f), kStripWirePad);
+                                                         padded_area(strip, 0.0f), kStripWirePad, vd.refine_curves);
     if (!wires) return false;
     for (const pipeline::WireRunBuffer& r : *wires) instances += r.count;
     frame.strips.push_back({strip, std::move(*wires)});

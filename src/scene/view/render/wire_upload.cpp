@@ -389,10 +389,11 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
 
 bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::CullKey& key, gpu::Device& device,
                            const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
-                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id) {
+                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id,
+                           bool refine_curves) {
   if (!record.draw.wire_lod || record.draw.wire_lod_content != wire_content_id) return false;
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
-  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h);
+  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h, refine_curves);
   const std::optional<PlanRect> rect = view_plan_rect(view_rot, eye, w, h);
   if (!map || !rect) return false;
   const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height, view_rot, eye};
@@ -413,10 +414,10 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
 std::optional<RunList> reduce_wires_for_area(pipeline::ViewerPipelines& record, gpu::Device& device,
                                              const Mat4f& view_rot, const std::array<double, 3>& eye,
                                              std::uint32_t width, std::uint32_t height, std::uint64_t wire_content_id,
-                                             const std::array<float, 4>& area, double reach) {
+                                             const std::array<float, 4>& area, double reach, bool refine_curves) {
   if (!record.draw.wire_lod || record.draw.wire_lod_content != wire_content_id) return std::nullopt;
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
-  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h);
+  const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(view_rot, eye, w, h, refine_curves);
   const std::optional<PlanRect> view = view_plan_rect(view_rot, eye, w, h);
   const std::optional<PlanRect> part = area_plan_rect(view_rot, eye, w, h, area, reach);
   if (!map || !view || !part) return std::nullopt;

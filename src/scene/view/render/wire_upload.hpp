@@ -97,10 +97,11 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
                       std::uint64_t wire_content_id);
 
 // The draw records of a plan view from the record's reduced-wire source, made again when the key
-// moved; false when the view is no orthographic plan view (the caller then draws the full lists).
+// moved; `refine_curves` as the viewport's (zoomed in past its fit); false when the view is no orthographic plan view (the caller then draws the full lists).
 bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::CullKey& key, gpu::Device& device,
                            const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
-                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id);
+                           std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id,
+                           bool refine_curves);
 
 // The draw records of a part of a plan view ((min x, min y, max x, max y) in pixels, rows from the
 // top) from the record's reduced-wire source: the view's own instances that reach into the part, of
@@ -109,7 +110,7 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
 std::optional<RunList> reduce_wires_for_area(pipeline::ViewerPipelines& record, gpu::Device& device,
                                              const Mat4f& view_rot, const std::array<double, 3>& eye,
                                              std::uint32_t width, std::uint32_t height, std::uint64_t wire_content_id,
-                                             const std::array<float, 4>& area, double reach);
+                                             const std::array<float, 4>& area, double reach, bool refine_curves);
 
 // Whether a view can take the reduced route: an orthographic plan view.
 bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,

@@ -31,8 +31,9 @@ Mat4f plan_view(double pixels_per_unit) {
   return m;
 }
 
-PlanScreenMap map_of(double pixels_per_unit) {
-  const std::optional<PlanScreenMap> map = plan_screen_map(plan_view(pixels_per_unit), {50, 50, 0}, 100, 100);
+PlanScreenMap map_of(double pixels_per_unit, bool refine_curves = false) {
+  const std::optional<PlanScreenMap> map =
+      plan_screen_map(plan_view(pixels_per_unit), {50, 50, 0}, 100, 100, refine_curves);
   EXPECT_TRUE(map);
   return *map;
 }
@@ -201,6 +202,58 @@ TEST(WireLod, EveryPointOfTheFullWireLiesNearItsReducedSegment) {
       EXPECT_LE(nearest, kWireLodDeviation + 1e-4) << what << " point " << k;
     }
   }
+}
+
+// A circle kept as 32 chords, as the stored model holds a large one, with its circle record.
+WireModel circle_of_32_chords(float cx, float cy, float r) {
+  std::vector<Point3f> points;
+  for (int i = 0; i <= 32; ++i) {
+    const double a = 2.0 * M_PI * i / 32.0;
+    points.push_back({static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)), 0});
+  }
+  WireModel w = polyline(std::move(points));
+  w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle, {cx, cy, 0, r, 0, 0}});
+  return w;
+}
+
+// How far the drawn segments pass inside the circle at their middles, in pixels at `ppu`.
+double largest_chord_gap(const std::vector<IndexedWireInstance>& segments, double cx, double cy, double r, double ppu) {
+  double gap = 0.0;
+  for (const IndexedWireInstance& seg : segments) {
+    const double mx = (double{seg.pos_a[0]} + seg.pos_a_low[0] + seg.pos_b[0] + seg.pos_b_low[0]) / 2.0;
+    const double my = (double{seg.pos_a[1]} + seg.pos_a_low[1] + seg.pos_b[1] + seg.pos_b_low[1]) / 2.0;
+    gap = std::max(gap, (r - std::hypot(mx - cx, my - cy)) * ppu);
+  }
+  return gap;
+}
+
+// A view zoomed in past its fit that shows every chord within half a pixel of the curve draws the
+// circle's own points, instance for instance as without its circle record; zoomed in until it is 1,000
+// pixels across, it is drawn from points on the curve, every segment within half a pixel of it. A
+// view that is not past its fit draws the stored chords at every scale.
+TEST(WireLod, CirclesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
+  const WireModel circle = circle_of_32_chords(50, 50, 30);
+  WireModel plain = circle;
+  plain.tangent_geoms.clear();
+  for (const double ppu : {0.5, 1.0, 2.0}) {
+    std::vector<IndexedWireInstance> got, want;
+    append_reduced_wire(circle, 0, map_of(ppu, true), got, ScreenEdges::Keep);
+    append_reduced_wire(plain, 0, map_of(ppu, true), want, ScreenEdges::Keep);
+    ASSERT_EQ(got.size(), want.size()) << ppu;
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(IndexedWireInstance)), 0) << ppu;
+  }
+  const double zoomed = 1000.0 / 60.0;
+  std::vector<IndexedWireInstance> chords, curve, unrefined;
+  append_reduced_wire(plain, 0, map_of(zoomed, true), chords, ScreenEdges::Keep);
+  append_reduced_wire(circle, 0, map_of(zoomed, true), curve, ScreenEdges::Keep);
+  append_reduced_wire(circle, 0, map_of(zoomed, false), unrefined, ScreenEdges::Keep);
+  EXPECT_GT(largest_chord_gap(chords, 50, 50, 30, zoomed), 2.0);
+  EXPECT_LE(largest_chord_gap(curve, 50, 50, 30, zoomed), kCurveDeviationPixels);
+  EXPECT_GT(curve.size(), 32u);
+  // The drawn ends still join: each segment starts where the one before ends.
+  for (std::size_t k = 1; k < curve.size(); ++k) EXPECT_EQ(curve[k].pos_a, curve[k - 1].pos_b) << k;
+  ASSERT_EQ(unrefined.size(), chords.size());
+  EXPECT_EQ(std::memcmp(unrefined.data(), chords.data(), chords.size() * sizeof(IndexedWireInstance)), 0);
 }
 
 TEST(WireLod, WholeReductionsDoNotDependOnWhereTheViewLooks) {

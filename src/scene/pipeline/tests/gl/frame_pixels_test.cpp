@@ -177,7 +177,8 @@ struct FullAndReduced {
   std::uint64_t points = 0;
 };
 
-FullAndReduced drawn_full_and_reduced(gl::GlDevice& device, const std::vector<WireModel>& wires) {
+FullAndReduced drawn_full_and_reduced(gl::GlDevice& device, const std::vector<WireModel>& wires,
+                                      bool refine_curves = false) {
   FullAndReduced out;
   for (const bool reduced : {false, true}) {
     PixelFrame frame(device);
@@ -192,7 +193,7 @@ FullAndReduced drawn_full_and_reduced(gl::GlDevice& device, const std::vector<Wi
       EXPECT_TRUE(lod);
       const std::optional<PlanScreenMap> map = plan_screen_map(frame.uniforms.view_rot, {0, 0, 10},
                                                                static_cast<float>(frame.width),
-                                                               static_cast<float>(frame.height));
+                                                               static_cast<float>(frame.height), refine_curves);
       EXPECT_TRUE(map);
       if (!lod || !map) return out;
       r.draw.wire_records = lod->reduced_records(device, *map, {-10, -10, 400, 300}, nullptr, &out.points);
@@ -217,6 +218,46 @@ LitPixels compare_lit(const std::vector<std::uint8_t>& full, const std::vector<s
     out.shaded += full[i] != reduced[i] ? 1 : 0;
   }
   return out;
+}
+
+// A circle of `chords` chords, two pixels wide, with its circle record when `with_record`.
+WireModel sampled_circle(double cx, double cy, double r, int chords, bool with_record) {
+  WireModel w = line("5", {0, 0, 0}, {0, 0, 0}, {1, 1, 1, 1}, 2.0f);
+  w.points.clear();
+  for (int i = 0; i <= chords; ++i) {
+    const double a = 2.0 * M_PI * i / chords;
+    w.points.push_back({static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a)), 0});
+  }
+  w.aabb = {static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(cx + r), static_cast<float>(cy + r)};
+  if (with_record)
+    w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle,
+                                              {static_cast<float>(cx), static_cast<float>(cy), 0, static_cast<float>(r), 0, 0}});
+  return w;
+}
+
+// A circle kept as 32 chords, in a view zoomed in past its fit: 60 pixels across, where each chord
+// lies within half a pixel of the curve, the reduced lists draw the very frame they draw without its
+// circle record; 1,000 pixels across, its arc through the frame is drawn as a circle of 2,048 chords
+// draws it, where its own chords would leave a polygon (and do, in a view not past its fit).
+TEST_P(FramePixels, CirclesAreDrawnSmoothWhereTheirChordsWouldShowAndUnchangedWhereTheyServe) {
+  if (GetParam() == 0) GTEST_SKIP() << "plan views draw the full lists without storage wires";
+  const auto reduced_frame = [&](const WireModel& w, bool refine = true) {
+    return drawn_full_and_reduced(device(), {w}, refine).reduced;
+  };
+  const std::vector<std::uint8_t> small = reduced_frame(sampled_circle(192, 128, 30, 32, true));
+  EXPECT_EQ(small, reduced_frame(sampled_circle(192, 128, 30, 32, false)));
+  EXPECT_GT(compare_lit(small, small).lit, 300u);
+
+  const std::vector<std::uint8_t> curve = reduced_frame(sampled_circle(192, -372, 500, 32, true));
+  const std::vector<std::uint8_t> smooth = reduced_frame(sampled_circle(192, -372, 500, 2048, false));
+  const std::vector<std::uint8_t> polygon = reduced_frame(sampled_circle(192, -372, 500, 32, false));
+  const LitPixels against_smooth = compare_lit(smooth, curve);
+  const LitPixels polygon_against_smooth = compare_lit(smooth, polygon);
+  EXPECT_GT(against_smooth.lit, 500u);
+  EXPECT_LE(against_smooth.differ, against_smooth.lit / 10) << "of " << against_smooth.lit << " pixels";
+  EXPECT_GT(polygon_against_smooth.differ, 4 * against_smooth.differ);
+  EXPECT_GT(polygon_against_smooth.differ, polygon_against_smooth.lit / 4) << "of " << polygon_against_smooth.lit;
+  EXPECT_EQ(reduced_frame(sampled_circle(192, -372, 500, 32, true), false), polygon);
 }
 
 TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
