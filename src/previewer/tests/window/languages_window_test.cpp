@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -227,6 +229,47 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     }
   }
   EXPECT_GE(tabs_seen, 4);
+}
+
+// The toolkit's own open dialog, opened from the panel's Open button: its labels and buttons are
+// in the interface language. The toolkit has no Tibetan catalogue: there the buttons take the
+// panels' Tibetan words and the labels stay in the toolkit's English.
+TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
+  const ProgramLanguageChoiceAside aside;
+  const std::string code = GetParam();
+  DisplayCalibration settings = windowed_settings();
+  settings.language = code;
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* open = panel_widget<QPushButton>(runtime, "toolbar.open");
+  ASSERT_NE(open, nullptr);
+  QTest::mouseClick(open, Qt::LeftButton);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  QTest::qWait(100);
+  auto* look_in = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_NE(look_in, nullptr);
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+  const std::string cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString();
+  const std::string accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')).toStdString()
+                                                                     : std::string();
+  if (code == "en") {
+    EXPECT_EQ(look_in->text().toStdString(), "Look in:");
+    EXPECT_EQ(cancel, "Cancel");
+  } else if (code == "bo") {
+    EXPECT_EQ(cancel, runtime.state().ui_text.get("dialog.cancel"));
+    EXPECT_EQ(accept, runtime.state().ui_text.get("toolbar.open"));
+  } else {
+    EXPECT_NE(look_in->text().toStdString(), "Look in:");
+    EXPECT_NE(cancel, "Cancel");
+    EXPECT_NE(accept, "Open");
+  }
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
 }
 
 // A report of the path tab written in English, then German chosen from the header's language list:
