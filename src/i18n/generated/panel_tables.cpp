@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 339 keys.
+// bo: 340 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -109,6 +109,7 @@ constexpr std::string_view panel_table_bo =
     "  \"settings.speechFast\": \"མགྱོགས་པོ\",\n"
     "  \"settings.speechCurrent\": \"ད་ལྟའི་མྱུར་ཚད། {value}\",\n"
     "  \"save.dialogTitle\": \"ཐིག་རིས་མིང་གཞན་ཐོག་ཉར་ཚགས\",\n"
+    "  \"open.dialogTitle\": \"CAD ཡིག་ཆ་ཁ་ཕྱེ\",\n"
     "  \"save.statusSaving\": \"ཉར་ཚགས་བྱེད་བཞིན་པ…\",\n"
     "  \"save.statusSaved\": \"ཉར་ཚགས་བྱས་ཟིན\",\n"
     "  \"save.statusFailed\": \"ཉར་ཚགས་མ་ཐུབ\",\n"
@@ -349,7 +350,7 @@ constexpr std::string_view panel_table_bo =
     "  \"open.recovered\": \"{name} ལ་སྐྱོན་ཤོར་འདུག ཀློག་ཐུབ་པའི་ཆ་ཤས་ཁོ་ན་སྟོན། ཉར་འཛིན་པར་མིང་གསར་པའི་ཐོག་ཉར་རོགས།\"\n"
     "}\n"sv;
 
-// de: 339 keys.
+// de: 340 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -453,6 +454,7 @@ constexpr std::string_view panel_table_de =
     "  \"settings.speechFast\": \"Schnell\",\n"
     "  \"settings.speechCurrent\": \"Aktuelle Geschwindigkeit: {value}\",\n"
     "  \"save.dialogTitle\": \"Zeichnung speichern unter\",\n"
+    "  \"open.dialogTitle\": \"CAD-Datei öffnen\",\n"
     "  \"save.statusSaving\": \"Wird gespeichert…\",\n"
     "  \"save.statusSaved\": \"Gespeichert\",\n"
     "  \"save.statusFailed\": \"Speichern fehlgeschlagen\",\n"
@@ -693,7 +695,7 @@ constexpr std::string_view panel_table_de =
     "  \"open.recovered\": \"{name} ist beschädigt: Nur der lesbare Teil wird angezeigt. Zum Behalten unter einem neuen Namen speichern.\"\n"
     "}\n"sv;
 
-// en: 339 keys.
+// en: 340 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -797,6 +799,7 @@ constexpr std::string_view panel_table_en =
     "  \"settings.speechFast\": \"Fast\",\n"
     "  \"settings.speechCurrent\": \"Current speed: {value}\",\n"
     "  \"save.dialogTitle\": \"Save Drawing As\",\n"
+    "  \"open.dialogTitle\": \"Open CAD file\",\n"
     "  \"save.statusSaving\": \"Saving…\",\n"
     "  \"save.statusSaved\": \"Saved\",\n"
     "  \"save.statusFailed\": \"Save failed\",\n"
@@ -1037,7 +1040,7 @@ constexpr std::string_view panel_table_en =
     "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\"\n"
     "}\n"sv;
 
-// fr: 339 keys.
+// fr: 340 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1141,6 +1144,7 @@ constexpr std::string_view panel_table_fr =
     "  \"settings.speechFast\": \"Rapide\",\n"
     "  \"settings.speechCurrent\": \"Vitesse actuelle : {value}\",\n"
     "  \"save.dialogTitle\": \"Enregistrer le dessin sous\",\n"
+    "  \"open.dialogTitle\": \"Ouvrir un fichier CAO\",\n"
     "  \"save.statusSaving\": \"Enregistrement…\",\n"
     "  \"save.statusSaved\": \"Enregistré\",\n"
     "  \"save.statusFailed\": \"Échec de l’enregistrement\",\n"
@@ -1381,7 +1385,7 @@ constexpr std::string_view panel_table_fr =
     "  \"open.recovered\": \"{name} est endommagé : seule la partie lisible est affichée. Enregistrez-le sous un nouveau nom pour le garder.\"\n"
     "}\n"sv;
 
-// it: 339 keys.
+// it: 340 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1485,6 +1489,7 @@ constexpr std::string_view panel_table_it =
     "  \"settings.speechFast\": \"Veloce\",\n"
     "  \"settings.speechCurrent\": \"Velocità attuale: {value}\",\n"
     "  \"save.dialogTitle\": \"Salva disegno con nome\",\n"
+    "  \"open.dialogTitle\": \"Apri file CAD\",\n"
     "  \"save.statusSaving\": \"Salvataggio…\",\n"
     "  \"save.statusSaved\": \"Salvato\",\n"
     "  \"save.statusFailed\": \"Salvataggio non riuscito\",\n"
@@ -1725,7 +1730,7 @@ constexpr std::string_view panel_table_it =
     "  \"open.recovered\": \"{name} è danneggiato: è mostrata solo la parte leggibile. Salvalo con un nuovo nome per conservarlo.\"\n"
     "}\n"sv;
 
-// ja: 339 keys.
+// ja: 340 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -1829,6 +1834,7 @@ constexpr std::string_view panel_table_ja =
     "  \"settings.speechFast\": \"速い\",\n"
     "  \"settings.speechCurrent\": \"現在の速度: {value}\",\n"
     "  \"save.dialogTitle\": \"名前を付けて図面を保存\",\n"
+    "  \"open.dialogTitle\": \"CAD ファイルを開く\",\n"
     "  \"save.statusSaving\": \"保存中…\",\n"
     "  \"save.statusSaved\": \"保存しました\",\n"
     "  \"save.statusFailed\": \"保存に失敗しました\",\n"
@@ -2069,7 +2075,7 @@ constexpr std::string_view panel_table_ja =
     "  \"open.recovered\": \"{name} は破損しています：読み取れた部分だけを表示しています。残すには新しい名前で保存してください。\"\n"
     "}\n"sv;
 
-// ko: 339 keys.
+// ko: 340 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2173,6 +2179,7 @@ constexpr std::string_view panel_table_ko =
     "  \"settings.speechFast\": \"빠르게\",\n"
     "  \"settings.speechCurrent\": \"현재 속도: {value}\",\n"
     "  \"save.dialogTitle\": \"다른 이름으로 도면 저장\",\n"
+    "  \"open.dialogTitle\": \"CAD 파일 열기\",\n"
     "  \"save.statusSaving\": \"저장 중…\",\n"
     "  \"save.statusSaved\": \"저장됨\",\n"
     "  \"save.statusFailed\": \"저장 실패\",\n"
@@ -2413,7 +2420,7 @@ constexpr std::string_view panel_table_ko =
     "  \"open.recovered\": \"{name}이(가) 손상되었습니다: 읽을 수 있는 부분만 표시합니다. 보존하려면 새 이름으로 저장하십시오.\"\n"
     "}\n"sv;
 
-// pt: 339 keys.
+// pt: 340 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2517,6 +2524,7 @@ constexpr std::string_view panel_table_pt =
     "  \"settings.speechFast\": \"Rápida\",\n"
     "  \"settings.speechCurrent\": \"Velocidade atual: {value}\",\n"
     "  \"save.dialogTitle\": \"Salvar desenho como\",\n"
+    "  \"open.dialogTitle\": \"Abrir arquivo CAD\",\n"
     "  \"save.statusSaving\": \"Salvando…\",\n"
     "  \"save.statusSaved\": \"Salvo\",\n"
     "  \"save.statusFailed\": \"Falha ao salvar\",\n"
@@ -2757,7 +2765,7 @@ constexpr std::string_view panel_table_pt =
     "  \"open.recovered\": \"{name} está danificado: só a parte legível é mostrada. Salve-o com um novo nome para mantê-lo.\"\n"
     "}\n"sv;
 
-// zh-CN: 339 keys.
+// zh-CN: 340 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -2861,6 +2869,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"settings.speechFast\": \"快\",\n"
     "  \"settings.speechCurrent\": \"当前语速：{value}\",\n"
     "  \"save.dialogTitle\": \"图纸另存为\",\n"
+    "  \"open.dialogTitle\": \"打开 CAD 文件\",\n"
     "  \"save.statusSaving\": \"正在保存…\",\n"
     "  \"save.statusSaved\": \"已保存\",\n"
     "  \"save.statusFailed\": \"保存失败\",\n"
@@ -3101,7 +3110,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"open.recovered\": \"{name} 已损坏：只显示能读出的部分。如需保留，请以新文件名保存。\"\n"
     "}\n"sv;
 
-// zh-TW: 339 keys.
+// zh-TW: 340 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3205,6 +3214,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"settings.speechFast\": \"快\",\n"
     "  \"settings.speechCurrent\": \"目前速度：{value}\",\n"
     "  \"save.dialogTitle\": \"圖面另存新檔\",\n"
+    "  \"open.dialogTitle\": \"開啟 CAD 檔案\",\n"
     "  \"save.statusSaving\": \"儲存中…\",\n"
     "  \"save.statusSaved\": \"已儲存\",\n"
     "  \"save.statusFailed\": \"儲存失敗\",\n"

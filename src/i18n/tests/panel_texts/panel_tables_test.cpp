@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 339}, {"de", "Deutsch", 339},  {"en", "English", 339}, {"fr", "Français", 339},
-    {"it", "Italiano", 339}, {"ja", "日本語", 339}, {"ko", "한국어", 339},    {"pt", "Português", 339},
-    {"zh-CN", "简体中文", 339}, {"zh-TW", "繁體中文", 339},
+    {"bo", "བོད་ཡིག", 340}, {"de", "Deutsch", 340},  {"en", "English", 340}, {"fr", "Français", 340},
+    {"it", "Italiano", 340}, {"ja", "日本語", 340}, {"ko", "한국어", 340},    {"pt", "Português", 340},
+    {"zh-CN", "简体中文", 340}, {"zh-TW", "繁體中文", 340},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -231,8 +231,8 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
   EXPECT_GE(tabs_seen, 4);
 }
 
-// The toolkit's own open dialog, opened from the panel's Open button: its labels and buttons are
-// in the interface language. The toolkit has no Tibetan catalogue: there the buttons take the
+// The open dialog, opened from the panel's Open button: its title, labels and buttons are in the
+// interface language. The toolkit has no Tibetan catalogue: there the buttons take the
 // panels' Tibetan words and the labels stay in the toolkit's English.
 TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
   const ProgramLanguageChoiceAside aside;
@@ -257,6 +257,9 @@ TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
   const std::string cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString();
   const std::string accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')).toStdString()
                                                                      : std::string();
+  // The title is the program's own text.
+  EXPECT_EQ(dialog->windowTitle().toStdString(), runtime.state().ui_text.get("open.dialogTitle"));
+  if (code != "en") EXPECT_NE(dialog->windowTitle().toStdString(), "Open CAD file");
   if (code == "en") {
     EXPECT_EQ(look_in->text().toStdString(), "Look in:");
     EXPECT_EQ(cancel, "Cancel");
