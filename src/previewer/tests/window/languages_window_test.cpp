@@ -254,9 +254,12 @@ TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
   ASSERT_NE(look_in, nullptr);
   ASSERT_NE(buttons, nullptr);
   ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
-  const std::string cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).toStdString();
-  const std::string accept = buttons->button(QDialogButtonBox::Open) ? buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')).toStdString()
-                                                                     : std::string();
+  const auto shown = [&](QDialogButtonBox::StandardButton which) {
+    QPushButton* b = buttons->button(which);
+    return b ? b->text().remove(QLatin1Char('&')).toStdString() : std::string();
+  };
+  const std::string cancel = shown(QDialogButtonBox::Cancel);
+  const std::string accept = shown(QDialogButtonBox::Open);
   // The title is the program's own text.
   EXPECT_EQ(dialog->windowTitle().toStdString(), runtime.state().ui_text.get("open.dialogTitle"));
   if (code != "en") EXPECT_NE(dialog->windowTitle().toStdString(), "Open CAD file");
