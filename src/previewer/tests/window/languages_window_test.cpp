@@ -31,6 +31,7 @@
 #include <QStyleOption>
 
 #include "i18n/ui_text_directories.hpp"
+#include "previewer/panels/qt/script_fonts.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -120,10 +121,6 @@ std::vector<std::string> cut_texts(QWidget& panel) {
 // vowel signs must be drawn at least as tall as a Latin capital of the panel's 11 px texts.
 constexpr int kSmallestTibetanLetter = 8;
 
-bool has_tibetan(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
-}
-
 // The height of the ink a text leaves when drawn in a font.
 int ink_height(const QFont& font, const QString& text) {
   QImage image(200, 160, QImage::Format_RGB32);
@@ -157,7 +154,7 @@ std::vector<std::string> small_tibetan_texts(QWidget& panel) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
     if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
-    if (!has_tibetan(text)) continue;
+    if (!panels::has_tibetan(text)) continue;
     const int letter = ink_height(w->font(), QString::fromUtf8("ང"));
     if (letter < kSmallestTibetanLetter)
       small.push_back(w->objectName().toStdString() + " \"" + text.toStdString() + "\" with letters " +
