@@ -271,6 +271,8 @@ TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
     EXPECT_NE(cancel, "Cancel");
     EXPECT_NE(accept, "Open");
   }
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    dialog->grab().save(QString::fromStdString(std::string(shots) + "/open-dialog-" + code + ".png"));
   dialog->reject();
   ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
 }
