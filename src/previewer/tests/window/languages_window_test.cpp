@@ -217,7 +217,10 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     ASSERT_TRUE(wait_for([&] { return std::string(panels::tab_label_key(runtime.state().active_tab)) == tab; }, 5s));
     QTest::qWait(100);
     QWidget& panel = *runtime.one_to_one_window();
-    const std::vector<std::string> cut = cut_texts(panel);
+    // A wrapped text takes its height one layout after its width, which a scroll bar that comes
+    // with a tall tab changes: what is still cut once the layouts are done is cut.
+    std::vector<std::string> cut;
+    wait_for([&] { return (cut = cut_texts(panel)).empty(); }, 2s);
     for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
     for (const std::string& s : small_tibetan_texts(panel)) ADD_FAILURE() << "drawn too small to read: " << s;
     for (const std::string& s : off_screen(panel)) ADD_FAILURE() << s;
