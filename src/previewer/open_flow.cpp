@@ -84,7 +84,7 @@ bool is_openable_drawing(const std::filesystem::path& path) {
 Task handle_open(PreviewerApp& app) {
   if (app.open_dialog_open) return Task::none();
   app.open_dialog_open = true;
-  return Task{task::FileDialog{.title = std::string(kOpenDialogTitle),
+  return Task{task::FileDialog{.title = app.ui_text.get("open.dialogTitle"),
                                .filters = open_dialog_filters(),
                                .save = false,
                                .proposed = {},

@@ -15,8 +15,6 @@
 
 namespace vorn::previewer {
 
-inline constexpr std::string_view kOpenDialogTitle = "Open CAD file";
-
 // The open dialog's filter lines, in the toolkit's form.
 std::vector<std::string> open_dialog_filters();
 

@@ -3,18 +3,18 @@
 
 namespace vorn::i18n::generated {
 
-extern const char quorvane_ar_SA[181406];
-extern const char quorvane_de_DE[181391];
-extern const char quorvane_en_US[181387];
-extern const char quorvane_es_ES[181408];
-extern const char quorvane_fr_FR[181398];
-extern const char quorvane_hi_IN[181438];
-extern const char quorvane_ja_JP[181396];
-extern const char quorvane_nl_NL[181391];
-extern const char quorvane_pt_BR[181407];
-extern const char quorvane_ru_RU[181428];
-extern const char quorvane_tr_TR[181381];
-extern const char quorvane_zh_CN[181378];
+extern const char quorvane_ar_SA[181364];
+extern const char quorvane_de_DE[181349];
+extern const char quorvane_en_US[181345];
+extern const char quorvane_es_ES[181366];
+extern const char quorvane_fr_FR[181356];
+extern const char quorvane_hi_IN[181396];
+extern const char quorvane_ja_JP[181354];
+extern const char quorvane_nl_NL[181349];
+extern const char quorvane_pt_BR[181365];
+extern const char quorvane_ru_RU[181386];
+extern const char quorvane_tr_TR[181339];
+extern const char quorvane_zh_CN[181336];
 
 // Sorted by path in byte order.
 extern const LocalizationAsset localization_asset_table[12] = {

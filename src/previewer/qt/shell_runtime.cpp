@@ -34,6 +34,7 @@
 #include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/interface_cjk_face.hpp"
+#include "previewer/qt/toolkit_translations.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -75,6 +76,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
                                    : PreviewerApp::boot(startup_path, std::move(startup_read));
   app_ = std::move(app);
   use_cjk_family_of_language(app_.ui_text.current_language);
+  use_toolkit_translations_of_language(app_.ui_text);
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
@@ -568,6 +570,7 @@ void ShellRuntime::sync_window() {
   if (!app_.start_fullscreen) panels::allow_splash_close();
   if (!window_) return;
   use_cjk_family_of_language(app_.ui_text.current_language);
+  use_toolkit_translations_of_language(app_.ui_text);
   const QString title = QString::fromStdString(window_title(app_));
   if (window_->windowTitle() != title) window_->setWindowTitle(title);
   const std::optional<QRect> panel_rect =

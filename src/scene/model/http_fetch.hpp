@@ -19,7 +19,7 @@ struct HttpLimits {
   long max_redirects = 5;
 };
 
-inline constexpr const char* kPictureUserAgent = "Quorvane/0.9.5";
+inline constexpr const char* kPictureUserAgent = "vorn/0.9.5";
 
 // The body of a successful (2xx) answer to GET url, or the reason there is none.
 std::expected<std::vector<std::uint8_t>, std::string> http_get(const std::string& url, const HttpLimits& limits);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "i18n/i18n_log.hpp"
+#include "i18n/localization_assets.hpp"
 #include "i18n/localizer.hpp"
 #include "i18n/tr.hpp"
 #include "i18n/ui_literal_table.hpp"
@@ -171,11 +172,26 @@ TEST(UiLiterals, TableInvariants) {
   EXPECT_EQ(per_length.rbegin()->first, 166u);
   EXPECT_EQ(per_length[10], 153);
   EXPECT_EQ(per_length[12], 148);
-  EXPECT_EQ(per_length[11], 132);  // 133 with a toolkit named in eleven bytes
+  EXPECT_EQ(per_length[11], 133);  // "vorn ready." among them
   EXPECT_EQ(non_ascii, 108);
   EXPECT_EQ(line_breaks, 51);
   EXPECT_EQ(leading_spaces, 50);
   EXPECT_EQ(trailing_space, 3);
+}
+
+// The texts a user reads name the program "vorn", never a name an earlier release had.
+TEST(UiLiterals, TextsNameTheProgramByItsOwnName) {
+  const auto names_an_earlier_product = [](std::string_view text) {
+    return text.find("Quorvane") != std::string_view::npos || text.find("Tavrostel") != std::string_view::npos;
+  };
+  int naming_vorn = 0;
+  for (const UiLiteralRow& row : ui_literal_rows()) {
+    EXPECT_FALSE(names_an_earlier_product(row.literal)) << row.literal;
+    naming_vorn += row.literal.find("vorn") != std::string_view::npos;
+  }
+  EXPECT_EQ(naming_vorn, 7);
+  for (const LocalizationAsset& asset : localization_asset_table())
+    EXPECT_FALSE(names_an_earlier_product(asset.bytes)) << asset.path;
 }
 
 struct LookupCase {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <regex>
 #include <set>
@@ -17,31 +16,17 @@ namespace {
 
 using namespace vorn::i18n;
 
-const char* const list_a[] = {
-    "viewport.fitActive",   "viewport.fitMosaic",     "viewport.independent",     "viewport.focus",
-    "viewport.restoreLayout", "viewport.navigationHint", "message.corrected",      "message.picked",
-    "message.pickPrompt",   "message.cancelled",      "message.fullscreen",       "message.fullscreenFailed",
-    "message.restoreFailed", "message.active",        "message.unitlessAssumption", "message.saveFailed",
-    "loading.title",        "loading.recovering",     "loading.phaseReading",     "loading.phaseParsing",
-    "loading.phaseXref",    "loading.phaseCaching",   "loading.phaseFinalizing",  "loading.working",
-};
-const char* const list_b[] = {
-    "message.pickPrompt",  "loading.title",        "loading.recovering",      "loading.phaseReading", "loading.phaseParsing",
-    "loading.phaseXref",   "loading.phaseCaching", "loading.phaseFinalizing", "loading.working",
-};
-
 struct LanguageRow {
   const char* code;
   const char* name;
   std::size_t keys;
-  std::span<const char* const> absent;
 };
 
+// Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 320, list_a}, {"de", "Deutsch", 320, list_a},   {"en", "English", 344, {}},
-    {"fr", "Français", 320, list_a}, {"it", "Italiano", 320, list_a}, {"ja", "日本語", 320, list_a},
-    {"ko", "한국어", 320, list_a},    {"pt", "Português", 320, list_a}, {"zh-CN", "简体中文", 344, {}},
-    {"zh-TW", "繁體中文", 335, list_b},
+    {"bo", "བོད་ཡིག", 345}, {"de", "Deutsch", 345},  {"en", "English", 345}, {"fr", "Français", 345},
+    {"it", "Italiano", 345}, {"ja", "日本語", 345}, {"ko", "한국어", 345},    {"pt", "Português", 345},
+    {"zh-CN", "简体中文", 345}, {"zh-TW", "繁體中文", 345},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -69,7 +54,6 @@ TEST(PanelTables, LanguagesKeysAndNames) {
     UiTextTable table = table_of(row.code);
     EXPECT_EQ(table.size(), row.keys) << row.code;
     EXPECT_EQ(table["LanguageName"], row.name) << row.code;
-    for (const char* key : row.absent) EXPECT_FALSE(table.contains(key)) << row.code << " " << key;
     for (const auto& [key, text] : table) {
       ASSERT_TRUE(english.contains(key)) << row.code << " has " << key;
       // Each text keeps exactly the placeholders and the line breaks of the English text of its key.
@@ -110,44 +94,8 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
        "源图纸已被其他程序修改。为防止数据丢失，本次未覆盖源文件。请按 Ctrl+Shift+S 另存为新文件。\n\n{error}"},
   };
   for (const auto& [key, text] : prompts) EXPECT_EQ(chinese[key], text) << key;
-  // Every text is translated: none is left in English but the names kept as they are.
-  UiTextTable english = table_of("en");
-  std::set<std::string> same;
-  for (const auto& [key, text] : chinese)
-    if (text == english[key]) same.insert(key);
-  EXPECT_EQ(same, (std::set<std::string>{"serial.sn", "tab.oneToOne"}));
 }
 
-// The German, French, Italian and Portuguese tables leave the drawing-area prompts and the messages
-// of the path, circuit, serial-port and media tools in English.
-const char* const european_english_keys[] = {
-    "cad.prompt.select", "cad.prompt.corner", "cad.prompt.remove", "cad.prompt.selected", "cad.prompt.eraseConfirm",
-    "cad.prompt.commandInput", "cad.prompt.moveAllOrigin", "cad.prompt.gripPoint", "path.promptStart",
-    "path.promptLineNext", "path.promptArcNext", "path.branchOnePath", "path.branchNoBlocks", "path.noPath",
-    "path.scanned", "path.highlighted", "path.restored", "path.drawHint", "path.drawPoints", "path.drawDone",
-    "path.drawTooFew", "path.drawCancelled", "path.lineConverted", "path.branchUpdated", "path.branchNoPath",
-    "path.deletedTemp", "path.pickTextHint", "path.pickTextSelected", "path.pickTextNone", "path.arcOn",
-    "path.lineOn", "path.orthoOn", "path.orthoOff", "path.pickTextCancelled", "path.pickTextConverted",
-    "path.circuitTableLoaded", "path.circuitTableMissingColumns", "path.circuitTableError", "path.circuitTableNone", "path.batchPickHint",
-    "path.batchNoMatchFor", "path.batchPicked", "path.batchNone", "path.batchNoMatch", "path.batchPointHint",
-    "path.batchInsertedOne", "path.batchInserted", "path.batchCancelled", "circuit.manualPointPrompt",
-    "circuit.manualHint", "circuit.manualNoNode", "circuit.manualPicked", "circuit.manualNoPath",
-    "circuit.manualDone", "circuit.manualCancelled", "circuit.speechGroup", "circuit.speechComplete",
-    "circuit.menuBaselineBatchDone", "circuit.menuMarkBatchDone", "circuit.noPath", "circuit.built",
-    "circuit.highlighted", "circuit.restored", "circuit.listLoaded", "circuit.noData", "circuit.navGroup",
-    "circuit.navDone", "circuit.navNeedTwo", "circuit.menuBrightDone", "circuit.menuNoSuffix",
-    "circuit.menuBaselineDone", "circuit.menuNoBlock", "circuit.menuMarkDone", "circuit.setNumberHint",
-    "circuit.setNumberPicked", "circuit.setNumberNone", "circuit.setNumberDone", "serial.pickFailed",
-    "serial.scaleSelectHint", "serial.noMarkersSelected", "serial.addFailed", "serial.noPort", "serial.opened",
-    "serial.opening", "serial.closed", "serial.countResult", "serial.colored", "serial.markerPlaced",
-    "serial.portOpened", "serial.openFailed", "serial.disconnected", "serial.placementCancelled", "serial.noDrawing",
-    "serial.noSn", "serial.markerExists", "serial.counterExists", "serial.markerPlaceHint", "serial.counterPlaceHint",
-    "serial.invalidScale", "serial.counterPlaced", "serial.templateError", "serial.counterReset",
-    "serial.allOnCounted", "serial.coloredOn", "serial.coloredOff", "serial.scaled", "viewer.pickMarkers",
-    "viewer.urlUpdated", "viewer.noUrl", "viewer.pickArrowPoint", "viewer.pickLandingPoint", "viewer.pickPoint",
-    "viewer.inserted", "viewer.insertCancelled", "viewer.noDrawing", "viewer.insertFailed",
-};
-const char* const leader_prompts[] = {"viewer.pickArrowPoint", "viewer.pickLandingPoint"};
 // Names that read the same in every language.
 const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
 // Translations that happen to be spelt as the English word.
@@ -155,61 +103,34 @@ const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
 const char* const same_in_it[] = {"dialog.no", "open.failed"};
 const char* const same_in_pt[] = {"open.failed"};
+const char* const same_in_ko[] = {"open.failed"};
 
 struct TranslationRow {
   const char* code;
-  // The keys whose text must be the English one.
-  std::span<const char* const> english;
-  // Where set, every other key's text differs from the English one, but for these.
-  std::optional<std::span<const char* const>> also_same;
-  // Bounds on the number of texts that read as the English ones.
-  std::size_t fewest_english, most_english;
+  // Beside the names that read the same everywhere, the keys whose text is spelt as the English one.
+  std::span<const char* const> also_same;
 };
 
 const TranslationRow translations[] = {
-    {"de", european_english_keys, same_in_de, 110, 130},
-    {"fr", european_english_keys, same_in_fr, 110, 130},
-    {"it", european_english_keys, same_in_it, 110, 130},
-    {"pt", european_english_keys, same_in_pt, 110, 130},
-    {"ja", leader_prompts, std::nullopt, 2, 12},
-    {"ko", leader_prompts, std::nullopt, 2, 12},
-    {"zh-TW", {}, std::nullopt, 0, 10},
-    // The longer messages; the panel's labels and buttons are Tibetan.
-    {"bo", {}, std::nullopt, 120, 150},
+    {"bo", {}}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
+    {"ko", same_in_ko}, {"pt", same_in_pt}, {"zh-CN", {}}, {"zh-TW", {}},
 };
 
-// The translations are written in scripts/i18n, one list per language.
-bool has_text_list(std::string_view code) {
-  const std::filesystem::path lists = std::filesystem::path(VORN_TEST_FOLDER) / "../../../../scripts/i18n";
-  return std::filesystem::exists(lists / ("panel_texts_" + std::string(code) + ".tsv"));
-}
-
-TEST(PanelTables, TranslatedTablesKeepEnglishOnlyWhereMeant) {
+// A text left in English in another language's table is shown to its users in English.
+TEST(PanelTables, EveryLanguageTranslatesEveryText) {
   UiTextTable english = table_of("en");
   for (const TranslationRow& row : translations) {
     SCOPED_TRACE(row.code);
-    // The European tables are written here; the others are checked once their lists are in.
-    if (row.also_same || has_text_list(row.code)) {
-      UiTextTable table = table_of(row.code);
-      std::set<std::string> same;
-      for (const auto& [key, text] : table)
-        if (text == english[key]) same.insert(key);
-      for (const char* key : row.english) EXPECT_TRUE(same.contains(key)) << key << " is not English";
-      if (row.also_same) {
-        std::set<std::string> expected(row.english.begin(), row.english.end());
-        expected.insert(std::begin(same_everywhere), std::end(same_everywhere));
-        expected.insert(row.also_same->begin(), row.also_same->end());
-        EXPECT_EQ(same, expected);
-      }
-      EXPECT_GE(same.size(), row.fewest_english);
-      EXPECT_LE(same.size(), row.most_english);
-      // The save messages name save-as as the keyboard rewrite finds it.
-      for (const char* key : {"save.fileInUse", "save.externalModified"})
-        EXPECT_NE(table[key].find("Ctrl+Shift+S"), std::string::npos) << key;
-      // The tab bar and the header's buttons show the language's own words.
-      for (const char* key : {"tab.media", "tab.path", "tab.circuit", "tab.settings", "toolbar.open", "toolbar.exit"})
-        EXPECT_NE(table[key], english[key]) << key;
-    }
+    UiTextTable table = table_of(row.code);
+    std::set<std::string> same;
+    for (const auto& [key, text] : table)
+      if (text == english[key] && key != "LanguageName") same.insert(key);
+    std::set<std::string> expected(std::begin(same_everywhere), std::end(same_everywhere));
+    expected.insert(row.also_same.begin(), row.also_same.end());
+    EXPECT_EQ(same, expected);
+    // The save messages name save-as as the keyboard rewrite finds it.
+    for (const char* key : {"save.fileInUse", "save.externalModified"})
+      EXPECT_NE(table[key].find("Ctrl+Shift+S"), std::string::npos) << key;
   }
 }
 

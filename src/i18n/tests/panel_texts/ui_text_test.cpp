@@ -40,7 +40,7 @@ TEST_F(UiTextFolders, BuiltInTablesAloneAndTheSettingsLanguage) {
   UiText text = load();
   EXPECT_EQ(text.current_language, "zh-CN");
   EXPECT_EQ(text.tables.size(), 10u);
-  EXPECT_EQ(text.fallback.size(), 344u);
+  EXPECT_EQ(text.fallback.size(), 345u);
   EXPECT_EQ(text.program_languages_dir, dirs.program);
   EXPECT_FALSE(text.shortcuts.has_value());
   EXPECT_EQ(load("en-US").current_language, "en");
@@ -162,10 +162,15 @@ TEST_F(UiTextFolders, MatchingRequestedCodes) {
 }
 
 TEST_F(UiTextFolders, LookupsFallBackToEnglishThenTheKey) {
+  // Every built-in table has every key: a table file that lacks one shows it in English.
+  write(dirs.user, "de.json", R"({"LanguageName": "Deutsch", "panel.close": "Zu"})");
+  write(dirs.user, "nl.json", R"({"LanguageName": "Nederlands", "panel.close": "Sluiten"})");
   UiText text = load("de");
-  EXPECT_EQ(text.get("viewport.fitActive"), "Fit active view");
+  EXPECT_EQ(text.get("viewport.fitActive"), "Aktive Ansicht einpassen");
+  EXPECT_EQ(text.get("panel.close"), "Zu");
   EXPECT_EQ(text.get("panel.unknown"), "panel.unknown");
-  ASSERT_TRUE(text.set_language("zh-TW"));
+  ASSERT_TRUE(text.set_language("nl"));
+  EXPECT_EQ(text.get("panel.close"), "Sluiten");
   EXPECT_EQ(text.get("message.pickPrompt"), "Pick an anchor point in the drawing…");
   ASSERT_TRUE(text.set_language("en"));
   const std::pair<std::string_view, std::string_view> monitor[] = {

@@ -1,5 +1,6 @@
 #include "previewer/panels/main_area/main_area_layers.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "previewer/panels/grips/view_overlay_cache.hpp"
 #include "previewer/panels/main_area/selection_overlay.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/panels/qt/script_fonts.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "snap/qt/snap_overlay.hpp"
 
@@ -189,9 +191,9 @@ void MainAreaLayers::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
   }
   if (!prompt_.empty()) {
-    const QFont font = sized(this->font(), 13.0f);
-    const QFontMetricsF metrics(font);
     const QString text = qtext(prompt_);
+    const QFont font = font_for_text(this->font(), 13, text);
+    const QFontMetricsF metrics(font);
     const QSizeF box(metrics.horizontalAdvance(text) + 16.0, metrics.height() + 8.0);
     const QRectF r(8.0, height() - 8.0 - box.height(), box.width(), box.height());
     const WidgetStyle style = prompt_box_style(theme);
@@ -206,12 +208,17 @@ void MainAreaLayers::paintEvent(QPaintEvent*) {
 void MainAreaLayers::paint_loading(QPainter& p, const ThemeRoles& theme) const {
   const LoadingCard& card = *loading_;
   fill_box(p, QRectF(rect()), loading_backdrop_style(theme));
-  const QFont title_font = sized(font(), 17.0f), file_font = sized(font(), 13.0f), phase_font = sized(font(), 12.0f),
-              percent_font = sized(font(), 16.0f);
-  const auto line_height = [](float size) { return static_cast<double>(size) * 1.3; };
+  const QFont title_font = font_for_text(font(), 17, qtext(card.title)),
+              file_font = font_for_text(font(), 13, qtext(card.file_line)),
+              phase_font = font_for_text(font(), 12, qtext(card.phase_line)), percent_font = sized(font(), 16.0f);
+  // A line is 1.3 times its text size high, or as high as its font's line where a script's is higher.
+  const auto line_height = [](const QFont& f, float size) {
+    return std::max(static_cast<double>(size) * 1.3, QFontMetricsF(f).height());
+  };
   constexpr double kSpacing = 13.0, kColumn = 340.0;
-  const double column_height = kRingSize + kSpacing + line_height(17) + kSpacing + line_height(13) + kSpacing +
-                               kProgressBarHeight + kSpacing + line_height(12);
+  const double column_height = kRingSize + kSpacing + line_height(title_font, 17) + kSpacing +
+                               line_height(file_font, 13) + kSpacing + kProgressBarHeight + kSpacing +
+                               line_height(phase_font, 12);
   const QSizeF card_size(kColumn + 56.0, column_height + 48.0);
   const QRectF card_rect((width() - card_size.width()) / 2.0, (height() - card_size.height()) / 2.0,
                          card_size.width(), card_size.height());
@@ -239,8 +246,8 @@ void MainAreaLayers::paint_loading(QPainter& p, const ThemeRoles& theme) const {
   const auto line = [&](const QFont& f, float size, const Rgba& colour, const std::string& text) {
     p.setFont(f);
     p.setPen(qcolour(colour));
-    p.drawText(QRectF(left, y, kColumn, line_height(size)), Qt::AlignHCenter | Qt::AlignVCenter, qtext(text));
-    y += line_height(size) + kSpacing;
+    p.drawText(QRectF(left, y, kColumn, line_height(f, size)), Qt::AlignHCenter | Qt::AlignVCenter, qtext(text));
+    y += line_height(f, size) + kSpacing;
   };
   line(title_font, 17.0f, theme.background_base.text, card.title);
   line(file_font, 13.0f, muted_text_style(theme), card.file_line);

@@ -24,6 +24,8 @@
 
 #include "previewer/circuit/table_view.hpp"
 #include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/qt/fitted_text.hpp"
+#include "previewer/panels/qt/script_fonts.hpp"
 #include "previewer/panels/side_panel/panel_geometry.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
@@ -69,24 +71,14 @@ QFont font_of_size(const QFont& base, int pixels) {
   return f;
 }
 
-// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size, the stacked
-// consonants taking the height: at the panel's 10-11 px a button's Tibetan label cannot be read. A
-// one-line text holding Tibetan (a button, a tab, a badge, a check box) is drawn larger; Latin texts
-// keep their size. (Wrapped texts keep theirs: the
-// tall Tibetan lines would push the 1:1 tab past the window's greatest height.)
-QFont font_for_text(const QFont& base, int pixels, const QString& text) {
-  const bool tibetan = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
-  return font_of_size(base, tibetan ? static_cast<int>(std::lround(pixels * 1.25)) : pixels);
-}
-
 // A tab of the tab bar. A press of the left button and its release report the tab; the pointer's
 // moves in between report where it is in the panel's window, so that a press that travels drags the
 // window instead of choosing the tab.
-class TabLabel : public QLabel {
+class TabLabel : public FittedLabel {
  public:
   using Sink = std::function<void(PreviewerMessage)>;
   TabLabel(const QString& text, std::size_t tab, std::optional<WindowId> window, Sink sink)
-      : QLabel(text), tab_(tab), window_(window), sink_(std::move(sink)) {}
+      : FittedLabel(text), tab_(tab), window_(window), sink_(std::move(sink)) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -199,10 +191,28 @@ std::string panel_shape(const PreviewerApp& app) {
 }  // namespace
 
 SidePanel::SidePanel(Sink sink, QWidget* parent) : QWidget(parent), sink_(std::move(sink)) {
-  auto* outer = new QVBoxLayout(this);
+  // The window keeps its width and at most its greatest height: content taller than that scrolls
+  // instead of being cut at the window's bottom.
+  auto* window_column = new QVBoxLayout(this);
+  window_column->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea;
+  QScrollArea* scroll = scroll_;
+  scroll->setObjectName(QStringLiteral("panel.scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Shown or not by the measured content (see eventFilter), never by the area itself: the bar's
+  // width changes where wrapped texts break, and the area would switch it on and off for ever.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollBar:vertical { width: 10px; }"));
+  body_ = new QWidget;
+  body_->setAutoFillBackground(false);
+  auto* outer = new QVBoxLayout(body_);
   outer->setContentsMargins(8, 8, 8, 8);
   outer->setSpacing(0);
   outer->addStretch(1);
+  scroll->setWidget(body_);
+  window_column->addWidget(scroll);
 }
 
 void SidePanel::send(PreviewerMessage message) const {
@@ -260,6 +270,9 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event) {
     QSize size = content_->sizeHint().expandedTo(QSize(content_->width(), 0));
     if (content_->hasHeightForWidth()) size.setHeight(std::max(size.height(), content_->heightForWidth(content_->width())));
     if (size != reported_ && size.height() > 0) {
+      const bool taller_than_window =
+          static_cast<float>(size.height()) + 2.0f * kPanelPadding > kPanelWindowFullHeight;
+      scroll_->setVerticalScrollBarPolicy(taller_than_window ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
       reported_ = size;
       measured_height_ = size.height();
       send(message::OneToOneResize{generation_,
@@ -271,7 +284,7 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SidePanel::rebuild(const PreviewerApp& app) {
-  auto* outer = static_cast<QVBoxLayout*>(layout());
+  auto* outer = static_cast<QVBoxLayout*>(body_->layout());
   if (content_) {
     content_->removeEventFilter(this);
     // Out of the tree at once (a control of it may be sending this very update); freed later.
@@ -301,25 +314,29 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   column->setSpacing(5);
 
   const auto button = [&](std::string_view key, PreviewerMessage message, auto style, int width = 0) {
-    auto* b = new QPushButton(tr(key));
+    auto* b = new FittedButton(tr(key));
     b->setObjectName(panel_text(std::string(key)));
     b->setFont(font_for_text(base, 11, b->text()));
     b->setStyleSheet(button_css(theme, style));
-    if (width > 0) b->setFixedWidth(width);
+    if (width > 0) b->setMinimumWidth(width);
     auto held = std::make_shared<PreviewerMessage>(std::move(message));
     QObject::connect(b, &QPushButton::clicked, this, [this, held] { send(*held); });
     return b;
   };
   const auto label = [&](const QString& text, int size) {
     auto* l = new QLabel(text);
-    l->setFont(font_of_size(base, size));
+    l->setFont(font_for_text(base, size, text));
     l->setWordWrap(true);
     return l;
   };
+  // A one-line label, cut with its whole text as a tooltip where the room is short.
+  const auto line_label = [&](const QString& text, int size) {
+    auto* l = new FittedLabel(text);
+    l->setFont(font_for_text(base, size, text));
+    return l;
+  };
   const auto badge = [&](std::string_view key) {
-    auto* l = label(tr(key), 11);
-    l->setWordWrap(false);
-    l->setFont(font_for_text(base, 11, l->text()));
+    auto* l = line_label(tr(key), 11);
     l->setStyleSheet(css("QLabel", badge_style(theme)) + " QLabel { padding: 3px 8px; }");
     auto* row = new QHBoxLayout;
     row->addWidget(l);
@@ -393,18 +410,17 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   {
     auto* header = new QHBoxLayout;
     header->setSpacing(5);
-    auto* title = label(tr("panel.title"), 13);
+    auto* title = line_label(tr("panel.title"), 13);
     title->setObjectName(QStringLiteral("panel.title"));
-    title->setWordWrap(false);
     header->addWidget(title, 1);
     auto* languages = new QComboBox;
     languages->setObjectName(QStringLiteral("panel.language"));
     // 76 px at the least, and wider where a language's own name needs it ("Português").
     languages->setMinimumWidth(76);
     languages->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    languages->setFont(font_of_size(base, 11));
     const std::vector<LanguageOption> options = language_options(t);
     const LanguageOption current = current_language_option(t);
+    languages->setFont(font_for_text(base, 11, panel_text(current.name)));
     bool listed = false;
     for (const LanguageOption& o : options) {
       languages->addItem(panel_text(o.name), panel_text(o.code));
@@ -444,7 +460,8 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       item->setObjectName(panel_text(std::string(tab_label_key(tab))));
       item->setAlignment(Qt::AlignCenter);
       item->setFont(font_for_text(base, 11, item->text()));
-      item->setFixedHeight(24);
+      // A taller script's line keeps its four pixels above and below.
+      item->setFixedHeight(std::max(24, item->fontMetrics().height() + 8));
       item->setStyleSheet(css("QLabel", tab_style(theme, tab == app.active_tab)) + " QLabel { padding: 4px 0px; }");
       row->addWidget(item, 1);
     }
@@ -520,7 +537,12 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       display->addLayout(badge("display.title"));
       auto* presets = new QComboBox;
       presets->setObjectName(QStringLiteral("display.preset"));
-      presets->setFont(font_of_size(base, 11));
+      QString preset_labels;
+      for (const MonitorPreset& p : app.monitor_presets) preset_labels += panel_text(p.label);
+      presets->setFont(font_for_text(base, 11, preset_labels));
+      // A long display name is cut in the box rather than widening the window.
+      presets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      presets->setMinimumContentsLength(12);
       for (const MonitorPreset& p : app.monitor_presets) {
         presets->addItem(panel_text(p.label), panel_text(p.key));
         if (p.key == app.fullscreen_target.key) presets->setCurrentIndex(presets->count() - 1);
@@ -530,7 +552,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
             MonitorPreset{stext(presets->itemData(index).toString()), stext(presets->itemText(index))}});
       });
       display->addWidget(presets);
-      auto* start = new QCheckBox(tr("display.start"));
+      auto* start = new FittedCheckBox(tr("display.start"));
       start->setObjectName(QStringLiteral("display.start"));
       start->setFont(font_for_text(base, 11, start->text()));
       start->setChecked(app.start_fullscreen);
@@ -578,7 +600,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
                 [](std::string s) { return message::DisplaySettingChanged{DisplaySetting{"line_weight", std::move(s), false}}; }),
           field("settings.highlightWeight", "10", app.highlight_weight_text,
                 [](std::string s) { return message::DisplaySettingChanged{DisplaySetting{"highlight_weight", std::move(s), false}}; })));
-      auto* blink = new QCheckBox(tr("settings.highlightBlink"));
+      auto* blink = new FittedCheckBox(tr("settings.highlightBlink"));
       blink->setObjectName(QStringLiteral("settings.highlightBlink"));
       blink->setFont(font_for_text(base, 11, blink->text()));
       blink->setChecked(app.highlight_blink);
@@ -616,7 +638,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       auto* url = new QLineEdit(panel_text(app.media.url_text));
       url->setObjectName(QStringLiteral("viewer.url"));
       url->setPlaceholderText(tr("viewer.urlPlaceholder"));
-      url->setFont(font_of_size(base, 11));
+      url->setFont(font_for_text(base, 11, url->placeholderText()));
       QObject::connect(url, &QLineEdit::textEdited, this, [this](const QString& text) {
         send(message::Media{media::media_message::UrlChanged{stext(text)}});
       });
@@ -630,7 +652,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
         row->addWidget(b);
       }
       column->addLayout(row);
-      auto* autoplay = new QCheckBox(tr("viewer.autoplay"));
+      auto* autoplay = new FittedCheckBox(tr("viewer.autoplay"));
       autoplay->setObjectName(QStringLiteral("viewer.autoplay"));
       autoplay->setFont(font_for_text(base, 10, autoplay->text()));
       autoplay->setChecked(app.media_viewer_autoplay);
@@ -800,8 +822,8 @@ void SidePanel::rebuild(const PreviewerApp& app) {
         row->addWidget(caption, 0, Qt::AlignVCenter);
         auto* chooser = new QComboBox;
         chooser->setObjectName(QStringLiteral("circuit.component"));
-        chooser->setFont(font_of_size(base, 11));
         for (const std::string& entry : circuit::component_labels(0, count, t)) chooser->addItem(panel_text(entry));
+        chooser->setFont(font_for_text(base, 11, chooser->itemText(0)));
         chooser->setCurrentIndex(panel.component && *panel.component < count ? static_cast<int>(*panel.component) : -1);
         QObject::connect(chooser, &QComboBox::activated, this, [this, chooser](int index) {
           // The first entry that reads the same (the entries are distinct, so the chosen one).
@@ -831,7 +853,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
         }};
         for (const auto& [key, m] : items) {
           QPushButton* entry = button(key, message::Circuit{m}, plain_button_style);
-          entry->setFont(font_of_size(base, 10));
+          entry->setFont(font_for_text(base, 10, entry->text()));
           entry->setStyleSheet(button_css(theme, plain_button_style) + " QPushButton { padding: 4px; text-align: left; }");
           entries->addWidget(entry);
         }

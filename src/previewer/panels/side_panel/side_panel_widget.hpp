@@ -13,6 +13,7 @@
 
 #include "previewer/previewer_app.hpp"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vorn::previewer::serial {
@@ -40,6 +41,9 @@ class SidePanel : public QWidget {
   void send(PreviewerMessage message) const;
 
   Sink sink_;
+  // The scrolled column the content is shown in.
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
   QWidget* content_ = nullptr;
   std::string shape_;
   std::uint64_t generation_ = 0;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include "previewer/panels/qt/script_fonts.hpp"
 #include "previewer/serial/serial_port_names.hpp"
 
 namespace vorn::previewer::serial {
@@ -42,25 +43,21 @@ Widget* named(Widget* widget, const char* key, int text_size) {
   return widget;
 }
 
-// The one-line text a widget shows: a label's, a button's or a box's title; none for wrapped texts.
-QString shown_line(const QWidget* widget) {
-  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->wordWrap() ? QString() : label->text();
+// The text a widget shows: a label's, a button's or a box's title.
+QString shown_text(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
   if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
   return {};
 }
 
-// Tibetan fonts draw their letters far smaller than Latin ones of the same pixel size: a one-line
-// text holding Tibetan is drawn a quarter larger, as the side panel's buttons and tabs are.
+// Each text in the font of its script, as the side panel's texts are (Tibetan larger, in its face).
 void fit_script_sizes(QWidget* view) {
   for (QWidget* widget : view->findChildren<QWidget*>()) {
     const QVariant made = widget->property(kTextSizeProperty);
     if (!made.isValid()) continue;
-    const QString line = shown_line(widget);
-    const bool tibetan =
-        std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
-    const int size = tibetan ? static_cast<int>(std::lround(made.toInt() * 1.25)) : made.toInt();
-    if (widget->font().pixelSize() != size) set_text_size(widget, size);
+    const QFont font = panels::font_for_text(widget->font(), made.toInt(), shown_text(widget));
+    if (widget->font() != font) widget->setFont(font);
   }
 }
 

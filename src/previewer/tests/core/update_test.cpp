@@ -372,7 +372,8 @@ TEST(OpenFlow, DialogOpensOnceAndCancelChangesNothing) {
   PreviewerApp app = windowed_app();
   const Task dialog = app.update(message::Open{});
   ASSERT_TRUE(std::holds_alternative<task::FileDialog>(dialog.kind));
-  EXPECT_EQ(std::get<task::FileDialog>(dialog.kind).title, "Open CAD file");
+  // Titled in the interface language (the settings' default, Simplified Chinese).
+  EXPECT_EQ(std::get<task::FileDialog>(dialog.kind).title, "打开 CAD 文件");
   EXPECT_TRUE(app.update(message::Open{}).is_none());
   EXPECT_TRUE(app.update(message::OpenDialogClosed{}).is_none());
   EXPECT_FALSE(app.open_dialog_open);

@@ -1,6 +1,8 @@
 // Each panel language in the real window: the program started in it, every tab shown, and every
 // label, button, tick box and pick list read back to check that its text fits the widget it is
-// drawn in (nothing cut off at its end or below its last line).
+// drawn in (nothing cut off at its end or below its last line, nothing shortened to an ellipsis),
+// that the window keeps its width and fits the screen at its right edge, and that Tibetan letters
+// are drawn large enough to read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,15 +16,22 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontInfo>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 
 #include "i18n/ui_text_directories.hpp"
+#include "previewer/panels/qt/script_fonts.hpp"
 #include "previewer/panels/side_panel/panel_tabs.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
@@ -47,6 +56,16 @@ std::vector<std::string> cut_texts(QWidget& panel) {
     cut.push_back(w.objectName().toStdString() + " \"" + text.toStdString() + "\" needs " + std::to_string(need) +
                   " px, has " + std::to_string(room));
   };
+  // A text too long for its widget is shown shortened, its whole text as the tooltip.
+  for (QWidget* w : panel.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&panel) || w->toolTip().isEmpty()) continue;
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(w)) shown = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) shown = b->text();
+    if (shown.endsWith(QChar(0x2026)) && shown != w->toolTip())
+      cut.push_back(w->objectName().toStdString() + " \"" + w->toolTip().toStdString() + "\" shortened to \"" +
+                    shown.toStdString() + "\"");
+  }
   for (QLabel* l : panel.findChildren<QLabel*>()) {
     if (!l->isVisibleTo(&panel) || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
     const int room = l->contentsRect().width() - 2 * l->margin() - 2 * l->indent();
@@ -98,28 +117,79 @@ std::vector<std::string> cut_texts(QWidget& panel) {
   return cut;
 }
 
-// Tibetan letters are drawn far smaller than Latin ones of the same pixel size: a one-line text
-// holding Tibetan below this size cannot be read. Wrapped texts keep the panel's size.
-constexpr int kSmallestTibetanPixels = 13;
+// Tibetan letters take a small part of their font's height. A Tibetan letter without stacks or
+// vowel signs must be drawn at least as tall as a Latin capital of the panel's 11 px texts.
+constexpr int kSmallestTibetanLetter = 8;
 
-bool has_tibetan(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF; });
+// The height of the ink a text leaves when drawn in a font.
+int ink_height(const QFont& font, const QString& text) {
+  QImage image(200, 160, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(10, 110, text);
+  }
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  }
+  return top < 0 ? 0 : bottom - top + 1;
 }
 
-// The one-line texts of the panel's widgets that hold Tibetan in too small a font.
+// The texts of the panel's widgets that hold Tibetan in too small a font.
 std::vector<std::string> small_tibetan_texts(QWidget& panel) {
   std::vector<std::string> small;
   for (QWidget* w : panel.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&panel)) continue;
-    QString line;
-    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) line = l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) line = b->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) line = g->title();
-    const int pixels = w->font().pixelSize() > 0 ? w->font().pixelSize() : QFontInfo(w->font()).pixelSize();
-    if (has_tibetan(line) && pixels < kSmallestTibetanPixels)
-      small.push_back(w->objectName().toStdString() + " \"" + line.toStdString() + "\" at " + std::to_string(pixels) + " px");
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    if (auto* c = qobject_cast<QComboBox*>(w)) text = c->currentText();
+    if (!panels::has_tibetan(text)) continue;
+    const int letter = ink_height(w->font(), QString::fromUtf8("ང"));
+    if (letter < kSmallestTibetanLetter)
+      small.push_back(w->objectName().toStdString() + " \"" + text.toStdString() + "\" with letters " +
+                      std::to_string(letter) + " px tall");
   }
   return small;
+}
+
+// Where the window is too wide for its place, or too tall for the screen, or has content past its
+// bottom that cannot be scrolled to. The window is put at the screen's right edge first, as a user
+// with the drawing on the left does.
+std::vector<std::string> off_screen(QWidget& panel) {
+  std::vector<std::string> faults;
+  const QRect screen = panel.screen()->availableGeometry();
+  const QRect frame = panel.frameGeometry();
+  panel.move(screen.right() + 1 - frame.width(), screen.top());
+  QTest::qWait(100);
+  if (panel.width() != static_cast<int>(panels::kPanelWindowWidth))
+    faults.push_back("the window is " + std::to_string(panel.width()) + " px wide");
+  if (!screen.contains(panel.frameGeometry()))
+    faults.push_back("the window does not fit the screen: " + std::to_string(panel.frameGeometry().width()) + "x" +
+                     std::to_string(panel.frameGeometry().height()));
+  for (const char* name : {"panel.quit", "toolbar.open", "panel.language"}) {
+    auto* w = panel.findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w) continue;
+    const QRect on_screen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (!screen.contains(on_screen) || !panel.rect().contains(QRect(w->mapTo(&panel, QPoint(0, 0)), w->size())))
+      faults.push_back(std::string(name) + " is cut off at the window's or the screen's edge");
+  }
+  if (auto* scroll = panel.findChild<QScrollArea*>(QStringLiteral("panel.scroll"))) {
+    const bool past_bottom = scroll->widget()->height() > scroll->viewport()->height();
+    if (past_bottom && !scroll->verticalScrollBar()->isVisible())
+      faults.push_back("the content runs past the window's bottom with no way to scroll to it");
+  }
+  return faults;
 }
 
 class PanelLanguage : public ShellWindow, public ::testing::WithParamInterface<const char*> {};
@@ -147,14 +217,67 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     ASSERT_TRUE(wait_for([&] { return std::string(panels::tab_label_key(runtime.state().active_tab)) == tab; }, 5s));
     QTest::qWait(100);
     QWidget& panel = *runtime.one_to_one_window();
-    const std::vector<std::string> cut = cut_texts(panel);
+    // A wrapped text takes its height one layout after its width, which a scroll bar that comes
+    // with a tall tab changes: what is still cut once the layouts are done is cut.
+    std::vector<std::string> cut;
+    wait_for([&] { return (cut = cut_texts(panel)).empty(); }, 2s);
     for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
     for (const std::string& s : small_tibetan_texts(panel)) ADD_FAILURE() << "drawn too small to read: " << s;
+    for (const std::string& s : off_screen(panel)) ADD_FAILURE() << s;
     if (shots) {
       panel.grab().save(QString::fromStdString(std::string(shots) + "/" + shown_tab + "-" + GetParam() + ".png"));
     }
   }
   EXPECT_GE(tabs_seen, 4);
+}
+
+// The open dialog, opened from the panel's Open button: its title, labels and buttons are in the
+// interface language. The toolkit has no Tibetan catalogue: there the buttons take the
+// panels' Tibetan words and the labels stay in the toolkit's English.
+TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
+  const ProgramLanguageChoiceAside aside;
+  const std::string code = GetParam();
+  DisplayCalibration settings = windowed_settings();
+  settings.language = code;
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* open = panel_widget<QPushButton>(runtime, "toolbar.open");
+  ASSERT_NE(open, nullptr);
+  QTest::mouseClick(open, Qt::LeftButton);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  QTest::qWait(100);
+  auto* look_in = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  ASSERT_NE(look_in, nullptr);
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+  const auto shown = [&](QDialogButtonBox::StandardButton which) {
+    QPushButton* b = buttons->button(which);
+    return b ? b->text().remove(QLatin1Char('&')).toStdString() : std::string();
+  };
+  const std::string cancel = shown(QDialogButtonBox::Cancel);
+  const std::string accept = shown(QDialogButtonBox::Open);
+  // The title is the program's own text.
+  EXPECT_EQ(dialog->windowTitle().toStdString(), runtime.state().ui_text.get("open.dialogTitle"));
+  if (code != "en") EXPECT_NE(dialog->windowTitle().toStdString(), "Open CAD file");
+  if (code == "en") {
+    EXPECT_EQ(look_in->text().toStdString(), "Look in:");
+    EXPECT_EQ(cancel, "Cancel");
+  } else if (code == "bo") {
+    EXPECT_EQ(cancel, runtime.state().ui_text.get("dialog.cancel"));
+    EXPECT_EQ(accept, runtime.state().ui_text.get("toolbar.open"));
+  } else {
+    EXPECT_NE(look_in->text().toStdString(), "Look in:");
+    EXPECT_NE(cancel, "Cancel");
+    EXPECT_NE(accept, "Open");
+  }
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    dialog->grab().save(QString::fromStdString(std::string(shots) + "/open-dialog-" + code + ".png"));
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
 }
 
 // A report of the path tab written in English, then German chosen from the header's language list:

@@ -80,7 +80,7 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   runtime.post(message::Open{});
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
-  EXPECT_EQ(dialog->windowTitle().toStdString(), "Open CAD file");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "打开 CAD 文件");
   EXPECT_EQ(dialog->nameFilters(),
             (QStringList{QStringLiteral("CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
                          QStringLiteral("DWG Files (*.dwg *.DWG)"), QStringLiteral("DXF Files (*.dxf *.DXF)"),
@@ -385,18 +385,18 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   const std::string first = find_window(pid, "^vorn$", 60s);
   ASSERT_FALSE(first.empty()) << "no window of the program appeared";
   // Started without a drawing, the program shows the open dialog of its own: dismissed first.
-  const std::string started = find_window(pid, "^Open CAD file$", 30s);
+  const std::string started = find_window(pid, "^打开 CAD 文件$", 30s);
   ASSERT_FALSE(started.empty()) << "the start did not show the open dialog";
   run_tool({"xdotool", "windowfocus", "--sync", started});
   run_tool({"xdotool", "key", "Escape"});
-  ASSERT_TRUE(window_gone(pid, "^Open CAD file$", 30s)) << "Escape did not close the dialog";
+  ASSERT_TRUE(window_gone(pid, "^打开 CAD 文件$", 30s)) << "Escape did not close the dialog";
   // The first window of the program's name was the start-up splash, gone by now: the main window
   // is the one of that name now.
   const std::string main_now = find_window(pid, "^vorn$", 30s);
   ASSERT_FALSE(main_now.empty()) << "the main window went";
   run_tool({"xdotool", "windowfocus", "--sync", main_now});
   run_tool({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
-  const std::string dialog = find_window(pid, "^Open CAD file$", 30s);
+  const std::string dialog = find_window(pid, "^打开 CAD 文件$", 30s);
   ASSERT_FALSE(dialog.empty()) << "Ctrl+O did not open the dialog";
   run_tool({"xdotool", "windowfocus", "--sync", dialog});
   // The path as a person would type it, without the ".." of the test data's configured folder, which

@@ -85,7 +85,7 @@ class PictureServer {
     {
       std::lock_guard lock(mutex_);
       ++counts_[path];
-      if (request.find("User-Agent: Quorvane/0.9.5\r\n") == std::string::npos) ++counts_["no user agent"];
+      if (request.find("User-Agent: vorn/0.9.5\r\n") == std::string::npos) ++counts_["no user agent"];
     }
     const std::string png(png_.begin(), png_.end());
     auto answer = [&](const std::string& status, const std::string& headers, std::string_view body) {

@@ -69,6 +69,42 @@ MainAreaLayers* layers_over(QWidget& area, QSize size, QColor background) {
   return layers;
 }
 
+// The rows of a region that hold a pixel brighter than `level`: the height of light text on a dark box.
+int light_rows(const QImage& image, QRect where, int level) {
+  int top = -1, bottom = -1;
+  for (int y = where.top(); y <= where.bottom(); ++y) {
+    for (int x = where.left(); x <= where.right(); ++x) {
+      if (qGray(image.pixel(x, y)) > level) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// A Tibetan prompt is drawn in the panels' Tibetan face, large enough to read: its letters, marks
+// above and below included, as tall as a Latin prompt's line at the least.
+TEST_F(MainAreaLayersTest, ATibetanPromptIsDrawnLargeEnoughToRead) {
+  QWidget area;
+  MainAreaLayers* layers = layers_over(area, QSize(900, 600), QColor(20, 20, 20));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  const auto prompt_height = [&](const char* language) {
+    PreviewerApp app = english_app();
+    app.ui_text.current_language = language;
+    layers->sync(app);
+    layers->update();
+    QTest::qWait(50);
+    return light_rows(area.grab().toImage(), QRect(10, 500, 300, 96), 150);
+  };
+  const int latin = prompt_height("en");
+  const int tibetan = prompt_height("bo");
+  EXPECT_EQ(layers->prompt(), "དངོས་པོ་འདེམས།");
+  EXPECT_GE(latin, 9);
+  EXPECT_GE(tibetan, latin + 6) << "Latin " << latin << " px, Tibetan " << tibetan << " px";
+}
+
 TEST_F(MainAreaLayersTest, PromptLoadingCardAndMosaic) {
   QWidget area;
   MainAreaLayers* layers = layers_over(area, QSize(900, 600), QColor(20, 20, 20));

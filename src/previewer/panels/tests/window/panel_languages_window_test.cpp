@@ -41,9 +41,16 @@ bool has_text_list(const std::string& code) {
   return fs::exists(lists / ("panel_texts_" + code + ".tsv"));
 }
 
+// The text a widget shows as it reads: a button too narrow for its text shows it in two lines,
+// broken at a space (which the break takes) or, in a text without spaces, between two letters.
+std::string as_read(QString shown) {
+  if (shown.contains(QLatin1Char(' '))) return shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
+  return shown.remove(QLatin1Char('\n')).toStdString();
+}
+
 std::string text_of(SidePanel& panel, const char* name) {
   if (auto* l = panel.findChild<QLabel*>(QString::fromLatin1(name))) return l->text().toStdString();
-  if (auto* b = panel.findChild<QPushButton*>(QString::fromLatin1(name))) return b->text().toStdString();
+  if (auto* b = panel.findChild<QPushButton*>(QString::fromLatin1(name))) return as_read(b->text());
   ADD_FAILURE() << "no " << name << " in the panel";
   return {};
 }
@@ -108,10 +115,7 @@ TEST_F(PanelLanguages, EachLanguageFromTheLanguageList) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(config), {}), code);
     EXPECT_FALSE(fs::exists(folder_ / "program" / "language.config"));
     const bool own_texts = code != "en" && has_text_list(code);
-    // The Tibetan table keeps most texts English; the tab bar and the header are its own.
-    const auto in_own_words = [&](std::string_view key) {
-      return own_texts && (code != "bo" || key == "tab.path" || key == "toolbar.open");
-    };
+    const auto in_own_words = [&](std::string_view) { return own_texts; };
     // The tab bar, the header and the path tab's buttons.
     for (const char* key : {"tab.path", "tab.circuit", "toolbar.open", "path.drawStart", "path.readExcel"}) {
       const std::string shown = text_of(panel, key);
