@@ -30,11 +30,15 @@ void write_columns(BitWriter& d, const std::optional<ContextTextColumns>& column
 }
 
 // The document keeps the x direction as the context's location and the insertion point as its
-// direction (the DXF form's 10 and 11).
-void write_mtext_frame(BitWriter& d, const MTextContextData& m) {
+// direction (the DXF form's 10 and 11). A context record of its own holds the direction first; the
+// text embedded in an attribute's context holds the insertion point first.
+enum class FrameOrder : std::uint8_t { DirectionFirst, InsertionFirst };
+
+void write_mtext_frame(BitWriter& d, const MTextContextData& m, FrameOrder order) {
   d.write_bit_long(m.attachment);
-  d.write_3bit_double(m.location);
-  d.write_3bit_double(m.direction);
+  const bool direction_first = order == FrameOrder::DirectionFirst;
+  d.write_3bit_double(direction_first ? m.location : m.direction);
+  d.write_3bit_double(direction_first ? m.direction : m.location);
   d.write_bit_double(m.defined_width);
   d.write_bit_double(m.defined_height);
   d.write_bit_double(m.extents_width);
@@ -46,8 +50,8 @@ void write_text_part(BitWriter& d, std::int16_t horizontal_mode, double rotation
                      const Vector2& alignment) {
   d.write_bit_short(horizontal_mode);
   d.write_bit_double(rotation_radians);
-  d.write_raw_point2(alignment.x, alignment.y);
   d.write_raw_point2(insertion.x, insertion.y);
+  d.write_raw_point2(alignment.x, alignment.y);
 }
 
 void write_hatch_part(BitWriter& d, const HatchContextData& h) {
@@ -90,8 +94,9 @@ void write_object_form_context(DwgObjectWriter& w, const MLeaderContext& c) {
 
 }  // namespace
 
+// A generic context is the head alone; any other kind needs the values of its tail.
 bool context_data_writable(const ObjectContextData& context) {
-  return !std::holds_alternative<OtherContextData>(context.data) && context.context_kind != ContextDataKind::Generic;
+  return context.context_kind == ContextDataKind::Generic || !std::holds_alternative<OtherContextData>(context.data);
 }
 
 void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
@@ -100,6 +105,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
   d.write_bit_short(c.class_version);
   d.write_bit(c.is_default);
   h.write_handle(5, c.scale_handle);
+  if (c.context_kind == ContextDataKind::Generic) return;
   std::visit(
       [&](const auto& in) {
         using T = std::decay_t<decltype(in)>;
@@ -109,7 +115,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
         } else if constexpr (std::is_same_v<T, TextContextData>) {
           write_text_part(d, in.horizontal_mode, in.rotation * kRadiansPerDegree, in.insertion_point, in.alignment_point);
         } else if constexpr (std::is_same_v<T, MTextContextData>) {
-          write_mtext_frame(d, in);
+          write_mtext_frame(d, in, FrameOrder::DirectionFirst);
         } else if constexpr (std::is_same_v<T, BlockReferenceContextData>) {
           d.write_bit_double(in.rotation * kRadiansPerDegree);
           d.write_3bit_double(in.insertion_point);
@@ -123,9 +129,9 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
           d.write_3bit_double(in.point_13);
         } else if constexpr (std::is_same_v<T, DimensionContextData>) {
           d.write_raw_point2(in.text_location.x, in.text_location.y);
-          d.write_bit(in.flag_293);
+          d.write_bit(in.flag_294);
           d.write_bit_double(in.real_140);
-          for (bool f : {in.flag_294, in.flag_298, in.flag_291, in.flag_70, in.flag_292, in.flag_71}) d.write_bit(f);
+          for (bool f : {in.flag_293, in.flag_298, in.flag_291, in.flag_70, in.flag_292, in.flag_71}) d.write_bit(f);
           d.write_byte(in.byte_280);
           for (bool f : {in.flag_295, in.flag_296, in.flag_297}) d.write_bit(f);
           d.write_3bit_double(in.first_point);
@@ -144,7 +150,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
             if (w.version() >= CadVersion::AC1027) d.write_bit(m.data_storage_flag);
             d.write_bit_short(m.class_version);
             d.write_bit(m.is_default);
-            write_mtext_frame(d, m.text);
+            write_mtext_frame(d, m.text, FrameOrder::InsertionFirst);
             h.write_handle(4, m.owner_handle);
             for (Handle reactor : m.reactors) h.write_handle(4, reactor);
             if (m.xdictionary_handle) h.write_handle(3, *m.xdictionary_handle);
