@@ -17,7 +17,7 @@ namespace solid_history_records_test {
 
 ShHistoryNode history_node(std::int32_t seed) {
   ShHistoryNode n;
-  n.expr = EvalExpr{seed, 90, EvalValue{std::int32_t{seed * 3}}, seed + 1, seed + 2};
+  n.expr = EvalExpr{seed, 90, EvalValue{std::int32_t{seed * 3}}, seed + 1, seed + 2, -seed};
   n.value_90 = 2;
   n.value_91 = 3;
   for (std::size_t i = 0; i < n.matrix.size(); ++i) n.matrix[i] = 0.25 * static_cast<double>(i);

@@ -548,6 +548,7 @@ AngularConstraintParameterData angular_constraint_data(const dwg::BlockAngularCo
   const dwg::BlockElement& element = two_point.parameter.element;
   AngularConstraintParameterData out;
   out.value_type = element.expr.value_code;
+  out.leading_id = element.expr.first_id;
   out.node_id = element.expr.node_id;
   out.eval_value_98 = element.expr.id_98;
   out.eval_value_99 = element.expr.id_99;

@@ -17,6 +17,7 @@ using Form = EvalGraphForm;
 
 EvalExpr convert_expr(const dwg::EvalExpr& in) {
   EvalExpr out;
+  out.leading_id = in.first_id;
   out.node_id = in.node_id;
   out.value_type = in.value_code;
   std::visit([&out](const auto& v) { out.value = v; }, in.value);
@@ -214,7 +215,7 @@ DynamicBlockData convert_parameter_form(const dwg::BlockBasePointParameter& in) 
 }
 
 DynamicBlockData convert_parameter_form(const dwg::BlockLookupParameter& in) {
-  return BlockLookupParameter{convert_1pt(in.one_point), in.value_94, in.text_303, in.text_304};
+  return BlockLookupParameter{convert_1pt(in.one_point), in.value_94, in.text_303, in.text_304, in.text};
 }
 
 DynamicBlockData convert_parameter_form(const dwg::BlockUserParameter& in) {
@@ -274,7 +275,7 @@ DynamicBlockData convert_parameter_form(const dwg::BlockParamDependencyBody& in)
 
 DynamicBlockData convert_action_form(const dwg::BlockMoveAction& in) {
   return BlockMoveAction{convert_action(in.action), {convert_pair(in.first_pair), convert_pair(in.second_pair)},
-                         in.value_140, in.value_141};
+                         in.value_140, in.value_141, in.third_value};
 }
 
 DynamicBlockData convert_action_form(const dwg::BlockFlipAction& in) {
@@ -319,6 +320,7 @@ DynamicBlockData convert_action_form(const dwg::BlockStretchAction& in) {
     out.node_entries.push_back(StretchNodeEntry{e.code, e.indexes});
   out.value_140 = in.values[0];
   out.value_141 = in.values[1];
+  out.third_offset = in.values[2];
   return out;
 }
 
