@@ -96,6 +96,9 @@ PointCloudData convert_point_cloud(DwgPointCloud in) {
   out.value_42 = in.intensity_values[2];
   out.value_43 = in.intensity_values[3];
   out.further_flag = in.show_clipping;
+  out.clip_boundaries.reserve(in.clippings.size());
+  for (DwgPointCloudClipping& c : in.clippings)
+    out.clip_boundaries.push_back(PointCloudClipBoundary{c.inverted, c.type, std::move(c.vertices), c.z_min, c.z_max});
   return out;
 }
 
