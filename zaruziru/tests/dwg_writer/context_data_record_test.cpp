@@ -38,6 +38,7 @@ std::vector<ContextCase> context_cases() {
   MLeaderContext leader;
   leader.has_text = true;
   leader.text_contents = "ctx";
+  leader.object_form = true;  // the form of every context-data object without roots
   return {
       {ContextDataKind::AnnotScale, AnnotScaleContextData{}},
       {ContextDataKind::BlockReference, BlockReferenceContextData{0.0, {1, 2, 3}, {2, 2, 2}}},
@@ -284,6 +285,64 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
       const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(h);
       ASSERT_NE(back, nullptr);
       EXPECT_TRUE(back->data == d.get_object_as<ObjectContextData>(h)->data);
+    }
+  }
+}
+
+// A multileader context of a context-data object read in the object form keeps that form: a zero
+// count, its five bits, then the prefix code of its one or two roots. One read with a count of its
+// own keeps the count. The bit after the text's word-break flag comes back too.
+TEST(ContextDataRecords, MultileaderObjectFormKeepsItsBits) {
+  struct Case {
+    bool object_form;
+    std::size_t roots;
+    std::vector<bool> count_bits;  // after BL 0 in the object form
+  };
+  const Case cases[] = {{true, 0, {false, true, true, false, true, false, false}},
+                        {true, 1, {false, true, true, false, true, false, true}},
+                        {true, 2, {false, true, true, false, true, true}},
+                        {false, 2, {}}};
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(code_text(version)) + " roots " + std::to_string(c.roots) +
+                   (c.object_form ? " object form" : " counted"));
+      Document d = Document::with_version(version);
+      ObjectContextData object;
+      object.handle = d.allocate_handle();
+      object.context_kind = ContextDataKind::MLeader;
+      object.scale_handle = d.header.named_objects_dictionary_handle;
+      MLeaderContext leader;
+      leader.object_form = c.object_form;
+      leader.object_form_bits = c.object_form ? 0b10110 : 0;
+      leader.has_text = true;
+      leader.text_contents = "ctx";
+      leader.extra_text_flag = true;
+      for (std::size_t i = 0; i < c.roots; ++i) {
+        MLeaderBranch root;
+        root.branch_index = static_cast<std::int32_t>(i);
+        root.connection_point = {static_cast<double>(i), 1, 0};
+        leader.leaders.push_back(root);
+      }
+      object.data = leader;
+      d.insert_object(std::make_shared<ObjectContextData>(object));
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(object.handle);
+      ASSERT_NE(back, nullptr);
+      const auto* context = std::get_if<MLeaderContext>(&back->data);
+      ASSERT_NE(context, nullptr);
+      EXPECT_EQ(context->leaders.size(), c.roots);
+      EXPECT_EQ(context->object_form, c.object_form);
+      EXPECT_EQ(context->object_form_bits, leader.object_form_bits);
+      EXPECT_TRUE(context->extra_text_flag);
+      EXPECT_TRUE(*context == leader);
+      auto body = context_body(r.bytes, object.handle);
+      ASSERT_TRUE(body.has_value());
+      BitReader& b = skip_head(*body);
+      EXPECT_EQ(b.read_bit_long(), c.object_form ? 0u : c.roots);
+      std::vector<bool> bits;
+      for (std::size_t i = 0; i < c.count_bits.size(); ++i) bits.push_back(b.read_bit());
+      EXPECT_EQ(bits, c.count_bits);
     }
   }
 }

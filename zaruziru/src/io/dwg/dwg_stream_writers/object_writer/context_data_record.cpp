@@ -77,18 +77,21 @@ bool has_second_point(DimensionContextKind kind) {
          kind == DimensionContextKind::Ordinate;
 }
 
-// A multileader context in a context-data object: a context without roots counts them in the
-// compact form readers expect there (a zero count, five flag bits, then 0 and 0 for none).
+// A multileader context in a context-data object. The object form counts its roots as a zero
+// count, its five bits, then 1 for two roots, or 0 and then 1 for one or 0 for none; a context
+// without roots always takes that form, as readers expect it there. A context read with a count of
+// its own, or with more roots than the object form can count, keeps the count.
 void write_object_form_context(DwgObjectWriter& w, const MLeaderContext& c) {
-  if (!c.leaders.empty()) {
+  const std::size_t roots = c.leaders.size();
+  if (roots > 2 || (roots > 0 && !c.object_form)) {
     write_multileader_context(w, c);
     return;
   }
   BitWriter& d = w.record().data;
   d.write_bit_long(0);
-  for (int i = 0; i < 5; ++i) d.write_bit(false);
-  d.write_bit(false);
-  d.write_bit(false);
+  for (int i = 0; i < 5; ++i) d.write_bit(((c.object_form_bits >> i) & 1u) != 0);
+  d.write_bit(roots == 2);
+  if (roots < 2) d.write_bit(roots == 1);
   write_multileader_context_after_count(w, c);
 }
 
