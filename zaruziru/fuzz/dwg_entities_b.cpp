@@ -76,7 +76,7 @@ void decode(DwgObjectReader& r, Decoder d, const DwgEntityCommon& common, std::s
       break;
     }
     case Decoder::Modeler: case Decoder::ModelerWithDataStorage: {
-      auto m = read_modeler_geometry(r, family, v, d == Decoder::ModelerWithDataStorage, false);
+      auto m = read_modeler_geometry(r, family, v, d == Decoder::ModelerWithDataStorage, false, false);
       check(m.sab_bytes.size() <= record_bits / 8 && m.silhouettes.size() <= record_bits);
       break;
     }

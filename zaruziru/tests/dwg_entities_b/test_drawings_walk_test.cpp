@@ -67,7 +67,7 @@ void decode_body(DwgObjectReader& r, dwg::ObjectKind kind, const DwgEntityCommon
   }
   switch (kind) {
     case kinds::kRegion: case kinds::k3dSolid: case kinds::kBody:
-      read_modeler_geometry(r, family, v, common.has_ds_data, false);
+      read_modeler_geometry(r, family, v, common.has_ds_data, false, false);
       break;
     case kinds::kProxyEntity:
       read_proxy_entity(r, v, common.graphics.value_or(std::vector<std::uint8_t>{}), common.handle);

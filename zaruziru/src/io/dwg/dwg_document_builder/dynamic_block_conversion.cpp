@@ -1,11 +1,13 @@
 // Dynamic-block and solid-history records of a DWG file as the document's dynamic-block kinds, with
-// the fields the DXF reader fills for the same objects. Values the DXF form has no group for (the
-// lookup parameter's third text, the third real of move and stretch actions, the expression's first
-// id) are not kept; a value set read from DWG has no name.
+// the fields the DXF reader fills for the same objects, and the values the DXF form has no group for
+// (the lookup parameter's third text, the third offset of move and stretch actions, the
+// expression's leading id, a B-rep node's revision fields); a value set read from DWG has no name.
 #include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 
 #include <algorithm>
 #include <utility>
+
+#include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 
 namespace zaruziru {
 
@@ -445,6 +447,7 @@ DynamicBlockData convert_history_form(const dwg::ShBoolean& in) {
 // such.
 DynamicBlockData convert_history_form(const dwg::ShBrep& in) {
   auto out = node_kind<ShBrep>(in);
+  out.revision = convert_modeler_revision(in.revision);
   if (!in.solid) return out;
   if (!in.solid->sat_text.empty()) {
     out.acis.sat_text = normalize_sat_text(in.solid->sat_text);
