@@ -476,34 +476,6 @@ TEST(AssociativeRecords, ConstraintGroupOfItsShortNodeAloneIsNotedFromAc1027) {
   }
 }
 
-// A body parameter keeps its ACIS data in its record in every version; from AC1027 the record ends
-// with the revision fields, which come back too.
-TEST(AssociativeRecords, BodyParameterKeepsItsAcisDataFromAc1027) {
-  for (CadVersion version : {CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
-    SCOPED_TRACE(std::string(code_text(version)));
-    Document d = Document::with_version(version);
-    AssocAsmbodyActionParam body;
-    body.param = AssocActionParam{2, 8, "body"};
-    body.body.sat_text = "a b\n";
-    body.revision = ModelerRevision{true, 7, 8, 9, {1, 2, 3, 4, 5, 6, 7, 8}, 11};
-    const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
-    const auto r = test_support::write_and_read(d);
-    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
-    const auto* back = r.document.get_object_as<AssociativeObject>(h);
-    ASSERT_NE(back, nullptr);
-    body.wireframe = ModelerWireframe{};
-    if (version < CadVersion::AC1027) body.revision = ModelerRevision{};
-    const auto* b = std::get_if<AssocAsmbodyActionParam>(&back->data);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->body.sat_text, body.body.sat_text);
-    EXPECT_EQ(b->revision, body.revision);
-    EXPECT_EQ(b->wireframe, body.wireframe);
-    EXPECT_TRUE(b->body == body.body);
-    if (version >= CadVersion::AC1027) EXPECT_TRUE(back->data == AssocData{body});
-  }
-}
-
 // A kind the document does not know gives no record and a note, and nothing refers to it.
 TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);

@@ -248,13 +248,16 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
     EXPECT_EQ(b.read_bit_double(), 2.5);
     EXPECT_FALSE(b.read_bit());  // 293
 
+    // The text part: its horizontal mode and rotation, then the insertion and alignment points.
+    const auto expect_text_points = [](BitReader& t) {
+      t.read_bit_short();
+      t.read_bit_double();
+      EXPECT_EQ(t.read_raw_point2(), (Vector2{1, 2}));
+      EXPECT_EQ(t.read_raw_point2(), (Vector2{3, 4}));
+    };
     body = context_body(r.bytes, text_handle);
     ASSERT_TRUE(body.has_value());
-    BitReader& t = skip_head(*body);
-    t.read_bit_short();
-    t.read_bit_double();
-    EXPECT_EQ(t.read_raw_point2(), (Vector2{1, 2}));
-    EXPECT_EQ(t.read_raw_point2(), (Vector2{3, 4}));
+    expect_text_points(skip_head(*body));
 
     body = context_body(r.bytes, mtext_handle);
     ASSERT_TRUE(body.has_value());
@@ -266,10 +269,7 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
     body = context_body(r.bytes, attribute_handle);
     ASSERT_TRUE(body.has_value());
     BitReader& a = skip_head(*body);
-    a.read_bit_short();
-    a.read_bit_double();
-    EXPECT_EQ(a.read_raw_point2(), (Vector2{1, 2}));
-    EXPECT_EQ(a.read_raw_point2(), (Vector2{3, 4}));
+    expect_text_points(a);
     EXPECT_TRUE(a.read_bit());
     EXPECT_EQ(a.read_bit_long(), 0u);
     EXPECT_TRUE(a.read_bit());
