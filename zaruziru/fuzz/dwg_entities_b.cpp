@@ -76,7 +76,7 @@ void decode(DwgObjectReader& r, Decoder d, const DwgEntityCommon& common, std::s
       break;
     }
     case Decoder::Modeler: case Decoder::ModelerWithDataStorage: {
-      auto m = read_modeler_geometry(r, family, v, d == Decoder::ModelerWithDataStorage, false);
+      auto m = read_modeler_geometry(r, family, v, d == Decoder::ModelerWithDataStorage, false, false);
       check(m.sab_bytes.size() <= record_bits / 8 && m.silhouettes.size() <= record_bits);
       break;
     }
@@ -95,7 +95,8 @@ void decode(DwgObjectReader& r, Decoder d, const DwgEntityCommon& common, std::s
     case Decoder::PointCloudEx: (void)read_point_cloud_ex(r); break;
     case Decoder::SectionObject: (void)read_section_object(r); break;
     case Decoder::GeoPositionMarker: (void)read_geo_position_marker(r, v); break;
-    case Decoder::Light: case Decoder::PhotometricLight: (void)read_light(r, d == Decoder::PhotometricLight); break;
+    // Both decoders read the light alike now; the second keeps the numbering of the inputs.
+    case Decoder::Light: case Decoder::PhotometricLight: (void)read_light(r); break;
     case Decoder::CoordinationModel: (void)read_coordination_model(r); break;
     case Decoder::Proxy:
       (void)read_proxy_entity(r, v, common.graphics.value_or(std::vector<std::uint8_t>{}), common.handle);

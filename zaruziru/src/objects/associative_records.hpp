@@ -194,6 +194,7 @@ struct AssocAsmbodyActionParam : AssocSingleDependencyParam {
   // parameter read from DXF has neither: it is saved with an absent wireframe and a null handle.
   std::optional<ModelerWireframe> wireframe;
   Handle body_handle;
+  ModelerRevision revision;  // the fields after the ACIS block from AC1027; no DXF group
   bool operator==(const AssocAsmbodyActionParam&) const = default;
 };
 

@@ -28,6 +28,9 @@ struct EvalExpr {
   EvalValue value;
   std::int32_t value_98 = 0;
   std::int32_t value_99 = 0;
+  // The id a DWG record holds before 98 and 99 (-1 in other programs' files); the DXF form has no
+  // group for it.
+  std::int32_t leading_id = -1;
 
   bool operator==(const EvalExpr&) const = default;
 };
@@ -201,6 +204,7 @@ struct BlockLookupParameter {
   std::int32_t value_94 = 0;
   std::string text_303;
   std::string text_304;
+  std::string third_text;  // DWG only: the DXF form has no group for it
 
   bool operator==(const BlockLookupParameter&) const = default;
 };
@@ -344,6 +348,7 @@ struct BlockMoveAction {
   std::vector<ConnectionEntry> connections;  // 2 entries
   double value_140 = 0.0;
   double value_141 = 0.0;
+  double third_offset = 0.0;  // DWG only: the DXF form has no group for it
 
   bool operator==(const BlockMoveAction&) const = default;
 };
@@ -419,6 +424,7 @@ struct BlockStretchAction {
   std::vector<StretchNodeEntry> node_entries;
   double value_140 = 0.0;
   double value_141 = 0.0;
+  double third_offset = 0.0;  // DWG only: the DXF form has no group for it
 
   bool operator==(const BlockStretchAction&) const = default;
 };

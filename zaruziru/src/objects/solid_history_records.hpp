@@ -115,6 +115,7 @@ struct ShBrep {
   AcisData acis;  // SAT text only
   std::int32_t value_90 = 0;
   std::int32_t value_91 = 0;
+  ModelerRevision revision;  // the fields after the ACIS block from AC1027; no DXF group
 
   bool operator==(const ShBrep&) const = default;
 };

@@ -42,7 +42,7 @@ struct ClassEntityRun {
     EXPECT_TRUE(frame.has_value());
     if (!frame) return nullptr;
     const RecordDecodeContext context{section, version_family(body.version), body.version, names, classes,
-                                      false,   Handle{0x1F},                  Handle{0x58}};
+                                      Handle{0x1F}, Handle{0x58}};
     batch.version = body.version;
     const CatalogEntry entry{Handle{0x2A}, 0, kClassEntityAngularClass, kClassEntityAngularClass, Handle{}};
     convert_entity_record(context, entry, frame->reader, batch);

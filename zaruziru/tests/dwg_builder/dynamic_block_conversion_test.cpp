@@ -30,8 +30,8 @@ const DynamicBlockObject* convert(ObjectRecordRun& run, std::string_view name, c
   return run.convert_as<DynamicBlockObject>(p, 0x300);
 }
 
-// An expression with a 32-bit value 1234, ids 98 and 99 and node id 7; then the element's name
-// and values.
+// An expression with leading id 1, a 32-bit value 1234, ids 98 and 99 and node id 7; then the
+// element's name and values.
 void put_element(BitPacker& d) {
   d.bl(1).bl(98).bl(99).bs(90).bl(1234).bl(7);
   d.tv("Distance1").bl(11).bl(12).bl(13);
@@ -44,6 +44,7 @@ BlockElement expected_element() {
   expr.value = std::int32_t{1234};
   expr.value_98 = 98;
   expr.value_99 = 99;
+  expr.leading_id = 1;
   return BlockElement{expr, "Distance1", 11, 12, 13};
 }
 
@@ -192,6 +193,7 @@ TEST(DwgDynamicBlockConversion, ActionsKeepTheirConnectionsAndEntries) {
     expected.node_entries = {{95, {2}}};
     expected.value_140 = 1.5;
     expected.value_141 = 2.5;
+    expected.third_offset = 9;
     const auto* stretch = std::get_if<BlockStretchAction>(&object->data);
     ASSERT_TRUE(stretch);
     EXPECT_EQ(*stretch, expected);

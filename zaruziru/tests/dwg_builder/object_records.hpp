@@ -69,7 +69,7 @@ struct ObjectRecordRun {
     EXPECT_TRUE(frame.has_value());
     if (!frame) return nullptr;
     const RecordDecodeContext context{section, version_family(parts.version), parts.version, names, classes,
-                                      false,   Handle{0x1F},                   Handle{0x58}};
+                                      Handle{0x1F}, Handle{0x58}};
     batch.version = parts.version;
     const CatalogEntry entry{Handle{handle}, 0, parts.type, kind.value_or(parts.type), Handle{}};
     const std::size_t before = batch.objects.size();

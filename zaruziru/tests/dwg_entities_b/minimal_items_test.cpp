@@ -54,7 +54,7 @@ TEST(MinimalItems, ListsOfTheSmallestItemsAreReadWhole) {
          b.bit(true);
        },
        [](DwgObjectReader& r) {
-         return read_modeler_geometry(r, 2, CadVersion::AC1018, false, false).silhouettes.size();
+         return read_modeler_geometry(r, 2, CadVersion::AC1018, false, false, false).silhouettes.size();
        }},
       {"wires",
        [](BitPacker& b) {
@@ -67,7 +67,7 @@ TEST(MinimalItems, ListsOfTheSmallestItemsAreReadWhole) {
          b.bl(0).bit(true);
        },
        [](DwgObjectReader& r) {
-         return read_modeler_geometry(r, 2, CadVersion::AC1018, false, false).isoline_wires.size();
+         return read_modeler_geometry(r, 2, CadVersion::AC1018, false, false, false).isoline_wires.size();
        }},
       {"leader roots",
        [](BitPacker& b) {

@@ -31,7 +31,7 @@ void put_revision(BitPacker& data) { data.bit(true).bl(0x01020304).bs(5).bs(6).b
 
 auto decode_modeler(const EntityBody& b, bool data_storage, bool second_payload) {
   return decode_entity(b, k3dSolid, [&](DwgObjectReader& r) {
-    return read_modeler_geometry(r, b.family(), b.version, data_storage, second_payload);
+    return read_modeler_geometry(r, b.family(), b.version, data_storage, second_payload, false);
   });
 }
 
@@ -216,7 +216,7 @@ TEST(ModelerGeometry, SecondPayloadOfSurfaces) {
       b.data.bit(false).bs(2).bytes_of(c.format == 2 ? sab : asm_sab);
     }
     auto got = decode_entity(b, 0xFFFB, [&](DwgObjectReader& r) {
-      auto m = read_modeler_geometry(r, b.family(), b.version, false, true);
+      auto m = read_modeler_geometry(r, b.family(), b.version, false, true, false);
       return std::pair{m, r.data.position()};
     });
     const DwgModelerGeometryData& m = got.value.first;

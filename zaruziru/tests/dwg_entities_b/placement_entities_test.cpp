@@ -156,15 +156,20 @@ TEST(GeoPositionMarker, TextOnlyWhenItsBitIsSet) {
   }
 }
 
-void put_light(EntityBody& b, bool photometric_data) {
+// A light record without its photometric section ends after the shadow map softness; with it, a
+// bit says whether the photometric data follow.
+enum class LightSection : std::uint8_t { None, Empty, WithData };
+
+void put_light(EntityBody& b, LightSection section) {
   b.data.bl(1);
   b.text("Spot");
   b.data.bl(3).bit(true);
   put_cmc(b, 2);
   b.data.bit(false).bd(1.0).p3({0, 0, 10}).p3({0, 0, 0}).bl(1).bit(true).bd(1).bd(20).bd(0.5).bd(0.7);
   b.data.bit(true).bl(0).bs(256).byte(4);
-  b.data.bit(photometric_data);
-  if (photometric_data) {
+  if (section == LightSection::None) return;
+  b.data.bit(section == LightSection::WithData);
+  if (section == LightSection::WithData) {
     b.data.bit(true);
     b.text("lamp.ies");
     b.data.bs(1).bd(1500).bd(1).bs(0).bd(3600).bs(2).bd(0).bd(0).bd(0).bs(1).bd(1).bd(2).bd(3);
@@ -174,37 +179,30 @@ void put_light(EntityBody& b, bool photometric_data) {
   }
 }
 
-TEST(Light, PhotometricBlockOnlyInPhotometricDrawings) {
-  {
-    // The drawing is not photometric: the record ends after the shadow map softness, whatever follows.
-    EntityBody b(CadVersion::AC1024);
-    put_light(b, true);
-    auto got = decode_entity(b, 0xFFEF, [](DwgObjectReader& r) {
-      DwgLight l = read_light(r, false);
-      return std::pair{l, r.data.read_bit()};
-    });
-    EXPECT_FALSE(got.value.first.has_photometric_data);
-    EXPECT_FALSE(got.value.first.photometry.has_value());
-    EXPECT_EQ(got.value.first.shadow_map_size, 256);
-    EXPECT_EQ(got.value.first.shadow_map_softness, 4);
-    EXPECT_TRUE(got.value.second);  // the photometric bit is still unread
-  }
-  for (bool data : {false, true}) {
-    EntityBody b(CadVersion::AC1024);
-    put_light(b, data);
-    auto got = decode_entity(b, 0xFFEF, [](DwgObjectReader& r) { return read_light(r, true); });
-    EXPECT_EQ(got.value.has_photometric_data, data);
-    ASSERT_EQ(got.value.photometry.has_value(), data);
-    if (data) {
-      EXPECT_EQ(got.value.photometry->web_file, "lamp.ies");
-      EXPECT_EQ(got.value.photometry->physical_intensity, 1500);
-      EXPECT_EQ(got.value.photometry->extended_light_radius, 3);
-      EXPECT_EQ(got.value.photometry->doubles[5], 5);
-      EXPECT_EQ(got.value.photometry->last_short, 7);
+// Whether the section is there the record itself tells: by holding data after the softness.
+TEST(Light, PhotometricSectionWhenTheRecordHoldsIt) {
+  for (LightSection section : {LightSection::None, LightSection::Empty, LightSection::WithData}) {
+    for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024}) {
+      EntityBody b(version);
+      put_light(b, section);
+      auto got = decode_entity(b, 0xFFEF, [](DwgObjectReader& r) { return read_light(r); });
+      const bool data = section == LightSection::WithData;
+      EXPECT_EQ(got.value.has_photometric_section, section != LightSection::None);
+      EXPECT_EQ(got.value.has_photometric_data, data);
+      ASSERT_EQ(got.value.photometry.has_value(), data);
+      if (data) {
+        EXPECT_EQ(got.value.photometry->web_file, "lamp.ies");
+        EXPECT_EQ(got.value.photometry->physical_intensity, 1500);
+        EXPECT_EQ(got.value.photometry->extended_light_radius, 3);
+        EXPECT_EQ(got.value.photometry->doubles[5], 5);
+        EXPECT_EQ(got.value.photometry->last_short, 7);
+      }
+      EXPECT_EQ(got.value.name, "Spot");
+      EXPECT_EQ(got.value.color, Color::index(2));
+      EXPECT_EQ(got.value.shadow_map_size, 256);
+      EXPECT_EQ(got.value.shadow_map_softness, 4);
+      EXPECT_TRUE(got.ends_exactly) << static_cast<int>(section);
     }
-    EXPECT_EQ(got.value.name, "Spot");
-    EXPECT_EQ(got.value.color, Color::index(2));
-    EXPECT_TRUE(got.ends_exactly) << data;
   }
 }
 

@@ -58,7 +58,7 @@ bool is_walked_kind(dwg::ObjectKind kind) {
 }
 
 // Decodes the body of a record of a walked kind, the reader standing after its common data.
-void decode_body(DwgObjectReader& r, dwg::ObjectKind kind, const DwgEntityCommon& common, bool photometric) {
+void decode_body(DwgObjectReader& r, dwg::ObjectKind kind, const DwgEntityCommon& common) {
   const std::uint8_t family = r.family();
   const CadVersion v = r.version;
   if (auto surface = surface_kind_of(kind)) {
@@ -67,7 +67,7 @@ void decode_body(DwgObjectReader& r, dwg::ObjectKind kind, const DwgEntityCommon
   }
   switch (kind) {
     case kinds::kRegion: case kinds::k3dSolid: case kinds::kBody:
-      read_modeler_geometry(r, family, v, common.has_ds_data, false);
+      read_modeler_geometry(r, family, v, common.has_ds_data, false, false);
       break;
     case kinds::kProxyEntity:
       read_proxy_entity(r, v, common.graphics.value_or(std::vector<std::uint8_t>{}), common.handle);
@@ -80,7 +80,7 @@ void decode_body(DwgObjectReader& r, dwg::ObjectKind kind, const DwgEntityCommon
     case kinds::kPointCloudEx: read_point_cloud_ex(r); break;
     case kinds::kSectionObject: read_section_object(r); break;
     case kinds::kGeoPositionMarker: read_geo_position_marker(r, v); break;
-    case kinds::kLight: read_light(r, photometric); break;
+    case kinds::kLight: read_light(r); break;
     case kinds::kCoordinationModel: read_coordination_model(r); break;
     default: break;
   }
@@ -92,15 +92,15 @@ struct WalkResult {
 };
 
 // A record decodes exactly when its reader did not run over and its data stream stopped where the
-// record's data ends. A LIGHT depends on a drawing variable: either reading may be the right one.
-bool decodes_exactly(const ObjectsSection& section, std::int64_t offset, dwg::ObjectKind kind, bool photometric) {
+// record's data ends.
+bool decodes_exactly(const ObjectsSection& section, std::int64_t offset, dwg::ObjectKind kind) {
   auto frame = DwgObjectReader::read_record_frame(section, offset);
   if (!frame) return false;
   DwgObjectReader& r = frame->reader;
   DwgEntityCommon common;
   if (kind == kinds::kTableContent) r.read_common_object_data(section, kind);
   else common = r.read_common_entity_data(section, kind);
-  decode_body(r, kind, common, photometric);
+  decode_body(r, kind, common);
   return !r.ran_over() && r.data.position() == r.data_end;
 }
 
@@ -116,8 +116,7 @@ void walk_records(const DwgSections& s, const std::string& name, WalkResult& res
     if (!type) continue;
     auto kind = dwg::object_kind_for_type(*type, class_kinds);
     if (!kind || !is_walked_kind(*kind)) continue;
-    const bool exact = decodes_exactly(section, offset, *kind, false) ||
-                       (*kind == kinds::kLight && decodes_exactly(section, offset, *kind, true));
+    const bool exact = decodes_exactly(section, offset, *kind);
     if (exact) ++result.decoded[*kind];
     else result.failures.push_back(name + " " + handle.to_hex() + " kind " + std::to_string(*kind));
   }

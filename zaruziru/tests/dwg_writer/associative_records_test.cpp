@@ -476,25 +476,6 @@ TEST(AssociativeRecords, ConstraintGroupOfItsShortNodeAloneIsNotedFromAc1027) {
   }
 }
 
-// A body parameter written from AC1027 loses its ACIS data, and a note tells.
-TEST(AssociativeRecords, BodyParameterAcisDataFromAc1027IsNoted) {
-  Document d = Document::with_version(CadVersion::AC1032);
-  AssocAsmbodyActionParam body;
-  body.param = AssocActionParam{2, 8, "body"};
-  body.body.sat_text = "a b\n";
-  const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
-  const auto r = test_support::write_and_read(d);
-  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-  const auto* back = r.document.get_object_as<AssociativeObject>(h);
-  ASSERT_NE(back, nullptr);
-  body.body = AcisData{};
-  body.wireframe = ModelerWireframe{};
-  EXPECT_TRUE(back->data == AssocData{body});
-  ASSERT_EQ(r.report.notes.entries().size(), 1u);
-  EXPECT_NE(r.report.notes.entries()[0].message.find("an associative body parameter's ACIS data has no place from AC1027"),
-            std::string::npos);
-}
-
 // A kind the document does not know gives no record and a note, and nothing refers to it.
 TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
   Document d = Document::with_version(CadVersion::AC1018);

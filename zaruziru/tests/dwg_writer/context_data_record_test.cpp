@@ -1,7 +1,9 @@
 // Annotation context-data objects of every kind written and read back.
 #include <gtest/gtest.h>
 
+#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/family_objects.hpp"
+#include "../support/dwg_drawing_sections.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 
@@ -36,6 +38,7 @@ std::vector<ContextCase> context_cases() {
   MLeaderContext leader;
   leader.has_text = true;
   leader.text_contents = "ctx";
+  leader.object_form = true;  // the form of every context-data object without roots
   return {
       {ContextDataKind::AnnotScale, AnnotScaleContextData{}},
       {ContextDataKind::BlockReference, BlockReferenceContextData{0.0, {1, 2, 3}, {2, 2, 2}}},
@@ -49,6 +52,33 @@ std::vector<ContextCase> context_cases() {
       {ContextDataKind::HatchScale, hatch},
       {ContextDataKind::HatchView, view},
   };
+}
+
+// The bits of a written context record after its common object data.
+struct ContextBody {
+  test_support::DwgSections sections;
+  std::unique_ptr<ObjectsSection> section;
+  DwgObjectReader reader;
+};
+
+std::optional<ContextBody> context_body(std::span<const std::uint8_t> bytes, Handle handle) {
+  auto sections = test_support::drawing_sections_of_bytes(bytes, "context-data-layout.dwg");
+  if (!sections) return std::nullopt;
+  auto section = std::make_unique<ObjectsSection>(ObjectsSection{sections->objects, DwgObjectReader::read_object_map(sections->handles),
+                                                                  sections->encoding(), sections->version});
+  const auto offset = section->object_map.find(handle);
+  if (offset == section->object_map.end()) return std::nullopt;
+  auto frame = DwgObjectReader::read_record_frame(*section, offset->second);
+  if (!frame) return std::nullopt;
+  frame->reader.read_common_object_data(*section, frame->type_code);
+  return ContextBody{std::move(*sections), std::move(section), std::move(frame->reader)};
+}
+
+// Past the class version and the default flag.
+BitReader& skip_head(ContextBody& body) {
+  body.reader.data.read_bit_short();
+  body.reader.data.read_bit();
+  return body.reader.data;
 }
 
 TEST(ContextDataRecords, EveryKindComesBack) {
@@ -139,16 +169,182 @@ TEST(ContextDataRecords, EmbeddedTextContextKeepsItsLinks) {
   }
 }
 
-// A context of no kind a reader knows has no record; the write says so.
-TEST(ContextDataRecords, GenericContextIsLeftOutWithANote) {
+// A generic context is written as the head alone (class version, default flag, scale) and comes
+// back generic; a context of another kind without the values of its tail has no record, and the
+// write says so.
+TEST(ContextDataRecords, GenericContextIsTheHeadAlone) {
   Document d = Document::with_version(CadVersion::AC1018);
-  ObjectContextData object;
-  object.handle = d.allocate_handle();
-  d.insert_object(std::make_shared<ObjectContextData>(object));
+  ObjectContextData generic;
+  generic.handle = d.allocate_handle();
+  generic.class_version = 3;
+  generic.is_default = true;
+  generic.scale_handle = d.header.named_objects_dictionary_handle;
+  d.insert_object(std::make_shared<ObjectContextData>(generic));
+  ObjectContextData tailless;
+  tailless.handle = d.allocate_handle();
+  tailless.context_kind = ContextDataKind::Text;
+  d.insert_object(std::make_shared<ObjectContextData>(tailless));
   const auto r = test_support::write_and_read(d);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-  EXPECT_EQ(r.document.get_object(object.handle), nullptr);
-  ASSERT_EQ(r.report.notes.entries().size(), 1u);
+  const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(generic.handle);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->context_kind, ContextDataKind::Generic);
+  EXPECT_EQ(back->class_version, 3);
+  EXPECT_TRUE(back->is_default);
+  EXPECT_EQ(back->scale_handle, generic.scale_handle);
+  EXPECT_TRUE(std::holds_alternative<OtherContextData>(back->data));
+  EXPECT_EQ(r.document.get_object(tailless.handle), nullptr);
+  EXPECT_EQ(r.report.notes.entries().size(), 1u);
+  auto body = context_body(r.bytes, generic.handle);
+  ASSERT_TRUE(body.has_value());
+  EXPECT_EQ(body->reader.data.read_bit_short_signed(), 3);
+  EXPECT_TRUE(body->reader.data.read_bit());
+  EXPECT_EQ(body->reader.data.position(), body->reader.data_end);
+}
+
+// The record's fields in the order of the layout, read bit by bit: the dimension flags 294, 140,
+// then 293; a text context's insertion point before its alignment point; the multi-line text of an
+// attribute context with its insertion point before its x direction (a context of its own holds
+// the direction first).
+TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle scale = d.header.named_objects_dictionary_handle;
+    auto add = [&](ContextDataKind kind, ContextData data) {
+      ObjectContextData object;
+      object.handle = d.allocate_handle();
+      object.context_kind = kind;
+      object.class_version = 4;
+      object.scale_handle = scale;
+      object.data = std::move(data);
+      d.insert_object(std::make_shared<ObjectContextData>(object));
+      return object.handle;
+    };
+    DimensionContextData dimension;
+    dimension.text_location = {1, 2};
+    dimension.flag_294 = true;
+    dimension.real_140 = 2.5;
+    const Handle dimension_handle = add(ContextDataKind::AlignedDimension, dimension);
+    const Handle text_handle = add(ContextDataKind::Text, TextContextData{0, 0.0, {1, 2}, {3, 4}});
+    MTextContextData frame;
+    frame.location = {1, 0, 0};  // the x direction
+    frame.direction = {5, 6, 7};  // the insertion point
+    const Handle mtext_handle = add(ContextDataKind::MText, frame);
+    EmbeddedMTextContext embedded;
+    embedded.scale_handle = scale;
+    embedded.owner_handle = scale;
+    embedded.text = frame;
+    const Handle attribute_handle =
+        add(ContextDataKind::MTextAttribute, MTextAttributeContextData{0, 0.0, {1, 2}, {3, 4}, true, embedded});
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+
+    auto body = context_body(r.bytes, dimension_handle);
+    ASSERT_TRUE(body.has_value());
+    BitReader& b = skip_head(*body);
+    EXPECT_EQ(b.read_raw_point2(), (Vector2{1, 2}));
+    EXPECT_TRUE(b.read_bit());  // 294
+    EXPECT_EQ(b.read_bit_double(), 2.5);
+    EXPECT_FALSE(b.read_bit());  // 293
+
+    // The text part: its horizontal mode and rotation, then the insertion and alignment points.
+    const auto expect_text_points = [](BitReader& t) {
+      t.read_bit_short();
+      t.read_bit_double();
+      EXPECT_EQ(t.read_raw_point2(), (Vector2{1, 2}));
+      EXPECT_EQ(t.read_raw_point2(), (Vector2{3, 4}));
+    };
+    body = context_body(r.bytes, text_handle);
+    ASSERT_TRUE(body.has_value());
+    expect_text_points(skip_head(*body));
+
+    body = context_body(r.bytes, mtext_handle);
+    ASSERT_TRUE(body.has_value());
+    BitReader& m = skip_head(*body);
+    m.read_bit_long();
+    EXPECT_EQ(m.read_point3(), (Vector3{1, 0, 0}));
+    EXPECT_EQ(m.read_point3(), (Vector3{5, 6, 7}));
+
+    body = context_body(r.bytes, attribute_handle);
+    ASSERT_TRUE(body.has_value());
+    BitReader& a = skip_head(*body);
+    expect_text_points(a);
+    EXPECT_TRUE(a.read_bit());
+    EXPECT_EQ(a.read_bit_long(), 0u);
+    EXPECT_TRUE(a.read_bit());
+    if (version >= CadVersion::AC1027) a.read_bit();
+    a.read_bit_short();
+    a.read_bit();
+    a.read_bit_long();
+    EXPECT_EQ(a.read_point3(), (Vector3{5, 6, 7}));
+    EXPECT_EQ(a.read_point3(), (Vector3{1, 0, 0}));
+
+    // Read back, every value is where it was.
+    for (Handle h : {dimension_handle, text_handle, mtext_handle, attribute_handle}) {
+      const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->data == d.get_object_as<ObjectContextData>(h)->data);
+    }
+  }
+}
+
+// A multileader context of a context-data object read in the object form keeps that form: a zero
+// count, its five bits, then the prefix code of its one or two roots. One read with a count of its
+// own keeps the count. The bit after the text's word-break flag comes back too.
+TEST(ContextDataRecords, MultileaderObjectFormKeepsItsBits) {
+  struct Case {
+    bool object_form;
+    std::size_t roots;
+    std::vector<bool> count_bits;  // after BL 0 in the object form
+  };
+  const Case cases[] = {{true, 0, {false, true, true, false, true, false, false}},
+                        {true, 1, {false, true, true, false, true, false, true}},
+                        {true, 2, {false, true, true, false, true, true}},
+                        {false, 2, {}}};
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(code_text(version)) + " roots " + std::to_string(c.roots) +
+                   (c.object_form ? " object form" : " counted"));
+      Document d = Document::with_version(version);
+      ObjectContextData object;
+      object.handle = d.allocate_handle();
+      object.context_kind = ContextDataKind::MLeader;
+      object.scale_handle = d.header.named_objects_dictionary_handle;
+      MLeaderContext leader;
+      leader.object_form = c.object_form;
+      leader.object_form_bits = c.object_form ? 0b10110 : 0;
+      leader.has_text = true;
+      leader.text_contents = "ctx";
+      leader.extra_text_flag = true;
+      for (std::size_t i = 0; i < c.roots; ++i) {
+        MLeaderBranch root;
+        root.branch_index = static_cast<std::int32_t>(i);
+        root.connection_point = {static_cast<double>(i), 1, 0};
+        leader.leaders.push_back(root);
+      }
+      object.data = leader;
+      d.insert_object(std::make_shared<ObjectContextData>(object));
+      const auto r = test_support::write_and_read(d);
+      test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+      const ObjectContextData* back = r.document.get_object_as<ObjectContextData>(object.handle);
+      ASSERT_NE(back, nullptr);
+      const auto* context = std::get_if<MLeaderContext>(&back->data);
+      ASSERT_NE(context, nullptr);
+      EXPECT_EQ(context->leaders.size(), c.roots);
+      EXPECT_EQ(context->object_form, c.object_form);
+      EXPECT_EQ(context->object_form_bits, leader.object_form_bits);
+      EXPECT_TRUE(context->extra_text_flag);
+      EXPECT_TRUE(*context == leader);
+      auto body = context_body(r.bytes, object.handle);
+      ASSERT_TRUE(body.has_value());
+      BitReader& b = skip_head(*body);
+      EXPECT_EQ(b.read_bit_long(), c.object_form ? 0u : c.roots);
+      std::vector<bool> bits;
+      for (std::size_t i = 0; i < c.count_bits.size(); ++i) bits.push_back(b.read_bit());
+      EXPECT_EQ(bits, c.count_bits);
+    }
+  }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST(AngularConstraintParameterEntity, FieldsComeBack) {
     AngularConstraintParameterData& a = data.angular_constraint.ensure();
     a.value_type = 90;
     a.node_id = 5;
+    a.leading_id = 9;
     a.eval_value_98 = 7;
     a.value = std::int32_t{17};
     a.element_name = "Angular1";
@@ -100,6 +101,7 @@ TEST(AngularConstraintParameterEntity, FieldsComeBack) {
     const AngularConstraintParameterData& b = *dynamic->angular_constraint;
     EXPECT_EQ(b.value_type, a.value_type);
     EXPECT_EQ(b.node_id, a.node_id);
+    EXPECT_EQ(b.leading_id, a.leading_id);
     EXPECT_EQ(b.eval_value_98, a.eval_value_98);
     EXPECT_EQ(b.value, a.value);
     EXPECT_EQ(b.element_name, a.element_name);
@@ -128,7 +130,7 @@ namespace dynamic_block_members_test {
 
 // Parts with a value in every field, each different, so that a field written out of place shows.
 EvalExpr expr(std::int32_t seed, std::int16_t code, EvalValue value) {
-  return EvalExpr{seed, code, std::move(value), seed + 1, seed + 2};
+  return EvalExpr{seed, code, std::move(value), seed + 1, seed + 2, seed + 6};
 }
 
 BlockElement element(std::int32_t seed) {
@@ -241,7 +243,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     p.value_set = value_set(2);
     cases.push_back({"BLOCKLINEARPARAMETER", p});
   }
-  cases.push_back({"BLOCKLOOKUPPARAMETER", BlockLookupParameter{one_point(16), 4, "Lookup", "desc"}});
+  cases.push_back({"BLOCKLOOKUPPARAMETER", BlockLookupParameter{one_point(16), 4, "Lookup", "desc", "third"}});
   cases.push_back({"BLOCKPOINTPARAMETER", BlockPointParameter{one_point(17), "Position", "desc", {5, 6, 7}}});
   {
     BlockPolarParameter p;
@@ -320,6 +322,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     a.connections = {ConnectionEntry{"Xd", 1}, ConnectionEntry{"Yd", 2}};
     a.value_140 = 0.5;
     a.value_141 = 0.25;
+    a.third_offset = 0.125;
     cases.push_back({"BLOCKMOVEACTION", a});
   }
   {
@@ -375,6 +378,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     a.node_entries = {StretchNodeEntry{5, {2}}, StretchNodeEntry{6, {}}};
     a.value_140 = 1.5;
     a.value_141 = 2.5;
+    a.third_offset = 3.5;
     cases.push_back({"BLOCKSTRETCHACTION", a});
   }
   {

@@ -109,6 +109,9 @@ PointCloudData sample_point_cloud() {
   p.value_42 = 0.3;
   p.value_43 = 0.4;
   p.further_flag = true;
+  p.clip_boundaries = {PointCloudClipBoundary{true, 3, {{0, 0}, {4, 0}, {4, 3}}, 0.0, 0.0},
+                       PointCloudClipBoundary{false, 1, {{-1, -1}, {2, 2}}, -0.5, 7.5},
+                       PointCloudClipBoundary{false, 2, {{1, 1}, {3, 3}}, 0.0, 0.0}};
   return p;
 }
 
@@ -171,6 +174,17 @@ TEST(PointCloudRecord, LongFormAndSourceNames) {
       EXPECT_EQ(r.data->flags_71, viewing ? p.flags_71 : 0);
       EXPECT_EQ(r.data->value_43, viewing ? p.value_43 : 0.0);
       EXPECT_EQ(r.data->further_flag, viewing && p.further_flag);
+      // The clip boundaries: a polygon with its count, a box with its z range, a rectangle.
+      ASSERT_EQ(r.data->clip_boundaries.size(), viewing ? p.clip_boundaries.size() : 0u);
+      for (std::size_t i = 0; i < r.data->clip_boundaries.size(); ++i) {
+        const PointCloudClipBoundary& a = r.data->clip_boundaries[i];
+        const PointCloudClipBoundary& b = p.clip_boundaries[i];
+        EXPECT_EQ(a.inverted, b.inverted);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.vertices, b.vertices);
+        EXPECT_EQ(a.z_min, b.z_min);
+        EXPECT_EQ(a.z_max, b.z_max);
+      }
     }
     PointCloudData named = p;
     named.source_files = {"a.rcs", "b.rcs"};

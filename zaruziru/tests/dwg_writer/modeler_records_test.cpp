@@ -105,8 +105,9 @@ TEST(ModelerRecords, SabDataInTheRecord) {
   }
 }
 
-// An associative body parameter keeps SAB data in its record as a solid does, with the handle
-// that follows SAB data.
+// An associative body parameter keeps SAB data in its record as a solid before AC1027 does, with
+// the handle that follows SAB data; from AC1027 too, the record then ending with the revision
+// fields, which come back.
 TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
   auto model = parse_sat(small_solid_sat());
   ASSERT_TRUE(model);
@@ -115,7 +116,9 @@ TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
   body.single_int32 = 3;
   body.kind_int32 = 4;
   body.body = AcisData{{}, write_sab(*model), true, 1};
-  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024}) {
+  body.revision = ModelerRevision{true, 7, 8, 9, {1, 2, 3, 4, 5, 6, 7, 8}, 11};
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
+                             CadVersion::AC1027, CadVersion::AC1032}) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
     const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCASMBODYACTIONPARAM", body);
@@ -127,6 +130,7 @@ TEST(ModelerRecords, BodyParameterSabDataInTheRecord) {
     // Read from DWG, the parameter knows its wireframe is absent.
     AssocAsmbodyActionParam expected = body;
     expected.wireframe = ModelerWireframe{};
+    if (version < CadVersion::AC1027) expected.revision = ModelerRevision{};
     EXPECT_TRUE(back->data == AssocData{expected});
   }
 }

@@ -81,8 +81,8 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
-  EXPECT_GE(total.same_entities, 2036u);
-  EXPECT_GE(total.same_objects, 20433u);
+  EXPECT_GE(total.same_entities, 2038u);
+  EXPECT_GE(total.same_objects, 20435u);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace solid_history_records_test {
 
 ShHistoryNode history_node(std::int32_t seed) {
   ShHistoryNode n;
-  n.expr = EvalExpr{seed, 90, EvalValue{std::int32_t{seed * 3}}, seed + 1, seed + 2};
+  n.expr = EvalExpr{seed, 90, EvalValue{std::int32_t{seed * 3}}, seed + 1, seed + 2, -seed};
   n.value_90 = 2;
   n.value_91 = 3;
   for (std::size_t i = 0; i < n.matrix.size(); ++i) n.matrix[i] = 0.25 * static_cast<double>(i);
@@ -185,15 +185,16 @@ TEST(SolidHistoryNodes, ProfilesAndPathsComeBack) {
   }
 }
 
-// The B-rep node keeps its ACIS text in the record before AC1027; from AC1027 the record has no
-// place for it, and a note tells.
-TEST(SolidHistoryNodes, BrepAcisTextBeforeAc1027) {
-  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1032}) {
+// The B-rep node keeps its ACIS text in its record in every version; from AC1027 the record ends
+// with the revision fields, which come back too.
+TEST(SolidHistoryNodes, BrepKeepsItsAcisTextInEveryVersion) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
     ShBrep brep;
     brep.node = history_node(60);
     brep.acis.sat_text = "a b\n";
+    brep.revision = ModelerRevision{true, 7, 8, 9, {1, 2, 3, 4, 5, 6, 7, 8}, 11};
     const Handle handle = test_support::add_dynamic_block_object(d, "ACSH_BREP_CLASS", brep);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
@@ -202,12 +203,9 @@ TEST(SolidHistoryNodes, BrepAcisTextBeforeAc1027) {
     const auto* node = std::get_if<ShBrep>(&back->data);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->node, brep.node);
-    const bool kept = version < CadVersion::AC1027;
-    EXPECT_EQ(node->acis.sat_text, kept ? "a b\n" : "");
-    ASSERT_EQ(r.report.notes.entries().size(), kept ? 0u : 1u);
-    if (!kept) {
-      EXPECT_NE(r.report.notes.entries()[0].message.find("ACIS data has no place from AC1027"), std::string::npos);
-    }
+    EXPECT_EQ(node->acis.sat_text, "a b\n");
+    EXPECT_EQ(node->revision, version >= CadVersion::AC1027 ? brep.revision : ModelerRevision{});
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
   }
 }
 

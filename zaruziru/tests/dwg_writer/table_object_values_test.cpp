@@ -436,7 +436,8 @@ TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
 }
 
 // The evaluation graph and the history of a solid made with the solid tools own their node objects:
-// written as hard owners, the records come back with the bytes of the original file.
+// written as hard owners, the records come back with the bytes of the original file. So do the box
+// and cone nodes, whose expressions keep the id that leads them (-1 in these files).
 TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
   std::size_t compared = 0;
   for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
@@ -447,8 +448,9 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
     const auto original = record_bodies(saved->original);
     const auto written = record_bodies(saved->written);
     for (const auto& [handle, object] : source.objects) {
-      if (!object || (object->dxf_name() != "ACAD_EVALUATION_GRAPH" && object->dxf_name() != "ACSH_HISTORY_CLASS"))
-        continue;
+      constexpr std::string_view kCompared[] = {"ACAD_EVALUATION_GRAPH", "ACSH_HISTORY_CLASS", "ACSH_BOX_CLASS",
+                                                "ACSH_CONE_CLASS"};
+      if (!object || std::ranges::find(kCompared, object->dxf_name()) == std::end(kCompared)) continue;
       const auto body = original.find(handle);
       const auto found = written.find(handle);
       ASSERT_TRUE(body != original.end() && found != written.end()) << fmt::format("0x{:X}", handle.value);
@@ -457,7 +459,7 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
           << fmt::format("{} 0x{:X}", object->dxf_name(), handle.value);
     }
   }
-  EXPECT_EQ(compared, 8u);
+  EXPECT_EQ(compared, 10u);
 }
 
 // Each table entry and object names its owner in the form the original file gives it: relative to

@@ -19,7 +19,7 @@ void expect_clean_without_notes(const test_support::RoundTrip& r) {
   for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
 }
 
-// Lights carry their photometric part in drawings whose lighting units are photometric.
+// Lighting units "2": a drawing with photometric lighting.
 void set_photometric_lighting(Document& d) {
   Dictionary* root = d.get_object_as_mut<Dictionary>(d.header.named_objects_dictionary_handle);
   ASSERT_NE(root, nullptr);
@@ -51,15 +51,20 @@ Light sample_light() {
   return l;
 }
 
+// The photometric section follows the light's own flag, not the drawing's lighting units: a
+// light without it ends after the softness even in a drawing whose lighting is photometric, and a
+// light with it but no photometric data ends with one 0 bit.
 TEST(ViewAndLightRecords, LightWithAndWithoutPhotometricData) {
-  for (bool photometric : {false, true}) {
+  enum class Section : std::uint8_t { None, Empty, WithData };
+  for (Section section : {Section::None, Section::Empty, Section::WithData}) {
     for (CadVersion version : kViewVersions) {
-      SCOPED_TRACE(std::string(code_text(version)) + (photometric ? " photometric" : ""));
+      SCOPED_TRACE(std::string(code_text(version)) + " section " + std::to_string(static_cast<int>(section)));
       Document d = Document::with_version(version);
-      if (photometric) set_photometric_lighting(d);
+      // The drawing's lighting units say the opposite of the light.
+      if (section == Section::None) set_photometric_lighting(d);
       Light light = sample_light();
-      if (photometric) {
-        light.has_extended_properties = true;
+      light.has_extended_properties = section != Section::None;
+      if (section == Section::WithData) {
         LightExtendedProperties x;
         x.flag = true;
         x.file_name = "web.ies";
@@ -82,6 +87,7 @@ TEST(ViewAndLightRecords, LightWithAndWithoutPhotometricData) {
       EXPECT_EQ(back->attenuation_end, 10.0);
       EXPECT_EQ(back->shadow_map_size, 256);
       EXPECT_EQ(back->shadow_softness, 3);
+      EXPECT_EQ(back->has_extended_properties, light.has_extended_properties);
       EXPECT_EQ(back->extended_properties, light.extended_properties);
     }
   }
@@ -122,8 +128,9 @@ TEST(ViewAndLightRecords, SectionLineViewBorderAndOleFrame) {
     s.view_flags = {1, 2};
     s.symbol_flags = 3;
     s.view_real = 2.5;
-    s.counts = {7, 8, 2};
-    s.vertices = {SectionLineVertex{"A", {1, 2, 3}, 0.5, {4, 5, 6}, 1}, SectionLineVertex{"", {7, 8, 9}, 1.5, {1, 1, 1}, 0}};
+    // The segments have no count of their own: the third value is not theirs, and their flag is a byte.
+    s.counts = {7, 8, 5};
+    s.vertices = {SectionLineVertex{"A", {1, 2, 3}, 0.5, {4, 5, 6}, 3}, SectionLineVertex{"", {7, 8, 9}, 1.5, {1, 1, 1}, 0}};
     s.sync();
     const Handle sh = *d.add_entity(s);
     DrawingView v;
@@ -146,6 +153,7 @@ TEST(ViewAndLightRecords, SectionLineViewBorderAndOleFrame) {
     ASSERT_NE(s_back, nullptr);
     EXPECT_EQ(s_back->vertices, s.vertices);
     EXPECT_EQ(s_back->view_flags, s.view_flags);
+    EXPECT_EQ(s_back->counts, s.counts);
     EXPECT_EQ(s_back->symbol_flags, 3);
     EXPECT_EQ(s_back->view_real, 2.5);
     const DrawingView* v_back = r.document.get_entity_as<DrawingView>(vh);

@@ -266,6 +266,7 @@ struct BlockConnection {
 struct AngularConstraintParameterData {
   // AcDbEvalExpr
   std::int16_t value_type = 0;
+  std::int32_t leading_id = -1;  // DWG only, as EvalExpr::leading_id
   std::int32_t node_id = 0;
   std::int32_t eval_value_98 = 0;
   std::int32_t eval_value_99 = 0;

@@ -142,6 +142,12 @@ struct MLeaderContext {
   bool word_break = true;                   // DXF 295
   bool has_block = false;                   // DXF 296
   bool plane_normal_reversed = false;       // DXF 297
+  // DWG only, without a DXF group: the bit after a text content's word-break flag, and the form in
+  // which a context-data object counted its roots (a zero count, five bits, then one or two bits for
+  // zero, one or two roots).
+  bool extra_text_flag = false;
+  bool object_form = false;
+  std::uint8_t object_form_bits = 0;
 
   bool operator==(const MLeaderContext&) const = default;
 };

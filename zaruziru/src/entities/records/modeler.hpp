@@ -14,18 +14,6 @@
 
 namespace zaruziru {
 
-// The revision identifier and end marker of a modeler record from AC1027.
-struct ModelerRevision {
-  bool guid_present = false;
-  std::uint32_t guid_first = 0;
-  std::uint16_t guid_second = 0;
-  std::uint16_t guid_third = 0;
-  std::array<std::uint8_t, 8> guid_last{};
-  std::uint32_t end_marker = 0;
-
-  bool operator==(const ModelerRevision&) const = default;
-};
-
 // The layout shared by 3DSOLID, REGION, BODY and the modeler part of SURFACE.
 struct ModelerGeometry {
   std::string modeler_guid;          // DXF 2 (3DSOLID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,18 @@ struct ModelerWireframe {
   std::vector<ModelerMaterial> materials;
 
   bool operator==(const ModelerWireframe&) const = default;
+};
+
+// The revision identifier and end marker of a modeler record from AC1027.
+struct ModelerRevision {
+  bool guid_present = false;
+  std::uint32_t guid_first = 0;
+  std::uint16_t guid_second = 0;
+  std::uint16_t guid_third = 0;
+  std::array<std::uint8_t, 8> guid_last{};
+  std::uint32_t end_marker = 0;
+
+  bool operator==(const ModelerRevision&) const = default;
 };
 
 }  // namespace zaruziru

@@ -373,6 +373,8 @@ MLeaderContext convert_mleader_context(DwgMLeaderContext in) {
     branch.direction_271 = root.attachment_direction ? 1 : 0;
     out.leaders.push_back(std::move(branch));
   }
+  out.object_form = in.compact_form;
+  out.object_form_bits = in.compact_value;
   out.content_scale = in.overall_scale;
   out.content_base_point = in.content_base_point;
   out.text_height = in.text_height;
@@ -410,6 +412,7 @@ MLeaderContext convert_mleader_context(DwgMLeaderContext in) {
     out.column_flow_reversed = t.column_flow_reversed;
     out.column_heights = std::move(t.column_sizes);
     out.word_break = t.word_break;
+    out.extra_text_flag = t.further_flag;
   }
   if (in.block) {
     const DwgMLeaderBlock& b = *in.block;

@@ -96,6 +96,9 @@ PointCloudData convert_point_cloud(DwgPointCloud in) {
   out.value_42 = in.intensity_values[2];
   out.value_43 = in.intensity_values[3];
   out.further_flag = in.show_clipping;
+  out.clip_boundaries.reserve(in.clippings.size());
+  for (DwgPointCloudClipping& c : in.clippings)
+    out.clip_boundaries.push_back(PointCloudClipBoundary{c.inverted, c.type, std::move(c.vertices), c.z_min, c.z_max});
   return out;
 }
 
@@ -216,7 +219,7 @@ Light convert_light(DwgLight in) {
   l.shadow_type = in.shadow_type;
   l.shadow_map_size = in.shadow_map_size;
   l.shadow_softness = in.shadow_map_softness;
-  l.has_extended_properties = in.has_photometric_data;
+  l.has_extended_properties = in.has_photometric_section;
   if (in.photometry) {
     const DwgLightPhotometry& p = *in.photometry;
     LightExtendedProperties x;
@@ -474,25 +477,19 @@ SectionLine read_section_symbol(EntityConversion& r) {
   s.view_handle_b = reader.read_handle();
   s.view_flags[1] = d.read_bit_short_signed();
   s.symbol_flags = d.read_bit_short_signed();
-  s.counts[0] = d.read_bit_long_signed();
-  s.counts[1] = d.read_bit_long_signed();
-  const std::int32_t claimed = d.read_bit_long_signed();
-  s.counts[2] = claimed;
-  if (claimed < 0 || claimed > kMaxSectionSymbolItems) return SectionLine();
-  // Each item is at least eight bit doubles and a bit; a claim beyond the record's data is cut to it.
-  const std::size_t count = d.bounded_count(claimed, kMaxSectionSymbolItems, 8 * kMinBdBits + 1);
-  s.vertices.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::int32_t& value : s.counts) value = d.read_bit_long_signed();
+  // The segments have no count: they fill the rest of the record's data, each at least two points,
+  // a real and a byte.
+  constexpr std::int64_t kMinSegmentBits = 7 * kMinBdBits + 8;
+  while (s.vertices.size() < static_cast<std::size_t>(kMaxSectionSymbolItems) &&
+         reader.data_end - static_cast<std::int64_t>(d.position()) >= kMinSegmentBits &&
+         !reader.ran_over()) {
     SectionLineVertex v;
-    v.point.x = d.read_bit_double();
-    v.point.y = d.read_bit_double();
-    v.second_point.x = d.read_bit_double();
-    v.second_point.y = d.read_bit_double();
-    v.label = reader.read_text();
+    v.point = d.read_point3();
     v.value = d.read_bit_double();
-    v.point.z = d.read_bit_double();
-    v.second_point.z = d.read_bit_double();
-    v.flag = d.read_bit() ? 1 : 0;
+    v.label = reader.read_text();
+    v.second_point = d.read_point3();
+    v.flag = d.read_raw_char();
     s.vertices.push_back(std::move(v));
   }
   s.sync();
@@ -548,6 +545,7 @@ AngularConstraintParameterData angular_constraint_data(const dwg::BlockAngularCo
   const dwg::BlockElement& element = two_point.parameter.element;
   AngularConstraintParameterData out;
   out.value_type = element.expr.value_code;
+  out.leading_id = element.expr.first_id;
   out.node_id = element.expr.node_id;
   out.eval_value_98 = element.expr.id_98;
   out.eval_value_99 = element.expr.id_99;
@@ -717,7 +715,7 @@ void convert_class_entity(EntityConversion& r) {
       r.finish(Dimension(std::move(d)));
       return;
     }
-    case k::kLight: r.finish(convert_light(read_light(reader, r.context.photometric_lighting))); return;
+    case k::kLight: r.finish(convert_light(read_light(reader))); return;
     case k::kAcadTable: r.finish(convert_table_entity(read_table_entity(reader, f, v), v, names)); return;
     case k::kHelix: r.finish(read_helix(r)); return;
     case k::kDgnUnderlay:

@@ -34,6 +34,7 @@ constexpr ContextKindName kContextKinds[] = {
     {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", ContextDataKind::RadialDimensionLarge},
     {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", ContextDataKind::AnnotScale},
     {"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", ContextDataKind::MTextAttribute},
+    {"ACDB_OBJECTCONTEXTDATA_CLASS", ContextDataKind::Generic},
 };
 
 ContextDataKind context_kind_of(std::string_view upper_name) {
@@ -70,15 +71,15 @@ DimensionContextKind dimension_kind(DwgContextDimensionKind kind) {
   }
 }
 
-// The record keeps the dimension values in the order 10, 293, 140, 294, 298, 291, 70, 292, 71,
+// The record keeps the dimension values in the order 10, 294, 140, 293, 298, 291, 70, 292, 71,
 // 280, 295, 296, 297 of the DXF form, and the dimension's block after the scale.
 DimensionContextData convert_dimension(const DwgContextDimension& in) {
   DimensionContextData out;
   out.block = in.second_handle;
   out.text_location = in.text_location;
-  out.flag_293 = in.first_flag;
+  out.flag_294 = in.first_flag;
   out.real_140 = in.value;
-  out.flag_294 = in.flags[0];
+  out.flag_293 = in.flags[0];
   out.flag_298 = in.flags[1];
   out.flag_291 = in.flags[2];
   out.flag_70 = in.flags[3];
@@ -136,11 +137,12 @@ HatchContextData convert_hatch(const DwgContextHatchScale& in) {
   return out;
 }
 
-ContextData convert_payload(ContextDataPayload& payload) {
+ContextData convert_payload(ContextDataPayload& payload, ContextDataKind kind) {
   return std::visit(
-      [](auto& in) -> ContextData {
+      [kind](auto& in) -> ContextData {
         using T = std::decay_t<decltype(in)>;
         if constexpr (std::is_same_v<T, DwgContextAnnotScale>) {
+          if (kind == ContextDataKind::Generic) return OtherContextData{};
           return AnnotScaleContextData{};
         } else if constexpr (std::is_same_v<T, DwgContextTolerance>) {
           return FcfContextData{in.location, in.horizontal_direction};
@@ -183,7 +185,7 @@ ObjectContextData convert_context_data(DwgObjectContextData in, std::string_view
   out.class_version = in.class_version;
   out.is_default = in.is_default;
   out.scale_handle = in.scale;
-  out.data = convert_payload(in.payload);
+  out.data = convert_payload(in.payload, out.context_kind);
   return out;
 }
 

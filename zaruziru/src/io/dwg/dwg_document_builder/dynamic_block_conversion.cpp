@@ -1,11 +1,13 @@
 // Dynamic-block and solid-history records of a DWG file as the document's dynamic-block kinds, with
-// the fields the DXF reader fills for the same objects. Values the DXF form has no group for (the
-// lookup parameter's third text, the third real of move and stretch actions, the expression's first
-// id) are not kept; a value set read from DWG has no name.
+// the fields the DXF reader fills for the same objects, and the values the DXF form has no group for
+// (the lookup parameter's third text, the third offset of move and stretch actions, the
+// expression's leading id, a B-rep node's revision fields); a value set read from DWG has no name.
 #include "io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 
 #include <algorithm>
 #include <utility>
+
+#include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 
 namespace zaruziru {
 
@@ -17,6 +19,7 @@ using Form = EvalGraphForm;
 
 EvalExpr convert_expr(const dwg::EvalExpr& in) {
   EvalExpr out;
+  out.leading_id = in.first_id;
   out.node_id = in.node_id;
   out.value_type = in.value_code;
   std::visit([&out](const auto& v) { out.value = v; }, in.value);
@@ -214,7 +217,7 @@ DynamicBlockData convert_parameter_form(const dwg::BlockBasePointParameter& in) 
 }
 
 DynamicBlockData convert_parameter_form(const dwg::BlockLookupParameter& in) {
-  return BlockLookupParameter{convert_1pt(in.one_point), in.value_94, in.text_303, in.text_304};
+  return BlockLookupParameter{convert_1pt(in.one_point), in.value_94, in.text_303, in.text_304, in.text};
 }
 
 DynamicBlockData convert_parameter_form(const dwg::BlockUserParameter& in) {
@@ -274,7 +277,7 @@ DynamicBlockData convert_parameter_form(const dwg::BlockParamDependencyBody& in)
 
 DynamicBlockData convert_action_form(const dwg::BlockMoveAction& in) {
   return BlockMoveAction{convert_action(in.action), {convert_pair(in.first_pair), convert_pair(in.second_pair)},
-                         in.value_140, in.value_141};
+                         in.value_140, in.value_141, in.third_value};
 }
 
 DynamicBlockData convert_action_form(const dwg::BlockFlipAction& in) {
@@ -319,6 +322,7 @@ DynamicBlockData convert_action_form(const dwg::BlockStretchAction& in) {
     out.node_entries.push_back(StretchNodeEntry{e.code, e.indexes});
   out.value_140 = in.values[0];
   out.value_141 = in.values[1];
+  out.third_offset = in.values[2];
   return out;
 }
 
@@ -443,6 +447,7 @@ DynamicBlockData convert_history_form(const dwg::ShBoolean& in) {
 // such.
 DynamicBlockData convert_history_form(const dwg::ShBrep& in) {
   auto out = node_kind<ShBrep>(in);
+  out.revision = convert_modeler_revision(in.revision);
   if (!in.solid) return out;
   if (!in.solid->sat_text.empty()) {
     out.acis.sat_text = normalize_sat_text(in.solid->sat_text);

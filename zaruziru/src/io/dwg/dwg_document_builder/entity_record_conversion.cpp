@@ -285,7 +285,7 @@ template <class T>
 T modeler_entity(EntityConversion& r) {
   T entity;
   entity.modeler = convert_modeler_geometry(
-      read_modeler_geometry(r.reader, r.family(), r.version(), r.common.has_ds_data, false));
+      read_modeler_geometry(r.reader, r.family(), r.version(), r.common.has_ds_data, false, false));
   const bool history = r.family() >= 3 && (std::is_same_v<T, Solid3D> || (std::is_same_v<T, Body> && !r.common.has_ds_data));
   if (history) {
     const Handle h = r.reader.read_handle();

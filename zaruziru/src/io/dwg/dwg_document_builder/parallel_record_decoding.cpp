@@ -8,11 +8,9 @@
 #include <fmt/format.h>
 #include <unordered_map>
 
-#include "document/unicode_text.hpp"
 #include "io/dwg/dwg_document_builder/build_notes.hpp"
 #include "io/dwg/dwg_document_builder/decode_record.hpp"
 #include "io/dwg/dwg_document_builder/table_record_pass.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_objects.hpp"
 
 namespace zaruziru {
 
@@ -57,35 +55,6 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
     }
   }
   return batch;
-}
-
-bool read_photometric_lighting(const DwgBuildState& state) {
-  std::vector<DwgDictionaryEntry> dictionary_entries;
-  std::unordered_map<Handle, std::string> values;
-  for (std::size_t i = 0; i < state.catalog.size(); ++i) {
-    if (state.catalog[i].kind != k::kDictionary && state.catalog[i].kind != k::kDictionaryVar) continue;
-    const CatalogEntry entry = state.fresh_handles.entry(state.catalog, i);
-    auto frame = DwgObjectReader::read_record_frame(state.section, static_cast<std::int64_t>(entry.offset));
-    if (!frame) continue;  // reported by the decoding
-    try {
-      DwgObjectReader& r = frame->reader;
-      const DwgObjectCommon common = r.read_common_object_data(state.section, entry.kind);
-      if (entry.kind == k::kDictionary) {
-        DwgDictionary dictionary = read_dictionary(r, state.version_family);
-        for (auto& e : dictionary.entries) dictionary_entries.push_back(std::move(e));
-      } else {
-        values[entry.handle_for(common.handle)] = read_dictionary_var(r).value;
-      }
-    } catch (...) {
-      // The decoding reads the record again and reports it.
-    }
-  }
-  if (values.empty()) return false;
-  for (const DwgDictionaryEntry& e : dictionary_entries) {
-    if (!ascii_iequals(e.name, "LIGHTINGUNITS")) continue;
-    if (auto value = values.find(e.object); value != values.end() && value->second == "2") return true;
-  }
-  return false;
 }
 
 namespace {
@@ -180,7 +149,6 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
   const CatalogSlices slicing = cut_into_slices(catalog);
   const std::size_t n = slicing.total;
 
-  const bool photometric = read_photometric_lighting(state);
   document.reserve_entities(document.entities.size() + n);
 
   const BuildTimer timer;
@@ -191,7 +159,6 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
                                     state.section.version,
                                     state.names,
                                     state.classes,
-                                    photometric,
                                     document.header.model_space_block_handle,
                                     document.header.paper_space_block_handle};
   double decode_ms = 0.0;

@@ -22,10 +22,6 @@ inline constexpr std::size_t kWindowRecordsPerThread = 2048;
 RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const LocatedRecord> slice,
                                          std::size_t first, const FreshHandles& fresh);
 
-// Whether some DICTIONARY entry named LIGHTINGUNITS (ASCII case ignored) names a DICTIONARYVAR
-// record whose value is exactly "2". Reads the records of those two kinds on the calling thread.
-bool read_photometric_lighting(const DwgBuildState& state);
-
 // Pours one batch into the document and the builder's pending pieces, and notes its failures.
 void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeBatch& batch);
 

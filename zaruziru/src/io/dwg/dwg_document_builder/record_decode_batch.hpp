@@ -112,8 +112,6 @@ struct RecordDecodeContext {
   CadVersion version = CadVersion::Unknown;
   const TableNameMaps& names;
   const ClassMaps& classes;
-  // LIGHTINGUNITS is "2": LIGHT records carry photometric data.
-  bool photometric_lighting = false;
   Handle model_space;
   Handle paper_space;
 };

@@ -256,7 +256,7 @@ struct AssocFields {
   void operator()(const AssocAsmbodyActionParam& p) const {
     single(p);
     static const ModelerWireframe kAbsent;
-    if (write_object_acis_block(w, p.body, p.wireframe ? *p.wireframe : kAbsent, owner, "an associative body parameter"))
+    if (write_object_acis_block(w, p.body, p.wireframe ? *p.wireframe : kAbsent, p.revision))
       h().write_handle(4, p.body_handle);
   }
   // The curve code is followed by the curve's geometry: the geometry read with the parameter, or,

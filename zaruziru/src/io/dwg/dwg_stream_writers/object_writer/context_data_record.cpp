@@ -30,11 +30,15 @@ void write_columns(BitWriter& d, const std::optional<ContextTextColumns>& column
 }
 
 // The document keeps the x direction as the context's location and the insertion point as its
-// direction (the DXF form's 10 and 11).
-void write_mtext_frame(BitWriter& d, const MTextContextData& m) {
+// direction (the DXF form's 10 and 11). A context record of its own holds the direction first; the
+// text embedded in an attribute's context holds the insertion point first.
+enum class FrameOrder : std::uint8_t { DirectionFirst, InsertionFirst };
+
+void write_mtext_frame(BitWriter& d, const MTextContextData& m, FrameOrder order) {
   d.write_bit_long(m.attachment);
-  d.write_3bit_double(m.location);
-  d.write_3bit_double(m.direction);
+  const bool direction_first = order == FrameOrder::DirectionFirst;
+  d.write_3bit_double(direction_first ? m.location : m.direction);
+  d.write_3bit_double(direction_first ? m.direction : m.location);
   d.write_bit_double(m.defined_width);
   d.write_bit_double(m.defined_height);
   d.write_bit_double(m.extents_width);
@@ -46,8 +50,8 @@ void write_text_part(BitWriter& d, std::int16_t horizontal_mode, double rotation
                      const Vector2& alignment) {
   d.write_bit_short(horizontal_mode);
   d.write_bit_double(rotation_radians);
-  d.write_raw_point2(alignment.x, alignment.y);
   d.write_raw_point2(insertion.x, insertion.y);
+  d.write_raw_point2(alignment.x, alignment.y);
 }
 
 void write_hatch_part(BitWriter& d, const HatchContextData& h) {
@@ -73,25 +77,29 @@ bool has_second_point(DimensionContextKind kind) {
          kind == DimensionContextKind::Ordinate;
 }
 
-// A multileader context in a context-data object: a context without roots counts them in the
-// compact form readers expect there (a zero count, five flag bits, then 0 and 0 for none).
+// A multileader context in a context-data object. The object form counts its roots as a zero
+// count, its five bits, then 1 for two roots, or 0 and then 1 for one or 0 for none; a context
+// without roots always takes that form, as readers expect it there. A context read with a count of
+// its own, or with more roots than the object form can count, keeps the count.
 void write_object_form_context(DwgObjectWriter& w, const MLeaderContext& c) {
-  if (!c.leaders.empty()) {
+  const std::size_t roots = c.leaders.size();
+  if (roots > 2 || (roots > 0 && !c.object_form)) {
     write_multileader_context(w, c);
     return;
   }
   BitWriter& d = w.record().data;
   d.write_bit_long(0);
-  for (int i = 0; i < 5; ++i) d.write_bit(false);
-  d.write_bit(false);
-  d.write_bit(false);
+  for (int i = 0; i < 5; ++i) d.write_bit(((c.object_form_bits >> i) & 1u) != 0);
+  d.write_bit(roots == 2);
+  if (roots < 2) d.write_bit(roots == 1);
   write_multileader_context_after_count(w, c);
 }
 
 }  // namespace
 
+// A generic context is the head alone; any other kind needs the values of its tail.
 bool context_data_writable(const ObjectContextData& context) {
-  return !std::holds_alternative<OtherContextData>(context.data) && context.context_kind != ContextDataKind::Generic;
+  return context.context_kind == ContextDataKind::Generic || !std::holds_alternative<OtherContextData>(context.data);
 }
 
 void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
@@ -100,6 +108,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
   d.write_bit_short(c.class_version);
   d.write_bit(c.is_default);
   h.write_handle(5, c.scale_handle);
+  if (c.context_kind == ContextDataKind::Generic) return;
   std::visit(
       [&](const auto& in) {
         using T = std::decay_t<decltype(in)>;
@@ -109,7 +118,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
         } else if constexpr (std::is_same_v<T, TextContextData>) {
           write_text_part(d, in.horizontal_mode, in.rotation * kRadiansPerDegree, in.insertion_point, in.alignment_point);
         } else if constexpr (std::is_same_v<T, MTextContextData>) {
-          write_mtext_frame(d, in);
+          write_mtext_frame(d, in, FrameOrder::DirectionFirst);
         } else if constexpr (std::is_same_v<T, BlockReferenceContextData>) {
           d.write_bit_double(in.rotation * kRadiansPerDegree);
           d.write_3bit_double(in.insertion_point);
@@ -123,9 +132,9 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
           d.write_3bit_double(in.point_13);
         } else if constexpr (std::is_same_v<T, DimensionContextData>) {
           d.write_raw_point2(in.text_location.x, in.text_location.y);
-          d.write_bit(in.flag_293);
+          d.write_bit(in.flag_294);
           d.write_bit_double(in.real_140);
-          for (bool f : {in.flag_294, in.flag_298, in.flag_291, in.flag_70, in.flag_292, in.flag_71}) d.write_bit(f);
+          for (bool f : {in.flag_293, in.flag_298, in.flag_291, in.flag_70, in.flag_292, in.flag_71}) d.write_bit(f);
           d.write_byte(in.byte_280);
           for (bool f : {in.flag_295, in.flag_296, in.flag_297}) d.write_bit(f);
           d.write_3bit_double(in.first_point);
@@ -144,7 +153,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
             if (w.version() >= CadVersion::AC1027) d.write_bit(m.data_storage_flag);
             d.write_bit_short(m.class_version);
             d.write_bit(m.is_default);
-            write_mtext_frame(d, m.text);
+            write_mtext_frame(d, m.text, FrameOrder::InsertionFirst);
             h.write_handle(4, m.owner_handle);
             for (Handle reactor : m.reactors) h.write_handle(4, reactor);
             if (m.xdictionary_handle) h.write_handle(3, *m.xdictionary_handle);

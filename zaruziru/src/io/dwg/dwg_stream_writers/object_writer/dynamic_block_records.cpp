@@ -53,13 +53,13 @@ void write_eval_value(DwgObjectWriter& w, std::int16_t code, const Value& value,
   }
 }
 
-// An expression: its node id (the record's leading id and its trailing one are the same node),
-// the two ids of 98 and 99, the value's type code and the value.
+// An expression: the leading id, the two ids of 98 and 99, the value's type code, the value and
+// the node id.
 template <class Value>
-void write_eval_expr(DwgObjectWriter& w, std::int32_t node_id, std::int32_t id_98, std::int32_t id_99,
-                     std::int16_t code, const Value& value, Handle owner) {
+void write_eval_expr(DwgObjectWriter& w, std::int32_t leading_id, std::int32_t node_id, std::int32_t id_98,
+                     std::int32_t id_99, std::int16_t code, const Value& value, Handle owner) {
   BitWriter& d = w.record().data;
-  d.write_bit_long(node_id);
+  d.write_bit_long(leading_id);
   d.write_bit_long(id_98);
   d.write_bit_long(id_99);
   d.write_bit_short(code);
@@ -78,7 +78,7 @@ void write_block_element_tail(DwgObjectWriter& w, std::string_view name, std::in
 
 void write_block_element(DwgObjectWriter& w, const BlockElement& e, Handle owner) {
   const EvalExpr& x = e.eval_expr;
-  write_eval_expr(w, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
+  write_eval_expr(w, x.leading_id, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
   write_block_element_tail(w, e.name, e.value_98, e.value_99, e.value_1071, owner);
 }
 
@@ -240,10 +240,9 @@ void write_stretch_action(DwgObjectWriter& w, const BlockStretchAction& a, Handl
     d.write_bit_short(static_cast<std::int16_t>(e.indices.size()));
     for (std::int32_t i : e.indices) d.write_bit_long(i);
   }
-  // The third offset has no place in the document.
   d.write_bit_double(a.value_140);
   d.write_bit_double(a.value_141);
-  d.write_bit_double(0.0);
+  d.write_bit_double(a.third_offset);
 }
 
 void write_polar_stretch_action(DwgObjectWriter& w, const BlockPolarStretchAction& a, Handle owner) {
@@ -305,11 +304,11 @@ struct MemberTail {
   }
   void operator()(const DynamicBlockProxyNode& n) const {
     const EvalExpr& x = n.expr;
-    write_eval_expr(w, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
+    write_eval_expr(w, x.leading_id, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
   }
   void operator()(const BlockGripExpr& g) const {
     const EvalExpr& x = g.eval_expr;
-    write_eval_expr(w, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
+    write_eval_expr(w, x.leading_id, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
     w.record().data.write_bit_long(g.value_91);
     w.write_text(g.name, owner);
   }
@@ -354,8 +353,7 @@ struct MemberTail {
     w.record().data.write_bit_long(p.value_94);
     w.write_text(p.text_303, owner);
     w.write_text(p.text_304, owner);
-    // The third text has no place in the document.
-    w.write_text("", owner);
+    w.write_text(p.third_text, owner);
   }
   void operator()(const BlockPointParameter& p) const {
     write_block_1pt_parameter(w, p.one_point, owner);
@@ -424,8 +422,7 @@ struct MemberTail {
     write_connections_fixed(w, a.connections, 2, owner);
     w.record().data.write_bit_double(a.value_140);
     w.record().data.write_bit_double(a.value_141);
-    // The third offset has no place in the document.
-    w.record().data.write_bit_double(0.0);
+    w.record().data.write_bit_double(a.third_offset);
   }
   void operator()(const BlockFlipAction& a) const {
     write_block_action(w, a.action, owner);
@@ -458,7 +455,7 @@ struct MemberTail {
 }  // namespace
 
 void write_eval_expr(DwgObjectWriter& w, const EvalExpr& x, Handle owner) {
-  write_eval_expr(w, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
+  write_eval_expr(w, x.leading_id, x.node_id, x.value_98, x.value_99, x.value_type, x.value, owner);
 }
 
 bool dynamic_block_object_gives_record(const DynamicBlockObject& object) {
@@ -495,7 +492,7 @@ void write_visibility_parameter_body(DwgObjectWriter& w, const VisibilityParamet
 void write_angular_constraint_entity_body(DwgObjectWriter& w, const AngularConstraintParameterData& p, Handle owner) {
   BitWriter& d = w.record().data;
   // The two-point parameter.
-  write_eval_expr(w, p.node_id, p.eval_value_98, p.eval_value_99, p.value_type, p.value, owner);
+  write_eval_expr(w, p.leading_id, p.node_id, p.eval_value_98, p.eval_value_99, p.value_type, p.value, owner);
   write_block_element_tail(w, p.element_name, p.element_value_98, p.element_value_99, p.element_value_1071, owner);
   d.write_bit(p.show_properties);
   d.write_bit(p.chain_actions);

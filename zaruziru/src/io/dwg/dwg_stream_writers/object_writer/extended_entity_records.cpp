@@ -117,6 +117,27 @@ void write_position_marker(DwgObjectWriter& w, const PositionMarkerData& m, Hand
   write_embedded_mtext(w, label);
 }
 
+// A polygon boundary counts its points; any other holds its two corners, and a box its z range too.
+void write_point_cloud_clip_boundaries(BitWriter& d, const std::vector<PointCloudClipBoundary>& boundaries) {
+  constexpr std::int16_t kBox = 1;
+  constexpr std::int16_t kPolygon = 3;
+  d.write_bit_long(static_cast<std::int32_t>(boundaries.size()));
+  for (const PointCloudClipBoundary& b : boundaries) {
+    d.write_bit(b.inverted);
+    d.write_bit_short(b.type);
+    if (b.type == kPolygon) d.write_bit_long(static_cast<std::int32_t>(b.vertices.size()));
+    const std::size_t count = b.type == kPolygon ? b.vertices.size() : 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Vector2 v = i < b.vertices.size() ? b.vertices[i] : Vector2{};
+      d.write_raw_point2(v.x, v.y);
+    }
+    if (b.type == kBox) {
+      d.write_bit_double(b.z_min);
+      d.write_bit_double(b.z_max);
+    }
+  }
+}
+
 void write_point_cloud(DwgObjectWriter& w, const PointCloudData& p, Handle owner) {
   BitWriter& d = w.record().data;
   d.write_bit_short(p.flags_70);
@@ -143,7 +164,7 @@ void write_point_cloud(DwgObjectWriter& w, const PointCloudData& p, Handle owner
   d.write_bit_short(p.flags_71);
   for (double v : {p.value_40, p.value_41, p.value_42, p.value_43}) d.write_bit_double(v);
   d.write_bit(p.further_flag);
-  d.write_bit_long(0);  // clip boundaries: the document keeps none
+  write_point_cloud_clip_boundaries(d, p.clip_boundaries);
 }
 
 void write_point_cloud_ex(DwgObjectWriter& w, const PointCloudExData& p, Handle owner) {

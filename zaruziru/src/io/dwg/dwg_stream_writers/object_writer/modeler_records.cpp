@@ -169,8 +169,8 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
       d.write_bit_short(kSabForm);
       d.write_bytes(a.sab_bytes);
       if (w.family() >= 3) {
-        write_wireframe(w, m);
-        write_trailing_block(w, m);
+        // From AC1027 (object records only) the trailing bit follows a full wireframe alone.
+        if (write_wireframe(w, m) || w.version() < CadVersion::AC1027) write_trailing_block(w, m);
         d.write_bit_long(static_cast<std::int32_t>(m.materials.size()));
         for (const ModelerMaterial& material : m.materials) {
           d.write_bit_long(static_cast<std::int32_t>(material.index));
@@ -194,17 +194,18 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
     }
   }
   if (!materials_written) {
-    write_wireframe(w, m);
-    write_trailing_block(w, m);
+    if (write_wireframe(w, m) || w.version() < CadVersion::AC1027) write_trailing_block(w, m);
     if (w.family() >= 3) d.write_bit_long(0);
   }
+  if (w.version() >= CadVersion::AC1027) write_revision(d, m.revision);
 }
 
 }  // namespace
 
-bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const ModelerWireframe& wireframe, Handle owner,
-                             std::string_view record) {
+bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const ModelerWireframe& wireframe,
+                             const ModelerRevision& revision) {
   ModelerGeometry m;
+  m.acis = acis;
   m.wireframe_present = wireframe.present;
   m.point_present = wireframe.point_present;
   m.wireframe_point = wireframe.point;
@@ -213,19 +214,9 @@ bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const Mod
   m.wires = wireframe.wires;
   m.silhouettes = wireframe.silhouettes;
   m.materials = wireframe.materials;
-  if (w.version() < CadVersion::AC1027) {
-    m.acis = acis;
-    write_acis_block(w, m);
-    return has_acis_data(acis) && sab_is_primary(acis);
-  }
-  // From AC1027 the ACIS data of a record lives in the data-storage section, which keeps none for
-  // such an object: the block is the wireframe, no materials and the revision fields.
-  if (has_acis_data(acis)) w.note(owner, fmt::format("{}'s ACIS data has no place from AC1027 and was left out", record));
-  BitWriter& d = w.record().data;
-  if (write_wireframe(w, m)) d.write_bit(true);  // no trailing block
-  d.write_bit_long(0);
-  write_revision(d, m.revision);
-  return false;
+  m.revision = revision;
+  write_acis_block(w, m);
+  return has_acis_data(acis) && sab_is_primary(acis);
 }
 
 std::vector<std::uint8_t> record_sat_bytes(std::string_view sat_text) {

@@ -23,11 +23,11 @@ std::optional<std::vector<std::uint8_t>> sab_bytes_for_data_store(const AcisData
 std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, const AnyEntity& entity,
                                                            const ModelerGeometry& m, std::uint16_t type);
 // The ACIS block of an object that carries ACIS data (a B-rep history node, an associative body
-// parameter): before AC1027 as a modeler record holds it, with the object's wireframe; from AC1027
-// the wireframe without the data (a note naming `owner`, described as `record`, tells when there was
-// some). Gives whether the data went in as SAB bytes.
-bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const ModelerWireframe& wireframe, Handle owner,
-                             std::string_view record);
+// parameter): the data in the record in every version, as a modeler record before AC1027 holds it,
+// with the object's wireframe; from AC1027 the trailing bit only after a full wireframe, and the
+// revision fields at the end. Gives whether the data went in as SAB bytes.
+bool write_object_acis_block(DwgObjectWriter& w, const AcisData& acis, const ModelerWireframe& wireframe,
+                             const ModelerRevision& revision);
 // The record of a 3DSOLID, REGION or BODY.
 void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& modeler);
 

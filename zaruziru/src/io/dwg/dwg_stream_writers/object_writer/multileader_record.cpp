@@ -100,7 +100,7 @@ void write_text_content(DwgObjectWriter& w, const MLeaderContext& c) {
   d.write_bit_long(static_cast<std::int32_t>(c.column_heights.size()));
   for (double height : c.column_heights) d.write_bit_double(height);
   d.write_bit(c.word_break);
-  d.write_bit(false);
+  d.write_bit(c.extra_text_flag);
 }
 
 void write_block_content(DwgObjectWriter& w, const MLeaderContext& c) {

@@ -383,7 +383,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     case ObjectKind::ObjectContextData: {
       const auto& context = *object.get_if<ObjectContextData>();
       if (!context_data_writable(context)) {
-        note(object.handle, "ObjectContextData objects of the generic kind are not written to DWG");
+        note(object.handle, "ObjectContextData objects without the values of their kind are not written to DWG");
         return;
       }
       head(class_number(context.dxf_name()).value_or(0));

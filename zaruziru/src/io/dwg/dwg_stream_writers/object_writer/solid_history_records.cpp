@@ -107,7 +107,7 @@ struct HistoryTail {
   }
   void operator()(const ShBrep& b) const {
     write_node_head(w, b, owner);
-    write_object_acis_block(w, b.acis, ModelerWireframe{}, owner, "a B-rep history node");
+    write_object_acis_block(w, b.acis, ModelerWireframe{}, b.revision);
   }
   void entity(const std::optional<ShEmbeddedEntity>& e) const {
     static const ShEmbeddedEntity kNone;

@@ -2,28 +2,9 @@
 // DRAWINGVIEW (the view border), OLE2FRAME and a free-standing SEQEND.
 #include "io/dwg/dwg_stream_writers/object_writer/view_light_records.hpp"
 
-#include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
-
-namespace {
-
-// The dictionary variable that says whether lights carry photometric data ("2": they do).
-bool photometric_lighting(const DwgObjectWriter& w) {
-  const Document& d = w.document();
-  for (const auto& [h, object] : d.objects) {
-    const auto* dict = object->get_if<Dictionary>();
-    if (!dict) continue;
-    for (const NamedHandle& e : dict->entries) {
-      if (!ascii_iequals(e.name, "LIGHTINGUNITS")) continue;
-      if (const auto* var = d.get_object_as<DictionaryVar>(e.handle); var && var->value == "2") return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 void write_light_body(DwgObjectWriter& w, const Light& l) {
   BitWriter& d = w.record().data;
@@ -46,10 +27,9 @@ void write_light_body(DwgObjectWriter& w, const Light& l) {
   d.write_bit_long(l.shadow_type);
   d.write_bit_short(l.shadow_map_size);
   d.write_byte(l.shadow_softness);
-  // The photometric part exists in drawings whose lighting units say so; readers decide by the same
-  // variable.
-  if (!photometric_lighting(w)) return;
-  const bool present = l.has_extended_properties && l.extended_properties.has_value();
+  // The photometric section is the light's own; without it the record ends here.
+  if (!l.has_extended_properties) return;
+  const bool present = l.extended_properties.has_value();
   d.write_bit(present);
   if (!present) return;
   const LightExtendedProperties& x = *l.extended_properties;
@@ -83,19 +63,14 @@ void write_section_line_body(DwgObjectWriter& w, const SectionLine& s) {
   h.write_handle(4, s.view_handle_b);
   d.write_bit_short(s.view_flags[1]);
   d.write_bit_short(s.symbol_flags);
-  d.write_bit_long(s.counts[0]);
-  d.write_bit_long(s.counts[1]);
-  d.write_bit_long(static_cast<std::int32_t>(s.vertices.size()));
+  for (std::int32_t value : s.counts) d.write_bit_long(value);
+  // The segments follow without a count of their own.
   for (const SectionLineVertex& v : s.vertices) {
-    d.write_bit_double(v.point.x);
-    d.write_bit_double(v.point.y);
-    d.write_bit_double(v.second_point.x);
-    d.write_bit_double(v.second_point.y);
-    w.write_text(v.label, s.handle());
+    d.write_3bit_double(v.point);
     d.write_bit_double(v.value);
-    d.write_bit_double(v.point.z);
-    d.write_bit_double(v.second_point.z);
-    d.write_bit(v.flag != 0);
+    w.write_text(v.label, s.handle());
+    d.write_3bit_double(v.second_point);
+    d.write_byte(v.flag);
   }
 }
 

@@ -88,6 +88,7 @@ constexpr ObjectDispatchRow kExactRows[] = {
     {"ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
+    {"ACDB_OBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
     {"ACDB_RADIMOBJECTCONTEXTDATA_CLASS", read_object_context_data_record},
@@ -125,7 +126,7 @@ constexpr bool names_unique(const Name (&rows)[N], const std::array<std::uint16_
   return true;
 }
 
-static_assert(std::size(kExactRows) == 44 + 16, "named kinds and context data");
+static_assert(std::size(kExactRows) == 44 + 17, "named kinds and context data");
 static_assert(names_unique(kExactRows, kExactOrder, row_name), "every exact name has one row");
 
 template <std::size_t N, class Name>

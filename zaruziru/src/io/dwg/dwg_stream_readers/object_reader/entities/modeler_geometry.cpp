@@ -220,11 +220,12 @@ DwgModelerWire read_modeler_wire(DwgObjectReader& r, CadVersion version) {
 }
 
 DwgModelerGeometryData read_modeler_geometry(DwgObjectReader& r, std::uint8_t /*family*/, CadVersion version,
-                                             bool data_storage, bool second_payload) {
+                                             bool data_storage, bool second_payload, bool object_record) {
   DwgModelerGeometryData m;
   const bool from_ac1027 = version >= CadVersion::AC1027;
-  // From AC1027 the modeler data always lives in the data-storage section, or nowhere.
-  m.empty = from_ac1027 ? !data_storage : r.data.read_bit();
+  // From AC1027 the modeler data of an entity always lives in the data-storage section, or nowhere;
+  // an object record keeps its own.
+  m.empty = from_ac1027 && !object_record ? !data_storage : r.data.read_bit();
   if (from_ac1027 && data_storage) {
     m.format_version = kSabFormat;
     m.binary = true;

@@ -108,10 +108,12 @@ struct DwgModelerGeometryData {
 
 // Reads the modeler part that follows the common entity data. `data_storage`: the has-DS-data flag
 // of the common data (the modeler data then lives in the drawing's data-storage section);
-// `second_payload`: try the further payload (surfaces only). The history handle that 3DSOLID and
-// BODY records carry after this part is left to the caller.
+// `second_payload`: try the further payload (surfaces only); `object_record`: the part of an
+// object record (a history node, an associative body parameter), which holds its modeler data in
+// the record in every version. The history handle that 3DSOLID and BODY records carry after this
+// part is left to the caller.
 DwgModelerGeometryData read_modeler_geometry(DwgObjectReader& r, std::uint8_t family, CadVersion version,
-                                             bool data_storage, bool second_payload);
+                                             bool data_storage, bool second_payload, bool object_record);
 
 DwgModelerWire read_modeler_wire(DwgObjectReader& r, CadVersion version);
 

@@ -69,7 +69,7 @@ DwgGeoPositionMarker read_geo_position_marker(DwgObjectReader& r, CadVersion ver
   return m;
 }
 
-DwgLight read_light(DwgObjectReader& r, bool photometric) {
+DwgLight read_light(DwgObjectReader& r) {
   DwgLight l;
   l.version = r.data.read_bit_long_signed();
   l.name = r.read_text();
@@ -90,7 +90,10 @@ DwgLight read_light(DwgObjectReader& r, bool photometric) {
   l.shadow_type = r.data.read_bit_long_signed();
   l.shadow_map_size = r.data.read_bit_short_signed();
   l.shadow_map_softness = r.data.read_raw_char();
-  if (!photometric) return l;
+  // The photometric section is the light's own: a record that has it holds data bits after the
+  // softness, one without it ends there.
+  if (r.data.position() >= r.data_end) return l;
+  l.has_photometric_section = true;
   l.has_photometric_data = r.data.read_bit();
   if (l.has_photometric_data) l.photometry = read_photometry(r);
   return l;

@@ -2,7 +2,7 @@
 
 // Class records that place non-geometric things in a drawing: section planes (SECTIONOBJECT),
 // geographic position markers, lights and coordination models. The layouts are the same in every
-// version; only the light's photometric block depends on a flag of the drawing.
+// version; a light's photometric block is there when its record holds it.
 
 #include <array>
 #include <cstdint>
@@ -90,7 +90,8 @@ struct DwgLight {
   std::int32_t shadow_type = 0;  // DXF 73
   std::int16_t shadow_map_size = 0;  // DXF 91
   std::uint8_t shadow_map_softness = 0;  // DXF 280
-  bool has_photometric_data = false;  // DXF 295; read only in drawings with photometric lighting
+  bool has_photometric_section = false;  // DXF 295 is present
+  bool has_photometric_data = false;     // DXF 295's value
   std::optional<DwgLightPhotometry> photometry;
 
   bool operator==(const DwgLight&) const = default;
@@ -110,8 +111,8 @@ DwgSectionObject read_section_object(DwgObjectReader& r);
 // `version` is handed on to the embedded text reader.
 DwgGeoPositionMarker read_geo_position_marker(DwgObjectReader& r, CadVersion version);
 
-// `photometric`: the drawing's LIGHTINGUNITS is "2"; only then may the record carry photometric data.
-DwgLight read_light(DwgObjectReader& r, bool photometric);
+// The photometric section is read when the record's data goes on after the shadow map softness.
+DwgLight read_light(DwgObjectReader& r);
 
 DwgCoordinationModel read_coordination_model(DwgObjectReader& r);
 

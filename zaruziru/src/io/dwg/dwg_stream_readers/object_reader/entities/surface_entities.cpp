@@ -174,7 +174,7 @@ DwgSurface read_surface(DwgObjectReader& r, std::uint8_t family, CadVersion vers
                         std::uint8_t kind) {
   DwgSurface s;
   s.kind = kind;
-  s.modeler = read_modeler_geometry(r, family, version, data_storage, true);
+  s.modeler = read_modeler_geometry(r, family, version, data_storage, true, false);
   const bool has_format_version =
       kind == surface_kind::kLofted || kind == surface_kind::kRevolved || kind == surface_kind::kSwept;
   if (version >= CadVersion::AC1021 && has_format_version) s.modeler_format_version = r.data.read_bit_short_signed();

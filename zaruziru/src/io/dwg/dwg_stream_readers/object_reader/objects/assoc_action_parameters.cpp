@@ -126,7 +126,7 @@ AssocVertexActionParam read_assoc_vertex_param(DwgObjectReader& r, CadVersion ve
 AssocAsmbodyActionParam read_assoc_asm_body_param(DwgObjectReader& r, std::uint8_t family, CadVersion version,
                                                   dwg::AsmBodyParamRest& rest) {
   auto p = read_assoc_dependency_param<AssocAsmbodyActionParam>(r, version);
-  rest.modeler = read_modeler_geometry(r, family, version, false, false);
+  rest.modeler = read_modeler_geometry(r, family, version, false, false, true);
   if (rest.modeler.format_version >= 2) rest.handle = r.read_handle();
   p.body.sat_text = rest.modeler.sat_text;
   p.body.sab_bytes = rest.modeler.sab_bytes;

@@ -20,7 +20,8 @@ constexpr std::uint32_t kMinPatternLineBits = 5 * kMinBdBits + kMinBsBits;
 constexpr std::int32_t kColumnsWithHeights = 2;
 
 enum class ContextClass : std::uint8_t {
-  Tolerance, Text, MText, BlockReference, Leader, Dimension, MLeader, AnnotScale, MTextAttribute, HatchScale, HatchView
+  Tolerance, Text, MText, BlockReference, Leader, Dimension, MLeader, AnnotScale, MTextAttribute, HatchScale, HatchView,
+  Generic
 };
 
 struct ContextClassRow {
@@ -46,6 +47,7 @@ constexpr ContextClassRow kClasses[] = {
     {"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", ContextClass::MTextAttribute},
     {"ACDB_HATCHSCALECONTEXTDATA_CLASS", ContextClass::HatchScale},
     {"ACDB_HATCHVIEWCONTEXTDATA_CLASS", ContextClass::HatchView},
+    {"ACDB_OBJECTCONTEXTDATA_CLASS", ContextClass::Generic},
 };
 
 const ContextClassRow* find_class(std::string_view upper_name) {
@@ -75,11 +77,20 @@ std::optional<DwgContextColumns> read_columns(DwgObjectReader& r) {
   return c;
 }
 
-DwgContextMText read_mtext_frame(DwgObjectReader& r) {
+// The frame of a multi-line text context: the record of its own holds the x direction before the
+// insertion point; the text embedded in an attribute's context holds the insertion point first.
+enum class FrameOrder : std::uint8_t { DirectionFirst, InsertionFirst };
+
+DwgContextMText read_mtext_frame(DwgObjectReader& r, FrameOrder order) {
   DwgContextMText m;
   m.attachment = r.data.read_bit_long_signed();
-  m.x_direction = r.data.read_point3();
-  m.insertion_point = r.data.read_point3();
+  if (order == FrameOrder::DirectionFirst) {
+    m.x_direction = r.data.read_point3();
+    m.insertion_point = r.data.read_point3();
+  } else {
+    m.insertion_point = r.data.read_point3();
+    m.x_direction = r.data.read_point3();
+  }
   m.defined_width = r.data.read_bit_double();
   m.defined_height = r.data.read_bit_double();
   m.extents_width = r.data.read_bit_double();
@@ -92,8 +103,8 @@ DwgContextText read_text_context(BitReader& data) {
   DwgContextText t;
   t.horizontal_mode = data.read_bit_short_signed();
   t.rotation = data.read_bit_double();
-  t.alignment_point = data.read_raw_point2();
   t.insertion_point = data.read_raw_point2();
+  t.alignment_point = data.read_raw_point2();
   return t;
 }
 
@@ -139,7 +150,7 @@ DwgContextEmbeddedText read_embedded_text(DwgObjectReader& r, CadVersion version
   if (version >= CadVersion::AC1027) e.second_flag = r.data.read_bit();
   e.value = r.data.read_bit_short_signed();
   e.third_flag = r.data.read_bit();
-  e.frame = read_mtext_frame(r);
+  e.frame = read_mtext_frame(r, FrameOrder::InsertionFirst);
   return e;
 }
 
@@ -156,8 +167,8 @@ DwgContextMTextAttribute read_mtext_attribute(DwgObjectReader& r, CadVersion ver
   DwgContextMTextAttribute a;
   a.horizontal_mode = r.data.read_bit_short_signed();
   a.rotation = r.data.read_bit_double();
-  a.alignment_point = r.data.read_raw_point2();
   a.insertion_point = r.data.read_raw_point2();
+  a.alignment_point = r.data.read_raw_point2();
   if (r.data.read_bit()) a.embedded = read_embedded_text(r, version);
   return a;
 }
@@ -213,6 +224,7 @@ std::optional<DwgObjectContextData> read_object_context_data(DwgObjectReader& r,
   // The scale is the first handle of every layout; the data-stream values before it come first.
   switch (row->context) {
     case ContextClass::AnnotScale:
+    case ContextClass::Generic:
       c.scale = r.read_handle();
       c.payload = DwgContextAnnotScale{};
       break;
@@ -229,7 +241,7 @@ std::optional<DwgObjectContextData> read_object_context_data(DwgObjectReader& r,
       c.scale = r.read_handle();
       break;
     case ContextClass::MText:
-      c.payload = read_mtext_frame(r);
+      c.payload = read_mtext_frame(r, FrameOrder::DirectionFirst);
       c.scale = r.read_handle();
       break;
     case ContextClass::BlockReference:

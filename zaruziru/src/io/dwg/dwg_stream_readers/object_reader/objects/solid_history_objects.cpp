@@ -154,7 +154,8 @@ ShBoolean read_boolean(DwgObjectReader& r, ShHistoryNode node) {
 
 ShBrep read_brep(DwgObjectReader& r, ShHistoryNode node, std::uint8_t family, CadVersion version) {
   auto b = with_node<ShBrep>(r, std::move(node));
-  DwgModelerGeometryData solid = read_modeler_geometry(r, family, version, false, false);
+  DwgModelerGeometryData solid = read_modeler_geometry(r, family, version, false, false, true);
+  b.revision = solid.revision;
   if (!solid.sat_text.empty() || !solid.sab_bytes.empty()) b.solid = std::move(solid);
   return b;
 }
