@@ -94,4 +94,10 @@ std::uint16_t code_page_from_name(std::string_view name) {
   return 30;
 }
 
+std::uint16_t code_page_number_to_write(std::string_view name, std::uint16_t number_read) {
+  const std::string_view read_name = code_page_name(number_read);
+  if (!read_name.empty() && ascii_lower(read_name) == ascii_lower(name)) return number_read;
+  return code_page_from_name(name);
+}
+
 }  // namespace zaruziru

@@ -24,4 +24,8 @@ TextEncoding encoding_for_code_page_number(std::uint16_t number);
 // DWG code-page number of a name in any letter case; 30 (ANSI_1252) for empty or unknown names.
 std::uint16_t code_page_from_name(std::string_view name);
 
+// DWG code-page number to write for a name: `number_read` (the number the drawing was read with) while
+// it still gives that name, otherwise the name's own number.
+std::uint16_t code_page_number_to_write(std::string_view name, std::uint16_t number_read);
+
 }  // namespace zaruziru

@@ -18,6 +18,10 @@ struct HeaderVariables {
   // $HANDSEED. Writers emit Document::next_handle_seed, not this field.
   Handle handseed{1};
   std::string dwgcodepage = "ANSI_1252";
+  // The DWG file header's code-page number the drawing was read with (0: not read from a DWG). Several
+  // numbers share a name (31 and 39 are both "GB2312"): a save writes this one back while
+  // `dwgcodepage` still names it, so that other programs decode the texts as before.
+  std::uint16_t dwg_code_page_number = 0;
 
   Vector3 insbase;
   Vector3 extmin{1e20, 1e20, 1e20};

@@ -29,6 +29,24 @@ TEST_P(NewDocumentVersions, EmptyDrawing) {
   EXPECT_EQ(r.document.objects.size(), d.objects.size());
 }
 
+// Code pages 31 and 39 are both "GB2312": a drawing read with 39 is saved with 39 (other programs decode
+// its texts as code page 936 then), and a name changed since the read gives the name's own number.
+TEST_P(NewDocumentVersions, TheCodePageNumberOfTheReadFileIsWrittenBack) {
+  struct Case {
+    std::string_view name;
+    std::uint16_t number_read;
+    std::uint16_t written;
+  };
+  for (const Case& c : {Case{"GB2312", 39, 39}, Case{"GB2312", 31, 31}, Case{"gb2312", 0, 31},
+                        Case{"ANSI_1252", 39, 30}, Case{"ANSI_1251", 0, 29}}) {
+    Document d = Document::with_version(GetParam());
+    d.header.dwgcodepage = std::string(c.name);
+    d.header.dwg_code_page_number = c.number_read;
+    const auto r = write_and_read(d);
+    EXPECT_EQ(r.document.header.dwg_code_page_number, c.written) << c.name << " read as " << c.number_read;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, NewDocumentVersions,
                          ::testing::Values(CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
                                            CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,

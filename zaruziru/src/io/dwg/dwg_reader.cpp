@@ -189,6 +189,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   // The file header's code page decides, whatever the header section said.
   const std::string_view code_page = code_page_name(header.code_page);
   document.header.dwgcodepage = std::string(code_page.empty() ? kDefaultCodePageName : code_page);
+  if (!code_page.empty()) document.header.dwg_code_page_number = header.code_page;
   reader.report_progress(40);
 
   std::uint64_t sections_read = 0;

@@ -88,7 +88,7 @@ CadResult<void> write_ac15_family(WriteContext& c) {
   const Document& d = c.document;
   Ac15SectionList list(d.version);
   list.maintenance_version = d.maintenance_version;
-  list.code_page = code_page_from_name(d.header.dwgcodepage);
+  list.code_page = code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number);
   auto objects = write_object_records(d, "ac15");
   if (!objects) return std::unexpected(objects.error());
   c.report.notes.append(std::move(objects->notes));
@@ -113,7 +113,7 @@ CadResult<void> write_ac18_family(WriteContext& c) {
   const std::uint8_t maintenance = ac18_maintenance_byte(d.version);
   auto layout = begin_file_ac18(d.version, maintenance, c.out);
   if (!layout) return std::unexpected(layout.error());
-  layout->code_page = code_page_from_name(d.header.dwgcodepage);
+  layout->code_page = code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number);
   auto objects = write_object_records(d, "ac18");
   if (!objects) return std::unexpected(objects.error());
   c.out.reserve(objects->stream.size() + room_beyond_objects(d, *objects));
@@ -157,6 +157,7 @@ CadResult<void> write_ac21_family(WriteContext& c) {
   const Document& d = c.document;
   auto layout = begin_file_ac21(c.out);
   if (!layout) return std::unexpected(layout.error());
+  layout->code_page = code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number);
   auto objects = write_object_records(d, "ac21");
   if (!objects) return std::unexpected(objects.error());
   c.out.reserve(2 * objects->stream.size() + room_beyond_objects(d, *objects));

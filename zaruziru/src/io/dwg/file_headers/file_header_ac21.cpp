@@ -348,7 +348,8 @@ CadResult<void> finish_file_ac21(Ac21Layout& layout, DwgOutput& out) {
   store_u32le(prefix.data() + 0x0D, first_page("AcDb:Preview"));
   prefix[0x11] = 0x1B;
   prefix[0x12] = 0x19;
-  prefix[0x13] = 30;
+  prefix[0x13] = static_cast<std::uint8_t>(layout.code_page);
+  prefix[0x14] = static_cast<std::uint8_t>(layout.code_page >> 8);
   store_u32le(prefix.data() + 0x20, first_page("AcDb:SummaryInfo"));
   store_u32le(prefix.data() + 0x24, first_page("AcDb:VBAProject"));
   store_u32le(prefix.data() + 0x28, 0x80);

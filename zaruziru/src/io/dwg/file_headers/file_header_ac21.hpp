@@ -61,6 +61,7 @@ struct Ac21Layout {
   std::uint64_t pages_map_size = 0;
   std::uint64_t pages_map_id = 0;
   std::array<std::uint64_t, 2> pages_map_offsets{};
+  std::uint16_t code_page = 30;
   bool perf = false;
 };
 

@@ -364,7 +364,7 @@ void DwgObjectWriter::write_xdata(const ExtendedData& xdata, std::span<const Raw
                          });
     if (has_raw) continue;
     encoded.push_back(encode_xdata_items(rec, version_ >= CadVersion::AC1021, encoding_,
-                                         code_page_from_name(d.header.dwgcodepage), d, cut));
+                                         code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number), d, cut));
     entries.push_back(Entry{app->handle, encoded.back()});
   }
   for (const Entry& e : entries) {

@@ -100,7 +100,7 @@ std::optional<RawExtendedDataBlock> annotative_entry(const DwgObjectWriter& w, b
   if (!app) return std::nullopt;
   return RawExtendedDataBlock{app->handle,
                               annotative_data_payload(w.version() >= CadVersion::AC1021, 1,
-                                                      code_page_from_name(w.document().header.dwgcodepage))};
+                                                      code_page_number_to_write(w.document().header.dwgcodepage, w.document().header.dwg_code_page_number))};
 }
 
 std::optional<RawExtendedDataBlock> transparency_entry(const DwgObjectWriter& w, const Layer& layer) {

@@ -213,7 +213,7 @@ std::optional<std::vector<GroupValue>> merged_advanced_material_values(const Doc
 void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
   const Document& d = w.document();
   const BlockText target{w.version() >= CadVersion::AC1021, w.encoding(),
-                         static_cast<std::uint8_t>(std::min<std::uint16_t>(code_page_from_name(d.header.dwgcodepage), 255))};
+                         static_cast<std::uint8_t>(std::min<std::uint16_t>(code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number), 255))};
   const std::optional<std::vector<GroupValue>> merged = merged_advanced_material_values(d, x);
   const std::vector<GroupValue>& values = merged ? *merged : x.values;
   // A block read from a file is written again, in the target's text form, while the values are the
