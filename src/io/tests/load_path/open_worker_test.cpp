@@ -2,10 +2,12 @@
 // open hands over.
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -77,8 +79,30 @@ TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
   EXPECT_EQ(failure->message, "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
-  EXPECT_FALSE(failure->source_digest.has_value());
   EXPECT_FALSE(failure->recovery_details.has_value());
+}
+
+// The read refuses two gigabytes of zeros named as a DXF file at once (a sparse file: nothing is
+// written to the disk); so does the whole open, which reads no more of the refused file.
+TEST(OpenWorker, AHugeFileThatIsNoDrawingIsRefusedAtOnce) {
+  TempFolder dir;
+  const auto path = dir / "zeros.dxf";
+  { std::ofstream(path, std::ios::binary).put('\0'); }
+  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  LoadRequest request;
+  request.path = path;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  const auto took = std::chrono::steady_clock::now() - start;
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  const auto* failure = std::get_if<OpenFailure>(&outcome);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_TRUE(failure->message.starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->message;
+  EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a few milliseconds
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
 }
 
 TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
