@@ -216,7 +216,8 @@ TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
     std::uint64_t dropped;
     bool ended_early;
   };
-  for (const Case& c : {Case{cut, 1, true}, Case{flipped, 43, false}}) {
+  // The inverted byte loses 43 records of the DWG and leaves 103 that its decoding ran past.
+  for (const Case& c : {Case{cut, 1, true}, Case{flipped, 146, false}}) {
     SCOPED_TRACE(c.path.filename().string());
     LoadRequest request;
     request.path = c.path;
