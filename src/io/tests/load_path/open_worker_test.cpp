@@ -2,7 +2,6 @@
 // open hands over.
 
 #include <pthread.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,23 +85,17 @@ TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
 // written to the disk); so does the whole open, which reads no more of the refused file.
 TEST(OpenWorker, AHugeFileThatIsNoDrawingIsRefusedAtOnce) {
   TempFolder dir;
-  const auto path = dir / "zeros.dxf";
-  { std::ofstream(path, std::ios::binary).put('\0'); }
-  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
-  rusage before{};
-  ::getrusage(RUSAGE_SELF, &before);
-  const auto start = std::chrono::steady_clock::now();
   LoadRequest request;
-  request.path = path;
+  request.path = test::write_zeros_named_dxf(dir / "zeros.dxf");
+  const long resident_before = test::peak_resident_kb();
+  const auto start = std::chrono::steady_clock::now();
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   const auto took = std::chrono::steady_clock::now() - start;
-  rusage after{};
-  ::getrusage(RUSAGE_SELF, &after);
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(failure->message.starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->message;
   EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a few milliseconds
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+  EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
 }
 
 TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
