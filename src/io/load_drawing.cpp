@@ -37,7 +37,7 @@ void* parser_thread_main(void* arg) {
   return nullptr;
 }
 
-OpenOutcome open_failure(std::string message) { return OpenFailure{std::move(message), std::nullopt, std::nullopt}; }
+OpenOutcome open_failure(std::string message) { return OpenFailure{std::move(message), std::nullopt}; }
 
 platform::LiveCount& open_tails() {
   // Never destroyed: a tail may still end while the process's static objects go.

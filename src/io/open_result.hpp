@@ -48,9 +48,10 @@ struct OpenedDrawing {
   LoadedDrawing loaded;
 };
 
+// No digest of the refused file: nothing would read it, and a large file that is refused at once
+// (two gigabytes that are no drawing) took seconds to hash.
 struct OpenFailure {
   std::string message;
-  std::optional<std::string> source_digest;
   std::optional<zaruziru::ReadSummary> recovery_details;
 };
 

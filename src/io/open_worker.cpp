@@ -91,7 +91,8 @@ std::string worker_panic_message(std::string_view text) {
 void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   const std::filesystem::path path = request.path;
   LoadProgress& progress = *request.progress;
-  // 1. The stamp taken before the read: for the digests, and as the opened file's identity.
+  // 1. The stamp taken before the read: for the digest of a doubtful drawing, and as the opened
+  // file's identity.
   std::optional<FileStamp> stamp;
   if (auto s = file_stamp(path)) stamp = *s;
   // 2. Under way.
@@ -102,14 +103,14 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   try {
     // 3. The file must open for reading.
     if (auto error = open_error(path)) {
-      failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt, std::nullopt};
+      failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt};
     } else {
       // 4. The read in recovery mode.
       ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
           [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
       auto read = load_drawing_file(path, read_sink);
       if (!read) {
-        failure = OpenFailure{std::move(read.error().message), std::nullopt, std::move(read.error().recovery_details)};
+        failure = OpenFailure{std::move(read.error().message), std::move(read.error().recovery_details)};
       } else {
         // The read's drawing moves in as it is: a default drawing in its place would only be dropped.
         LoadedDrawing loaded{std::move(read->document), {}};
@@ -208,11 +209,10 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
       }
     }
   } catch (const std::exception& e) {
-    failure = OpenFailure{worker_panic_message(e.what()), std::nullopt, std::nullopt};
+    failure = OpenFailure{worker_panic_message(e.what()), std::nullopt};
   } catch (...) {
-    failure = OpenFailure{worker_panic_message("unknown panic payload"), std::nullopt, std::nullopt};
+    failure = OpenFailure{worker_panic_message("unknown panic payload"), std::nullopt};
   }
-  failure->source_digest = stable_file_digest(path, stamp);
   result.set_value(std::move(*failure));
 }
 

@@ -84,7 +84,7 @@ Task dwg_overwrite_question(PreviewerApp& app, const std::filesystem::path& targ
   question.caption = app.ui_text.get("save.dwgOverwriteCaption");
   question.text = app.ui_text.format("save.dwgOverwriteSaveAs", arguments);
   question.owner = app.main_hwnd.value_or(NativeHandle{});
-  question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
+  question.yes = std::make_unique<PreviewerMessage>(message::Save{.save_as = true});
   if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
   return Task{std::move(question)};
 }
@@ -189,7 +189,7 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       question.caption = app.ui_text.get("save.readOnlyCaption");
       question.text = app.ui_text.format("save.readOnlyText", arguments);
       question.owner = app.main_hwnd.value_or(NativeHandle{});
-      question.yes = std::make_unique<PreviewerMessage>(message::Save{true});
+      question.yes = std::make_unique<PreviewerMessage>(message::Save{.save_as = true});
       if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
       return Task{std::move(question)};
     }
@@ -235,8 +235,8 @@ Task unsaved_edits_question(const PreviewerApp& app, std::string_view prompt_key
 }  // namespace
 
 Task unsaved_edits_quit_question(const PreviewerApp& app) {
-  return unsaved_edits_question(app, "dialog.unsavedQuitPrompt", "dialog.quitWithoutSaving", message::Save{false, true},
-                                message::Exit{}, message::ExitCancelled{});
+  return unsaved_edits_question(app, "dialog.unsavedQuitPrompt", "dialog.quitWithoutSaving",
+                                message::Save{.then_exit = true}, message::Exit{}, message::ExitCancelled{});
 }
 
 Task unsaved_edits_open_question(const PreviewerApp& app, const std::filesystem::path& next) {

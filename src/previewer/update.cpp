@@ -40,8 +40,8 @@ PreviewerMessage action_message(keyboard::ShortcutAction action, WindowId window
     case ShortcutAction::Undo: return message::Undo{};
     case ShortcutAction::Redo: return message::Redo{};
     case ShortcutAction::Open: return message::Open{};
-    case ShortcutAction::Save: return message::Save{false};
-    case ShortcutAction::SaveAs: return message::Save{true};
+    case ShortcutAction::Save: return message::Save{.save_as = false};
+    case ShortcutAction::SaveAs: return message::Save{.save_as = true};
     case ShortcutAction::Cancel: return message::Cancel{};
     case ShortcutAction::Confirm: return message::Confirm{};
     case ShortcutAction::SelectAll: return message::SelectAll{};

@@ -265,8 +265,10 @@ Task open_media_viewer(PreviewerApp& app, Handle marker, const std::optional<std
     std::string question = app.ui_text.current_language.starts_with("zh")
                                ? fmt::format("显示图纸所在文件夹以外的文件？\n{}", path)
                                : fmt::format("Show a file from outside the drawing's folder?\n{}", path);
-    return Task{task::QuestionBox{app.ui_text.get("media.viewerCaption"), std::move(question),
-                                  app.main_hwnd.value_or(NativeHandle{}), std::move(yes), nullptr}};
+    return Task{task::QuestionBox{.caption = app.ui_text.get("media.viewerCaption"),
+                                  .text = std::move(question),
+                                  .owner = app.main_hwnd.value_or(NativeHandle{}),
+                                  .yes = std::move(yes)}};
   }
   const std::uint64_t key = app.media.next_key;
   app.media.next_key = app.media.next_key == UINT64_MAX ? 1 : app.media.next_key + 1;

@@ -1,6 +1,7 @@
 // A DWG file cut anywhere: the strict read ends with a clear error, the recovery read gives a partial
 // document with notes, and neither crashes nor hangs. A cut that takes only bytes the drawing does
-// not need (the tail after the last section a reader uses) reads the whole drawing.
+// not need (the tail after the last section a reader uses) reads the whole drawing. One inverted byte
+// that makes a record's decoding run past its data counts that record as damaged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,14 @@ std::size_t problem_notes(const Document& d) {
   return n;
 }
 
+// The notes of records whose decoding ran past their data.
+std::size_t cut_short_notes(const Document& d) {
+  std::size_t n = 0;
+  for (const auto& note : d.notifications.entries())
+    if (note.message.find("runs past its data") != std::string::npos) ++n;
+  return n;
+}
+
 TEST(DwgCutDrawings, EveryCutGivesAnErrorOrAPartialDocumentWithNotes) {
   if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
   std::size_t cuts = 0;
@@ -37,6 +46,7 @@ TEST(DwgCutDrawings, EveryCutGivesAnErrorOrAPartialDocumentWithNotes) {
     if (!readable_version(whole)) continue;
     const auto complete = read_dwg(test_support::reader_over(whole, false));
     ASSERT_TRUE(complete) << file;
+    EXPECT_EQ(cut_short_notes(complete->document), 0u) << file;
     const std::size_t step = std::max<std::size_t>(4096, whole.size() / 24);
     for (std::size_t length = 1; length < whole.size(); length += step) {
       ++cuts;
@@ -55,6 +65,30 @@ TEST(DwgCutDrawings, EveryCutGivesAnErrorOrAPartialDocumentWithNotes) {
     }
   }
   EXPECT_GT(cuts, 500u);
+}
+
+// Each inverted byte lands in one record (an attribute, a line, a leader...), whose decoding then runs
+// past its data: the record is kept as far as it was read, and counts among the records the read cut
+// short, with a note naming it. Before, such a read said nothing.
+TEST(DwgCutDrawings, ARecordThatRunsPastItsDataCountsAsCutShort) {
+  if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
+  struct Case {
+    const char* file;
+    std::size_t inverted_byte;
+  };
+  for (const Case& c : {Case{"peer-a/example_r14.dwg", 36'534}, Case{"peer-a/example_2000.dwg", 30'967},
+                        Case{"peer-a/2007/Leader.dwg", 279'450}, Case{"peer-a/example_2018.dwg", 42'946}}) {
+    std::vector<std::uint8_t> bytes = test_support::file_bytes(test_support::testdata() / c.file);
+    ASSERT_GT(bytes.size(), c.inverted_byte) << c.file;
+    const auto clean = read_dwg(test_support::reader_over(bytes, true));
+    ASSERT_TRUE(clean) << c.file;
+    EXPECT_EQ(clean->summary.records_dropped, 0u) << c.file;
+    bytes[c.inverted_byte] ^= 0xFF;
+    const auto damaged = read_dwg(test_support::reader_over(bytes, true));
+    ASSERT_TRUE(damaged) << c.file;
+    EXPECT_EQ(damaged->summary.records_dropped, 1u) << c.file;
+    EXPECT_EQ(cut_short_notes(damaged->document), 1u) << c.file;
+  }
 }
 
 }  // namespace

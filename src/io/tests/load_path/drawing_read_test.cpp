@@ -1,7 +1,6 @@
 // Reading a drawing by path: the reader chosen by extension and first bytes, the record hint, the
 // failure texts, and the line between a read that found drawing data and one that did not.
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -247,19 +246,14 @@ namespace {
 // line without an end: refused at once, in little memory, quoting a short escaped start of the line.
 TEST(DrawingRead, AFileOfZerosIsRefusedAtOnceWithAShortQuote) {
   TempFolder dir;
-  const auto path = dir / "zeros.dxf";
-  { std::ofstream(path, std::ios::binary).put('\0'); }
-  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
-  rusage before{};
-  ::getrusage(RUSAGE_SELF, &before);
+  const auto path = test::write_zeros_named_dxf(dir / "zeros.dxf");
+  const long resident_before = test::peak_resident_kb();
   const auto start = std::chrono::steady_clock::now();
   auto read = load_drawing_file(path, nullptr);
   const auto took = std::chrono::steady_clock::now() - start;
-  rusage after{};
-  ::getrusage(RUSAGE_SELF, &after);
   ASSERT_FALSE(read.has_value());
   EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a millisecond
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+  EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
   std::string quoted;
   for (int i = 0; i < 40; ++i) quoted += "\\x00";
   EXPECT_EQ(read.error().message,

@@ -4,7 +4,9 @@
 // files, and drawings written by the document library's DXF writer.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,20 @@ inline std::filesystem::path write_drawing(const zaruziru::Document& document, c
   auto written = zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, path);
   EXPECT_TRUE(written.has_value()) << (written ? "" : written.error().message());
   return path;
+}
+
+// Two gigabytes of zeros named as a DXF file, as a sparse file: nothing is written to the disk.
+inline std::filesystem::path write_zeros_named_dxf(const std::filesystem::path& path) {
+  { std::ofstream(path, std::ios::binary).put('\0'); }
+  std::filesystem::resize_file(path, std::uint64_t{2} << 30);
+  return path;
+}
+
+// The process's largest resident size so far, in kilobytes.
+inline long peak_resident_kb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 // Replaces every occurrence of `from` in the file by `to`: the DXF writer writes no value that is

@@ -31,7 +31,6 @@ std::uint64_t grid_or(const std::string& text, std::uint64_t in_force) {
 }  // namespace
 
 std::expected<CalibrationValues, std::string> read_calibration_fields(const PreviewerApp& app) {
-  CalibrationValues values;
   auto height = parse_number_field(app.monitor_height_text, "monitor height");
   if (!height) return std::unexpected(height.error());
   auto pixels = parse_number_field(app.vertical_pixels_text, "vertical pixels");

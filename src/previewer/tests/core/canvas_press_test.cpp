@@ -6,14 +6,81 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "entities/records.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/tests/support/drawing_view.hpp"
 
+// While a thread's refusal is on, every allocation it makes fails as memory that has run out does.
+// The rest of the program allocates as usual: new and delete go to malloc and free, which the
+// sanitizers watch as they watch their own.
+namespace {
+thread_local bool refuse_allocations = false;
+thread_local std::size_t refused_allocations = 0;
+
+void* allocate(std::size_t size, std::size_t alignment) {
+  if (refuse_allocations) {
+    ++refused_allocations;
+    throw std::bad_alloc();
+  }
+  const std::size_t bytes = size == 0 ? 1 : size;
+  void* p = alignment > alignof(std::max_align_t)
+                ? std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment)
+                : std::malloc(bytes);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& n) noexcept { return operator new(size, n); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size, static_cast<std::size_t>(a));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& n) noexcept {
+  return operator new(size, a, n);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
 namespace vorn::previewer {
 namespace {
+
+// Memory runs out on this thread while it lives.
+struct MemoryRunsOut {
+  MemoryRunsOut() {
+    refused_allocations = 0;
+    refuse_allocations = true;
+  }
+  ~MemoryRunsOut() { refuse_allocations = false; }
+};
 
 using zaruziru::Handle;
 using zaruziru::Vector3;
@@ -293,6 +360,33 @@ TEST(WorldPick, ACanvasWithoutAreaLeavesTheCursorAlone) {
   ASSERT_TRUE(pick);
   EXPECT_NEAR(pick->point[0], 5.0, 1e-3);
   EXPECT_NEAR(pick->point[1], 5.0, 1e-3);
+}
+
+// A snap search that ends abnormally (here memory running out inside it) is no snap: the pick goes
+// on with the point under the pointer, and the update step with it.
+TEST(WorldPick, ASnapSearchThatFailsIsNoSnap) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  app.object_snap.enable_point_snaps();
+  const Size2 near_end = screen_point(app, {10, 10, 0});
+  const Size2 cursor{near_end[0] + 3.0f, near_end[1] + 2.0f};
+  const auto snapped = pick_world_point(app, cursor, kCanvas);
+  ASSERT_TRUE(snapped && snapped->snap);
+  EXPECT_EQ(snapped->snap->mode, snap::SnapMode::Endpoint);
+  std::optional<WorldPick> pick;
+  std::size_t refused = 0;
+  try {
+    const MemoryRunsOut out_of_memory;
+    pick = pick_world_point(app, cursor, kCanvas);
+    refused = refused_allocations;
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "the failed snap search ended the pick";
+  }
+  EXPECT_GT(refused, 0u);
+  ASSERT_TRUE(pick);
+  EXPECT_FALSE(pick->snap);
+  EXPECT_EQ(pick->point, snapped->point);
+  EXPECT_EQ(app.canvas_cursor, cursor);
 }
 
 }  // namespace

@@ -389,19 +389,19 @@ TEST(OpenFlow, StaleAndFailedResults) {
   app.update(message::OpenPath{"/nowhere/second.dxf"});
   EXPECT_EQ(app.open_generation, 2u);
   // The first open's result is stale: dropped in the background, ending in TaskFinished.
-  Task stale = app.update(message::DrawingLoaded{io::OpenResult{1, io::OpenFailure{"late", {}, {}}}});
+  Task stale = app.update(message::DrawingLoaded{io::OpenResult{1, io::OpenFailure{"late", {}}}});
   auto* work = std::get_if<task::Background>(&stale.kind);
   ASSERT_NE(work, nullptr);
   EXPECT_TRUE(std::holds_alternative<message::TaskFinished>(work->work()));
   EXPECT_TRUE(std::holds_alternative<load_status::Loading>(app.load_status));
 
   // The current one failed: the file name, a colon of the interface's language and the message.
-  EXPECT_TRUE(app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"broken", {}, {}}}}).is_none());
+  EXPECT_TRUE(app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"broken", {}}}}).is_none());
   ASSERT_TRUE(std::holds_alternative<load_status::Failed>(app.load_status));
   EXPECT_EQ(std::get<load_status::Failed>(app.load_status).message, "second.dxf：broken");
   // After the failure even a result of the current generation is stale.
   EXPECT_TRUE(std::holds_alternative<task::Background>(
-      app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"again", {}, {}}}}).kind));
+      app.update(message::DrawingLoaded{io::OpenResult{2, io::OpenFailure{"again", {}}}}).kind));
 }
 
 TEST(OpenFlow, GenerationWrapsPastZero) {
@@ -437,7 +437,7 @@ TEST(UpdateProperty, RandomSequencesKeepTheStateSound) {
         // A result of some older generation is never installed.
         const std::uint64_t older = generation == 0 ? 0 : random() % generation;
         const LoadStatus before = app.load_status;
-        Task t = app.update(message::DrawingLoaded{io::OpenResult{older, io::OpenFailure{"old", {}, {}}}});
+        Task t = app.update(message::DrawingLoaded{io::OpenResult{older, io::OpenFailure{"old", {}}}});
         EXPECT_EQ(before.index(), app.load_status.index());
         if (auto* work = std::get_if<task::Background>(&t.kind)) work->work();
         break;

@@ -166,7 +166,7 @@ void DrawingArea::initializeGL() {
   // initialisation makes a new one.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DrawingArea::context_going, Qt::UniqueConnection);
   device_ = factory_ ? factory_(*context())
-                     : gl::GlDevice::create(*context(), {gl::storage_buffer_override_from_environment()});
+                     : gl::GlDevice::create(*context(), {.storage_buffers = gl::storage_buffer_override_from_environment()});
   if (!device_) {
     failure_ = drawing_failure_text(std::nullopt);
     return;

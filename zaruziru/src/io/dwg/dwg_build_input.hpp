@@ -53,6 +53,8 @@ struct DwgBuildResult {
   std::vector<ReaderDiagnostic> diagnostics;
   std::uint64_t records_processed = 0;
   std::uint64_t records_skipped = 0;
+  // Records kept as far as they were read: their decoding ran past their data.
+  std::uint64_t records_cut_short = 0;
 };
 
 }  // namespace zaruziru

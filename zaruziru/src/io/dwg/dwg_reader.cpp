@@ -222,6 +222,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
 
   std::uint64_t records_processed = 0;
   std::uint64_t records_skipped = 0;
+  std::uint64_t records_cut_short = 0;
   bool builder_input_created = false;
   // Without a handle decoder the objects are still extracted, so that every section is read.
   if (!object_map.empty() || !decoders.read_object_map) {
@@ -253,6 +254,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
         reader.notifications.append(std::move(built.notifications));
         records_processed = built.records_processed;
         records_skipped = built.records_skipped;
+        records_cut_short = built.records_cut_short;
         if (reader.mapped_file && in_file) reader.mapped_file->release_before(reader.mapped_file->size());
       }
     }
@@ -295,7 +297,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   out.summary = document.read_summary(kFormatDwg, sections_read, handle_entries, records_processed, records_skipped,
                                       builder_input_created ? 1 : 0, reader.recovery ? 1 : 0, 1,
                                       std::move(diagnostics));
-  out.summary.records_dropped = records_skipped;
+  out.summary.records_dropped = saturating_add(records_skipped, records_cut_short);
   return out;
 }
 

@@ -121,12 +121,13 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
 void push_summary(DwgBuildState& state) {
   const std::uint64_t skipped = saturating_add(
       saturating_add(state.catalog_failures, state.table_records_skipped), state.entity_object_records_skipped);
-  if (skipped == 0) return;
-  state.notifications.push(
-      NotificationType::Warning,
+  if (skipped == 0 && state.records_cut_short == 0) return;
+  std::string text =
       fmt::format("DWG build summary: {} of {} handles processed, {} records skipped ({} table, {} entity/object)",
                   state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
-                  state.table_records_skipped, state.entity_object_records_skipped));
+                  state.table_records_skipped, state.entity_object_records_skipped);
+  if (state.records_cut_short > 0) text += fmt::format(", {} damaged records read in part", state.records_cut_short);
+  state.notifications.push(NotificationType::Warning, std::move(text));
 }
 
 // The offset of the record a handle was read from: the catalog is in handle order, and of two
@@ -225,6 +226,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   result.records_processed = saturating_add(state.records_processed, state.table_records.size());
   result.records_skipped = saturating_add(saturating_add(state.catalog_failures, state.table_records_skipped),
                                           state.entity_object_records_skipped);
+  result.records_cut_short = state.records_cut_short;
   return result;
 }
 

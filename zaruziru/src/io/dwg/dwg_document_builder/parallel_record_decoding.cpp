@@ -26,6 +26,13 @@ void push_decoded_object(RecordDecodeBatch& batch, Handle catalog_handle, Object
   batch.objects.emplace_back(catalog_handle, std::move(object));
 }
 
+// A record whose decoding read past its own data (into the streams after it, or past its end) is
+// damaged: its counts were cut to the bits it has and the values read past it are made up. What it
+// gave is kept, and the record counts as cut short.
+bool read_past_its_data(const DwgObjectReader& reader) {
+  return reader.ran_over() || reader.data.position() > reader.data_end;
+}
+
 RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std::span<const LocatedRecord> slice,
                                          std::size_t first, const FreshHandles& fresh) {
   RecordDecodeBatch batch;
@@ -47,6 +54,12 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
     }
     try {
       decode_and_build_record(context, entry, frame->reader, batch);
+      if (read_past_its_data(frame->reader)) {
+        batch.cut_short.push_back(RecordDecodeFailure{
+            fmt::format("Record at handle {}, type_code={} runs past its data: damaged, read in part",
+                        entry.handle.to_display(), kind_number(entry.kind)),
+            "record-cut-short", entry.handle, entry.offset, entry.kind});
+      }
     } catch (...) {
       batch.failures.push_back(RecordDecodeFailure{
           fmt::format("Skipped corrupt record at handle {}, type_code={} (panic recovered)", entry.handle.to_display(),
@@ -111,6 +124,11 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
     state.entity_object_records_skipped = state.entity_object_records_skipped + 1;
     push_record_note(state.notifications, state.diagnostics,
                      RecordNote{failure.code, std::move(failure.message), failure.handle, failure.offset, failure.kind});
+  }
+  for (RecordDecodeFailure& cut : batch.cut_short) {
+    state.records_cut_short = saturating_add(state.records_cut_short, 1);
+    push_record_note(state.notifications, state.diagnostics,
+                     RecordNote{cut.code, std::move(cut.message), cut.handle, cut.offset, cut.kind});
   }
 }
 

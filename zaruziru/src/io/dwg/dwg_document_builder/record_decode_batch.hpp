@@ -61,7 +61,7 @@ struct PendingPieces {
 // A record that could not be framed, or whose decoding stopped.
 struct RecordDecodeFailure {
   std::string message;
-  std::string_view code;  // "record-read-failed" or "record-decode-panicked"
+  std::string_view code;  // "record-read-failed", "record-decode-panicked" or "record-cut-short"
   Handle handle;
   std::uint64_t offset = 0;
   dwg::ObjectKind kind = 0;
@@ -91,6 +91,8 @@ struct RecordDecodeBatch {
   CadVersion version = CadVersion::Unknown;
   PendingPieces pending;
   std::vector<RecordDecodeFailure> failures;
+  // Records kept as far as they were read, whose decoding ran past their data (damaged).
+  std::vector<RecordDecodeFailure> cut_short;
   // Notes of records left out on purpose (not failures), in record order.
   std::vector<std::string> warnings;
 };
