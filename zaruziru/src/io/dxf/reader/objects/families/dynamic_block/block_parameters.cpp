@@ -106,7 +106,8 @@ DynamicBlockData lookup_parameter(const DynamicBlockInput& in) {
   constexpr std::string_view kMarker = "AcDbBlockLookupParameter";
   const DxfSubclassPairs& p = in.pairs;
   return BlockLookupParameter{read_block_1pt_parameter(p), last_i32(p, kMarker, 94),
-                              std::string(last_text(p, kMarker, 303)), std::string(last_text(p, kMarker, 304))};
+                              std::string(last_text(p, kMarker, 303)), std::string(last_text(p, kMarker, 304)),
+                              /*third_text=*/{}};
 }
 
 // The 16-bit fields are read as 32-bit numbers and keep their low 16 bits.
