@@ -415,7 +415,8 @@ zaruziru::Vector3 drawn_dimension_text_point(const zaruziru::Document& document,
 }
 
 // A damaged dimension whose points or style values reach beyond what single precision holds draws
-// nothing rather than wires through infinity, with a note.
+// nothing rather than wires through infinity, with a note; one whose text is longer than any
+// measurement (kMaxDrawnDimensionTextCharacters) draws its lines without the text, with a note.
 std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, zaruziru::Handle handle,
                                          const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
                                          float line_weight_px, float factor) {
