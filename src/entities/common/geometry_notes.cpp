@@ -12,6 +12,7 @@ constexpr std::array<std::string_view, kGeometryNoteCount> kNoteTexts = {
     "mesh face skipped: it names a vertex the mesh does not have",
     "mesh drawn at a coarser level: its triangles would pass the limit",
     "spline drawn through its control points: its degree is above 32",
+    "dimension text left out: it is longer than 1000 characters, which only a damaged record gives",
 };
 
 }  // namespace

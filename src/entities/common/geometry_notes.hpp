@@ -15,9 +15,10 @@ enum class GeometryNote : std::uint8_t {
   FaceIndexOutOfRange = 2,  // a mesh face naming a vertex the mesh does not have
   TriangleCap = 3,          // a mesh drawn at a coarser level than it asks for
   SplineDegree = 4,         // a spline of too high a degree drawn through its control points
+  DimensionTextLength = 5,  // a dimension text too long to be a measurement, left out
 };
 
-inline constexpr std::size_t kGeometryNoteCount = 5;
+inline constexpr std::size_t kGeometryNoteCount = 6;
 
 // The English text of a note ("curves sampled coarser: the entity's point budget is spent", ...).
 std::string_view geometry_note_text(GeometryNote note);

@@ -207,8 +207,14 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   const Vector3 text_position = dimension_geometry(dimension, style, h, s);
   line.text_position = {static_cast<float>(text_position.x), static_cast<float>(text_position.y),
                         static_cast<float>(text_position.z)};
-  const auto measured = format_dimension_text(dimension, style);
-  const zaruziru::EntityPtr text = draw_dimension(dimension, h, style, document.text_styles, s);
+  auto measured = format_dimension_text(dimension, style);
+  if (measured && zaruziru::utf8_char_count(*measured) > kMaxDrawnDimensionTextCharacters) {
+    measured.reset();
+    GeometryNotes notes;
+    notes.add(GeometryNote::DimensionTextLength);
+    convert::report_geometry_notes(notes);
+  }
+  const zaruziru::EntityPtr text = measured ? draw_dimension(dimension, h, style, document.text_styles, s) : nullptr;
   const float estimate =
       measured ? static_cast<float>(zaruziru::utf8_char_count(*measured)) * static_cast<float>(h) * 0.6f : 0.0f;
   const float width = estimate > 0.0f ? drawn_text_width(text.get(), document, estimate) : 0.0f;
@@ -409,7 +415,8 @@ zaruziru::Vector3 drawn_dimension_text_point(const zaruziru::Document& document,
 }
 
 // A damaged dimension whose points or style values reach beyond what single precision holds draws
-// nothing rather than wires through infinity, with a note.
+// nothing rather than wires through infinity, with a note; one whose text is longer than any
+// measurement (kMaxDrawnDimensionTextCharacters) draws its lines without the text, with a note.
 std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, zaruziru::Handle handle,
                                          const zaruziru::Dimension& dimension, bool selected, const Rgba& color,
                                          float line_weight_px, float factor) {

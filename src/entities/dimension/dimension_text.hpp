@@ -14,6 +14,11 @@
 
 namespace vorn::entities {
 
+// A dimension's text is its measurement with a prefix, suffix, tolerances or a short remark. Longer
+// texts come only from damaged records (a style whose suffix was read from other data): drawn from
+// the dimension's own points they would lay thousands of glyphs out in one line, so they are left out.
+inline constexpr std::size_t kMaxDrawnDimensionTextCharacters = 1000;
+
 std::optional<std::string> format_dimension_text(const zaruziru::Dimension& dimension,
                                                  const zaruziru::DimStyle* style);
 

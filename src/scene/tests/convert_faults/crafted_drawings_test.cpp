@@ -371,6 +371,51 @@ TEST(CraftedDrawings, dimension_separators_and_decimals_out_of_range) {
   EXPECT_EQ(entities::format_dimension_text(third, &style).value_or("").size(), 18u);
 }
 
+// A dimension of a damaged file whose block is missing and whose style's suffix (or own text) was
+// read from other data: thousands of characters that would be laid out as glyphs in one line,
+// hundreds of thousands of fill vertices. Drawn from its own points it keeps its lines and leaves
+// the text out; the same dimension with an ordinary suffix draws its text.
+TEST(CraftedDrawings, a_dimension_text_of_thousands_of_characters_is_left_out) {
+  std::string garbage;
+  while (garbage.size() < 6500) garbage += "RTVSPost2010PropOp56Ff\xC2\x8C\xC3\xB0?f";
+  struct Case {
+    const char* name;
+    std::string suffix;
+    std::optional<std::string> text;  // none: the measurement; blank: no text
+    bool text_drawn;
+  };
+  const Case cases[] = {{"no text", "<>", " ", false},
+                        {"ordinary suffix", "<> mm", std::nullopt, true},
+                        {"suffix read from other data", garbage, std::nullopt, false},
+                        {"own text read from other data", "<>", garbage, false},
+                        {"own text of the largest length drawn", "<>",
+                         std::string(entities::kMaxDrawnDimensionTextCharacters, 'x'), true}};
+  std::size_t textless = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    DimStyle* standard = document.dim_styles.get_mut("Standard");
+    ASSERT_NE(standard, nullptr);
+    standard->dimpost = c.suffix;
+    standard->dimtxt = 1.0;
+    AlignedDimension kind({0, 0, 0}, {10, 0, 0});
+    kind.definition_point = {10, 2, 0};
+    kind.block_name = "*U0";
+    kind.insertion_scale = {0, 0, 0};
+    kind.replacement_text = c.text;
+    const auto items = convert_entity(fault_params(document), Dimension(kind));
+    std::size_t lines = 0, drawn = 0;
+    for (const auto& wire : items) {
+      lines += wire.points.size();
+      drawn += wire.points.size() + wire.fill_tris.size() + wire.text_verts.size();
+    }
+    if (c.text == " ") textless = drawn;
+    EXPECT_GT(lines, 0u);
+    // Beyond the dimension's lines and arrowheads a drawn text adds its glyphs.
+    EXPECT_EQ(drawn > textless, c.text_drawn) << drawn << " against " << textless;
+  }
+}
+
 // A damaged record whose points reach beyond single precision draws nothing, not wires through
 // infinity; the same record with ordinary points draws.
 TEST(CraftedDrawings, points_beyond_single_precision_draw_nothing) {

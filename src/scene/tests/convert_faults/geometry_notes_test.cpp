@@ -1,6 +1,7 @@
 // The notes of the geometry converters reach the drawing's notes through the conversion's own
-// callers: values that are not numbers, a spent point budget, mesh faces naming missing vertices
-// and meshes drawn coarser than asked. Each cause is written once however many entities meet it.
+// callers: values that are not numbers, a spent point budget, mesh faces naming missing vertices,
+// meshes drawn coarser than asked and dimension texts too long to draw. Each cause is written once
+// however many entities meet it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "document/document.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/acad_to_render.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/mod/mesh_models.hpp"
 
@@ -115,6 +117,21 @@ std::vector<NoteCase> note_cases() {
     cases.push_back({"mesh at level 4 held to level 1 by the drawing's triangles", GeometryNote::TriangleCap, [mesh] {
                        const auto record = scene::entity_mesh_record(*mesh, kGrey, 1);
                        return record && record->metrics.triangles == 48u;
+                     }});
+  }
+  {
+    // The style's suffix of a damaged file, read from other data.
+    auto dimension = std::make_shared<zaruziru::Dimension>(zaruziru::AlignedDimension({0, 0, 0}, {10, 0, 0}));
+    cases.push_back({"dimension whose text is thousands of characters long", GeometryNote::DimensionTextLength,
+                     [dimension] {
+                       static const zaruziru::Document document = [] {
+                         zaruziru::Document d;
+                         d.dim_styles.get_mut("Standard")->dimpost = std::string(5000, 'x');
+                         return d;
+                       }();
+                       ConvertParams params;
+                       params.document = &document;
+                       return !convert_entity(params, *dimension).empty();
                      }});
   }
   return cases;
