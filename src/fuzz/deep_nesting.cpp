@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t link : links) kinds |= 1u << (link & 3);
   constexpr unsigned kWalksBelow = 1u << 2 | 1u << 3;  // multileader content, table block
   const std::size_t most = (kinds & kWalksBelow) != 0 ? kMostMixedBlocks : kMostBlocks;
-  const std::size_t length = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8 | std::size_t{bytes[2]} << 16) % most + 1;
+  // The third byte picks the power of two that bounds the length: most inputs make short chains,
+  // which run in milliseconds, and the deepest are a mutation of one byte away.
+  const std::size_t bound = std::min(most, std::size_t{1} << (bytes[2] % 13));
+  const std::size_t length = (std::size_t{bytes[0]} | std::size_t{bytes[1]} << 8) % bound + 1;
   auto link_of = [&](std::size_t i) -> std::uint8_t { return links.empty() ? 0 : links[i % links.size()]; };
 
   zaruziru::Document document;
