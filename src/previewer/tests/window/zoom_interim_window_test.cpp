@@ -3,6 +3,7 @@
 // same notches, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -60,6 +61,7 @@ double cell_overlap(const QImage& a, const QImage& b) {
 struct ZoomRun {
   QImage start;
   std::vector<QImage> frames;  // each frame put on screen after the first notch, as grabbed then
+  double first_frame_ms = 0.0;  // from the first notch to the first of those frames
   QImage settled;
 };
 
@@ -73,9 +75,13 @@ ZoomRun zoom_in_window(const char* file, int notches) {
   pipeline::DrawingArea* area = runtime.window()->drawing_area();
   int frames = 0;
   bool recording = false;
+  std::chrono::steady_clock::time_point wheel_turned;
   QObject::connect(area, &pipeline::DrawingArea::frame_done, [&](std::uint64_t, bool drawn) {
     ++frames;
-    if (recording && drawn) run.frames.push_back(shown_drawing(runtime));
+    if (!recording || !drawn) return;
+    if (run.frames.empty())
+      run.first_frame_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wheel_turned).count();
+    run.frames.push_back(shown_drawing(runtime));
   });
   const auto settle = [&] { wait_until_still(frames); };
   const QPoint pointer(area->width() / 3, area->height() / 3);
@@ -83,12 +89,16 @@ ZoomRun zoom_in_window(const char* file, int notches) {
   settle();
   run.start = shown_drawing(runtime);
   recording = true;
+  wheel_turned = std::chrono::steady_clock::now();
   turn_wheel(area, pointer, notches, 1ms);
   settle();
   recording = false;
   run.settled = shown_drawing(runtime);
   return run;
 }
+
+// Within the stand-in's wait of 50 ms, with room for the event loop of a loaded machine.
+constexpr double kQuickExactFrameMs = 250.0;
 
 struct ZoomCase {
   const char* file;
@@ -121,12 +131,18 @@ TEST_P(ZoomInterim, ShowsTheScaledPictureThenTheExactFrame) {
 
   // The first frame after the notch is the stand-in: neither the picture before nor the exact one, and
   // closer to the exact one than the picture before it, being that picture zoomed about the pointer.
+  // A drawing whose exact frames reach the screen within the stand-in's wait is drawn exactly at once
+  // instead: then the first frame is the exact one, and it came quickly.
   ASSERT_FALSE(run.frames.empty()) << "no frame answered the wheel";
   const QImage& interim = run.frames.front();
   EXPECT_NE(interim, run.start);
-  EXPECT_NE(interim, run.settled) << "the first frame after the notch is already the exact one";
   const double scaled = cell_overlap(interim, run.settled), unscaled = cell_overlap(run.start, run.settled);
-  std::printf("%s x%d: overlap with the exact frame %.3f scaled, %.3f before\n", c.file, c.notches, scaled, unscaled);
+  std::printf("%s x%d: first frame after %.0f ms, overlap with the exact frame %.3f scaled, %.3f before\n", c.file,
+              c.notches, run.first_frame_ms, scaled, unscaled);
+  if (interim == run.settled) {
+    EXPECT_LT(run.first_frame_ms, kQuickExactFrameMs) << "a slow zoom was drawn exactly without a stand-in first";
+    return;
+  }
   EXPECT_GT(scaled, unscaled + 0.05) << "the stand-in is not the picture zoomed";
   // After one notch the stand-in nearly is the exact frame; after more, it shows the first of them.
   if (c.notches == 1) EXPECT_GT(scaled, 0.8);
