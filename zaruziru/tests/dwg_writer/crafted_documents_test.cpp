@@ -944,14 +944,15 @@ TEST(CraftedDocuments, PreviewAddressIsWhereTheImageIs) {
     const auto at = std::search(r.bytes.begin(), r.bytes.end(), png.begin(), png.end());
     ASSERT_NE(at, r.bytes.end());
     const auto position = static_cast<std::size_t>(at - r.bytes.begin());
-    ASSERT_GE(position, 8u);
-    // The entry's address and size stand right before the image.
+    ASSERT_GE(position, 97u);
+    // The entry's address and size stand right before the 80 bytes of header data in front of the image.
     const auto u32 = [&](std::size_t p) {
       return static_cast<std::uint32_t>(r.bytes[p] | (r.bytes[p + 1] << 8) | (r.bytes[p + 2] << 16) |
                                         (static_cast<std::uint32_t>(r.bytes[p + 3]) << 24));
     };
-    EXPECT_EQ(u32(position - 8), position);
-    EXPECT_EQ(u32(position - 4), png.size());
+    EXPECT_EQ(u32(position - 88), position);
+    EXPECT_EQ(u32(position - 84), png.size());
+    EXPECT_EQ(u32(position - 97), position - 80);
   }
 }
 

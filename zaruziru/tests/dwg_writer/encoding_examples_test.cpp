@@ -413,15 +413,33 @@ TEST(RecordEncoding, AnnotativeDataPayload) {
   EXPECT_EQ(Bytes(later.begin(), later.begin() + 5), (Bytes{0x00, 0x0E, 0x00, 0x41, 0x00}));
 }
 
+// A PNG has the 80 zero bytes of header data in front, as a BMP has; a WMF has none.
 TEST(SectionEncoding, PreviewDirectory) {
   EXPECT_EQ(build_preview_section(std::nullopt, 0x1234).size(), 37u);
-  DwgPreviewImage png{PreviewImageKind::Png, Bytes(1000, 7)};
-  const Bytes out = build_preview_section(png, 0x2000);
-  ASSERT_EQ(out.size(), 1046u);
-  EXPECT_EQ(out[16] | (out[17] << 8), 1010);
-  EXPECT_EQ(out[20], 1);
-  EXPECT_EQ(out[21], 6);
-  EXPECT_EQ(out[22] | (out[23] << 8), 0x201E);
+  const auto u32 = [](const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24));
+  };
+  for (const PreviewImageKind kind : {PreviewImageKind::Png, PreviewImageKind::Bmp}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const Bytes out = build_preview_section(DwgPreviewImage{kind, Bytes(1000, 7)}, 0x2000);
+    ASSERT_EQ(out.size(), 1135u);
+    EXPECT_EQ(u32(out, 16), 1099u);
+    EXPECT_EQ(out[20], 2);
+    EXPECT_EQ(out[21], 1);
+    EXPECT_EQ(u32(out, 22), 0x2027u);
+    EXPECT_EQ(u32(out, 26), 80u);
+    EXPECT_EQ(out[30], kind == PreviewImageKind::Png ? 6 : 2);
+    EXPECT_EQ(u32(out, 31), 0x2077u);
+    EXPECT_EQ(u32(out, 35), 1000u);
+    EXPECT_EQ(Bytes(out.begin() + 39, out.begin() + 119), Bytes(80, 0));
+    EXPECT_EQ(out[119], 7);
+  }
+  const Bytes wmf = build_preview_section(DwgPreviewImage{PreviewImageKind::Wmf, Bytes(1000, 7)}, 0x2000);
+  ASSERT_EQ(wmf.size(), 1046u);
+  EXPECT_EQ(u32(wmf, 16), 1010u);
+  EXPECT_EQ(wmf[20], 1);
+  EXPECT_EQ(wmf[21], 3);
+  EXPECT_EQ(u32(wmf, 22), 0x201Eu);
 }
 
 TEST(SectionEncoding, OneDataStorageRecord) {

@@ -33,6 +33,15 @@ namespace zaruziru {
 namespace {
 
 constexpr std::uint32_t kPageSize = 0x7400;
+// A stored section is one page: its length rounded up to a whole number of these steps, as the
+// files of the format's own program have them (the preview in kilobytes, the small sections in
+// steps of 0x80).
+constexpr std::uint32_t kPreviewPageStep = 0x400;
+constexpr std::uint32_t kSmallSectionPageStep = 0x80;
+
+std::uint32_t stored_page_size(std::size_t length, std::uint32_t step) {
+  return static_cast<std::uint32_t>(std::max<std::size_t>(1, (length + step - 1) / step) * step);
+}
 // Room the output reserves beyond the objects for the other sections and the maps: the small
 // sections and the page and section maps take a few pages, the handle map and the classes grow
 // with their counts, the preview and the data-storage records go in as they are, and a sixteenth
@@ -124,14 +133,17 @@ CadResult<void> write_ac18_family(WriteContext& c) {
                            std::uint32_t page_size) { return write_section_ac18(*layout, c.out, name, data, compressed, page_size); };
   if (auto r = section("AcDb:Header", write_header_section(d.version, header, maintenance, c.encoding, &c.report.notes), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:Classes", write_classes_section(d.version, objects->classes, maintenance, c.encoding), true, kPageSize); !r) return r;
-  if (auto r = section("AcDb:SummaryInfo", build_summary_info_section(d.version), false, 256); !r) return r;
+  const auto stored_section = [&](std::string_view name, std::span<const std::uint8_t> data, std::uint32_t step) {
+    return section(name, data, false, stored_page_size(data.size(), step));
+  };
+  if (auto r = stored_section("AcDb:SummaryInfo", build_summary_info_section(d.version), kSmallSectionPageStep); !r)
+    return r;
   // The preview's page starts where the output stands (pages are 32-byte aligned); its data 32
   // bytes further on.
   const std::vector<std::uint8_t> preview = build_preview_section(d.preview_image, c.out.position() + 32);
-  const auto preview_page = static_cast<std::uint32_t>(std::max<std::size_t>(32, (preview.size() + 31) / 32 * 32));
-  if (auto r = section("AcDb:Preview", preview, false, preview_page); !r) return r;
-  if (auto r = section("AcDb:AppInfo", write_app_info_section(d.version), false, 128); !r) return r;
-  if (auto r = section("AcDb:FileDepList", build_file_dep_list_section(), false, 128); !r) return r;
+  if (auto r = stored_section("AcDb:Preview", preview, kPreviewPageStep); !r) return r;
+  if (auto r = stored_section("AcDb:AppInfo", write_app_info_section(d.version), kSmallSectionPageStep); !r) return r;
+  if (auto r = stored_section("AcDb:FileDepList", build_file_dep_list_section(), kSmallSectionPageStep); !r) return r;
   if (auto r = section("AcDb:RevHistory", build_rev_history_section(), true, kPageSize); !r) return r;
   if (auto r = section("AcDb:AuxHeader", write_aux_header_section(d.version, header), true, kPageSize); !r) return r;
   // The objects' pages leave memory as they go to the output.

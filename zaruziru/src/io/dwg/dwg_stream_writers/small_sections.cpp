@@ -135,22 +135,24 @@ std::vector<std::uint8_t> build_preview_section(const std::optional<DwgPreviewIm
     return out;
   }
   const std::size_t n = preview->bytes.size();
-  const bool bmp = preview->kind == PreviewImageKind::Bmp;
-  const std::size_t entries = bmp ? 19 : 10;
-  const std::size_t header = bmp ? 80 : 0;
+  // The format's own program puts 80 bytes of zero header data in front of a BMP and of a PNG.
+  const bool with_header = preview->kind != PreviewImageKind::Wmf;
+  const std::size_t entries = with_header ? 19 : 10;
+  const std::size_t header = with_header ? 80 : 0;
   append_u32le(out, static_cast<std::uint32_t>(n + header + entries));
-  out.push_back(bmp ? 2 : 1);
+  out.push_back(with_header ? 2 : 1);
   const auto entry = [&](std::uint8_t code, std::uint64_t at, std::size_t size) {
     out.push_back(code);
     append_u32le(out, static_cast<std::uint32_t>(at));
     append_u32le(out, static_cast<std::uint32_t>(size));
   };
-  if (bmp) {
+  const std::uint8_t image_code = preview->kind == PreviewImageKind::Bmp ? 2 : preview->kind == PreviewImageKind::Wmf ? 3 : 6;
+  if (with_header) {
     entry(1, address + 39, 80);
-    entry(2, address + 119, n);
+    entry(image_code, address + 119, n);
     out.insert(out.end(), 80, 0);
   } else {
-    entry(preview->kind == PreviewImageKind::Wmf ? 3 : 6, address + 30, n);
+    entry(image_code, address + 30, n);
   }
   out.insert(out.end(), preview->bytes.begin(), preview->bytes.end());
   out.insert(out.end(), kPreviewEnd.begin(), kPreviewEnd.end());
