@@ -1,5 +1,5 @@
-// Drawings saved by the format's own program, read and written back in their own paged version: the
-// section map gives each stored section the page size that program gives it.
+// Drawings saved by the format's own program, read and written back in their own version (AC1018 and
+// later): the section map gives each stored section the one page of the size that program gives it.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -33,8 +33,9 @@ std::int64_t rounded_up(std::uint64_t length, std::int64_t step) {
 }
 
 TEST(OwnVersionSectionSizes, StoredSectionsHaveTheirProgramsPageSizes) {
-  // One drawing of that program per paged version, each with a preview image.
-  for (const char* relative : {"2004/Constraints.dwg", "2010/Leader.dwg", "2013/Leader.dwg", "example_2018.dwg"}) {
+  // One drawing of that program per version, each with a preview image.
+  for (const char* relative :
+       {"2004/Constraints.dwg", "2007/Constraints.dwg", "2010/Leader.dwg", "2013/Leader.dwg", "example_2018.dwg"}) {
     SCOPED_TRACE(relative);
     const std::filesystem::path path = test_support::testdata() / "peer-a" / relative;
     std::optional<Document> source = test_support::read_drawing(path);

@@ -41,16 +41,19 @@ struct SectionProperties {
   std::uint32_t hash;
   std::uint32_t page_size;
   std::uint32_t encoding;
+  // One page whose size is the section's length rounded up to a multiple of `page_size`, as the
+  // format's own program writes its preview and small stored sections.
+  bool one_page = false;
 };
 
 constexpr std::array<SectionProperties, 14> kSections = {{
-    {"AcDb:Header", 0x32B803D9, 0x800, 4},       {"AcDb:Classes", 0x3F54045F, 0xF800, 4},
-    {"AcDb:Handles", 0x3F6E0450, 0xF800, 4},     {"AcDb:Preview", 0x40AA0473, 0x400, 1},
-    {"AcDb:AppInfo", 0x3FA0043E, 0x300, 1},      {"AcDb:Template", 0x4A1404CE, 0x400, 4},
-    {"AcDb:Security", 0x4A0204EA, 0xF800, 1},    {"AcDb:AuxHeader", 0x54F0050A, 0x800, 4},
-    {"AcDb:RevHistory", 0x60A205B3, 0x1000, 4},  {"AcDb:VBAProject", 0x586E0544, 0xF800, 1},
-    {"AcDb:AcDbObjects", 0x674C05A9, 0xF800, 4}, {"AcDb:SummaryInfo", 0x717A060F, 0x80, 1},
-    {"AcDb:FileDepList", 0x6C4205CA, 0x100, 1},  {"AcDb:ObjFreeSpace", 0x77E2061F, 0xF800, 4},
+    {"AcDb:Header", 0x32B803D9, 0x800, 4},          {"AcDb:Classes", 0x3F54045F, 0xF800, 4},
+    {"AcDb:Handles", 0x3F6E0450, 0xF800, 4},        {"AcDb:Preview", 0x40AA0473, 0x400, 1, true},
+    {"AcDb:AppInfo", 0x3FA0043E, 0x80, 1, true},    {"AcDb:Template", 0x4A1404CE, 0x400, 4},
+    {"AcDb:Security", 0x4A0204EA, 0xF800, 1},       {"AcDb:AuxHeader", 0x54F0050A, 0x800, 4},
+    {"AcDb:RevHistory", 0x60A205B3, 0x1000, 4},     {"AcDb:VBAProject", 0x586E0544, 0xF800, 1},
+    {"AcDb:AcDbObjects", 0x674C05A9, 0xF800, 4},    {"AcDb:SummaryInfo", 0x717A060F, 0x80, 1, true},
+    {"AcDb:FileDepList", 0x6C4205CA, 0x80, 1, true}, {"AcDb:ObjFreeSpace", 0x77E2061F, 0xF800, 4},
 }};
 
 // The order of the descriptors in the sections map.
@@ -223,18 +226,20 @@ CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::stri
   Ac21Section section;
   section.name = std::string(name);
   section.hash = props->hash;
-  section.page_size = props->page_size;
+  const auto page_size = static_cast<std::size_t>(
+      props->one_page ? std::max<std::uint64_t>(props->page_size, round_up(bytes.size(), props->page_size)) : props->page_size);
+  section.page_size = static_cast<std::uint32_t>(page_size);
   section.encoding = props->encoding;
   section.data_size = bytes.size();
-  const std::size_t page_count = (bytes.size() + props->page_size - 1) / props->page_size;
+  const std::size_t page_count = (bytes.size() + page_size - 1) / page_size;
   const std::size_t threads = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
   const std::size_t batch = 2 * threads;
   std::vector<EncodedPage> encoded(std::min(batch, page_count));
   for (std::size_t first = 0; first < page_count; first += batch) {
     const std::size_t n = std::min(batch, page_count - first);
     tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-      const std::size_t from = (first + i) * props->page_size;
-      encoded[i] = encode_data_page(bytes.subspan(from, std::min<std::size_t>(props->page_size, bytes.size() - from)),
+      const std::size_t from = (first + i) * page_size;
+      encoded[i] = encode_data_page(bytes.subspan(from, std::min<std::size_t>(page_size, bytes.size() - from)),
                                     props->encoding);
     });
     for (std::size_t i = 0; i < n; ++i) {
@@ -247,8 +252,8 @@ CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::stri
         if (auto r = out.write(std::vector<std::uint8_t>(padding, 0)); !r) return r;
       Ac21PageRecord record;
       record.id = layout.next_page_id++;
-      record.section_offset = static_cast<std::uint64_t>(index) * props->page_size;
-      record.raw_size = std::min<std::uint64_t>(props->page_size, bytes.size() - record.section_offset);
+      record.section_offset = static_cast<std::uint64_t>(index) * page_size;
+      record.raw_size = std::min<std::uint64_t>(page_size, bytes.size() - record.section_offset);
       record.stored_size = page.stored_size;
       record.checksum = page.checksum;
       record.crc = page.crc;
@@ -256,7 +261,7 @@ CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::stri
       layout.page_list.push_back({record.id, page.data.size() + padding, offset});
       section.pages.push_back(record);
     }
-    if (written) written(std::min<std::size_t>((first + n) * props->page_size, bytes.size()));
+    if (written) written(std::min<std::size_t>((first + n) * page_size, bytes.size()));
   }
   if (layout.perf)
     fmt::print(stderr, "[perf] dwg-write-section name={} format=ac21 time={:.1f}ms bytes={} pages={} encoding={}\n",
