@@ -3,22 +3,27 @@
 // Entity conversion: every entity of testdata/bench/mixed-100k.dxf converted on one thread and on all
 // cores (the drawing's block cache built inside the timing); 10,000 references to 100 blocks through
 // one block cache, with and without shared instances, against converting each reference alone; the
-// entities and hatch fills of peer-b/hatches_2.dxf, whose spline boundaries once refined for seconds.
+// entities and hatch fills of peer-b/hatches_2.dxf, whose spline boundaries once refined for seconds;
+// chains of blocks linked by multileader contents, references and table blocks, converted as a
+// space's build converts them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
+#include "entities/records.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/mod/conversion_services.hpp"
 #include "scene/mod/hatch_model.hpp"
 
 namespace {
@@ -244,6 +249,73 @@ void hatches_2(benchmark::State& state) {
   state.counters["boundary_points"] = static_cast<double>(boundary_points);
 }
 BENCHMARK(hatches_2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A chain of blocks, each bringing in the next through the link its place in `links` names ('m' a
+// multileader's block content, 'r' a reference, 't' a table's block, cycled) and holding a hatch,
+// the last a line; model space holds a reference, a multileader and a table naming the first.
+std::unique_ptr<zaruziru::Document> linked_chain(std::size_t length, std::string_view links) {
+  auto document = std::make_unique<zaruziru::Document>();
+  std::vector<zaruziru::Handle> handles(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    zaruziru::BlockRecord record(fmt::format("N{}", i));
+    record.handle = document->allocate_handle();
+    handles[i] = record.handle;
+    (void)document->block_records.add(std::move(record));
+  }
+  const auto leader_to = [](zaruziru::Handle block) {
+    zaruziru::MultiLeader leader;
+    leader.content_type = 1;
+    leader.context.has_block = true;
+    leader.block_content = block;
+    return leader;
+  };
+  const auto table_to = [](zaruziru::Handle block) {
+    zaruziru::TableEntity table;
+    table.owner_block_handle = block;
+    return table;
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::string name = fmt::format("N{}", i);
+    (void)document->add_entity_to_block(std::make_shared<zaruziru::Hatch>(), name);
+    if (i + 1 == length) {
+      (void)document->add_entity_to_block(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {1, 1, 0})), name);
+      continue;
+    }
+    switch (links[i % links.size()]) {
+      case 'm': (void)document->add_entity_to_block(std::make_shared<zaruziru::MultiLeader>(leader_to(handles[i + 1])), name); break;
+      case 't': (void)document->add_entity_to_block(std::make_shared<zaruziru::TableEntity>(table_to(handles[i + 1])), name); break;
+      default:
+        (void)document->add_entity_to_block(std::make_shared<zaruziru::Insert>(zaruziru::Insert(fmt::format("N{}", i + 1), {1, 0, 0})), name);
+        break;
+    }
+  }
+  (void)document->add_entity(zaruziru::Insert("N0", {0, 0, 0}));
+  (void)document->add_entity(leader_to(handles[0]));
+  (void)document->add_entity(table_to(handles[0]));
+  return document;
+}
+
+// 0: every link a multileader; 1: multileaders, references and tables in turn. The argument after
+// it is the chain's length.
+void linked_chains(benchmark::State& state) {
+  const std::string_view links = state.range(0) == 0 ? "m" : "mrt";
+  const auto document = linked_chain(static_cast<std::size_t>(state.range(1)), links);
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+  const auto entities = model_entities(*document);
+  std::size_t wires = 0;
+  for (auto _ : state) {
+    ConvertParams params = params_for(*document);
+    params.block_cache = vorn::scene::services::build_space_block_content(*document, {});
+    wires = 0;
+    for (const auto* entity : entities) wires += convert_entity(params, *entity).size();
+    benchmark::DoNotOptimize(wires);
+  }
+  state.counters["wires"] = static_cast<double>(wires);
+}
+BENCHMARK(linked_chains)
+    ->ArgsProduct({{0, 1}, {100, 200, 400, 800, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

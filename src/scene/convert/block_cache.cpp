@@ -143,10 +143,13 @@ struct TableBlockVisitor {
   const BlockConversionSettings& settings;
   std::vector<BlockCacheEntry>& entries;
 
-  void visit(const AnyEntity& entity, const EntityWalkContext& context) {
+  bool visit(const AnyEntity& entity, const EntityWalkContext& context) {
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
     for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
+    // A multileader's converter drew its block content already, in the multileader's colours: the
+    // walk must not draw it again (and walk it again for every multileader of a chain of them).
+    return entity.kind() != EntityKind::MultiLeader;
   }
 };
 

@@ -19,7 +19,9 @@
 #include "entities/dimension/dimension_text.hpp"
 #include "entities/records.hpp"
 #include "entities/table/table_layout.hpp"
+#include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
+#include "scene/convert/entity_walker.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/hatch_model.hpp"
@@ -262,6 +264,84 @@ TEST(CraftedDrawings, multileader_and_table_chains_of_a_hundred_thousand_blocks_
   (void)convert_entity(params, leader_to(blocks[0]));
   (void)convert_entity(params, table_to(blocks[0]));
   EXPECT_LT(Clock::now() - start, kTimeLimit);
+}
+
+MultiLeader leader_with_content(Handle block) {
+  MultiLeader leader;
+  leader.content_type = 1;
+  leader.context.has_block = true;
+  leader.block_content = block;
+  return leader;
+}
+
+TableEntity table_of_block(Handle block) {
+  TableEntity table;
+  table.owner_block_handle = block;
+  return table;
+}
+
+// The primitives of a cached block that draw points.
+std::size_t drawn_primitives(const CachedBlock& block) {
+  std::size_t n = 0;
+  for (const auto& entry : block.entries) {
+    if (const auto* primitive = std::get_if<BlockPrimitive>(&entry); primitive && !primitive->wire.points.empty()) ++n;
+  }
+  return n;
+}
+
+// A multileader in the block of a table inside a cached block draws its block content through its
+// own converter, in its own colour; the walk of the table's block does not draw that content again.
+TEST(CraftedDrawings, a_multileader_in_a_tables_block_draws_its_content_once) {
+  Document document;
+  const Handle content = test::add_block(document, "CONTENT");
+  Line red({0, 0, 0}, {1, 1, 0});
+  red.common.color = Color::index(1);
+  test::add_to_block(document, "CONTENT", red);
+  const Handle cells = test::add_block(document, "CELLS");
+  MultiLeader leader = leader_with_content(content);
+  leader.block_content_color = Color::index(3);
+  test::add_to_block(document, "CELLS", leader);
+  test::add_block(document, "HOLDER");
+  test::add_to_block(document, "HOLDER", table_of_block(cells));
+  BlockConversionSettings settings;
+  settings.document = &document;
+  const CachedBlock block = convert_block_entities(document, "HOLDER", settings);
+  ASSERT_EQ(drawn_primitives(block), 1u);
+  for (const auto& entry : block.entries) {
+    const auto* primitive = std::get_if<BlockPrimitive>(&entry);
+    if (!primitive || primitive->wire.points.empty()) continue;
+    const Rgba& color = primitive->wire.color;
+    EXPECT_TRUE(color[0] < 0.1f && color[1] > 0.9f && color[2] < 0.1f)
+        << "the content takes the multileader's green block-content colour, not the line's red";
+  }
+}
+
+// A chain whose links are multileader contents, references and table blocks in turn, each block
+// drawing a line besides its link. A cached block holding a table draws the levels below it down to
+// the first multileader and that multileader's content as deep as a walk nests (with the box of
+// each table it meets there), once: a walk of the table's block that also expanded each multileader
+// it met drew the content of every one of them, the walks of all the table blocks of the chain
+// costing the square of the nesting limit a link.
+TEST(CraftedDrawings, tables_in_a_chain_of_multileaders_draw_each_level_once) {
+  constexpr std::size_t length = 300;
+  Document document;
+  std::vector<Handle> blocks(length);
+  for (std::size_t i = 0; i < length; ++i) blocks[i] = test::add_block(document, "L" + std::to_string(i));
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    test::add_to_block(document, name, Line({0, 0, 0}, {1, 0, 0}));
+    switch (i % 3) {
+      case 0: test::add_to_block(document, name, leader_with_content(blocks[i + 1])); break;
+      case 1: test::add_to_block(document, name, Insert("L" + std::to_string(i + 1), {1, 0, 0})); break;
+      default: test::add_to_block(document, name, table_of_block(blocks[i + 1])); break;
+    }
+  }
+  BlockConversionSettings settings;
+  settings.document = &document;
+  // L2 holds a table of L3, whose multileader shows L4 and the levels below it.
+  const CachedBlock block = convert_block_entities(document, "L2", settings);
+  EXPECT_GE(drawn_primitives(block), kMaxNestingDepth);
+  EXPECT_LE(drawn_primitives(block), 2 * kMaxNestingDepth);
 }
 
 // An MTEXT nested 100,000 groups deep, each group with its own height and a stacked fraction: the
