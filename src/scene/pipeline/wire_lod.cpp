@@ -216,8 +216,10 @@ struct PlaneCurve {
   }
   // The distance between a chord's middle and the curve at the middle parameter of its turn.
   double chord_gap(double start, double turn) const {
+    const double sag = 1.0 - std::cos(std::fabs(turn) / 2.0);
+    if (a == b) return a * sag;
     const auto m = at(start + turn / 2.0);
-    return std::hypot(m[0] - cx, m[1] - cy) * (1.0 - std::cos(std::fabs(turn) / 2.0));
+    return std::hypot(m[0] - cx, m[1] - cy) * sag;
   }
 };
 
@@ -225,6 +227,7 @@ struct PlaneCurve {
 struct CurvePiece {
   std::size_t first = 0, last = 0;
   PlaneCurve curve;
+  double widest_turn = 0.0;  // of the pieces a re-sampled chord is cut into, in the view
 };
 
 // Whether a chord of length^2 `chord_square` on a curve bent no tighter than `radius` may pass more
@@ -382,15 +385,34 @@ std::optional<PlaneCurve> ellipse_through(std::span<const std::array<double, 3>,
 }
 
 // A wire without curve records whose points, one run of them, are samples of one ellipse (or
-// circle): an ELLIPSE entity's wire.
+// circle): an ELLIPSE entity's wire. Its chords turn one way, each by little from the one before;
+// most other wires (strokes, hatch outlines, polygons) are told from it by that alone, before the
+// ellipse through five of its points is found.
 void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
   if (n < 8) return;
+  const double most_turn_tangent = std::tan(kMostEllipseChordTurn);
   double longest_square = 0.0;
+  std::array<double, 2> before{};
+  double sense = 0.0;
+  std::array<double, 3> q{};
   for (std::size_t i = 0; i < n; ++i) {
     if (!finite_point(w.points[i])) return;
-    if (i > 0) longest_square = std::max(longest_square, squared_distance(exact_point(w, i - 1), exact_point(w, i)));
+    const auto p = exact_point(w, i);
+    if (i > 0) {
+      const std::array<double, 2> along{p[0] - q[0], p[1] - q[1]};
+      longest_square = std::max(longest_square, along[0] * along[0] + along[1] * along[1]);
+      if (i > 1) {
+        const double cross = before[0] * along[1] - before[1] * along[0];
+        const double dot = before[0] * along[0] + before[1] * along[1];
+        if (!(dot > 0.0) || !(std::fabs(cross) <= most_turn_tangent * dot) || cross * sense < 0.0) return;
+        if (sense == 0.0) sense = cross;
+      }
+      before = along;
+    }
+    q = p;
   }
+  if (sense == 0.0) return;
   std::array<std::array<double, 3>, 5> five;
   for (std::size_t k = 0; k < 5; ++k) five[k] = exact_point(w, k * (n - 1) / 5);
   const std::optional<PlaneCurve> ellipse = ellipse_through(five);
@@ -398,19 +420,8 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
   // The tightest bend of an ellipse is at the ends of its major axis, of radius b^2 / a.
   if (!(ellipse->b * map.pixels_per_unit > kCurveDeviationPixels)) return;
   if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, map)) return;
-  std::array<double, 2> before{};
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto p = exact_point(w, i);
-    if (!(ellipse->off_curve(p) <= kOnTheCurve)) return;
-    if (i == 0) continue;
-    const auto q = exact_point(w, i - 1);
-    const std::array<double, 2> along{p[0] - q[0], p[1] - q[1]};
-    if (i > 1) {
-      const double turn = std::atan2(before[0] * along[1] - before[1] * along[0], before[0] * along[0] + before[1] * along[1]);
-      if (!(std::fabs(turn) <= kMostEllipseChordTurn)) return;
-    }
-    before = along;
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(ellipse->off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
   pieces.push_back({0, n - 1, *ellipse});
 }
 
@@ -436,15 +447,11 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   thread_local std::vector<CurvePiece> pieces;
   curve_pieces(w, map, pieces);
   if (pieces.empty()) return false;
+  for (CurvePiece& p : pieces)
+    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * map.pixels_per_unit));
   const std::size_t n = w.points.size();
   // A stored chord is re-sampled when its distance from the curve exceeds the deviation; its
   // pieces, evenly spread over its turn, pass within kRefinedChordPixels of the curve.
-  const auto turn_between = [](const PlaneCurve& c, const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    double t = c.parameter_of(b) - c.parameter_of(a);
-    if (t > std::numbers::pi) t -= 2.0 * std::numbers::pi;
-    if (t <= -std::numbers::pi) t += 2.0 * std::numbers::pi;
-    return t;
-  };
   // The parts into which the chord from point i is re-sampled, with its curve; none where it is drawn as stored.
   struct Split {
     const PlaneCurve* curve = nullptr;
@@ -458,10 +465,11 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) return s;
     const PlaneCurve& c = pieces[piece].curve;
     const auto a = exact_point(w, i), b = exact_point(w, i + 1);
-    const double turn = turn_between(c, a, b);
     const double start = c.parameter_of(a);
-    const double widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (c.a * map.pixels_per_unit));
-    const double parts = std::ceil(std::fabs(turn) / widest_turn);
+    double turn = c.parameter_of(b) - start;
+    if (turn > std::numbers::pi) turn -= 2.0 * std::numbers::pi;
+    if (turn <= -std::numbers::pi) turn += 2.0 * std::numbers::pi;
+    const double parts = std::ceil(std::fabs(turn) / pieces[piece].widest_turn);
     if (!(c.chord_gap(start, turn) * map.pixels_per_unit > kCurveDeviationPixels) || !(parts > 1.0)) return s;
     return Split{&c, start, turn, parts};
   };
