@@ -834,7 +834,7 @@ constexpr ReducedCase kReducedCases[] = {
     {"peer-b/hatches_2.dxf", "Model", 1.0f},      {"peer-b/hatches_2.dxf", "Model", 8.0f},
     {"peer-b/POLI-ALL210_12.DXF", "Model", 1.0f}, {"peer-b/POLI-ALL210_12.DXF", "Model", 8.0f},
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 1.0f}, {VORN_SAMPLES_DIR "/sample.dxf", "Model", 8.0f},
-    {"peer-b/xclip.dxf", "Layout1", 1.0f},
+    {"peer-b/xclip.dxf", "Layout1", 1.0f},        {"peer-b/xclip.dxf", "Layout1", 8.0f},
     {"bench/mixed-100k.dxf", "Model", 1.0f},      {"bench/mixed-100k.dxf", "Model", 8.0f},
     {"bench/mixed-100k.dxf", "Model", 8.0f, {0.3, -0.2}},
     {"peer-a/example_2018.dxf", "Model", 8.0f, {-0.4, 0.1}},
@@ -995,16 +995,19 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
   // The full draw of the moved view, drawn at once: a drag must not keep what its first view culled.
   // Zoomed in past the fit, the reduced view draws circles and arcs refined on the curve, and the full
   // lists it is compared with are those of curves kept that fine.
-  std::shared_ptr<const WireList> resampled;
+  // By viewport (a sheet's and each of its viewports' views of model space, at their own scales).
+  std::map<std::uint64_t, std::shared_ptr<const WireList>> resampled;
   const auto refined_lists = [&](Primitive& frame) {
     for (ViewportData& vd : frame.viewports) {
       const std::shared_ptr<const WireList> wires = vd.wires.lock();
       const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
-          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
+          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth) * vd.screen_rect[2],
+          static_cast<float>(kHeight) * vd.screen_rect[3]);
       if (!wires || !map) continue;
       EXPECT_TRUE(vd.refine_curves);
-      if (!resampled) resampled = with_curves_resampled(*wires, map->pixels_per_unit, model_ellipses(*loaded->scene));
-      vd.wires = resampled;
+      std::shared_ptr<const WireList>& kept = resampled[vd.instance_id];
+      if (!kept) kept = with_curves_resampled(*wires, map->pixels_per_unit, model_ellipses(*loaded->scene));
+      vd.wires = kept;
     }
   };
   const Rendered full = render(*loaded->scene, c.layout, c.zoom > 1.0f ? refined_lists : std::function<void(Primitive&)>{},
