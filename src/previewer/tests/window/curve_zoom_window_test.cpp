@@ -105,115 +105,92 @@ ScreenEllipse curve_now(ShellRuntime& runtime, const std::array<double, 3>& cent
   return {(*c)[0], (*c)[1], {(*a)[0] - (*c)[0], (*a)[1] - (*c)[1]}, {(*b)[0] - (*c)[0], (*b)[1] - (*c)[1]}};
 }
 
-TEST_F(CurveZoomWindow, ACircleZoomedIntoIsDrawnWithinHalfAPixelOfTheCurve) {
-  // One circle of radius 100: the fit shows it about as high as the window, its 32 stored chords
-  // a few pixels inside the curve at their middles.
+// A drawing of the one entity, written as `name` in a folder of its own under the temporary one.
+template <class Entity>
+fs::path one_entity_drawing(const std::string& name, const Entity& entity) {
   const fs::path folder = fs::temp_directory_path() / ("vorn-curve-zoom-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const fs::path file = folder / "one_circle.dxf";
-  {
-    zaruziru::Document document;
-    zaruziru::Circle circle;
-    circle.center = {0.0, 0.0, 0.0};
-    circle.radius = 100.0;
-    ASSERT_TRUE(document.add_entity(circle));
-    ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
-  }
-  ShownDrawing shown(file);
-  ASSERT_FALSE(HasFailure());
-  ShellRuntime& runtime = shown.runtime;
-  pipeline::DrawingArea* area = shown.area;
-  const auto settle = [&] { shown.settle(); };
-  settle();
-
-  const auto circle_now = [&] {
-    const ScreenEllipse c = curve_now(runtime, {0, 0, 0}, {100, 0, 0}, {0, 100, 0});
-    return std::pair{c, std::hypot(c.u[0], c.u[1])};
-  };
-  move_pointer_to(runtime, area, QPoint(20, 20));
-  settle();
-  const auto [fit_circle, fit_r] = circle_now();
-  const double fit_x = fit_circle.cx, fit_y = fit_circle.cy;
-  const QImage fit_frame = shown_drawing(runtime);
-  if (std::getenv("VORN_VIEW_DEBUG")) fit_frame.save(QString::fromStdString((folder / "../curve_zoom_fit.png").string()));
-  const CurveOnScreen at_fit = compare_with_curve(fit_frame, fit_circle);
-  // The stored chords, r (1 - cos(pi / 32)) inside the curve at their middles.
-  const double stored_gap = fit_r * (1.0 - std::cos(M_PI / 32.0));
-  ASSERT_GT(stored_gap, 1.5) << "the window is too small for the test";
-  EXPECT_GT(at_fit.largest_gap, stored_gap - 1.0) << "the fit does not draw the stored chords";
-
-  // Six notches in at the circle's right-hand point: the arc runs through the view, about 1,600
-  // pixels across, where its stored chords would pass 4 pixels inside it.
-  const QPoint pointer(static_cast<int>(fit_x + fit_r), static_cast<int>(fit_y));
-  move_pointer_to(runtime, area, pointer);
-  turn_wheel(area, pointer, 6, 30ms);
-  // The pointer's cross away from the arc.
-  move_pointer_to(runtime, area, QPoint(60, 60));
-  settle();
-  const auto [circle, r] = circle_now();
-  ASSERT_GT(r, 1.5 * fit_r) << "the wheel did not zoom";
-  std::printf("radius at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", fit_r, at_fit.largest_gap, r);
-  const QImage zoomed_frame = shown_drawing(runtime);
-  if (std::getenv("VORN_VIEW_DEBUG")) zoomed_frame.save(QString::fromStdString((folder / "../curve_zoom.png").string()));
-  const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, circle);
-  ASSERT_GT(zoomed.samples, 200u);
-  ASSERT_GT(zoomed.drawn, zoomed.samples);
-  // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of the
-  // segment, and the segment within half a pixel of the curve.
-  EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5)) << "stored chords would pass "
-                                                             << r * (1.0 - std::cos(M_PI / 32.0)) << " pixels inside";
-  EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true circle";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
+  const fs::path file = folder / name;
+  zaruziru::Document document;
+  EXPECT_TRUE(document.add_entity(entity));
+  EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
+  return file;
 }
 
-TEST_F(CurveZoomWindow, AnEllipseZoomedIntoIsDrawnWithinHalfAPixelOfTheCurve) {
-  // One ellipse of semi-axes 100 and 50: its stored samples turn by up to an angle step each, so
-  // that on its flat sides, bent to a radius of 200, its chords pass pixels inside the curve once
-  // zoomed in.
-  const fs::path folder = fs::temp_directory_path() / ("vorn-ellipse-zoom-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const fs::path file = folder / "one_ellipse.dxf";
-  {
-    zaruziru::Document document;
-    zaruziru::Ellipse ellipse;
-    ellipse.center = {0.0, 0.0, 0.0};
-    ellipse.major_axis = {100.0, 0.0, 0.0};
-    ellipse.minor_axis_ratio = 0.5;
-    ASSERT_TRUE(document.add_entity(ellipse));
-    ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
-  }
-  ShownDrawing shown(file);
+// A curve drawing zoomed into with the wheel at a point of the curve.
+struct ZoomCase {
+  const char* name;
+  fs::path file;
+  std::array<double, 3> u, v;  // the curve's semi-axes about the origin
+  std::array<double, 3> zoom_at;
+  int notches;
+  // The stored chords' largest distance from the curve at the fit, as a part of the major semi-axis
+  // on the screen: the fit draws them.
+  double stored_gap;
+};
+
+TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
+  // A circle of radius 100: the fit shows it about as high as the window, its 32 stored chords a few
+  // pixels inside the curve at their middles; zoomed in at its right-hand point, about 1,600 pixels
+  // across. An ellipse of semi-axes 100 and 50: its stored samples turn by up to an angle step
+  // each, so that on its flat sides, bent to a radius of 200, its chords pass pixels inside the
+  // curve; zoomed in at its top.
+  zaruziru::Circle circle;
+  circle.center = {0.0, 0.0, 0.0};
+  circle.radius = 100.0;
+  zaruziru::Ellipse ellipse;
+  ellipse.center = {0.0, 0.0, 0.0};
+  ellipse.major_axis = {100.0, 0.0, 0.0};
+  ellipse.minor_axis_ratio = 0.5;
+  const ZoomCase cases[] = {
+      {"circle", one_entity_drawing("one_circle.dxf", circle), {100, 0, 0}, {0, 100, 0}, {100, 0, 0}, 6,
+       1.0 - std::cos(M_PI / 32.0)},
+      {"ellipse", one_entity_drawing("one_ellipse.dxf", ellipse), {100, 0, 0}, {0, 50, 0}, {0, 50, 0}, 8, 0.004},
+  };
   ASSERT_FALSE(HasFailure());
-  ShellRuntime& runtime = shown.runtime;
-  pipeline::DrawingArea* area = shown.area;
-  const auto ellipse_now = [&] { return curve_now(runtime, {0, 0, 0}, {100, 0, 0}, {0, 50, 0}); };
-  move_pointer_to(runtime, area, QPoint(20, 20));
-  shown.settle();
-  const ScreenEllipse fit = ellipse_now();
-  const CurveOnScreen at_fit = compare_with_curve(shown_drawing(runtime), fit);
-  ASSERT_GT(at_fit.samples, 200u);
-  // Eight notches in at the top of the ellipse, the middle of a flat side.
-  const auto top = screen_point(runtime, {0, 50, 0});
-  ASSERT_TRUE(top);
-  const QPoint pointer(static_cast<int>((*top)[0]), static_cast<int>((*top)[1]));
-  move_pointer_to(runtime, area, pointer);
-  turn_wheel(area, pointer, 8, 30ms);
-  move_pointer_to(runtime, area, QPoint(60, 60));
-  shown.settle();
-  const ScreenEllipse now = ellipse_now();
-  const double fit_a = std::hypot(fit.u[0], fit.u[1]), a = std::hypot(now.u[0], now.u[1]);
-  ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-  const QImage zoomed_frame = shown_drawing(runtime);
-  if (std::getenv("VORN_VIEW_DEBUG")) zoomed_frame.save(QString::fromStdString((folder / "../ellipse_zoom.png").string()));
-  const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, now);
-  std::printf("major semi-axis at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", fit_a, at_fit.largest_gap, a);
-  ASSERT_GT(zoomed.samples, 200u);
-  ASSERT_GT(zoomed.drawn, zoomed.samples);
-  EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5));
-  EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true ellipse";
+  for (const ZoomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownDrawing shown(c.file);
+    ASSERT_FALSE(HasFailure());
+    ShellRuntime& runtime = shown.runtime;
+    pipeline::DrawingArea* area = shown.area;
+    const auto curve = [&] { return curve_now(runtime, {0, 0, 0}, c.u, c.v); };
+    move_pointer_to(runtime, area, QPoint(20, 20));
+    shown.settle();
+    const ScreenEllipse fit = curve();
+    const double fit_a = std::hypot(fit.u[0], fit.u[1]);
+    const QImage fit_frame = shown_drawing(runtime);
+    const CurveOnScreen at_fit = compare_with_curve(fit_frame, fit);
+    ASSERT_GT(c.stored_gap * fit_a, 1.5) << "the window is too small for the test";
+    EXPECT_GT(at_fit.largest_gap, c.stored_gap * fit_a - 1.0) << "the fit does not draw the stored chords";
+
+    const auto target = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
+    ASSERT_TRUE(target);
+    const QPoint pointer(static_cast<int>((*target)[0]), static_cast<int>((*target)[1]));
+    move_pointer_to(runtime, area, pointer);
+    turn_wheel(area, pointer, c.notches, 30ms);
+    // The pointer's cross away from the curve.
+    move_pointer_to(runtime, area, QPoint(60, 60));
+    shown.settle();
+    const ScreenEllipse now = curve();
+    const double a = std::hypot(now.u[0], now.u[1]);
+    ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
+    std::printf("%s: major semi-axis at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", c.name, fit_a,
+                at_fit.largest_gap, a);
+    const QImage zoomed_frame = shown_drawing(runtime);
+    if (std::getenv("VORN_VIEW_DEBUG"))
+      zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
+    const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, now);
+    ASSERT_GT(zoomed.samples, 200u);
+    ASSERT_GT(zoomed.drawn, zoomed.samples);
+    // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of the
+    // segment, and the segment within half a pixel of the curve.
+    EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5))
+        << "stored chords would pass " << c.stored_gap * a << " pixels inside";
+    EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true curve";
+  }
   std::error_code ec;
-  fs::remove_all(folder, ec);
+  fs::remove_all(cases[0].file.parent_path(), ec);
 }
 
 }  // namespace
