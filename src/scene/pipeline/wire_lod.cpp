@@ -235,7 +235,8 @@ struct CurvePiece {
 bool chord_may_show(double chord_square, double radius, const PlanScreenMap& map) {
   const double half_square = chord_square / 4.0;
   if (!(half_square < radius * radius)) return true;
-  return (radius - std::sqrt(radius * radius - half_square)) * map.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
+  const double sagitta = radius - std::sqrt(radius * radius - half_square);
+  return sagitta * map.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
 }
 
 double squared_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -658,8 +659,8 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     return 1;
   }
 
-  // A circle, arc or ellipse whose stored chords the view shows too far from the curve is drawn from points
-  // on the curve instead; at the scales its chords serve, its own points are drawn.
+  // A circle, arc or ellipse whose stored chords the view shows too far from the curve is drawn from
+  // points on the curve instead; at the scales its chords serve, its own points are drawn.
   thread_local RefinedCurve refined;
   const bool curve_refined = map.refine_curves && refine_curve(w, sd, map, refined);
   const WireModel& drawn = curve_refined ? refined.wire : w;
