@@ -168,10 +168,6 @@ constexpr std::size_t kMostRefinedPoints = std::size_t{1} << 20;
 // How far a point may lie from the curve found through other points of its wire and still be taken
 // as a point of it, as a part of the curve's size.
 constexpr double kOnTheCurve = 1e-6;
-// The largest turn between neighbouring chords of a wire without curve records that is taken for the
-// samples of an ellipse: the stored samples turn by a fraction of this, the sides of a polygon of up
-// to fifteen corners by more.
-constexpr double kMostEllipseChordTurn = std::numbers::pi / 8.0;
 // The scale of the sagitta test that lets a curve go without a closer look: a little inside the
 // deviation, so that rounding never lets a chord pass.
 constexpr double kSagittaMargin = 0.9;
@@ -385,14 +381,32 @@ std::optional<PlaneCurve> ellipse_through(std::span<const std::array<double, 3>,
   return e;
 }
 
-// A wire without curve records whose points, one run of them, are samples of one ellipse (or
-// circle): an ELLIPSE entity's wire. Its chords turn one way, each by little from the one before;
-// most other wires (strokes, hatch outlines, polygons) are told from it by that alone, before the
-// ellipse through five of its points is found.
+// Whether a wire's snap points are the ones the conversion of an ELLIPSE (whole or an arc of it)
+// records: its centre, with its quadrants or its ends. Other wires without curve records have no
+// centre (polylines, meshes, shapes), or centres alone (the curved edges of a hatch's boundary, the
+// arc of an arc-aligned text), so that a polygon whose corners lie on a circle is drawn as its sides.
+bool has_ellipse_snap_points(const WireModel& w) {
+  bool centre = false, on_the_curve = false;
+  for (const SnapPoint& s : w.snap_pts) {
+    centre = centre || s.kind == SnapPointKind::Center;
+    on_the_curve = on_the_curve || s.kind == SnapPointKind::Quadrant || s.kind == SnapPointKind::Endpoint;
+  }
+  return centre && on_the_curve;
+}
+
+// Whether one of the wire's centre snap points is the centre of the ellipse found through its points.
+bool centre_recorded(const WireModel& w, const PlaneCurve& ellipse) {
+  return std::any_of(w.snap_pts.begin(), w.snap_pts.end(), [&](const SnapPoint& s) {
+    return s.kind == SnapPointKind::Center &&
+           std::hypot(s.position[0] - ellipse.cx, s.position[1] - ellipse.cy) <= kOnTheCurve * ellipse.a;
+  });
+}
+
+// An ELLIPSE entity's wire (it has no curve records): one run of points, samples of one ellipse (or
+// circle) about the centre the conversion recorded among its snap points, its chords turning one way.
 void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
-  if (n < 8) return;
-  const double most_turn_tangent = std::tan(kMostEllipseChordTurn);
+  if (n < 8 || !has_ellipse_snap_points(w)) return;
   double longest_square = 0.0;
   std::array<double, 2> before{};
   double sense = 0.0;
@@ -405,8 +419,7 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
       longest_square = std::max(longest_square, along[0] * along[0] + along[1] * along[1]);
       if (i > 1) {
         const double cross = before[0] * along[1] - before[1] * along[0];
-        const double dot = before[0] * along[0] + before[1] * along[1];
-        if (!(dot > 0.0) || !(std::fabs(cross) <= most_turn_tangent * dot) || cross * sense < 0.0) return;
+        if (!std::isfinite(cross) || cross * sense < 0.0) return;
         if (sense == 0.0) sense = cross;
       }
       before = along;
@@ -417,7 +430,7 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
   std::array<std::array<double, 3>, 5> five;
   for (std::size_t k = 0; k < 5; ++k) five[k] = exact_point(w, k * (n - 1) / 5);
   const std::optional<PlaneCurve> ellipse = ellipse_through(five);
-  if (!ellipse) return;
+  if (!ellipse || !centre_recorded(w, *ellipse)) return;
   // The tightest bend of an ellipse is at the ends of its major axis, of radius b^2 / a.
   if (!(ellipse->b * map.pixels_per_unit > kCurveDeviationPixels)) return;
   if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, map)) return;

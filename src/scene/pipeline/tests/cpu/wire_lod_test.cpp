@@ -271,17 +271,38 @@ WireModel exact_polyline(const std::vector<std::array<double, 2>>& points) {
   return w;
 }
 
-// An ellipse about (50, 50) of semi-axes 30 and 10, its major axis at 30 degrees, sampled evenly in
-// its parameter from `start` over `sweep` in `chords` chords, as an ELLIPSE's wire (no records).
-WireModel sampled_ellipse(double start, double sweep, int chords) {
-  std::vector<std::array<double, 2>> points;
+// The point at parameter t of the ellipse about (50, 50) of semi-axes a and b, its major axis at 30
+// degrees.
+std::array<double, 2> ellipse_point(double a, double b, double t) {
   const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
-  for (int i = 0; i <= chords; ++i) {
-    const double t = start + sweep * i / chords;
-    const double x = 30.0 * std::cos(t), y = 10.0 * std::sin(t);
-    points.push_back({50.0 + x * c - y * s, 50.0 + x * s + y * c});
-  }
+  const double x = a * std::cos(t), y = b * std::sin(t);
+  return {50.0 + x * c - y * s, 50.0 + x * s + y * c};
+}
+
+// That ellipse (semi-axes 30 and 10 unless given) sampled evenly in its parameter from `start` over
+// `sweep` in `chords` chords, as a polyline of straight sides without records keeps them.
+WireModel sampled_ellipse(double start, double sweep, int chords, double a = 30.0, double b = 10.0) {
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i <= chords; ++i) points.push_back(ellipse_point(a, b, start + sweep * i / chords));
   return exact_polyline(points);
+}
+
+// The same points as an ELLIPSE's wire: no records, the snap points its conversion records (the
+// centre, and the quadrants of a whole ellipse or the ends of an arc).
+WireModel ellipse_entity(double start, double sweep, int chords, double a = 30.0, double b = 10.0) {
+  WireModel w = sampled_ellipse(start, sweep, chords, a, b);
+  w.snap_pts.push_back(SnapPoint{{50.0, 50.0, 0.0}, SnapPointKind::Center});
+  const auto snap = [&](double t, SnapPointKind kind) {
+    const auto [x, y] = ellipse_point(a, b, t);
+    w.snap_pts.push_back(SnapPoint{{x, y, 0.0}, kind});
+  };
+  if (sweep >= 2.0 * M_PI) {
+    for (int k = 0; k < 4; ++k) snap(k * M_PI / 2.0, SnapPointKind::Quadrant);
+  } else {
+    snap(start, SnapPointKind::Endpoint);
+    snap(start + sweep, SnapPointKind::Endpoint);
+  }
+  return w;
 }
 
 double ellipse_distance(double x, double y) {
@@ -341,8 +362,8 @@ TEST(WireLod, BulgesAndEllipsesAreResampledForViewsThatShowTheirChordsOffTheCurv
   };
   const Case cases[] = {
       {"bulge polyline", bulge_polyline(), bulge_polyline_distance, 100.0},
-      {"ellipse", sampled_ellipse(0.0, 2.0 * M_PI, 96), ellipse_distance, 200.0},
-      {"elliptical arc", sampled_ellipse(0.4, 2.2, 24), ellipse_distance, 150.0},
+      {"ellipse", ellipse_entity(0.0, 2.0 * M_PI, 96), ellipse_distance, 200.0},
+      {"elliptical arc", ellipse_entity(0.4, 2.2, 24), ellipse_distance, 150.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,14 +391,58 @@ TEST(WireLod, BulgesAndEllipsesAreResampledForViewsThatShowTheirChordsOffTheCurv
   EXPECT_EQ(curve.front().pos_b, polyline.points[1]);
   EXPECT_EQ(curve.back().pos_b, polyline.points.back());
   EXPECT_EQ(curve.back().pos_a, polyline.points[polyline.points.size() - 2]);
-  // A polygon of eight corners on that ellipse (a polyline of straight sides, kept without records,
-  // as a hatch's boundary) is no ellipse's samples: drawn as stored.
-  const WireModel octagon = sampled_ellipse(0.0, 2.0 * M_PI, 8);
-  std::vector<IndexedWireInstance> sides, stored;
-  append_reduced_wire(octagon, 0, map_of(60.0, true), sides, ScreenEdges::Keep);
-  append_reduced_wire(octagon, 0, map_of(60.0, false), stored, ScreenEdges::Keep);
-  ASSERT_EQ(sides.size(), stored.size());
-  EXPECT_EQ(std::memcmp(sides.data(), stored.data(), sides.size() * sizeof(IndexedWireInstance)), 0);
+}
+
+double circle_distance(double x, double y) { return std::fabs(std::hypot(x - 50.0, y - 50.0) - 30.0); }
+
+// A wire without curve records is an ELLIPSE's only when its conversion recorded the ellipse's centre
+// among its snap points, with its quadrants or ends: zoomed in, regular polygons whose corners lie on a
+// circle (polylines of straight sides, a 3-D polyline with its vertices as key points, a polygon on an
+// ellipse, a hatch's boundary of an arc edge closed by a line, which records the arc's centre alone) are
+// drawn as their stored sides, while ELLIPSE wires of as many points are drawn from points on the curve.
+TEST(WireLod, OnlyTheWiresOfEllipsesAmongWiresWithoutRecordsAreResampled) {
+  const auto three_d = [](WireModel w) {
+    for (Point3f& p : w.points) p[2] = 5.0f;
+    for (const Point3f& p : w.points) w.key_vertices.push_back({p[0], p[1], 5.0});
+    return w;
+  };
+  // An arc of 340 degrees in 34 chords, closed by a straight edge back to its start.
+  WireModel hatch = sampled_ellipse(0.0, 2.0 * M_PI * 340.0 / 360.0, 34, 30.0, 30.0);
+  hatch.points.push_back(hatch.points.front());
+  hatch.points_low.push_back(hatch.points_low.front());
+  hatch.snap_pts.push_back(SnapPoint{{50.0, 50.0, 0.0}, SnapPointKind::Center});
+  struct Case {
+    const char* name;
+    WireModel wire;
+    double (*distance)(double, double);  // of the resampled ones
+  };
+  const Case cases[] = {
+      {"polygon of 16 sides", sampled_ellipse(0.0, 2.0 * M_PI, 16, 30.0, 30.0), nullptr},
+      {"polygon of 32 sides", sampled_ellipse(0.0, 2.0 * M_PI, 32, 30.0, 30.0), nullptr},
+      {"3-D polyline of 16 sides", three_d(sampled_ellipse(0.0, 2.0 * M_PI, 16, 30.0, 30.0)), nullptr},
+      {"3-D polyline of 32 sides", three_d(sampled_ellipse(0.0, 2.0 * M_PI, 32, 30.0, 30.0)), nullptr},
+      {"polygon of 8 sides on an ellipse", sampled_ellipse(0.0, 2.0 * M_PI, 8), nullptr},
+      {"hatch boundary", hatch, nullptr},
+      {"ellipse of 16 chords", ellipse_entity(0.0, 2.0 * M_PI, 16), ellipse_distance},
+      {"ellipse of 32 chords", ellipse_entity(0.0, 2.0 * M_PI, 32), ellipse_distance},
+      {"ellipse of ratio one, 16 chords", ellipse_entity(0.0, 2.0 * M_PI, 16, 30.0, 30.0), circle_distance},
+      {"ellipse of ratio one, 32 chords", ellipse_entity(0.0, 2.0 * M_PI, 32, 30.0, 30.0), circle_distance},
+  };
+  constexpr double kZoomed = 20.0;  // every case's chords pass pixels from the circle or ellipse
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<IndexedWireInstance> drawn, stored;
+    append_reduced_wire(c.wire, 0, map_of(kZoomed, true), drawn, ScreenEdges::Keep);
+    append_reduced_wire(c.wire, 0, map_of(kZoomed, false), stored, ScreenEdges::Keep);
+    if (!c.distance) {
+      EXPECT_EQ(drawn.size(), stored.size());
+      if (drawn.size() == stored.size())
+        EXPECT_EQ(std::memcmp(drawn.data(), stored.data(), drawn.size() * sizeof(IndexedWireInstance)), 0);
+      continue;
+    }
+    EXPECT_GT(largest_gap(stored, c.distance, kZoomed), 2.0);
+    EXPECT_LE(largest_gap(drawn, c.distance, kZoomed), kCurveDeviationPixels);
+  }
 }
 
 TEST(WireLod, WholeReductionsDoNotDependOnWhereTheViewLooks) {
