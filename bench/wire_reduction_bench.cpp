@@ -152,7 +152,8 @@ WireModel exact_wire(std::size_t i, const std::vector<std::array<double, 2>>& po
 }
 
 // Ellipses of 64 chords even in their parameter (major semi-axes of 0.5 to 20 units, ratios of 0.3
-// to 1, at any angle) without records, as ELLIPSE entities' wires; and polylines of a line, a bulged
+// to 1, at any angle) without records, with the snap points of the centre and quadrants, as ELLIPSE
+// entities' wires; and polylines of a line, a bulged
 // half turn of 16 pieces and a line, with their segments' records.
 std::vector<WireModel> ellipses_or_bulges(std::size_t count, bool bulges) {
   std::vector<WireModel> wires;
@@ -181,7 +182,10 @@ std::vector<WireModel> ellipses_or_bulges(std::size_t count, bool bulges) {
       const double t = 2.0 * M_PI * k / 64.0, x = a * std::cos(t), y = b * std::sin(t);
       points.push_back({cx + x * std::cos(turn) - y * std::sin(turn), cy + x * std::sin(turn) + y * std::cos(turn)});
     }
-    wires.push_back(exact_wire(i, points));
+    WireModel w = exact_wire(i, points);
+    w.snap_pts.push_back({{cx, cy, 0.0}, vorn::SnapPointKind::Center});
+    for (int k = 0; k < 64; k += 16) w.snap_pts.push_back({{points[k][0], points[k][1], 0.0}, vorn::SnapPointKind::Quadrant});
+    wires.push_back(std::move(w));
   }
   return wires;
 }
@@ -190,7 +194,14 @@ std::vector<WireModel> ellipses_or_bulges(std::size_t count, bool bulges) {
 void BM_ReduceEllipsesAndBulgesAfterAZoom(benchmark::State& state) {
   reduce_after_zooms(state, ellipses_or_bulges(20'000, state.range(0) != 0), state.range(1) != 0);
 }
-BENCHMARK(BM_ReduceEllipsesAndBulgesAfterAZoom)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+// Two whole rounds of the zoom's 32 scales, so that runs compare at the same scales.
+BENCHMARK(BM_ReduceEllipsesAndBulgesAfterAZoom)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(64)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
