@@ -4,12 +4,15 @@
 // points under a pixel, as the glyphs of small texts are. Each iteration zooms by one wheel notch,
 // so that no reduction is reused. The circles' case reduces 20,000 circles of 32 stored chords each
 // (radii of 0.5 to 20 units), in a view at its fit (0) and in one zoomed in past it (1), where the
-// circles whose chords would show are drawn re-sampled on the curve.
+// circles whose chords would show are drawn re-sampled on the curve; the polylines' case likewise
+// (their points lie on no curve), and the ellipses' and bulges' case 20,000 of either.
 //
 //   build/release/bench/wire_reduction_bench
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -99,8 +102,10 @@ void reduce_after_zooms(benchmark::State& state, const std::vector<WireModel>& w
   state.counters["instances"] = static_cast<double>(instances);
 }
 
-void BM_ReduceWiresAfterAZoom(benchmark::State& state) { reduce_after_zooms(state, polylines(200'000), false); }
-BENCHMARK(BM_ReduceWiresAfterAZoom)->Unit(benchmark::kMillisecond);
+void BM_ReduceWiresAfterAZoom(benchmark::State& state) {
+  reduce_after_zooms(state, polylines(200'000), state.range(0) != 0);
+}
+BENCHMARK(BM_ReduceWiresAfterAZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Circles of 32 chords with their circle records, spread over 1000 x 560 units.
 std::vector<WireModel> circles(std::size_t count) {
@@ -127,6 +132,76 @@ void BM_ReduceCirclesAfterAZoom(benchmark::State& state) {
   reduce_after_zooms(state, circles(20'000), state.range(0) != 0);
 }
 BENCHMARK(BM_ReduceCirclesAfterAZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A wire of exact points (high and low parts, as the stored model keeps them).
+WireModel exact_wire(std::size_t i, const std::vector<std::array<double, 2>>& points) {
+  WireModel w;
+  w.name = std::to_string(i + 1);
+  w.color = {1, 1, 1, 1};
+  w.line_weight_px = 1.0f;
+  float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+  for (const auto& [x, y] : points) {
+    const vorn::SplitCoordinate sx = vorn::split_high_low(x), sy = vorn::split_high_low(y);
+    w.points.push_back({sx.high, sy.high, 0.0f});
+    w.points_low.push_back({sx.low, sy.low, 0.0f});
+    min_x = std::min(min_x, sx.high), max_x = std::max(max_x, sx.high);
+    min_y = std::min(min_y, sy.high), max_y = std::max(max_y, sy.high);
+  }
+  w.aabb = {min_x, min_y, max_x, max_y};
+  return w;
+}
+
+// Ellipses of 64 chords even in their parameter (major semi-axes of 0.5 to 20 units, ratios of 0.3
+// to 1, at any angle) without records, with the snap points of the centre and quadrants, as ELLIPSE
+// entities' wires; and polylines of a line, a bulged
+// half turn of 16 pieces and a line, with their segments' records.
+std::vector<WireModel> ellipses_or_bulges(std::size_t count, bool bulges) {
+  std::vector<WireModel> wires;
+  wires.reserve(count);
+  UnitRandom next{0xD1B54A32D192ED03ull};
+  for (std::size_t i = 0; i < count; ++i) {
+    const double cx = next() * 1000.0, cy = next() * 560.0, a = 0.5 + next() * 19.5;
+    std::vector<std::array<double, 2>> points;
+    if (bulges) {
+      points.push_back({cx - 2.0 * a, cy - a});
+      for (int k = 0; k <= 16; ++k) {
+        const double t = -M_PI / 2.0 + M_PI * k / 16.0;
+        points.push_back({cx + a * std::cos(t), cy + a * std::sin(t)});
+      }
+      points.push_back({cx - 2.0 * a, cy + a});
+      WireModel w = exact_wire(i, points);
+      const auto f = [](double v) { return static_cast<float>(v); };
+      w.tangent_geoms.push_back({vorn::WireTangentGeom::kLine, {f(cx - 2.0 * a), f(cy - a), 0, f(cx), f(cy - a), 0}});
+      w.tangent_geoms.push_back({vorn::WireTangentGeom::kCircle, {f(cx), f(cy), 0, f(a), 0, 0}});
+      w.tangent_geoms.push_back({vorn::WireTangentGeom::kLine, {f(cx), f(cy + a), 0, f(cx - 2.0 * a), f(cy + a), 0}});
+      wires.push_back(std::move(w));
+      continue;
+    }
+    const double b = a * (0.3 + 0.7 * next()), turn = next() * M_PI;
+    for (int k = 0; k <= 64; ++k) {
+      const double t = 2.0 * M_PI * k / 64.0, x = a * std::cos(t), y = b * std::sin(t);
+      points.push_back({cx + x * std::cos(turn) - y * std::sin(turn), cy + x * std::sin(turn) + y * std::cos(turn)});
+    }
+    WireModel w = exact_wire(i, points);
+    w.snap_pts.push_back({{cx, cy, 0.0}, vorn::SnapPointKind::Center});
+    for (int k = 0; k < 64; k += 16) w.snap_pts.push_back({{points[k][0], points[k][1], 0.0}, vorn::SnapPointKind::Quadrant});
+    wires.push_back(std::move(w));
+  }
+  return wires;
+}
+
+// Ellipses (0) or bulge polylines (1), in a view at its fit (0) or zoomed in past it (1).
+void BM_ReduceEllipsesAndBulgesAfterAZoom(benchmark::State& state) {
+  reduce_after_zooms(state, ellipses_or_bulges(20'000, state.range(0) != 0), state.range(1) != 0);
+}
+// Two whole rounds of the zoom's 32 scales, so that runs compare at the same scales.
+BENCHMARK(BM_ReduceEllipsesAndBulgesAfterAZoom)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(64)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -156,8 +156,8 @@ gpu::BufferRef take_spare_buffer(std::vector<gpu::BufferRef>& spares, std::uint3
   return taken;
 }
 
-// A circle or arc wire as the view draws it: where a stored chord passes farther than
-// kCurveDeviationPixels from the curve, the chord is re-sampled on the circle for this scale.
+// A wire as the view draws it where it holds circles, arcs or ellipses: where a stored chord passes
+// farther than kCurveDeviationPixels from its curve, the chord is re-sampled on the curve for this scale.
 struct RefinedCurve {
   WireModel wire;
   SegmentDistances distances;
@@ -165,6 +165,12 @@ struct RefinedCurve {
 
 // Most points a refinement makes for one wire.
 constexpr std::size_t kMostRefinedPoints = std::size_t{1} << 20;
+// How far a point may lie from the curve found through other points of its wire and still be taken
+// as a point of it, as a part of the curve's size.
+constexpr double kOnTheCurve = 1e-6;
+// The scale of the sagitta test that lets a curve go without a closer look: a little inside the
+// deviation, so that rounding never lets a chord pass.
+constexpr double kSagittaMargin = 0.9;
 
 std::array<double, 3> exact_point(const WireModel& w, std::size_t i) {
   const Point3f& p = w.points[i];
@@ -185,68 +191,309 @@ std::optional<std::array<double, 3>> circle_through(const std::array<double, 3>&
   return std::array<double, 3>{a[0] + ux, a[1] + uy, r};
 }
 
-// Fills `out` and returns true when `w` is one circle or arc (a single circle tangent record, every
-// finite point on that circle, plain width) whose chords the view shows farther than half a pixel from
-// the curve; otherwise `out` is not used and the wire is drawn from its own points.
-bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScreenMap& map, RefinedCurve& out) {
-  if (w.tangent_geoms.size() != 1 || w.tangent_geoms[0].kind != WireTangentGeom::kCircle) return false;
-  if (!w.taper_widths.empty() || w.world_width > 0.0f) return false;
+// A circle or ellipse in the drawing plane: centre, unit major axis, semi-axes (equal for a circle,
+// whose axis is x). A point of it is c + a cos(t) u + b sin(t) u', u' being u turned a quarter.
+struct PlaneCurve {
+  double cx = 0.0, cy = 0.0, ux = 1.0, uy = 0.0, a = 0.0, b = 0.0;
+
+  static PlaneCurve circle(const std::array<double, 3>& c) { return {c[0], c[1], 1.0, 0.0, c[2], c[2]}; }
+  double parameter_of(const std::array<double, 3>& p) const {
+    const double dx = p[0] - cx, dy = p[1] - cy;
+    return std::atan2((uy * -dx + ux * dy) * (a / b), ux * dx + uy * dy);
+  }
+  std::array<double, 2> at(double t) const {
+    const double ct = std::cos(t), st = std::sin(t);
+    return {cx + a * ct * ux - b * st * uy, cy + a * ct * uy + b * st * ux};
+  }
+  // How far a point lies off the curve, as a part of the curve's reach in its direction.
+  double off_curve(const std::array<double, 3>& p) const {
+    const double dx = p[0] - cx, dy = p[1] - cy;
+    return std::fabs(std::hypot((ux * dx + uy * dy) / a, (ux * dy - uy * dx) / b) - 1.0);
+  }
+  // The distance between a chord's middle and the curve at the middle parameter of its turn.
+  double chord_gap(double start, double turn) const {
+    const double sag = 1.0 - std::cos(std::fabs(turn) / 2.0);
+    if (a == b) return a * sag;
+    const auto m = at(start + turn / 2.0);
+    return std::hypot(m[0] - cx, m[1] - cy) * sag;
+  }
+};
+
+// The points [first, last] of a wire lie on one curve.
+struct CurvePiece {
+  std::size_t first = 0, last = 0;
+  PlaneCurve curve;
+  double widest_turn = 0.0;  // of the pieces a re-sampled chord is cut into, in the view
+};
+
+// Whether a chord of length^2 `chord_square` on a curve bent no tighter than `radius` may pass more
+// than the deviation (by the margin) from the curve in this view.
+bool chord_may_show(double chord_square, double radius, const PlanScreenMap& map) {
+  const double half_square = chord_square / 4.0;
+  if (!(half_square < radius * radius)) return true;
+  const double sagitta = radius - std::sqrt(radius * radius - half_square);
+  return sagitta * map.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
+}
+
+double squared_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+}
+
+// A wire of one circle record (a circle, an arc, a polyline of one bulge): all its finite points on
+// one circle.
+void single_circle(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
   thread_local std::vector<std::size_t> finite;
   finite.clear();
   double longest_square = 0.0;  // of the chords between neighbouring finite points
   for (std::size_t i = 0; i < n; ++i) {
     if (!finite_point(w.points[i])) continue;
-    if (!finite.empty() && finite.back() + 1 == i) {
-      const auto a = exact_point(w, i - 1), b = exact_point(w, i);
-      longest_square = std::max(longest_square, (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]));
-    }
+    if (!finite.empty() && finite.back() + 1 == i)
+      longest_square = std::max(longest_square, squared_distance(exact_point(w, i - 1), exact_point(w, i)));
     finite.push_back(i);
   }
-  if (finite.size() < 3) return false;
+  if (finite.size() < 3) return;
   const std::optional<std::array<double, 3>> circle =
       circle_through(exact_point(w, finite.front()), exact_point(w, finite[finite.size() / 3]),
                      exact_point(w, finite[2 * finite.size() / 3]));
-  if (!circle) return false;
-  const auto [cx, cy, r] = *circle;
-  const double radius_pixels = r * map.pixels_per_unit;
-  if (!(radius_pixels > kCurveDeviationPixels)) return false;
+  if (!circle) return;
+  const double r = (*circle)[2];
+  if (!(r * map.pixels_per_unit > kCurveDeviationPixels)) return;
   // A chord of length L passes r - sqrt(r^2 - L^2 / 4) from its circle at its middle (the shorter
   // arc): where the longest stays well within the deviation, as it does for most circles at most
   // scales, the points need no closer look.
-  const double half_square = longest_square / 4.0;
-  if (half_square < r * r &&
-      (r - std::sqrt(r * r - half_square)) * map.pixels_per_unit < 0.9 * kCurveDeviationPixels)
-    return false;
-  for (const std::size_t i : finite) {
-    const auto p = exact_point(w, i);
-    if (!(std::fabs(std::hypot(p[0] - cx, p[1] - cy) - r) <= 1e-6 * r)) return false;
+  if (!chord_may_show(longest_square, r, map)) return;
+  const PlaneCurve curve = PlaneCurve::circle(*circle);
+  for (const std::size_t i : finite)
+    if (!(curve.off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
+  pieces.push_back({0, n - 1, curve});
+}
+
+// Whether a circle record stands for the circle (its values are single precision).
+bool record_matches(const WireTangentGeom& g, const std::array<double, 3>& circle) {
+  if (g.kind != WireTangentGeom::kCircle) return false;
+  const double tolerance = 1e-5 * (std::max(std::fabs(circle[0]), std::fabs(circle[1])) + circle[2]);
+  return std::fabs(double{g.values[0]} - circle[0]) <= tolerance &&
+         std::fabs(double{g.values[1]} - circle[1]) <= tolerance && std::fabs(double{g.values[3]} - circle[2]) <= tolerance;
+}
+
+// The arcs of a polyline's bulged segments: runs of at least three points, spaced evenly on one
+// circle that one of the wire's circle records names; records are looked for in order, as the
+// segments come.
+void bulge_arcs(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+  const std::size_t n = w.points.size();
+  const std::size_t records = w.tangent_geoms.size();
+  std::size_t cursor = 0;
+  std::size_t i = 0;
+  while (i + 2 < n) {
+    if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1]) || !finite_point(w.points[i + 2])) {
+      ++i;
+      continue;
+    }
+    const auto p0 = exact_point(w, i), p1 = exact_point(w, i + 1), p2 = exact_point(w, i + 2);
+    const double chord = std::sqrt(squared_distance(p0, p1));
+    const std::optional<std::array<double, 3>> circle = circle_through(p0, p1, p2);
+    const auto even = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+      return std::fabs(std::sqrt(squared_distance(a, b)) - chord) <= kOnTheCurve * chord;
+    };
+    if (!circle || !(chord > 0.0) || !even(p1, p2)) {
+      ++i;
+      continue;
+    }
+    const PlaneCurve curve = PlaneCurve::circle(*circle);
+    std::size_t last = i + 2;
+    while (last + 1 < n && finite_point(w.points[last + 1])) {
+      const auto next = exact_point(w, last + 1);
+      if (!(curve.off_curve(next) <= kOnTheCurve) || !even(exact_point(w, last), next)) break;
+      ++last;
+    }
+    if ((*circle)[2] * map.pixels_per_unit > kCurveDeviationPixels && chord_may_show(chord * chord, (*circle)[2], map)) {
+      for (std::size_t k = 0; k < records; ++k) {
+        const std::size_t at = (cursor + k) % records;
+        if (!record_matches(w.tangent_geoms[at], *circle)) continue;
+        pieces.push_back({i, last, curve});
+        cursor = at + 1;
+        break;
+      }
+    }
+    i = last;
   }
-  // A stored chord is re-sampled when its distance from the curve, r (1 - cos(turn / 2)), exceeds the
-  // deviation; its pieces, drawn as they are, pass within kRefinedChordPixels of the curve.
-  const auto off_the_curve = [&](double turn) {
-    return radius_pixels * (1.0 - std::cos(std::fabs(turn) / 2.0)) > kCurveDeviationPixels;
+}
+
+// The null vector of five rows of six values, by elimination with full pivoting; none when the rows
+// do not leave one direction.
+std::optional<std::array<double, 6>> null_vector(std::array<std::array<double, 6>, 5> m) {
+  std::array<int, 6> column{0, 1, 2, 3, 4, 5};
+  for (int r = 0; r < 5; ++r) {
+    int best_row = r, best_col = r;
+    for (int i = r; i < 5; ++i)
+      for (int j = r; j < 6; ++j)
+        if (std::fabs(m[i][column[j]]) > std::fabs(m[best_row][column[best_col]])) best_row = i, best_col = j;
+    const double pivot = m[best_row][column[best_col]];
+    if (!(std::fabs(pivot) > 1e-12)) return std::nullopt;
+    std::swap(m[r], m[best_row]);
+    std::swap(column[r], column[best_col]);
+    for (int i = 0; i < 5; ++i) {
+      if (i == r) continue;
+      const double f = m[i][column[r]] / pivot;
+      for (int j = 0; j < 6; ++j) m[i][j] -= f * m[r][j];
+    }
+  }
+  // Rows now read x[column[r]] * m[r][column[r]] + x[column[5]] * m[r][column[5]] = 0.
+  std::array<double, 6> x{};
+  x[column[5]] = 1.0;
+  for (int r = 0; r < 5; ++r) x[column[r]] = -m[r][column[5]] / m[r][column[r]];
+  return x;
+}
+
+// The ellipse through five points, or none when the conic through them is no ellipse.
+std::optional<PlaneCurve> ellipse_through(std::span<const std::array<double, 3>, 5> p) {
+  // Taken about the first point and to a unit size, so that the conic's terms are of one order.
+  const double ox = p[0][0], oy = p[0][1];
+  double size = 0.0;
+  for (const auto& q : p) size = std::max({size, std::fabs(q[0] - ox), std::fabs(q[1] - oy)});
+  if (!(size > 0.0) || !std::isfinite(size)) return std::nullopt;
+  std::array<std::array<double, 6>, 5> rows{};
+  for (int i = 0; i < 5; ++i) {
+    const double x = (p[i][0] - ox) / size, y = (p[i][1] - oy) / size;
+    rows[i] = {x * x, x * y, y * y, x, y, 1.0};
+  }
+  const std::optional<std::array<double, 6>> conic = null_vector(rows);
+  if (!conic) return std::nullopt;
+  const auto [A, B, C, D, E, F] = *conic;
+  const double det = 4.0 * A * C - B * B;
+  if (!(det > 0.0)) return std::nullopt;
+  const double x0 = (B * E - 2.0 * C * D) / det, y0 = (B * D - 2.0 * A * E) / det;
+  const double f0 = A * x0 * x0 + B * x0 * y0 + C * y0 * y0 + D * x0 + E * y0 + F;
+  // Eigenvalues of [[A, B/2], [B/2, C]]: the smaller gives the major axis.
+  const double mean = (A + C) / 2.0, spread = std::hypot((A - C) / 2.0, B / 2.0);
+  const double small = mean - spread * (mean > 0.0 ? 1.0 : -1.0), large = mean + spread * (mean > 0.0 ? 1.0 : -1.0);
+  const double a2 = -f0 / small, b2 = -f0 / large;
+  if (!(a2 > 0.0) || !(b2 > 0.0) || !std::isfinite(a2) || !std::isfinite(b2)) return std::nullopt;
+  // The major axis: the eigenvector of the smaller eigenvalue.
+  double vx = B / 2.0, vy = small - A;
+  if (std::hypot(vx, vy) < std::hypot(small - C, B / 2.0)) vx = small - C, vy = B / 2.0;
+  const double length = std::hypot(vx, vy);
+  if (!(length > 0.0)) vx = 1.0, vy = 0.0;
+  else vx /= length, vy /= length;
+  PlaneCurve e{ox + x0 * size, oy + y0 * size, vx, vy, std::sqrt(a2) * size, std::sqrt(b2) * size};
+  if (!(e.b > 0.0) || !std::isfinite(e.a)) return std::nullopt;
+  return e;
+}
+
+// Whether a wire's snap points are the ones the conversion of an ELLIPSE (whole or an arc of it)
+// records: its centre, with its quadrants or its ends. Other wires without curve records have no
+// centre (polylines, meshes, shapes), or centres alone (the curved edges of a hatch's boundary, the
+// arc of an arc-aligned text), so that a polygon whose corners lie on a circle is drawn as its sides.
+bool has_ellipse_snap_points(const WireModel& w) {
+  bool centre = false, on_the_curve = false;
+  for (const SnapPoint& s : w.snap_pts) {
+    centre = centre || s.kind == SnapPointKind::Center;
+    on_the_curve = on_the_curve || s.kind == SnapPointKind::Quadrant || s.kind == SnapPointKind::Endpoint;
+  }
+  return centre && on_the_curve;
+}
+
+// Whether one of the wire's centre snap points is the centre of the ellipse found through its points.
+bool centre_recorded(const WireModel& w, const PlaneCurve& ellipse) {
+  return std::any_of(w.snap_pts.begin(), w.snap_pts.end(), [&](const SnapPoint& s) {
+    return s.kind == SnapPointKind::Center &&
+           std::hypot(s.position[0] - ellipse.cx, s.position[1] - ellipse.cy) <= kOnTheCurve * ellipse.a;
+  });
+}
+
+// An ELLIPSE entity's wire (it has no curve records): one run of points, samples of one ellipse (or
+// circle) about the centre the conversion recorded among its snap points, its chords turning one way.
+void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+  const std::size_t n = w.points.size();
+  if (n < 8 || !has_ellipse_snap_points(w)) return;
+  double longest_square = 0.0;
+  std::array<double, 2> before{};
+  double sense = 0.0;
+  std::array<double, 3> q{};
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!finite_point(w.points[i])) return;
+    const auto p = exact_point(w, i);
+    if (i > 0) {
+      const std::array<double, 2> along{p[0] - q[0], p[1] - q[1]};
+      longest_square = std::max(longest_square, along[0] * along[0] + along[1] * along[1]);
+      if (i > 1) {
+        const double cross = before[0] * along[1] - before[1] * along[0];
+        if (!std::isfinite(cross) || cross * sense < 0.0) return;
+        if (sense == 0.0) sense = cross;
+      }
+      before = along;
+    }
+    q = p;
+  }
+  if (sense == 0.0) return;
+  std::array<std::array<double, 3>, 5> five;
+  for (std::size_t k = 0; k < 5; ++k) five[k] = exact_point(w, k * (n - 1) / 5);
+  const std::optional<PlaneCurve> ellipse = ellipse_through(five);
+  if (!ellipse || !centre_recorded(w, *ellipse)) return;
+  // The tightest bend of an ellipse is at the ends of its major axis, of radius b^2 / a.
+  if (!(ellipse->b * map.pixels_per_unit > kCurveDeviationPixels)) return;
+  if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, map)) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(ellipse->off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
+  pieces.push_back({0, n - 1, *ellipse});
+}
+
+// The pieces of a wire on circles or ellipses whose stored chords may show in this view, in order.
+void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+  pieces.clear();
+  if (!w.taper_widths.empty() || w.world_width > 0.0f) return;
+  const auto circles = std::count_if(w.tangent_geoms.begin(), w.tangent_geoms.end(),
+                                     [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+  if (w.tangent_geoms.empty()) {
+    sampled_ellipse(w, map, pieces);
+  } else if (w.tangent_geoms.size() == 1 && circles == 1) {
+    single_circle(w, map, pieces);
+  } else if (circles > 0) {
+    bulge_arcs(w, map, pieces);
+  }
+}
+
+// Fills `out` and returns true when `w` has pieces on circles or ellipses (at plain width) whose
+// chords the view shows farther than half a pixel from the curve; otherwise `out` is not used and the
+// wire is drawn from its own points.
+bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScreenMap& map, RefinedCurve& out) {
+  thread_local std::vector<CurvePiece> pieces;
+  curve_pieces(w, map, pieces);
+  if (pieces.empty()) return false;
+  for (CurvePiece& p : pieces)
+    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * map.pixels_per_unit));
+  const std::size_t n = w.points.size();
+  // A stored chord is re-sampled when its distance from the curve exceeds the deviation; its
+  // pieces, evenly spread over its turn, pass within kRefinedChordPixels of the curve.
+  // The parts into which the chord from point i is re-sampled, with its curve; none where it is drawn as stored.
+  struct Split {
+    const PlaneCurve* curve = nullptr;
+    double start = 0.0, turn = 0.0, parts = 0.0;
   };
-  const double widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / radius_pixels);
-  const auto turn_between = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    double t = std::atan2(b[1] - cy, b[0] - cx) - std::atan2(a[1] - cy, a[0] - cx);
-    if (t > std::numbers::pi) t -= 2.0 * std::numbers::pi;
-    if (t <= -std::numbers::pi) t += 2.0 * std::numbers::pi;
-    return t;
+  std::size_t piece = 0;
+  const auto split_of = [&](std::size_t i) {
+    Split s;
+    while (piece < pieces.size() && pieces[piece].last <= i) ++piece;
+    if (piece >= pieces.size() || pieces[piece].first > i) return s;
+    if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) return s;
+    const PlaneCurve& c = pieces[piece].curve;
+    const auto a = exact_point(w, i), b = exact_point(w, i + 1);
+    const double start = c.parameter_of(a);
+    double turn = c.parameter_of(b) - start;
+    if (turn > std::numbers::pi) turn -= 2.0 * std::numbers::pi;
+    if (turn <= -std::numbers::pi) turn += 2.0 * std::numbers::pi;
+    const double parts = std::ceil(std::fabs(turn) / pieces[piece].widest_turn);
+    if (!(c.chord_gap(start, turn) * map.pixels_per_unit > kCurveDeviationPixels) || !(parts > 1.0)) return s;
+    return Split{&c, start, turn, parts};
   };
-  bool finer = false;
   std::size_t total = n;
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) continue;
-    const double turn = turn_between(exact_point(w, i), exact_point(w, i + 1));
-    const double pieces = std::ceil(std::fabs(turn) / widest_turn);
-    if (off_the_curve(turn) && pieces > 1.0) {
-      finer = true;
-      total += static_cast<std::size_t>(std::min(pieces, double(kMostRefinedPoints)));
-    }
+    const Split s = split_of(i);
+    if (s.curve) total += static_cast<std::size_t>(std::min(s.parts, double(kMostRefinedPoints)));
     if (total > kMostRefinedPoints) return false;
   }
-  if (!finer) return false;
+  if (total == n) return false;
 
   WireModel& f = out.wire;
   f.points.clear();
@@ -268,6 +515,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     f.points_low.push_back({sx.low, sy.low, sz.low});
     distances.push_back(distance);
   };
+  piece = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float d = i < sd.distances.size() ? sd.distances[i] : 0.0f;
     if (!finite_point(w.points[i])) {
@@ -278,19 +526,16 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     }
     const auto a = exact_point(w, i);
     push(a[0], a[1], a[2], d);
-    if (i + 1 >= n || !finite_point(w.points[i + 1])) continue;
+    if (i + 1 >= n) continue;
+    const Split s = split_of(i);
+    if (!s.curve) continue;
     const auto b = exact_point(w, i + 1);
-    const double turn = turn_between(a, b);
-    const double pieces = std::ceil(std::fabs(turn) / widest_turn);
-    if (!off_the_curve(turn) || !(pieces > 1.0)) continue;
     const float d_next = i + 1 < sd.distances.size() ? sd.distances[i + 1] : 0.0f;
-    const double start = std::atan2(a[1] - cy, a[0] - cx);
-    const auto count = static_cast<std::size_t>(pieces);
+    const auto count = static_cast<std::size_t>(s.parts);
     for (std::size_t k = 1; k < count; ++k) {
-      const double t = static_cast<double>(k) / pieces;
-      const double angle = start + turn * t;
-      push(cx + r * std::cos(angle), cy + r * std::sin(angle), a[2] + (b[2] - a[2]) * t,
-           static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
+      const double t = static_cast<double>(k) / s.parts;
+      const auto p = s.curve->at(s.start + s.turn * t);
+      push(p[0], p[1], a[2] + (b[2] - a[2]) * t, static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
     }
   }
   return true;
@@ -427,8 +672,8 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     return 1;
   }
 
-  // A circle or arc whose stored chords the view shows too far from the curve is drawn from points
-  // on the curve instead; at the scales its chords serve, its own points are drawn.
+  // A circle, arc or ellipse whose stored chords the view shows too far from the curve is drawn from
+  // points on the curve instead; at the scales its chords serve, its own points are drawn.
   thread_local RefinedCurve refined;
   const bool curve_refined = map.refine_curves && refine_curve(w, sd, map, refined);
   const WireModel& drawn = curve_refined ? refined.wire : w;

@@ -32,8 +32,8 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
-// How far a drawn chord of a circle or arc may pass from the curve, in device pixels: past it the
-// reduction draws the curve re-sampled for the view's scale.
+// How far a drawn chord of a circle, arc or ellipse may pass from the curve, in device pixels: past
+// it the reduction draws the curve re-sampled for the view's scale.
 inline constexpr double kCurveDeviationPixels = 0.5;
 // How far the pieces of a re-sampled chord pass from the curve, in device pixels: well inside the
 // deviation, so that the drawn curve keeps the pixels of one sampled finer still.
@@ -56,9 +56,10 @@ struct PlanScreenMap {
   double half_width = 0.0;
   double half_height = 0.0;
   double pixels_per_unit = 0.0;  // the larger scale of the two screen axes
-  // A view zoomed in past its fit: circles and arcs whose stored chords it shows farther than
-  // kCurveDeviationPixels from the curve are drawn re-sampled on the curve. At the fit and beyond it
-  // the stored chords are drawn, so that the fitted frame is the one the full lists draw.
+  // A view zoomed in past its fit: circles, arcs (also the bulges of polylines) and ellipses whose
+  // stored chords it shows farther than kCurveDeviationPixels from the curve are drawn re-sampled on
+  // the curve. At the fit and beyond it the stored chords are drawn, so that the fitted frame is the
+  // one the full lists draw.
   bool refine_curves = false;
 };
 

@@ -622,7 +622,12 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.selection_generation = scene.selection_generation;
   vd.geometry_epoch = scene.document_stamp;
   vd.camera_generation = views.view.viewport_generation;
-  vd.refine_curves = zoomed_in_past_fit(camera, std::max(request.rect[2], 1.0f) / std::max(request.rect[3], 1.0f));
+  // A paper viewport's view of model space is drawn at the scale of its place on the sheet, which
+  // grows as the sheet is zoomed: its curves are refined while the sheet is zoomed in past its fit.
+  const bool sheet_scaled = paper_vp && !request.paper_sheet && !model_layout;
+  vd.refine_curves =
+      sheet_scaled ? zoomed_in_past_fit(views.view.camera, std::max(inputs.width, 1.0f) / std::max(inputs.height, 1.0f))
+                   : zoomed_in_past_fit(camera, std::max(request.rect[2], 1.0f) / std::max(request.rect[3], 1.0f));
   return vd;
 }
 

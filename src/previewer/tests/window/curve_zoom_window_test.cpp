@@ -1,6 +1,7 @@
-// A circle zoomed into with the wheel in the real window is drawn as a circle: every pixel drawn lies
-// as close to the true circle as a one-pixel line whose chords pass within half a pixel of it can lie,
-// and the true circle through the view is drawn all along. At the fit its stored chords are drawn.
+// A circle (and an ellipse) zoomed into with the wheel in the real window is drawn as that curve:
+// every pixel drawn lies as close to the true curve as a one-pixel line whose chords pass within half
+// a pixel of it can lie, and the true curve through the view is drawn all along. At the fit its stored
+// chords are drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,17 +30,36 @@ using namespace window_tests;
 
 class CurveZoomWindow : public ShellWindow {};
 
-struct CircleOnScreen {
-  double largest_gap = 0.0;     // farthest drawn pixel centre from the true circle, in pixels
+struct CurveOnScreen {
+  double largest_gap = 0.0;     // farthest drawn pixel centre from the true curve, in pixels
   std::size_t drawn = 0;        // drawn pixels
-  std::size_t samples = 0;      // points of the true circle inside the view, two pixels apart
+  std::size_t samples = 0;      // points of the true curve inside the view, about two pixels apart
   std::size_t uncovered = 0;    // of them, those with no drawn pixel within a pixel
 };
 
+// A circle or ellipse in a frame's pixels: c + cos(t) u + sin(t) v.
+struct ScreenEllipse {
+  double cx = 0.0, cy = 0.0;
+  std::array<double, 2> u{}, v{};
+
+  // The distance of a point from the curve, as the conic's level over its gradient gives it near
+  // the curve (the band looked at is thin beside the curve's bend).
+  double gap(double x, double y) const {
+    const double det = u[0] * v[1] - u[1] * v[0];
+    const double dx = x - cx, dy = y - cy;
+    const double s = (dx * v[1] - dy * v[0]) / det, t = (u[0] * dy - u[1] * dx) / det;
+    // d(s)/d(x, y) and d(t)/d(x, y).
+    const double gx = 2.0 * (s * v[1] - t * u[1]) / det, gy = 2.0 * (-s * v[0] + t * u[0]) / det;
+    return std::fabs(s * s + t * t - 1.0) / std::hypot(gx, gy);
+  }
+  std::array<double, 2> at(double a) const {
+    return {cx + std::cos(a) * u[0] + std::sin(a) * v[0], cy + std::cos(a) * u[1] + std::sin(a) * v[1]};
+  }
+};
+
 // The drawn pixels of a frame (unlike its most common colour, the background) within a band of 30
-// pixels about the circle of that centre and radius in the frame's pixels (the pointer's cross and
-// the prompt lie beyond it), against the circle.
-CircleOnScreen compare_with_circle(const QImage& frame, double cx, double cy, double radius) {
+// pixels about the curve (the pointer's cross and the prompt lie beyond it), against the curve.
+CurveOnScreen compare_with_curve(const QImage& frame, const ScreenEllipse& curve) {
   std::map<QRgb, int> counts;
   for (int y = 0; y < frame.height(); ++y)
     for (int x = 0; x < frame.width(); ++x) ++counts[frame.pixel(x, y)];
@@ -48,18 +68,18 @@ CircleOnScreen compare_with_circle(const QImage& frame, double cx, double cy, do
   const auto drawn_at = [&](int x, int y) {
     return x >= 0 && y >= 0 && x < frame.width() && y < frame.height() && frame.pixel(x, y) != background;
   };
-  CircleOnScreen out;
+  CurveOnScreen out;
   for (int y = 0; y < frame.height(); ++y)
     for (int x = 0; x < frame.width(); ++x) {
-      const double gap = std::fabs(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius);
+      const double gap = curve.gap(x + 0.5, y + 0.5);
       if (!drawn_at(x, y) || gap > 30.0) continue;
       ++out.drawn;
       out.largest_gap = std::max(out.largest_gap, gap);
     }
-  const int steps = static_cast<int>(2.0 * M_PI * radius / 2.0);
+  const double reach = std::max(std::hypot(curve.u[0], curve.u[1]), std::hypot(curve.v[0], curve.v[1]));
+  const int steps = static_cast<int>(2.0 * M_PI * reach / 2.0);
   for (int k = 0; k < steps; ++k) {
-    const double a = 2.0 * M_PI * k / steps;
-    const double px = cx + radius * std::cos(a), py = cy + radius * std::sin(a);
+    const auto [px, py] = curve.at(2.0 * M_PI * k / steps);
     // Clear of the frame's edges, where the line's pixels may lie outside.
     if (px < 2 || py < 2 || px > frame.width() - 2 || py > frame.height() - 2) continue;
     ++out.samples;
@@ -74,69 +94,103 @@ CircleOnScreen compare_with_circle(const QImage& frame, double cx, double cy, do
   return out;
 }
 
-TEST_F(CurveZoomWindow, ACircleZoomedIntoIsDrawnWithinHalfAPixelOfTheCurve) {
-  // One circle of radius 100: the fit shows it about as high as the window, its 32 stored chords
-  // a few pixels inside the curve at their middles.
+// The curve of that centre and those conjugate semi-axes in the drawing, where the window shows it now.
+ScreenEllipse curve_now(ShellRuntime& runtime, const std::array<double, 3>& centre, const std::array<double, 3>& u,
+                        const std::array<double, 3>& v) {
+  const auto c = screen_point(runtime, {centre[0], centre[1], centre[2]});
+  const auto a = screen_point(runtime, {centre[0] + u[0], centre[1] + u[1], centre[2] + u[2]});
+  const auto b = screen_point(runtime, {centre[0] + v[0], centre[1] + v[1], centre[2] + v[2]});
+  EXPECT_TRUE(c && a && b);
+  if (!c || !a || !b) return {};
+  return {(*c)[0], (*c)[1], {(*a)[0] - (*c)[0], (*a)[1] - (*c)[1]}, {(*b)[0] - (*c)[0], (*b)[1] - (*c)[1]}};
+}
+
+// A drawing of the one entity, written as `name` in a folder of its own under the temporary one.
+template <class Entity>
+fs::path one_entity_drawing(const std::string& name, const Entity& entity) {
   const fs::path folder = fs::temp_directory_path() / ("vorn-curve-zoom-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const fs::path file = folder / "one_circle.dxf";
-  {
-    zaruziru::Document document;
-    zaruziru::Circle circle;
-    circle.center = {0.0, 0.0, 0.0};
-    circle.radius = 100.0;
-    ASSERT_TRUE(document.add_entity(circle));
-    ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
-  }
-  ShownDrawing shown(file);
-  ASSERT_FALSE(HasFailure());
-  ShellRuntime& runtime = shown.runtime;
-  pipeline::DrawingArea* area = shown.area;
-  const auto settle = [&] { shown.settle(); };
-  settle();
+  const fs::path file = folder / name;
+  zaruziru::Document document;
+  EXPECT_TRUE(document.add_entity(entity));
+  EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
+  return file;
+}
 
-  const auto circle_now = [&] {
-    const auto centre = screen_point(runtime, {0, 0, 0});
-    const auto edge = screen_point(runtime, {100, 0, 0});
-    EXPECT_TRUE(centre && edge);
-    const double cx = centre ? (*centre)[0] : 0.0, cy = centre ? (*centre)[1] : 0.0;
-    const double r = edge ? std::hypot((*edge)[0] - cx, (*edge)[1] - cy) : 0.0;
-    return std::array<double, 3>{cx, cy, r};
+// A curve drawing zoomed into with the wheel at a point of the curve.
+struct ZoomCase {
+  const char* name;
+  fs::path file;
+  std::array<double, 3> u, v;  // the curve's semi-axes about the origin
+  std::array<double, 3> zoom_at;
+  int notches;
+  // The stored chords' largest distance from the curve at the fit, as a part of the major semi-axis
+  // on the screen: the fit draws them.
+  double stored_gap;
+};
+
+TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
+  // A circle of radius 100: the fit shows it about as high as the window, its 32 stored chords a few
+  // pixels inside the curve at their middles; zoomed in at its right-hand point, about 1,600 pixels
+  // across. An ellipse of semi-axes 100 and 50: its stored samples turn by up to an angle step
+  // each, so that on its flat sides, bent to a radius of 200, its chords pass pixels inside the
+  // curve; zoomed in at its top.
+  zaruziru::Circle circle;
+  circle.center = {0.0, 0.0, 0.0};
+  circle.radius = 100.0;
+  zaruziru::Ellipse ellipse;
+  ellipse.center = {0.0, 0.0, 0.0};
+  ellipse.major_axis = {100.0, 0.0, 0.0};
+  ellipse.minor_axis_ratio = 0.5;
+  const ZoomCase cases[] = {
+      {"circle", one_entity_drawing("one_circle.dxf", circle), {100, 0, 0}, {0, 100, 0}, {100, 0, 0}, 6,
+       1.0 - std::cos(M_PI / 32.0)},
+      {"ellipse", one_entity_drawing("one_ellipse.dxf", ellipse), {100, 0, 0}, {0, 50, 0}, {0, 50, 0}, 8, 0.004},
   };
-  move_pointer_to(runtime, area, QPoint(20, 20));
-  settle();
-  const auto [fit_x, fit_y, fit_r] = circle_now();
-  const QImage fit_frame = shown_drawing(runtime);
-  if (std::getenv("VORN_VIEW_DEBUG")) fit_frame.save(QString::fromStdString((folder / "../curve_zoom_fit.png").string()));
-  const CircleOnScreen at_fit = compare_with_circle(fit_frame, fit_x, fit_y, fit_r);
-  // The stored chords, r (1 - cos(pi / 32)) inside the curve at their middles.
-  const double stored_gap = fit_r * (1.0 - std::cos(M_PI / 32.0));
-  ASSERT_GT(stored_gap, 1.5) << "the window is too small for the test";
-  EXPECT_GT(at_fit.largest_gap, stored_gap - 1.0) << "the fit does not draw the stored chords";
+  ASSERT_FALSE(HasFailure());
+  for (const ZoomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownDrawing shown(c.file);
+    ASSERT_FALSE(HasFailure());
+    ShellRuntime& runtime = shown.runtime;
+    pipeline::DrawingArea* area = shown.area;
+    const auto curve = [&] { return curve_now(runtime, {0, 0, 0}, c.u, c.v); };
+    move_pointer_to(runtime, area, QPoint(20, 20));
+    shown.settle();
+    const ScreenEllipse fit = curve();
+    const double fit_a = std::hypot(fit.u[0], fit.u[1]);
+    const QImage fit_frame = shown_drawing(runtime);
+    const CurveOnScreen at_fit = compare_with_curve(fit_frame, fit);
+    ASSERT_GT(c.stored_gap * fit_a, 1.5) << "the window is too small for the test";
+    EXPECT_GT(at_fit.largest_gap, c.stored_gap * fit_a - 1.0) << "the fit does not draw the stored chords";
 
-  // Six notches in at the circle's right-hand point: the arc runs through the view, about 1,600
-  // pixels across, where its stored chords would pass 4 pixels inside it.
-  const QPoint pointer(static_cast<int>(fit_x + fit_r), static_cast<int>(fit_y));
-  move_pointer_to(runtime, area, pointer);
-  turn_wheel(area, pointer, 6, 30ms);
-  // The pointer's cross away from the arc.
-  move_pointer_to(runtime, area, QPoint(60, 60));
-  settle();
-  const auto [cx, cy, r] = circle_now();
-  ASSERT_GT(r, 1.5 * fit_r) << "the wheel did not zoom";
-  std::printf("radius at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", fit_r, at_fit.largest_gap, r);
-  const QImage zoomed_frame = shown_drawing(runtime);
-  if (std::getenv("VORN_VIEW_DEBUG")) zoomed_frame.save(QString::fromStdString((folder / "../curve_zoom.png").string()));
-  const CircleOnScreen zoomed = compare_with_circle(zoomed_frame, cx, cy, r);
-  ASSERT_GT(zoomed.samples, 200u);
-  ASSERT_GT(zoomed.drawn, zoomed.samples);
-  // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of the
-  // segment, and the segment within half a pixel of the curve.
-  EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5)) << "stored chords would pass "
-                                                             << r * (1.0 - std::cos(M_PI / 32.0)) << " pixels inside";
-  EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true circle";
+    const auto target = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
+    ASSERT_TRUE(target);
+    const QPoint pointer(static_cast<int>((*target)[0]), static_cast<int>((*target)[1]));
+    move_pointer_to(runtime, area, pointer);
+    turn_wheel(area, pointer, c.notches, 30ms);
+    // The pointer's cross away from the curve.
+    move_pointer_to(runtime, area, QPoint(60, 60));
+    shown.settle();
+    const ScreenEllipse now = curve();
+    const double a = std::hypot(now.u[0], now.u[1]);
+    ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
+    std::printf("%s: major semi-axis at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", c.name, fit_a,
+                at_fit.largest_gap, a);
+    const QImage zoomed_frame = shown_drawing(runtime);
+    if (std::getenv("VORN_VIEW_DEBUG"))
+      zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
+    const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, now);
+    ASSERT_GT(zoomed.samples, 200u);
+    ASSERT_GT(zoomed.drawn, zoomed.samples);
+    // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of the
+    // segment, and the segment within half a pixel of the curve.
+    EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5))
+        << "stored chords would pass " << c.stored_gap * a << " pixels inside";
+    EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true curve";
+  }
   std::error_code ec;
-  fs::remove_all(folder, ec);
+  fs::remove_all(cases[0].file.parent_path(), ec);
 }
 
 }  // namespace

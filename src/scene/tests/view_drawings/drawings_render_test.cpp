@@ -7,6 +7,7 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -30,6 +32,7 @@
 #include "objects/dictionary_objects.hpp"
 #include "objects/layout_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/model/child_process.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
@@ -831,10 +834,11 @@ constexpr ReducedCase kReducedCases[] = {
     {"peer-b/hatches_2.dxf", "Model", 1.0f},      {"peer-b/hatches_2.dxf", "Model", 8.0f},
     {"peer-b/POLI-ALL210_12.DXF", "Model", 1.0f}, {"peer-b/POLI-ALL210_12.DXF", "Model", 8.0f},
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 1.0f}, {VORN_SAMPLES_DIR "/sample.dxf", "Model", 8.0f},
-    {"peer-b/xclip.dxf", "Layout1", 1.0f},
+    {"peer-b/xclip.dxf", "Layout1", 1.0f},        {"peer-b/xclip.dxf", "Layout1", 8.0f},
     {"bench/mixed-100k.dxf", "Model", 1.0f},      {"bench/mixed-100k.dxf", "Model", 8.0f},
     {"bench/mixed-100k.dxf", "Model", 8.0f, {0.3, -0.2}},
     {"peer-a/example_2018.dxf", "Model", 8.0f, {-0.4, 0.1}},
+    {"peer-a/2007/Ellipse.dxf", "Model", 1.0f},   {"peer-a/2007/Ellipse.dxf", "Model", 8.0f},
 };
 
 double drawn_mask_iou(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -850,27 +854,88 @@ double drawn_mask_iou(const std::vector<std::uint8_t>& a, const std::vector<std:
   return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
 }
 
-// The wires as a view `pixels_per_unit` across a unit would draw them if every circle and arc were
-// kept as chords as close to the curve as the reduced view draws them: each wire with one circle
-// record whose points lie on that circle has every chord that passes more than half a pixel from the
-// curve cut into equal pieces on it. A view zoomed in past its fit is compared with these lists' full
-// draw.
-std::shared_ptr<const WireList> with_curves_resampled(const WireList& wires, double pixels_per_unit) {
+// A circle or ellipse of the drawing plane: c + cos(t) u + sin(t) v, u the major semi-axis.
+struct TrueCurve {
+  double cx = 0.0, cy = 0.0;
+  std::array<double, 2> u{}, v{};
+
+  double parameter(double x, double y) const {
+    const double dx = x - cx, dy = y - cy;
+    return std::atan2((dx * v[0] + dy * v[1]) / (v[0] * v[0] + v[1] * v[1]),
+                      (dx * u[0] + dy * u[1]) / (u[0] * u[0] + u[1] * u[1]));
+  }
+  std::array<double, 2> at(double t) const {
+    return {cx + std::cos(t) * u[0] + std::sin(t) * v[0], cy + std::cos(t) * u[1] + std::sin(t) * v[1]};
+  }
+  double major() const { return std::hypot(u[0], u[1]); }
+};
+
+// The ellipses of the drawing's model space (of the plan's normal), by the name of their wires.
+std::map<std::string, TrueCurve> model_ellipses(const Scene& scene) {
+  std::map<std::string, TrueCurve> out;
+  for (const zaruziru::EntityPtr& entity : scene.document.iter_entities()) {
+    const auto* e = entity->get_if<zaruziru::Ellipse>();
+    if (!e || e->normal.x != 0.0 || e->normal.y != 0.0 || !(e->normal.z > 0.0)) continue;
+    const double k = e->minor_axis_ratio;
+    out[convert::handle_name(entity->handle())] = {e->center.x, e->center.y, {e->major_axis.x, e->major_axis.y},
+                                                   {-k * e->major_axis.y, k * e->major_axis.x}};
+  }
+  return out;
+}
+
+// The wires as a view `pixels_per_unit` across a unit would draw them if every circle, arc, bulged
+// polyline segment and ellipse were kept as chords as close to the curve as the reduced view draws
+// them: each chord of a wire that passes more than half a pixel from its curve is cut into equal
+// pieces on it. A chord's curve is the circle of its wire's one circle record where all the wire's
+// points lie on it; the circle of one of a polyline's circle records that both its ends lie on, where
+// it turns by little about it; the ellipse of the model space entity the wire is drawn for. A view
+// zoomed in past its fit is compared with these lists' full draw.
+std::shared_ptr<const WireList> with_curves_resampled(const WireList& wires, double pixels_per_unit,
+                                                      const std::map<std::string, TrueCurve>& ellipses) {
   auto out = std::make_shared<WireList>(wires);
   const auto exact = [](const WireModel& w, std::size_t i, int axis) {
     return double{w.points[i][axis]} + (i < w.points_low.size() ? double{w.points_low[i][axis]} : 0.0);
   };
   const auto finite = [](const Point3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); };
+  const auto on_circle = [&](const WireModel& w, std::size_t i, const WireTangentGeom& g) {
+    return g.kind == WireTangentGeom::kCircle &&
+           std::fabs(std::hypot(exact(w, i, 0) - g.values[0], exact(w, i, 1) - g.values[1]) - g.values[3]) <= 1e-4 * g.values[3];
+  };
+  const auto circle_of = [](const WireTangentGeom& g) {
+    return TrueCurve{g.values[0], g.values[1], {g.values[3], 0.0}, {0.0, g.values[3]}};
+  };
+  const auto turn_on = [&](const TrueCurve& c, const WireModel& w, std::size_t i) {
+    double turn = c.parameter(exact(w, i + 1, 0), exact(w, i + 1, 1)) - c.parameter(exact(w, i, 0), exact(w, i, 1));
+    if (turn > M_PI) turn -= 2.0 * M_PI;
+    if (turn <= -M_PI) turn += 2.0 * M_PI;
+    return turn;
+  };
   for (WireModel& w : *out) {
-    if (w.tangent_geoms.size() != 1 || w.tangent_geoms[0].kind != WireTangentGeom::kCircle) continue;
-    const double cx = w.tangent_geoms[0].values[0], cy = w.tangent_geoms[0].values[1];
-    const double r = w.tangent_geoms[0].values[3];
-    if (!(r * pixels_per_unit > 0.05)) continue;
-    bool on_circle = true;
-    for (std::size_t i = 0; i < w.points.size() && on_circle; ++i)
-      on_circle = !finite(w.points[i]) || std::fabs(std::hypot(exact(w, i, 0) - cx, exact(w, i, 1) - cy) - r) <= 1e-4 * r;
-    if (!on_circle) continue;
-    const double step = 2.0 * std::acos(1.0 - pipeline::kRefinedChordPixels / (r * pixels_per_unit));
+    if (!w.taper_widths.empty() || w.world_width > 0.0f) continue;
+    // The curve of the chord from point i, if any.
+    std::function<std::optional<TrueCurve>(std::size_t)> curve_of;
+    const std::size_t circles = std::count_if(w.tangent_geoms.begin(), w.tangent_geoms.end(),
+                                              [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+    if (w.tangent_geoms.size() == 1 && circles == 1) {
+      bool all_on = true;
+      for (std::size_t i = 0; i < w.points.size() && all_on; ++i)
+        all_on = !finite(w.points[i]) || on_circle(w, i, w.tangent_geoms[0]);
+      if (!all_on) continue;
+      const TrueCurve c = circle_of(w.tangent_geoms[0]);
+      curve_of = [c](std::size_t) { return std::optional(c); };
+    } else if (circles > 0) {
+      curve_of = [&](std::size_t i) -> std::optional<TrueCurve> {
+        for (const WireTangentGeom& g : w.tangent_geoms)
+          if (on_circle(w, i, g) && on_circle(w, i + 1, g) && std::fabs(turn_on(circle_of(g), w, i)) <= M_PI / 4.0)
+            return circle_of(g);
+        return std::nullopt;
+      };
+    } else if (const auto found = ellipses.find(w.name); found != ellipses.end() && w.tangent_geoms.empty()) {
+      const TrueCurve c = found->second;
+      curve_of = [c](std::size_t) { return std::optional(c); };
+    } else {
+      continue;
+    }
     std::vector<Point3f> points, lows;
     const auto push = [&](double x, double y, double z) {
       const Point3f high{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -885,16 +950,19 @@ std::shared_ptr<const WireList> with_curves_resampled(const WireList& wires, dou
       }
       push(exact(w, i, 0), exact(w, i, 1), exact(w, i, 2));
       if (i + 1 >= w.points.size() || !finite(w.points[i + 1])) continue;
-      const double a = std::atan2(exact(w, i, 1) - cy, exact(w, i, 0) - cx);
-      double turn = std::atan2(exact(w, i + 1, 1) - cy, exact(w, i + 1, 0) - cx) - a;
-      if (turn > M_PI) turn -= 2.0 * M_PI;
-      if (turn <= -M_PI) turn += 2.0 * M_PI;
-      const bool off_the_curve = r * pixels_per_unit * (1.0 - std::cos(std::fabs(turn) / 2.0)) > 0.5;
+      const std::optional<TrueCurve> c = curve_of(i);
+      if (!c || !(c->major() * pixels_per_unit > 0.05)) continue;
+      const double a = c->parameter(exact(w, i, 0), exact(w, i, 1));
+      const double turn = turn_on(*c, w, i);
+      const auto middle = c->at(a + turn / 2.0);
+      const double reach = std::hypot(middle[0] - c->cx, middle[1] - c->cy);
+      const bool off_the_curve = reach * pixels_per_unit * (1.0 - std::cos(std::fabs(turn) / 2.0)) > 0.5;
+      const double step = 2.0 * std::acos(1.0 - pipeline::kRefinedChordPixels / (c->major() * pixels_per_unit));
       const int pieces = off_the_curve ? static_cast<int>(std::ceil(std::fabs(turn) / step)) : 1;
       for (int k = 1; k < pieces; ++k) {
         const double t = static_cast<double>(k) / pieces;
-        push(cx + r * std::cos(a + turn * t), cy + r * std::sin(a + turn * t),
-             exact(w, i, 2) + (exact(w, i + 1, 2) - exact(w, i, 2)) * t);
+        const auto p = c->at(a + turn * t);
+        push(p[0], p[1], exact(w, i, 2) + (exact(w, i + 1, 2) - exact(w, i, 2)) * t);
       }
     }
     w.points = std::move(points);
@@ -927,16 +995,19 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
   // The full draw of the moved view, drawn at once: a drag must not keep what its first view culled.
   // Zoomed in past the fit, the reduced view draws circles and arcs refined on the curve, and the full
   // lists it is compared with are those of curves kept that fine.
-  std::shared_ptr<const WireList> resampled;
+  // By viewport (a sheet's and each of its viewports' views of model space, at their own scales).
+  std::map<std::uint64_t, std::shared_ptr<const WireList>> resampled;
   const auto refined_lists = [&](Primitive& frame) {
     for (ViewportData& vd : frame.viewports) {
       const std::shared_ptr<const WireList> wires = vd.wires.lock();
       const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
-          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
+          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth) * vd.screen_rect[2],
+          static_cast<float>(kHeight) * vd.screen_rect[3]);
       if (!wires || !map) continue;
       EXPECT_TRUE(vd.refine_curves);
-      if (!resampled) resampled = with_curves_resampled(*wires, map->pixels_per_unit);
-      vd.wires = resampled;
+      std::shared_ptr<const WireList>& kept = resampled[vd.instance_id];
+      if (!kept) kept = with_curves_resampled(*wires, map->pixels_per_unit, model_ellipses(*loaded->scene));
+      vd.wires = kept;
     }
   };
   const Rendered full = render(*loaded->scene, c.layout, c.zoom > 1.0f ? refined_lists : std::function<void(Primitive&)>{},

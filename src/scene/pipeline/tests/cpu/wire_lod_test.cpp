@@ -228,13 +228,14 @@ double largest_chord_gap(const std::vector<IndexedWireInstance>& segments, doubl
 }
 
 // A view zoomed in past its fit that shows every chord within half a pixel of the curve draws the
-// circle's own points, instance for instance as without its circle record; zoomed in until it is 1,000
+// circle's own points, instance for instance as the same points kept as straight segments (a
+// polyline's, whose records are lines); zoomed in until it is 1,000
 // pixels across, it is drawn from points on the curve, every segment within half a pixel of it. A
 // view that is not past its fit draws the stored chords at every scale.
 TEST(WireLod, CirclesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
   const WireModel circle = circle_of_32_chords(50, 50, 30);
   WireModel plain = circle;
-  plain.tangent_geoms.clear();
+  plain.tangent_geoms = {WireTangentGeom{WireTangentGeom::kLine, {20, 50, 0, 80, 50, 0}}};
   for (const double ppu : {0.5, 1.0, 2.0}) {
     std::vector<IndexedWireInstance> got, want;
     append_reduced_wire(circle, 0, map_of(ppu, true), got, ScreenEdges::Keep);
@@ -254,6 +255,194 @@ TEST(WireLod, CirclesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
   for (std::size_t k = 1; k < curve.size(); ++k) EXPECT_EQ(curve[k].pos_a, curve[k - 1].pos_b) << k;
   ASSERT_EQ(unrefined.size(), chords.size());
   EXPECT_EQ(std::memcmp(unrefined.data(), chords.data(), chords.size() * sizeof(IndexedWireInstance)), 0);
+}
+
+// A wire of exact points (high and low parts, as the stored model keeps them).
+WireModel exact_polyline(const std::vector<std::array<double, 2>>& points) {
+  WireModel w = polyline({});
+  double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+  for (const auto& [x, y] : points) {
+    const SplitCoordinate sx = split_high_low(x), sy = split_high_low(y);
+    w.points.push_back({sx.high, sy.high, 0});
+    w.points_low.push_back({sx.low, sy.low, 0});
+    min_x = std::min(min_x, x), min_y = std::min(min_y, y), max_x = std::max(max_x, x), max_y = std::max(max_y, y);
+  }
+  w.aabb = {static_cast<float>(min_x), static_cast<float>(min_y), static_cast<float>(max_x), static_cast<float>(max_y)};
+  return w;
+}
+
+// The point at parameter t of the ellipse about (50, 50) of semi-axes a and b, its major axis at 30
+// degrees.
+std::array<double, 2> ellipse_point(double a, double b, double t) {
+  const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+  const double x = a * std::cos(t), y = b * std::sin(t);
+  return {50.0 + x * c - y * s, 50.0 + x * s + y * c};
+}
+
+// That ellipse (semi-axes 30 and 10 unless given) sampled evenly in its parameter from `start` over
+// `sweep` in `chords` chords, as a polyline of straight sides without records keeps them.
+WireModel sampled_ellipse(double start, double sweep, int chords, double a = 30.0, double b = 10.0) {
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i <= chords; ++i) points.push_back(ellipse_point(a, b, start + sweep * i / chords));
+  return exact_polyline(points);
+}
+
+// The same points as an ELLIPSE's wire: no records, the snap points its conversion records (the
+// centre, and the quadrants of a whole ellipse or the ends of an arc).
+WireModel ellipse_entity(double start, double sweep, int chords, double a = 30.0, double b = 10.0) {
+  WireModel w = sampled_ellipse(start, sweep, chords, a, b);
+  w.snap_pts.push_back(SnapPoint{{50.0, 50.0, 0.0}, SnapPointKind::Center});
+  const auto snap = [&](double t, SnapPointKind kind) {
+    const auto [x, y] = ellipse_point(a, b, t);
+    w.snap_pts.push_back(SnapPoint{{x, y, 0.0}, kind});
+  };
+  if (sweep >= 2.0 * M_PI) {
+    for (int k = 0; k < 4; ++k) snap(k * M_PI / 2.0, SnapPointKind::Quadrant);
+  } else {
+    snap(start, SnapPointKind::Endpoint);
+    snap(start + sweep, SnapPointKind::Endpoint);
+  }
+  return w;
+}
+
+double ellipse_distance(double x, double y) {
+  const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+  const double u = (x - 50.0) * c + (y - 50.0) * s, v = -(x - 50.0) * s + (y - 50.0) * c;
+  // The level of the conic over its gradient: the distance, near the curve.
+  const double f = u * u / 900.0 + v * v / 100.0 - 1.0;
+  return std::fabs(f) / std::hypot(2.0 * u / 900.0, 2.0 * v / 100.0);
+}
+
+// A polyline from (10, 20) to (40, 20), a bulged half turn about (40, 40) of radius 20 in 16 pieces to
+// (40, 60), and a line to (10, 60); its records name the segments: line, circle, line.
+WireModel bulge_polyline() {
+  std::vector<std::array<double, 2>> points{{10, 20}};
+  for (int i = 0; i <= 16; ++i) {
+    const double a = -M_PI / 2.0 + M_PI * i / 16.0;
+    points.push_back({40.0 + 20.0 * std::cos(a), 40.0 + 20.0 * std::sin(a)});
+  }
+  points.push_back({10, 60});
+  WireModel w = exact_polyline(points);
+  w.tangent_geoms = {WireTangentGeom{WireTangentGeom::kLine, {10, 20, 0, 40, 20, 0}},
+                     WireTangentGeom{WireTangentGeom::kCircle, {40, 40, 0, 20, 0, 0}},
+                     WireTangentGeom{WireTangentGeom::kLine, {40, 60, 0, 10, 60, 0}}};
+  return w;
+}
+
+double bulge_polyline_distance(double x, double y) {
+  const double to_arc = x >= 40.0 ? std::fabs(std::hypot(x - 40.0, y - 40.0) - 20.0) : INFINITY;
+  const auto to_line = [&](double ly) { return x >= 10.0 && x <= 40.0 ? std::fabs(y - ly) : INFINITY; };
+  return std::min({to_arc, to_line(20.0), to_line(60.0)});
+}
+
+// How far the drawn segments pass from the true curve, in pixels at `ppu`, at their middles and
+// quarters.
+double largest_gap(const std::vector<IndexedWireInstance>& segments, double (*distance)(double, double), double ppu) {
+  double gap = 0.0;
+  for (const IndexedWireInstance& seg : segments) {
+    for (const double t : {0.25, 0.5, 0.75}) {
+      const double ax = double{seg.pos_a[0]} + seg.pos_a_low[0], ay = double{seg.pos_a[1]} + seg.pos_a_low[1];
+      const double bx = double{seg.pos_b[0]} + seg.pos_b_low[0], by = double{seg.pos_b[1]} + seg.pos_b_low[1];
+      gap = std::max(gap, distance(ax + (bx - ax) * t, ay + (by - ay) * t) * ppu);
+    }
+  }
+  return gap;
+}
+
+// The bulges of polylines and ellipses (whole and arcs of them) as circles are: at scales their
+// stored chords serve, drawn instance for instance as a view not past its fit draws them; zoomed in
+// until those chords pass pixels from the curve, drawn from points on it, every drawn segment within
+// half a pixel of the true curve, its ends joined; straight segments stay as they are.
+TEST(WireLod, BulgesAndEllipsesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
+  struct Case {
+    const char* name;
+    WireModel wire;
+    double (*distance)(double, double);
+    double zoomed;  // pixels per unit where the stored chords pass pixels from the curve
+  };
+  const Case cases[] = {
+      {"bulge polyline", bulge_polyline(), bulge_polyline_distance, 100.0},
+      {"ellipse", ellipse_entity(0.0, 2.0 * M_PI, 96), ellipse_distance, 200.0},
+      {"elliptical arc", ellipse_entity(0.4, 2.2, 24), ellipse_distance, 150.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double ppu : {0.5, 1.0, 2.0}) {
+      std::vector<IndexedWireInstance> got, want;
+      append_reduced_wire(c.wire, 0, map_of(ppu, true), got, ScreenEdges::Keep);
+      append_reduced_wire(c.wire, 0, map_of(ppu, false), want, ScreenEdges::Keep);
+      ASSERT_EQ(got.size(), want.size()) << ppu;
+      EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(IndexedWireInstance)), 0) << ppu;
+    }
+    std::vector<IndexedWireInstance> chords, curve;
+    append_reduced_wire(c.wire, 0, map_of(c.zoomed, false), chords, ScreenEdges::Keep);
+    append_reduced_wire(c.wire, 0, map_of(c.zoomed, true), curve, ScreenEdges::Keep);
+    EXPECT_GT(largest_gap(chords, c.distance, c.zoomed), 2.0);
+    EXPECT_LE(largest_gap(curve, c.distance, c.zoomed), kCurveDeviationPixels);
+    EXPECT_GT(curve.size(), chords.size());
+    for (std::size_t k = 1; k < curve.size(); ++k) EXPECT_EQ(curve[k].pos_a, curve[k - 1].pos_b) << k;
+  }
+  // The polyline's straight segments are drawn as stored: its first and last instances.
+  std::vector<IndexedWireInstance> curve;
+  const WireModel polyline = bulge_polyline();
+  append_reduced_wire(polyline, 0, map_of(100.0, true), curve, ScreenEdges::Keep);
+  ASSERT_GE(curve.size(), 2u);
+  EXPECT_EQ(curve.front().pos_a, polyline.points.front());
+  EXPECT_EQ(curve.front().pos_b, polyline.points[1]);
+  EXPECT_EQ(curve.back().pos_b, polyline.points.back());
+  EXPECT_EQ(curve.back().pos_a, polyline.points[polyline.points.size() - 2]);
+}
+
+double circle_distance(double x, double y) { return std::fabs(std::hypot(x - 50.0, y - 50.0) - 30.0); }
+
+// A wire without curve records is an ELLIPSE's only when its conversion recorded the ellipse's centre
+// among its snap points, with its quadrants or ends: zoomed in, regular polygons whose corners lie on a
+// circle (polylines of straight sides, a 3-D polyline with its vertices as key points, a polygon on an
+// ellipse, a hatch's boundary of an arc edge closed by a line, which records the arc's centre alone) are
+// drawn as their stored sides, while ELLIPSE wires of as many points are drawn from points on the curve.
+TEST(WireLod, OnlyTheWiresOfEllipsesAmongWiresWithoutRecordsAreResampled) {
+  const auto three_d = [](WireModel w) {
+    for (Point3f& p : w.points) p[2] = 5.0f;
+    for (const Point3f& p : w.points) w.key_vertices.push_back({p[0], p[1], 5.0});
+    return w;
+  };
+  // An arc of 340 degrees in 34 chords, closed by a straight edge back to its start.
+  WireModel hatch = sampled_ellipse(0.0, 2.0 * M_PI * 340.0 / 360.0, 34, 30.0, 30.0);
+  hatch.points.push_back(hatch.points.front());
+  hatch.points_low.push_back(hatch.points_low.front());
+  hatch.snap_pts.push_back(SnapPoint{{50.0, 50.0, 0.0}, SnapPointKind::Center});
+  struct Case {
+    const char* name;
+    WireModel wire;
+    double (*distance)(double, double);  // of the resampled ones
+  };
+  const Case cases[] = {
+      {"polygon of 16 sides", sampled_ellipse(0.0, 2.0 * M_PI, 16, 30.0, 30.0), nullptr},
+      {"polygon of 32 sides", sampled_ellipse(0.0, 2.0 * M_PI, 32, 30.0, 30.0), nullptr},
+      {"3-D polyline of 16 sides", three_d(sampled_ellipse(0.0, 2.0 * M_PI, 16, 30.0, 30.0)), nullptr},
+      {"3-D polyline of 32 sides", three_d(sampled_ellipse(0.0, 2.0 * M_PI, 32, 30.0, 30.0)), nullptr},
+      {"polygon of 8 sides on an ellipse", sampled_ellipse(0.0, 2.0 * M_PI, 8), nullptr},
+      {"hatch boundary", hatch, nullptr},
+      {"ellipse of 16 chords", ellipse_entity(0.0, 2.0 * M_PI, 16), ellipse_distance},
+      {"ellipse of 32 chords", ellipse_entity(0.0, 2.0 * M_PI, 32), ellipse_distance},
+      {"ellipse of ratio one, 16 chords", ellipse_entity(0.0, 2.0 * M_PI, 16, 30.0, 30.0), circle_distance},
+      {"ellipse of ratio one, 32 chords", ellipse_entity(0.0, 2.0 * M_PI, 32, 30.0, 30.0), circle_distance},
+  };
+  constexpr double kZoomed = 20.0;  // every case's chords pass pixels from the circle or ellipse
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<IndexedWireInstance> drawn, stored;
+    append_reduced_wire(c.wire, 0, map_of(kZoomed, true), drawn, ScreenEdges::Keep);
+    append_reduced_wire(c.wire, 0, map_of(kZoomed, false), stored, ScreenEdges::Keep);
+    if (!c.distance) {
+      EXPECT_EQ(drawn.size(), stored.size());
+      if (drawn.size() == stored.size())
+        EXPECT_EQ(std::memcmp(drawn.data(), stored.data(), drawn.size() * sizeof(IndexedWireInstance)), 0);
+      continue;
+    }
+    EXPECT_GT(largest_gap(stored, c.distance, kZoomed), 2.0);
+    EXPECT_LE(largest_gap(drawn, c.distance, kZoomed), kCurveDeviationPixels);
+  }
 }
 
 TEST(WireLod, WholeReductionsDoNotDependOnWhereTheViewLooks) {

@@ -220,7 +220,8 @@ LitPixels compare_lit(const std::vector<std::uint8_t>& full, const std::vector<s
   return out;
 }
 
-// A circle of `chords` chords, two pixels wide, with its circle record when `with_record`.
+// A circle of `chords` chords, two pixels wide, with its circle record when `with_record` (else with
+// a line record, as a polyline of straight sides keeps it).
 WireModel sampled_circle(double cx, double cy, double r, int chords, bool with_record) {
   WireModel w = line("5", {0, 0, 0}, {0, 0, 0}, {1, 1, 1, 1}, 2.0f);
   w.points.clear();
@@ -232,6 +233,8 @@ WireModel sampled_circle(double cx, double cy, double r, int chords, bool with_r
   if (with_record)
     w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle,
                                               {static_cast<float>(cx), static_cast<float>(cy), 0, static_cast<float>(r), 0, 0}});
+  else
+    w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kLine, {w.points[0][0], w.points[0][1], 0, w.points[1][0], w.points[1][1], 0}});
   return w;
 }
 
