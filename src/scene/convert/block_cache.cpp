@@ -308,6 +308,42 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   return ref;
 }
 
+namespace {
+
+// The block a table's own content is drawn from, when it has one with entities; the cells' blocks
+// are then drawn through that block's walk, otherwise as nested entries of the block holding the table.
+const zaruziru::BlockRecord* table_content_block(const Document& document, const zaruziru::TableEntity& table) {
+  const zaruziru::BlockRecord* owned =
+      table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
+  return owned && !owned->entity_handles.empty() ? owned : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> nested_block_names(const Document& document, const zaruziru::BlockRecord& record) {
+  std::vector<std::string> names;
+  for (zaruziru::Handle h : record.entity_handles) {
+    const AnyEntity* entity = document.get_entity(h);
+    if (!entity) continue;
+    if (const auto* insert = entity->get_if<zaruziru::Insert>()) {
+      names.emplace_back(insert->block_name);
+      continue;
+    }
+    const auto* table = entity->get_if<zaruziru::TableEntity>();
+    if (!table || table_content_block(document, *table)) continue;
+    for (const auto& row : table->rows) {
+      for (const auto& cell : row.cells) {
+        for (const auto& content : cell.contents) {
+          if (!content.block_handle) continue;
+          if (const zaruziru::BlockRecord* cell_block = block_record_by_handle(document, *content.block_handle))
+            names.emplace_back(cell_block->name);
+        }
+      }
+    }
+  }
+  return names;
+}
+
 CachedBlock convert_block_entities(const Document& document, const std::string& name,
                                    const BlockConversionSettings& settings) {
   CachedBlock block;
@@ -343,9 +379,7 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
       }
       case EntityKind::TableEntity: {
         const auto& table = *drawn->get_if<zaruziru::TableEntity>();
-        const zaruziru::BlockRecord* owned =
-            table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
-        if (owned && !owned->entity_handles.empty()) {
+        if (table_content_block(document, table)) {
           if (auto insert = table_block_insert(document, table)) {
             TableBlockVisitor visitor{document, settings, block.entries};
             EntityWalk walk(setup, visitor);
@@ -525,10 +559,7 @@ std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document
     work.pop_back();
     const zaruziru::BlockRecord* record = document.block_records.get(current);
     if (!record) continue;
-    for (zaruziru::Handle h : record->entity_handles) {
-      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
-      if (!insert) continue;
-      std::string nested(insert->block_name);
+    for (std::string& nested : nested_block_names(document, *record)) {
       if (seen.insert(nested).second) {
         order.push_back(nested);
         work.push_back(std::move(nested));

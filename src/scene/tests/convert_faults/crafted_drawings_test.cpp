@@ -344,6 +344,47 @@ TEST(CraftedDrawings, tables_in_a_chain_of_multileaders_draw_each_level_once) {
   EXPECT_LE(drawn_primitives(block), 2 * kMaxNestingDepth);
 }
 
+// The red points of a list of wires, run breaks left out.
+std::size_t red_points(const std::vector<WireModel>& items) {
+  std::size_t n = 0;
+  for (const auto& wire : items) {
+    if (!(wire.color[0] > 0.9f && wire.color[1] < 0.1f && wire.color[2] < 0.1f)) continue;
+    for (const auto& p : wire.points) n += std::isnan(p[0]) ? 0 : 1;
+  }
+  return n;
+}
+
+// A table of two cells showing a block of one red line, drawn without a table block.
+TableEntity table_of_cell_blocks(Handle cell_block) {
+  TableEntity table({0, 0, 0}, 1, 2);
+  for (auto& column : table.columns) column.width = 10.0;
+  table.rows[0].height = 5.0;
+  for (auto& cell : table.rows[0].cells) {
+    CellContent content;
+    content.block_handle = cell_block;
+    cell.contents.push_back(content);
+  }
+  return table;
+}
+
+// A table without a block of its own, in a block that a reference places: the blocks of its cells
+// come into the reference's cache with the block holding the table, though nothing else places
+// them, and are drawn as the cells of the same table in the model space are.
+TEST(CraftedDrawings, the_cell_blocks_of_a_table_in_a_block_are_drawn_as_in_the_model_space) {
+  Document document;
+  const Handle cell_block = test::add_block(document, "CELL");
+  Line red({-1, -1, 0}, {1, 1, 0});
+  red.common.color = Color::index(1);
+  test::add_to_block(document, "CELL", red);
+  const TableEntity table = table_of_cell_blocks(cell_block);
+  test::add_block(document, "HOLDER");
+  test::add_to_block(document, "HOLDER", table);
+  const ConvertParams params = fault_params(document);
+  const std::size_t in_model = red_points(convert_entity(params, table));
+  ASSERT_EQ(in_model, 2u * 2u);
+  EXPECT_EQ(red_points(convert_entity(params, Insert("HOLDER", {0, 0, 0}))), in_model);
+}
+
 // An MTEXT nested 100,000 groups deep, each group with its own height and a stacked fraction: the
 // format codes are parsed and laid out with a list of their own, not with stack in proportion to the
 // nesting, and the text is drawn.
