@@ -147,9 +147,10 @@ struct TableBlockVisitor {
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
     for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
-    // A multileader's converter drew its block content already, in the multileader's colours: the
-    // walk must not draw it again (and walk it again for every multileader of a chain of them).
-    return entity.kind() != EntityKind::MultiLeader;
+    // A dimension was drawn from its own definition, as in any cached block, and a multileader's
+    // converter drew its block content already, in the multileader's colours: the walk must not draw
+    // their blocks again (and walk them again for every multileader of a chain of them).
+    return entity.kind() != EntityKind::MultiLeader && entity.kind() != EntityKind::Dimension;
   }
 };
 

@@ -344,6 +344,44 @@ TEST(CraftedDrawings, tables_in_a_chain_of_multileaders_draw_each_level_once) {
   EXPECT_LE(drawn_primitives(block), 2 * kMaxNestingDepth);
 }
 
+// The primitives of a cached block drawn in red, and those of any other colour.
+std::pair<std::size_t, std::size_t> red_and_other_primitives(const CachedBlock& block) {
+  std::pair<std::size_t, std::size_t> counts;
+  for (const auto& entry : block.entries) {
+    const auto* primitive = std::get_if<BlockPrimitive>(&entry);
+    if (!primitive || primitive->wire.points.empty()) continue;
+    const Rgba& color = primitive->wire.color;
+    ++(color[0] > 0.9f && color[1] < 0.1f && color[2] < 0.1f ? counts.first : counts.second);
+  }
+  return counts;
+}
+
+// A dimension in the block of a table inside a cached block is drawn from its definition, as one
+// placed in a cached block directly is; its own block, a red line here, is not drawn over it.
+TEST(CraftedDrawings, a_dimension_in_a_tables_block_is_drawn_once) {
+  Document document;
+  test::add_block(document, "*D1");
+  Line red({0, 0, 0}, {4, 0, 0});
+  red.common.color = Color::index(1);
+  test::add_to_block(document, "*D1", red);
+  AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
+  aligned.block_name = "*D1";
+  const Handle cells = test::add_block(document, "*T1");
+  test::add_to_block(document, "*T1", Dimension(aligned));
+  test::add_block(document, "HOLDER");
+  test::add_to_block(document, "HOLDER", table_of_block(cells));
+  test::add_block(document, "DIRECT");
+  test::add_to_block(document, "DIRECT", Dimension(aligned));
+  BlockConversionSettings settings;
+  settings.document = &document;
+  const auto direct = red_and_other_primitives(convert_block_entities(document, "DIRECT", settings));
+  const auto in_table = red_and_other_primitives(convert_block_entities(document, "HOLDER", settings));
+  ASSERT_GT(direct.second, 0u);
+  EXPECT_EQ(direct.first, 0u);
+  EXPECT_EQ(in_table.first, 0u) << "the dimension's block is drawn over the dimension";
+  EXPECT_EQ(in_table.second, direct.second);
+}
+
 // The red points of a list of wires, run breaks left out.
 std::size_t red_points(const std::vector<WireModel>& items) {
   std::size_t n = 0;
