@@ -137,6 +137,14 @@ ConvertParams block_params(const BlockConversionSettings& settings) {
   return params;
 }
 
+// The block a table's own content is drawn from, when it has one with entities; the cells' blocks
+// are then drawn through that block's walk, otherwise as nested entries of the block holding the table.
+const zaruziru::BlockRecord* table_content_block(const Document& document, const zaruziru::TableEntity& table) {
+  const zaruziru::BlockRecord* owned =
+      table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
+  return owned && !owned->entity_handles.empty() ? owned : nullptr;
+}
+
 // The walk of a table's block inside a cached block: every walked entity becomes primitives.
 struct TableBlockVisitor {
   const Document& document;
@@ -144,6 +152,10 @@ struct TableBlockVisitor {
   std::vector<BlockCacheEntry>& entries;
 
   bool visit(const AnyEntity& entity, const EntityWalkContext& context) {
+    // A table with a block of its own is drawn by the walk of that block alone, as the table of the
+    // cached block itself is, not from its data besides.
+    if (const auto* table = entity.get_if<zaruziru::TableEntity>(); table && table_content_block(document, *table))
+      return true;
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
     for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
@@ -308,18 +320,6 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   ref.depth_fraction = draw_fraction(settings.draw_order, insert.handle());
   return ref;
 }
-
-namespace {
-
-// The block a table's own content is drawn from, when it has one with entities; the cells' blocks
-// are then drawn through that block's walk, otherwise as nested entries of the block holding the table.
-const zaruziru::BlockRecord* table_content_block(const Document& document, const zaruziru::TableEntity& table) {
-  const zaruziru::BlockRecord* owned =
-      table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
-  return owned && !owned->entity_handles.empty() ? owned : nullptr;
-}
-
-}  // namespace
 
 std::vector<std::string> nested_block_names(const Document& document, const zaruziru::BlockRecord& record) {
   std::vector<std::string> names;

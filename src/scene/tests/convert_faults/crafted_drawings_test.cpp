@@ -356,30 +356,50 @@ std::pair<std::size_t, std::size_t> red_and_other_primitives(const CachedBlock& 
   return counts;
 }
 
-// A dimension in the block of a table inside a cached block is drawn from its definition, as one
-// placed in a cached block directly is; its own block, a red line here, is not drawn over it.
-TEST(CraftedDrawings, a_dimension_in_a_tables_block_is_drawn_once) {
-  Document document;
-  test::add_block(document, "*D1");
-  Line red({0, 0, 0}, {4, 0, 0});
-  red.common.color = Color::index(1);
-  test::add_to_block(document, "*D1", red);
-  AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
-  aligned.block_name = "*D1";
-  const Handle cells = test::add_block(document, "*T1");
-  test::add_to_block(document, "*T1", Dimension(aligned));
-  test::add_block(document, "HOLDER");
-  test::add_to_block(document, "HOLDER", table_of_block(cells));
-  test::add_block(document, "DIRECT");
-  test::add_to_block(document, "DIRECT", Dimension(aligned));
-  BlockConversionSettings settings;
-  settings.document = &document;
-  const auto direct = red_and_other_primitives(convert_block_entities(document, "DIRECT", settings));
-  const auto in_table = red_and_other_primitives(convert_block_entities(document, "HOLDER", settings));
-  ASSERT_GT(direct.second, 0u);
-  EXPECT_EQ(direct.first, 0u);
-  EXPECT_EQ(in_table.first, 0u) << "the dimension's block is drawn over the dimension";
-  EXPECT_EQ(in_table.second, direct.second);
+// A dimension or a table in the block of a table inside a cached block draws as one placed in a
+// cached block directly does, once: the dimension from its definition without its own block (a red
+// line), the table through its own block (the red line) without its grid drawn from its data too.
+TEST(CraftedDrawings, a_dimension_or_table_in_a_tables_block_is_drawn_once) {
+  struct Case {
+    const char* name;
+    EntityPtr (*placed)(Handle own_block);
+  };
+  const Case cases[] = {
+      {"a dimension",
+       [](Handle) -> EntityPtr {
+         AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
+         aligned.block_name = "*OWN";
+         return std::make_shared<Dimension>(aligned);
+       }},
+      {"a table",
+       [](Handle own_block) -> EntityPtr {
+         TableEntity table({0, 0, 0}, 1, 1);
+         table.columns[0].width = 10.0;
+         table.rows[0].height = 5.0;
+         table.owner_block_handle = own_block;
+         return std::make_shared<TableEntity>(std::move(table));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    const Handle own_block = test::add_block(document, "*OWN");
+    Line red({0, 0, 0}, {4, 0, 0});
+    red.common.color = Color::index(1);
+    test::add_to_block(document, "*OWN", red);
+    const Handle cells = test::add_block(document, "*T1");
+    ASSERT_TRUE(document.add_entity_to_block(c.placed(own_block), "*T1"));
+    test::add_block(document, "HOLDER");
+    test::add_to_block(document, "HOLDER", table_of_block(cells));
+    test::add_block(document, "DIRECT");
+    ASSERT_TRUE(document.add_entity_to_block(c.placed(own_block), "DIRECT"));
+    BlockConversionSettings settings;
+    settings.document = &document;
+    const auto direct = red_and_other_primitives(convert_block_entities(document, "DIRECT", settings));
+    const auto in_table = red_and_other_primitives(convert_block_entities(document, "HOLDER", settings));
+    ASSERT_GT(direct.first + direct.second, 0u);
+    EXPECT_EQ(in_table, direct);
+  }
 }
 
 // The red points of a list of wires, run breaks left out.
