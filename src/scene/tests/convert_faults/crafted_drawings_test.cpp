@@ -289,14 +289,21 @@ std::size_t drawn_primitives(const CachedBlock& block) {
   return n;
 }
 
+// Adds a block holding that line, drawn in red.
+Handle add_red_line_block(Document& document, const std::string& name, Line line) {
+  const Handle block = test::add_block(document, name);
+  line.common.color = Color::index(1);
+  test::add_to_block(document, name, line);
+  return block;
+}
+
+bool is_red(const Rgba& color) { return color[0] > 0.9f && color[1] < 0.1f && color[2] < 0.1f; }
+
 // A multileader in the block of a table inside a cached block draws its block content through its
 // own converter, in its own colour; the walk of the table's block does not draw that content again.
 TEST(CraftedDrawings, a_multileader_in_a_tables_block_draws_its_content_once) {
   Document document;
-  const Handle content = test::add_block(document, "CONTENT");
-  Line red({0, 0, 0}, {1, 1, 0});
-  red.common.color = Color::index(1);
-  test::add_to_block(document, "CONTENT", red);
+  const Handle content = add_red_line_block(document, "CONTENT", Line({0, 0, 0}, {1, 1, 0}));
   const Handle cells = test::add_block(document, "CELLS");
   MultiLeader leader = leader_with_content(content);
   leader.block_content_color = Color::index(3);
@@ -350,8 +357,7 @@ std::pair<std::size_t, std::size_t> red_and_other_primitives(const CachedBlock& 
   for (const auto& entry : block.entries) {
     const auto* primitive = std::get_if<BlockPrimitive>(&entry);
     if (!primitive || primitive->wire.points.empty()) continue;
-    const Rgba& color = primitive->wire.color;
-    ++(color[0] > 0.9f && color[1] < 0.1f && color[2] < 0.1f ? counts.first : counts.second);
+    ++(is_red(primitive->wire.color) ? counts.first : counts.second);
   }
   return counts;
 }
@@ -383,10 +389,7 @@ TEST(CraftedDrawings, a_dimension_or_table_in_a_tables_block_is_drawn_once) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Document document;
-    const Handle own_block = test::add_block(document, "*OWN");
-    Line red({0, 0, 0}, {4, 0, 0});
-    red.common.color = Color::index(1);
-    test::add_to_block(document, "*OWN", red);
+    const Handle own_block = add_red_line_block(document, "*OWN", Line({0, 0, 0}, {4, 0, 0}));
     const Handle cells = test::add_block(document, "*T1");
     ASSERT_TRUE(document.add_entity_to_block(c.placed(own_block), "*T1"));
     test::add_block(document, "HOLDER");
@@ -406,7 +409,7 @@ TEST(CraftedDrawings, a_dimension_or_table_in_a_tables_block_is_drawn_once) {
 std::size_t red_points(const std::vector<WireModel>& items) {
   std::size_t n = 0;
   for (const auto& wire : items) {
-    if (!(wire.color[0] > 0.9f && wire.color[1] < 0.1f && wire.color[2] < 0.1f)) continue;
+    if (!is_red(wire.color)) continue;
     for (const auto& p : wire.points) n += std::isnan(p[0]) ? 0 : 1;
   }
   return n;
@@ -430,10 +433,7 @@ TableEntity table_of_cell_blocks(Handle cell_block) {
 // them, and are drawn as the cells of the same table in the model space are.
 TEST(CraftedDrawings, the_cell_blocks_of_a_table_in_a_block_are_drawn_as_in_the_model_space) {
   Document document;
-  const Handle cell_block = test::add_block(document, "CELL");
-  Line red({-1, -1, 0}, {1, 1, 0});
-  red.common.color = Color::index(1);
-  test::add_to_block(document, "CELL", red);
+  const Handle cell_block = add_red_line_block(document, "CELL", Line({-1, -1, 0}, {1, 1, 0}));
   const TableEntity table = table_of_cell_blocks(cell_block);
   test::add_block(document, "HOLDER");
   test::add_to_block(document, "HOLDER", table);
