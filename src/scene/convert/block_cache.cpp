@@ -19,6 +19,7 @@
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_walker.hpp"
+#include "scene/convert/insert_conversion.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -390,6 +391,12 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
           for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
           for (const auto& cell : entities::table_layout(table, document, 1.0f)) {
             block.entries.emplace_back(nested_block_entry(document, cell, settings));
+            // The values the cell gives its block's attributes, placed by the layout, as the cell of
+            // a table in the model space shows them.
+            for (const auto& attribute : cell.attributes) {
+              if (!attribute_shown(document, attribute)) continue;
+              for (auto& p : convert_walked_entity(document, attribute, settings)) block.entries.emplace_back(std::move(p));
+            }
           }
         }
         break;

@@ -415,14 +415,16 @@ std::size_t red_points(const std::vector<WireModel>& items) {
   return n;
 }
 
-// A table of two cells showing a block of one red line, drawn without a table block.
-TableEntity table_of_cell_blocks(Handle cell_block) {
+// A table of two cells showing a block, drawn without a table block; the cells give the block's
+// attribute a value when it has one.
+TableEntity table_of_cell_blocks(Handle cell_block, std::optional<Handle> attribute) {
   TableEntity table({0, 0, 0}, 1, 2);
   for (auto& column : table.columns) column.width = 10.0;
   table.rows[0].height = 5.0;
   for (auto& cell : table.rows[0].cells) {
     CellContent content;
     content.block_handle = cell_block;
+    if (attribute) content.attributes.push_back(ContentAttribute{"VALUE", *attribute, 0});
     cell.contents.push_back(content);
   }
   return table;
@@ -430,17 +432,34 @@ TableEntity table_of_cell_blocks(Handle cell_block) {
 
 // A table without a block of its own, in a block that a reference places: the blocks of its cells
 // come into the reference's cache with the block holding the table, though nothing else places
-// them, and are drawn as the cells of the same table in the model space are.
+// them, and are drawn as the cells of the same table in the model space are, with the values the
+// cells give their attributes.
 TEST(CraftedDrawings, the_cell_blocks_of_a_table_in_a_block_are_drawn_as_in_the_model_space) {
-  Document document;
-  const Handle cell_block = add_red_line_block(document, "CELL", Line({-1, -1, 0}, {1, 1, 0}));
-  const TableEntity table = table_of_cell_blocks(cell_block);
-  test::add_block(document, "HOLDER");
-  test::add_to_block(document, "HOLDER", table);
-  const ConvertParams params = fault_params(document);
-  const std::size_t in_model = red_points(convert_entity(params, table));
-  ASSERT_EQ(in_model, 2u * 2u);
-  EXPECT_EQ(red_points(convert_entity(params, Insert("HOLDER", {0, 0, 0}))), in_model);
+  for (const bool with_attribute : {false, true}) {
+    SCOPED_TRACE(with_attribute ? "with an attribute" : "without attributes");
+    Document document;
+    const Handle cell_block = add_red_line_block(document, "CELL", Line({-1, -1, 0}, {1, 1, 0}));
+    std::optional<Handle> attribute;
+    if (with_attribute) {
+      AttributeDefinition definition;
+      definition.tag = "MARK";
+      definition.default_value = "?";
+      definition.height = 1.0;
+      definition.common.color = Color::index(1);
+      attribute = test::add_to_block(document, "CELL", definition);
+    }
+    const TableEntity table = table_of_cell_blocks(cell_block, attribute);
+    test::add_block(document, "HOLDER");
+    test::add_to_block(document, "HOLDER", table);
+    const ConvertParams params = fault_params(document);
+    const std::size_t in_model = red_points(convert_entity(params, table));
+    if (with_attribute) {
+      ASSERT_GT(in_model, 2u * 2u);
+    } else {
+      ASSERT_EQ(in_model, 2u * 2u);
+    }
+    EXPECT_EQ(red_points(convert_entity(params, Insert("HOLDER", {0, 0, 0}))), in_model);
+  }
 }
 
 // An MTEXT nested 100,000 groups deep, each group with its own height and a stacked fraction: the
