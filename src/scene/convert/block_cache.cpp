@@ -19,6 +19,7 @@
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_walker.hpp"
+#include "scene/convert/insert_conversion.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -137,6 +138,14 @@ ConvertParams block_params(const BlockConversionSettings& settings) {
   return params;
 }
 
+// The block a table's own content is drawn from, when it has one with entities; the cells' blocks
+// are then drawn through that block's walk, otherwise as nested entries of the block holding the table.
+const zaruziru::BlockRecord* table_content_block(const Document& document, const zaruziru::TableEntity& table) {
+  const zaruziru::BlockRecord* owned =
+      table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
+  return owned && !owned->entity_handles.empty() ? owned : nullptr;
+}
+
 // The walk of a table's block inside a cached block: every walked entity becomes primitives.
 struct TableBlockVisitor {
   const Document& document;
@@ -144,12 +153,17 @@ struct TableBlockVisitor {
   std::vector<BlockCacheEntry>& entries;
 
   bool visit(const AnyEntity& entity, const EntityWalkContext& context) {
+    // A table with a block of its own is drawn by the walk of that block alone, as the table of the
+    // cached block itself is, not from its data besides.
+    if (const auto* table = entity.get_if<zaruziru::TableEntity>(); table && table_content_block(document, *table))
+      return true;
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
     for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
-    // A multileader's converter drew its block content already, in the multileader's colours: the
-    // walk must not draw it again (and walk it again for every multileader of a chain of them).
-    return entity.kind() != EntityKind::MultiLeader;
+    // A dimension was drawn from its own definition, as in any cached block, and a multileader's
+    // converter drew its block content already, in the multileader's colours: the walk must not draw
+    // their blocks again (and walk them again for every multileader of a chain of them).
+    return entity.kind() != EntityKind::MultiLeader && entity.kind() != EntityKind::Dimension;
   }
 };
 
@@ -308,6 +322,30 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   return ref;
 }
 
+std::vector<std::string> nested_block_names(const Document& document, const zaruziru::BlockRecord& record) {
+  std::vector<std::string> names;
+  for (zaruziru::Handle h : record.entity_handles) {
+    const AnyEntity* entity = document.get_entity(h);
+    if (!entity) continue;
+    if (const auto* insert = entity->get_if<zaruziru::Insert>()) {
+      names.emplace_back(insert->block_name);
+      continue;
+    }
+    const auto* table = entity->get_if<zaruziru::TableEntity>();
+    if (!table || table_content_block(document, *table)) continue;
+    for (const auto& row : table->rows) {
+      for (const auto& cell : row.cells) {
+        for (const auto& content : cell.contents) {
+          if (!content.block_handle) continue;
+          if (const zaruziru::BlockRecord* cell_block = block_record_by_handle(document, *content.block_handle))
+            names.emplace_back(cell_block->name);
+        }
+      }
+    }
+  }
+  return names;
+}
+
 CachedBlock convert_block_entities(const Document& document, const std::string& name,
                                    const BlockConversionSettings& settings) {
   CachedBlock block;
@@ -343,9 +381,7 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
       }
       case EntityKind::TableEntity: {
         const auto& table = *drawn->get_if<zaruziru::TableEntity>();
-        const zaruziru::BlockRecord* owned =
-            table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
-        if (owned && !owned->entity_handles.empty()) {
+        if (table_content_block(document, table)) {
           if (auto insert = table_block_insert(document, table)) {
             TableBlockVisitor visitor{document, settings, block.entries};
             EntityWalk walk(setup, visitor);
@@ -355,6 +391,12 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
           for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
           for (const auto& cell : entities::table_layout(table, document, 1.0f)) {
             block.entries.emplace_back(nested_block_entry(document, cell, settings));
+            // The values the cell gives its block's attributes, placed by the layout, as the cell of
+            // a table in the model space shows them.
+            for (const auto& attribute : cell.attributes) {
+              if (!attribute_shown(document, attribute)) continue;
+              for (auto& p : convert_walked_entity(document, attribute, settings)) block.entries.emplace_back(std::move(p));
+            }
           }
         }
         break;
@@ -525,10 +567,7 @@ std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document
     work.pop_back();
     const zaruziru::BlockRecord* record = document.block_records.get(current);
     if (!record) continue;
-    for (zaruziru::Handle h : record->entity_handles) {
-      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
-      if (!insert) continue;
-      std::string nested(insert->block_name);
+    for (std::string& nested : nested_block_names(document, *record)) {
       if (seen.insert(nested).second) {
         order.push_back(nested);
         work.push_back(std::move(nested));

@@ -175,6 +175,11 @@ inline constexpr std::size_t kBlockBoundsDepth = 32;
 // measured anew; the blocks below it take what the memo holds, a result a loop cut included.
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo);
 
+// The names of the blocks that the cached block of this record refers to in its nested entries: the
+// block names of its INSERTs and the blocks of the cells of its tables drawn without a table block.
+// The builders of a cache follow them so that every nested entry finds its block.
+std::vector<std::string> nested_block_names(const zaruziru::Document& document, const zaruziru::BlockRecord& record);
+
 // Converts the named blocks on the pool into the cache, then computes and stores their bounds.
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings);
 // The bounds of the named blocks, each block computed once and written back (a shared block is copied).

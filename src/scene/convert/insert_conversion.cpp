@@ -211,6 +211,11 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
   return out;
 }
 
+bool attribute_shown(const zaruziru::Document& document, const zaruziru::AttributeEntity& attribute) {
+  const auto mode = document.header.attmode;
+  return mode != 0 && !(mode == 1 && (attribute.common.invisible || attribute.invisible));
+}
+
 void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Document& document,
                                const zaruziru::Insert& insert, zaruziru::Handle handle, const InsertStyle& style,
                                const ConvertParams& params) {
@@ -227,7 +232,7 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
   const Rgb background{style.background[0], style.background[1], style.background[2]};
   const std::size_t first = out.size();
   for (const auto& attribute : insert.attributes) {
-    if (document.header.attmode == 1 && (attribute.common.invisible || attribute.invisible)) continue;
+    if (!attribute_shown(document, attribute)) continue;
     zaruziru::AttributeEntity copy = attribute;
     if (std::fabs(s - 1.0) > 1e-6) {
       const Vector3& p = insert.insertion_point;

@@ -41,6 +41,9 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
                                                                      const zaruziru::Insert& insert,
                                                                      zaruziru::Handle handle, const InsertStyle& style);
 
+// Whether the drawing's attribute display mode shows that attribute of a reference.
+bool attribute_shown(const zaruziru::Document& document, const zaruziru::AttributeEntity& attribute);
+
 // The items of the reference's attributes, appended to `out`.
 void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Document& document,
                                const zaruziru::Insert& insert, zaruziru::Handle handle, const InsertStyle& style,

@@ -77,7 +77,7 @@ std::vector<WireModel> convert_entity(const BuildConversion& conversion, const z
 
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
                                                                    const BlockContentSettings& settings) {
-  // Every block name an INSERT reaches, through the blocks' own INSERTs; last added first.
+  // Every block name an INSERT reaches, through the blocks' own INSERTs and table cells; last added first.
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
   std::unordered_map<std::string, std::uint64_t> placements;
@@ -94,10 +94,7 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
     waiting.pop_back();
     const zaruziru::BlockRecord* record = document.block_records.get(name);
     if (!record) continue;
-    for (zaruziru::Handle h : record->entity_handles) {
-      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
-      if (!insert) continue;
-      std::string nested(insert->block_name.view());
+    for (std::string& nested : convert::nested_block_names(document, *record)) {
       if (seen.insert(nested).second) {
         names.push_back(nested);
         waiting.push_back(std::move(nested));

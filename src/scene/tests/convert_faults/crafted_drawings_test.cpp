@@ -289,14 +289,21 @@ std::size_t drawn_primitives(const CachedBlock& block) {
   return n;
 }
 
+// Adds a block holding that line, drawn in red.
+Handle add_red_line_block(Document& document, const std::string& name, Line line) {
+  const Handle block = test::add_block(document, name);
+  line.common.color = Color::index(1);
+  test::add_to_block(document, name, line);
+  return block;
+}
+
+bool is_red(const Rgba& color) { return color[0] > 0.9f && color[1] < 0.1f && color[2] < 0.1f; }
+
 // A multileader in the block of a table inside a cached block draws its block content through its
 // own converter, in its own colour; the walk of the table's block does not draw that content again.
 TEST(CraftedDrawings, a_multileader_in_a_tables_block_draws_its_content_once) {
   Document document;
-  const Handle content = test::add_block(document, "CONTENT");
-  Line red({0, 0, 0}, {1, 1, 0});
-  red.common.color = Color::index(1);
-  test::add_to_block(document, "CONTENT", red);
+  const Handle content = add_red_line_block(document, "CONTENT", Line({0, 0, 0}, {1, 1, 0}));
   const Handle cells = test::add_block(document, "CELLS");
   MultiLeader leader = leader_with_content(content);
   leader.block_content_color = Color::index(3);
@@ -342,6 +349,117 @@ TEST(CraftedDrawings, tables_in_a_chain_of_multileaders_draw_each_level_once) {
   const CachedBlock block = convert_block_entities(document, "L2", settings);
   EXPECT_GE(drawn_primitives(block), kMaxNestingDepth);
   EXPECT_LE(drawn_primitives(block), 2 * kMaxNestingDepth);
+}
+
+// The primitives of a cached block drawn in red, and those of any other colour.
+std::pair<std::size_t, std::size_t> red_and_other_primitives(const CachedBlock& block) {
+  std::pair<std::size_t, std::size_t> counts;
+  for (const auto& entry : block.entries) {
+    const auto* primitive = std::get_if<BlockPrimitive>(&entry);
+    if (!primitive || primitive->wire.points.empty()) continue;
+    ++(is_red(primitive->wire.color) ? counts.first : counts.second);
+  }
+  return counts;
+}
+
+// A dimension or a table in the block of a table inside a cached block draws as one placed in a
+// cached block directly does, once: the dimension from its definition without its own block (a red
+// line), the table through its own block (the red line) without its grid drawn from its data too.
+TEST(CraftedDrawings, a_dimension_or_table_in_a_tables_block_is_drawn_once) {
+  struct Case {
+    const char* name;
+    EntityPtr (*placed)(Handle own_block);
+  };
+  const Case cases[] = {
+      {"a dimension",
+       [](Handle) -> EntityPtr {
+         AlignedDimension aligned({0, 0, 0}, {4, 0, 0});
+         aligned.block_name = "*OWN";
+         return std::make_shared<Dimension>(aligned);
+       }},
+      {"a table",
+       [](Handle own_block) -> EntityPtr {
+         TableEntity table({0, 0, 0}, 1, 1);
+         table.columns[0].width = 10.0;
+         table.rows[0].height = 5.0;
+         table.owner_block_handle = own_block;
+         return std::make_shared<TableEntity>(std::move(table));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    const Handle own_block = add_red_line_block(document, "*OWN", Line({0, 0, 0}, {4, 0, 0}));
+    const Handle cells = test::add_block(document, "*T1");
+    ASSERT_TRUE(document.add_entity_to_block(c.placed(own_block), "*T1"));
+    test::add_block(document, "HOLDER");
+    test::add_to_block(document, "HOLDER", table_of_block(cells));
+    test::add_block(document, "DIRECT");
+    ASSERT_TRUE(document.add_entity_to_block(c.placed(own_block), "DIRECT"));
+    BlockConversionSettings settings;
+    settings.document = &document;
+    const auto direct = red_and_other_primitives(convert_block_entities(document, "DIRECT", settings));
+    const auto in_table = red_and_other_primitives(convert_block_entities(document, "HOLDER", settings));
+    ASSERT_GT(direct.first + direct.second, 0u);
+    EXPECT_EQ(in_table, direct);
+  }
+}
+
+// The red points of a list of wires, run breaks left out.
+std::size_t red_points(const std::vector<WireModel>& items) {
+  std::size_t n = 0;
+  for (const auto& wire : items) {
+    if (!is_red(wire.color)) continue;
+    for (const auto& p : wire.points) n += std::isnan(p[0]) ? 0 : 1;
+  }
+  return n;
+}
+
+// A table of two cells showing a block, drawn without a table block; the cells give the block's
+// attribute a value when it has one.
+TableEntity table_of_cell_blocks(Handle cell_block, std::optional<Handle> attribute) {
+  TableEntity table({0, 0, 0}, 1, 2);
+  for (auto& column : table.columns) column.width = 10.0;
+  table.rows[0].height = 5.0;
+  for (auto& cell : table.rows[0].cells) {
+    CellContent content;
+    content.block_handle = cell_block;
+    if (attribute) content.attributes.push_back(ContentAttribute{"VALUE", *attribute, 0});
+    cell.contents.push_back(content);
+  }
+  return table;
+}
+
+// A table without a block of its own, in a block that a reference places: the blocks of its cells
+// come into the reference's cache with the block holding the table, though nothing else places
+// them, and are drawn as the cells of the same table in the model space are, with the values the
+// cells give their attributes.
+TEST(CraftedDrawings, the_cell_blocks_of_a_table_in_a_block_are_drawn_as_in_the_model_space) {
+  for (const bool with_attribute : {false, true}) {
+    SCOPED_TRACE(with_attribute ? "with an attribute" : "without attributes");
+    Document document;
+    const Handle cell_block = add_red_line_block(document, "CELL", Line({-1, -1, 0}, {1, 1, 0}));
+    std::optional<Handle> attribute;
+    if (with_attribute) {
+      AttributeDefinition definition;
+      definition.tag = "MARK";
+      definition.default_value = "?";
+      definition.height = 1.0;
+      definition.common.color = Color::index(1);
+      attribute = test::add_to_block(document, "CELL", definition);
+    }
+    const TableEntity table = table_of_cell_blocks(cell_block, attribute);
+    test::add_block(document, "HOLDER");
+    test::add_to_block(document, "HOLDER", table);
+    const ConvertParams params = fault_params(document);
+    const std::size_t in_model = red_points(convert_entity(params, table));
+    if (with_attribute) {
+      ASSERT_GT(in_model, 2u * 2u);
+    } else {
+      ASSERT_EQ(in_model, 2u * 2u);
+    }
+    EXPECT_EQ(red_points(convert_entity(params, Insert("HOLDER", {0, 0, 0}))), in_model);
+  }
 }
 
 // An MTEXT nested 100,000 groups deep, each group with its own height and a stacked fraction: the

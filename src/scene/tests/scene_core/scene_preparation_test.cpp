@@ -432,6 +432,49 @@ TEST(ScenePreparation, FirstViewCountsOnlyModelSpaceEntities) {
   EXPECT_EQ(scene.view_half_height, view.half_height);
 }
 
+// A table without a block of its own, drawn in the model space or in a block that the model space
+// places, shows the blocks of its cells the same: the space's block cache takes them in with the
+// block holding the table, though nothing else places them.
+TEST(ScenePreparation, TheCellBlocksOfATableInABlockAreDrawnAsInTheModelSpace) {
+  std::size_t red_points[2] = {};
+  for (const bool in_block : {false, true}) {
+    SCOPED_TRACE(in_block ? "in a block" : "in the model space");
+    zaruziru::Document doc;
+    zaruziru::BlockRecord cell_block("CELL");
+    cell_block.handle = doc.allocate_handle();
+    const zaruziru::Handle cell_handle = cell_block.handle;
+    (void)doc.block_records.add(std::move(cell_block));
+    zaruziru::Line red({-1, -1, 0}, {1, 1, 0});
+    red.common.color = zaruziru::Color::index(1);
+    ASSERT_TRUE(doc.add_entity_to_block(std::make_shared<zaruziru::Line>(red), "CELL"));
+    zaruziru::TableEntity table({0, 0, 0}, 1, 2);
+    for (auto& column : table.columns) column.width = 10.0;
+    table.rows[0].height = 5.0;
+    for (auto& cell : table.rows[0].cells) {
+      zaruziru::CellContent content;
+      content.block_handle = cell_handle;
+      cell.contents.push_back(content);
+    }
+    if (in_block) {
+      zaruziru::BlockRecord holder("HOLDER");
+      holder.handle = doc.allocate_handle();
+      (void)doc.block_records.add(std::move(holder));
+      ASSERT_TRUE(doc.add_entity_to_block(std::make_shared<zaruziru::TableEntity>(table), "HOLDER"));
+      (void)doc.add_entity(zaruziru::Insert("HOLDER", {0, 0, 0}));
+    } else {
+      (void)doc.add_entity(table);
+    }
+    const PreparedScene prepared =
+        prepare_scene_for_document(std::move(doc), DocumentPayload{}, kModelBackground, true, true, nullptr);
+    for (const WireModel& wire : *prepared.build) {
+      if (!(wire.color[0] > 0.9f && wire.color[1] < 0.1f && wire.color[2] < 0.1f)) continue;
+      for (const auto& p : wire.points) red_points[in_block] += std::isnan(p[0]) ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(red_points[0], 2u * 2u);
+  EXPECT_EQ(red_points[1], red_points[0]);
+}
+
 }  // namespace
 }  // namespace vorn::scene
 
