@@ -1,6 +1,6 @@
 // The DWG drawings of another program, read and saved in their own version: how many of their
 // records come back with the same bytes, entities and the other records counted apart. The counts
-// may only grow; the kinds that still differ are printed with their numbers.
+// may only grow; the kinds that still differ are printed with their versions and numbers.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +63,7 @@ void count_drawing(const fs::path& path, SameRecords& total) {
     if (entity != nullptr) kind = std::string(entity_kind_name(entity->kind()));
     else if (const auto object = source->objects.find(handle); object != source->objects.end())
       kind = std::string(object->second->dxf_name());
-    ++total.differing_kinds[kind];
+    ++total.differing_kinds[fmt::format("{} {}", kind, code_text(version))];
   }
 }
 
@@ -81,8 +81,30 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
-  EXPECT_GE(total.same_entities, 2038u);
-  EXPECT_GE(total.same_objects, 20435u);
+  EXPECT_GE(total.same_entities, 2205u);
+  EXPECT_GE(total.same_objects, 22811u);
+}
+
+// The records of these drawings leave the free bits of their last byte zero; those of the other
+// drawings set them. A save in the drawing's own version fills them as its file did.
+TEST(OwnVersionRecords, FillTheFreeBitsOfTheirLastByteAsTheFileDid) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2018/Arc.dwg", true},  {"2018/Leader.dwg", true},  {"2000/PolyLine2D.dwg", true},
+      {"2013/Arc.dwg", false}, {"2000/Arc.dwg", false},    {"example_2018.dwg", false},
+  };
+  for (const auto& [name, zero] : cases) {
+    SCOPED_TRACE(name);
+    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(source->dwg_free_bits_zero, zero);
+    source->version = *source->source_version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(test_support::read_written(*written).document.dwg_free_bits_zero, zero);
+  }
+  std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
+  ASSERT_TRUE(from_dxf.has_value());
+  EXPECT_FALSE(from_dxf->dwg_free_bits_zero);
 }
 
 }  // namespace

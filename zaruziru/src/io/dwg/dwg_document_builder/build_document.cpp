@@ -182,6 +182,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   run_table_record_pass(state, document);
   run_record_decoding(state, document);
   document.dwg_owners_absolute = state.owner_forms.names_every_owner_absolutely();
+  document.dwg_free_bits_zero = state.free_bits.mostly_zero();
   // Every record is decoded: the objects data is not read again.
   state.section.data.reset();
   state.section.borrowed = {};
