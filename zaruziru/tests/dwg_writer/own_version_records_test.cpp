@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "round_trip_support.hpp"
+#include "../dwg_container/dwg_files.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
@@ -82,7 +83,7 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
   EXPECT_GE(total.same_entities, 2205u);
-  EXPECT_GE(total.same_objects, 22811u);
+  EXPECT_GE(total.same_objects, 22837u);
 }
 
 // The records of these drawings leave the free bits of their last byte zero; those of the other
@@ -105,6 +106,45 @@ TEST(OwnVersionRecords, FillTheFreeBitsOfTheirLastByteAsTheFileDid) {
   std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
   ASSERT_TRUE(from_dxf.has_value());
   EXPECT_FALSE(from_dxf->dwg_free_bits_zero);
+}
+
+// The type a small record (below 0x80 handle bits and 0x8000 bytes) gives itself: its class number
+// or the fixed code of its kind.
+unsigned record_type(std::span<const std::uint8_t> record, CadVersion version) {
+  const std::size_t at = version >= CadVersion::AC1024 ? 3 : 2;
+  if (record.size() <= at) return 0;
+  BitReader r = BitReader::borrowing(record, at, record.size() - at, version, TextEncoding::Windows1252);
+  return version >= CadVersion::AC1024 ? r.read_object_type() : r.read_bit_short();
+}
+
+// Before AC1018 the files give a placeholder the number of its class, from AC1018 the fixed code
+// of the kind; a save in the drawing's own version types them as its file did.
+TEST(OwnVersionRecords, TypePlaceholdersAsTheFileDid) {
+  for (const char* name : {"r14/Leader.dwg", "2000/Arc.dwg", "example_2000.dwg", "2004/Arc.dwg", "2018/Arc.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source && source->source_version);
+    const CadVersion version = *source->source_version;
+    source->version = version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
+    const auto ours = records_by_handle(*written, version);
+    const DxfClass* placeholder_class = source->classes.get("ACDBPLACEHOLDER");
+    std::size_t compared = 0;
+    for (const auto& [handle, object] : source->objects) {
+      if (object->dxf_name() != "ACDBPLACEHOLDER" || !theirs.contains(handle) || !ours.contains(handle)) continue;
+      ++compared;
+      const unsigned type = record_type(theirs.at(handle), version);
+      if (version < CadVersion::AC1018 && placeholder_class != nullptr)
+        EXPECT_EQ(type, static_cast<unsigned>(placeholder_class->class_number));
+      else
+        EXPECT_EQ(type, 80u);
+      EXPECT_EQ(record_type(ours.at(handle), version), type) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 0u);
+  }
 }
 
 }  // namespace
