@@ -82,8 +82,8 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
-  EXPECT_GE(total.same_entities, 2205u);
-  EXPECT_GE(total.same_objects, 22837u);
+  EXPECT_GE(total.same_entities, 2227u);
+  EXPECT_GE(total.same_objects, 23053u);
 }
 
 // The records of these drawings leave the free bits of their last byte zero; those of the other
@@ -106,6 +106,26 @@ TEST(OwnVersionRecords, FillTheFreeBitsOfTheirLastByteAsTheFileDid) {
   std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
   ASSERT_TRUE(from_dxf.has_value());
   EXPECT_FALSE(from_dxf->dwg_free_bits_zero);
+}
+
+// The texts of these drawings' records (before AC1021) have no terminating NUL in their count; those
+// of the other drawings count one. A save in the drawing's own version writes them as its file did.
+TEST(OwnVersionRecords, EndTheirTextsAsTheFileDid) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2000/PolyLine2D.dwg", true}, {"2000/entities-2d.dwg", true}, {"sample_2000.dwg", true},
+      {"r14/v.dwg", true},           {"2000/Arc.dwg", false},        {"example_2000.dwg", false},
+      {"r14/Leader.dwg", false},     {"2004/Arc.dwg", false},
+  };
+  for (const auto& [name, without_nul] : cases) {
+    SCOPED_TRACE(name);
+    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(source->dwg_texts_without_nul, without_nul);
+    source->version = *source->source_version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(test_support::read_written(*written).document.dwg_texts_without_nul, without_nul);
+  }
 }
 
 // The type a small record (below 0x80 handle bits and 0x8000 bytes) gives itself: its class number

@@ -58,6 +58,8 @@ struct DwgBuildState {
   OwnerFormTally owner_forms;
   // How those records fill the free bits of their last byte.
   FreeBitsTally free_bits;
+  // Whether their texts end with a NUL.
+  TextEndTally text_ends;
   ReaderDiagnostics diagnostics;
 
   ClassMaps classes;
