@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "entities/records/polylines.hpp"
 #include "round_trip_support.hpp"
 #include "../dwg_container/dwg_files.hpp"
 #include "../support/read_drawing.hpp"
@@ -83,7 +84,7 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
   EXPECT_GE(total.same_entities, 2227u);
-  EXPECT_GE(total.same_objects, 23053u);
+  EXPECT_GE(total.same_objects, 23098u);
 }
 
 // The records of these drawings leave the free bits of their last byte zero; those of the other
@@ -125,6 +126,37 @@ TEST(OwnVersionRecords, EndTheirTextsAsTheFileDid) {
     const auto written = write_dwg_bytes(*source);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(test_support::read_written(*written).document.dwg_texts_without_nul, without_nul);
+  }
+}
+
+// The vertices of a 3-D polyline keep the layer their records name, and a save in the drawing's
+// own version gives their records the original's bytes.
+TEST(OwnVersionRecords, KeepTheLayersOf3dPolylineVertices) {
+  for (const char* name : {"2000/PolyLine3D.dwg", "2004/PolyLine3D.dwg", "2007/PolyLine3D.dwg", "2010/PolyLine3D.dwg",
+                           "2013/PolyLine3D.dwg", "2018/PolyLine3D.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source && source->source_version);
+    const CadVersion version = *source->source_version;
+    source->version = version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
+    const auto ours = records_by_handle(*written, version);
+    std::size_t vertices = 0;
+    for (const EntityPtr& entity : source->iter_entities()) {
+      const auto* polyline = entity->get_if<Polyline3D>();
+      if (polyline == nullptr) continue;
+      for (const Vertex3D& vertex : polyline->vertices) {
+        ++vertices;
+        EXPECT_NE(source->layers.get(vertex.layer.view()), nullptr) << "\"" << vertex.layer.view() << "\"";
+        ASSERT_TRUE(vertex.handle.has_value());
+        ASSERT_TRUE(theirs.contains(*vertex.handle) && ours.contains(*vertex.handle));
+        EXPECT_EQ(ours.at(*vertex.handle), theirs.at(*vertex.handle)) << fmt::format("vertex 0x{:X}", vertex.handle->value);
+      }
+    }
+    EXPECT_GT(vertices, 0u);
   }
 }
 
