@@ -83,7 +83,7 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   for (const auto& [count, kind] : kinds) shown += fmt::format(" {} {};", kind, count);
   fmt::print("same bytes: {} of {} entities, {} of {} other records; differing:{}\n", total.same_entities,
              total.entities, total.same_objects, total.objects, shown);
-  EXPECT_GE(total.same_entities, 2227u);
+  EXPECT_GE(total.same_entities, 2240u);
   EXPECT_GE(total.same_objects, 23098u);
 }
 
@@ -193,6 +193,39 @@ TEST(OwnVersionRecords, TypePlaceholdersAsTheFileDid) {
         EXPECT_EQ(type, static_cast<unsigned>(placeholder_class->class_number));
       else
         EXPECT_EQ(type, 80u);
+      EXPECT_EQ(record_type(ours.at(handle), version), type) << fmt::format("record 0x{:X}", handle.value);
+    }
+    EXPECT_GT(compared, 0u);
+  }
+}
+
+// Before AC1015 the files give a lightweight polyline and a hatch the number of their class, from
+// AC1015 the fixed code of the kind; a save in the drawing's own version types them as its file did.
+TEST(OwnVersionRecords, TypeLightweightPolylinesAndHatchesAsTheFileDid) {
+  for (const char* name : {"example_r14.dwg", "r14/Leader.dwg", "example_2000.dwg", "2004/HatchG.dwg"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = test_support::testdata() / "peer-a" / name;
+    std::optional<Document> source = test_support::read_drawing(path);
+    ASSERT_TRUE(source && source->source_version);
+    const CadVersion version = *source->source_version;
+    source->version = version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
+    const auto ours = records_by_handle(*written, version);
+    std::size_t compared = 0;
+    for (const EntityPtr& entity : source->iter_entities()) {
+      const bool hatch = entity->kind() == EntityKind::Hatch;
+      if (!hatch && entity->kind() != EntityKind::LwPolyline) continue;
+      const Handle handle = entity->common.handle;
+      if (!theirs.contains(handle) || !ours.contains(handle) || theirs.at(handle).size() >= 0x8000) continue;
+      ++compared;
+      const unsigned type = record_type(theirs.at(handle), version);
+      const DxfClass* c = source->classes.get(hatch ? "HATCH" : "LWPOLYLINE");
+      if (version < CadVersion::AC1015 && c != nullptr)
+        EXPECT_EQ(type, static_cast<unsigned>(c->class_number));
+      else
+        EXPECT_EQ(type, hatch ? 78u : 77u);
       EXPECT_EQ(record_type(ours.at(handle), version), type) << fmt::format("record 0x{:X}", handle.value);
     }
     EXPECT_GT(compared, 0u);
