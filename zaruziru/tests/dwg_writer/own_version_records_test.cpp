@@ -7,11 +7,13 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "entities/records/hatch.hpp"
 #include "entities/records/polylines.hpp"
 #include "round_trip_support.hpp"
 #include "../dwg_container/dwg_files.hpp"
@@ -87,46 +89,61 @@ TEST(OwnVersionRecords, SavedRecordsOfOtherProgramsDrawingsKeepTheirBytes) {
   EXPECT_GE(total.same_objects, 23098u);
 }
 
-// The records of these drawings leave the free bits of their last byte zero; those of the other
-// drawings set them. A save in the drawing's own version fills them as its file did.
-TEST(OwnVersionRecords, FillTheFreeBitsOfTheirLastByteAsTheFileDid) {
-  const std::pair<const char*, bool> cases[] = {
-      {"2018/Arc.dwg", true},  {"2018/Leader.dwg", true},  {"2000/PolyLine2D.dwg", true},
-      {"2013/Arc.dwg", false}, {"2000/Arc.dwg", false},    {"example_2018.dwg", false},
+// Forms the records of a drawing's file take as its program writes them: the free bits of their
+// last byte zero or set, and (before AC1021) texts whose count holds a terminating NUL or none. A
+// save in the drawing's own version writes its records in the same forms; a drawing read from DXF
+// takes the forms of most programs.
+TEST(OwnVersionRecords, TakeTheFormsOfTheFilesRecords) {
+  struct Case {
+    const char* name;
+    bool free_bits_zero;
+    bool texts_without_nul;
   };
-  for (const auto& [name, zero] : cases) {
-    SCOPED_TRACE(name);
-    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+  const Case cases[] = {
+      {"2018/Arc.dwg", true, false},         {"2018/Leader.dwg", true, false},   {"2000/PolyLine2D.dwg", true, true},
+      {"2000/entities-2d.dwg", true, true},  {"sample_2000.dwg", true, true},    {"r14/v.dwg", true, true},
+      {"2013/Arc.dwg", false, false},        {"2000/Arc.dwg", false, false},     {"example_2018.dwg", false, false},
+      {"example_2000.dwg", false, false},    {"r14/Leader.dwg", false, false},   {"2004/Arc.dwg", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / c.name);
     ASSERT_TRUE(source.has_value());
-    EXPECT_EQ(source->dwg_free_bits_zero, zero);
+    EXPECT_EQ(source->dwg_free_bits_zero, c.free_bits_zero);
+    EXPECT_EQ(source->dwg_texts_without_nul, c.texts_without_nul);
     source->version = *source->source_version;
     const auto written = write_dwg_bytes(*source);
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(test_support::read_written(*written).document.dwg_free_bits_zero, zero);
+    const Document back = test_support::read_written(*written).document;
+    EXPECT_EQ(back.dwg_free_bits_zero, c.free_bits_zero);
+    EXPECT_EQ(back.dwg_texts_without_nul, c.texts_without_nul);
   }
   std::optional<Document> from_dxf = test_support::read_drawing(test_support::testdata() / "peer-a" / "2018" / "Leader.dxf");
   ASSERT_TRUE(from_dxf.has_value());
   EXPECT_FALSE(from_dxf->dwg_free_bits_zero);
+  EXPECT_FALSE(from_dxf->dwg_texts_without_nul);
 }
 
-// The texts of these drawings' records (before AC1021) have no terminating NUL in their count; those
-// of the other drawings count one. A save in the drawing's own version writes them as its file did.
-TEST(OwnVersionRecords, EndTheirTextsAsTheFileDid) {
-  const std::pair<const char*, bool> cases[] = {
-      {"2000/PolyLine2D.dwg", true}, {"2000/entities-2d.dwg", true}, {"sample_2000.dwg", true},
-      {"r14/v.dwg", true},           {"2000/Arc.dwg", false},        {"example_2000.dwg", false},
-      {"r14/Leader.dwg", false},     {"2004/Arc.dwg", false},
-  };
-  for (const auto& [name, without_nul] : cases) {
-    SCOPED_TRACE(name);
-    std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
-    ASSERT_TRUE(source.has_value());
-    EXPECT_EQ(source->dwg_texts_without_nul, without_nul);
-    source->version = *source->source_version;
-    const auto written = write_dwg_bytes(*source);
-    ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(test_support::read_written(*written).document.dwg_texts_without_nul, without_nul);
-  }
+// A drawing of the peer-a folder read and saved in its own version, with the records of both files.
+struct SavedRecords {
+  Document source;
+  CadVersion version = CadVersion::Unknown;
+  std::map<Handle, std::vector<std::uint8_t>> theirs, ours;
+};
+
+std::optional<SavedRecords> records_saved_in_own_version(const char* name) {
+  const fs::path path = test_support::testdata() / "peer-a" / name;
+  std::optional<Document> source = test_support::read_drawing(path);
+  if (!source || !source->source_version) return std::nullopt;
+  SavedRecords save;
+  save.version = *source->source_version;
+  source->version = save.version;
+  const auto written = write_dwg_bytes(*source);
+  if (!written) return std::nullopt;
+  save.theirs = records_by_handle(test_support::file_bytes(path), save.version);
+  save.ours = records_by_handle(*written, save.version);
+  save.source = std::move(*source);
+  return save;
 }
 
 // The vertices of a 3-D polyline keep the layer their records name, and a save in the drawing's
@@ -135,22 +152,17 @@ TEST(OwnVersionRecords, KeepTheLayersOf3dPolylineVertices) {
   for (const char* name : {"2000/PolyLine3D.dwg", "2004/PolyLine3D.dwg", "2007/PolyLine3D.dwg", "2010/PolyLine3D.dwg",
                            "2013/PolyLine3D.dwg", "2018/PolyLine3D.dwg"}) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source && source->source_version);
-    const CadVersion version = *source->source_version;
-    source->version = version;
-    const auto written = write_dwg_bytes(*source);
-    ASSERT_TRUE(written.has_value());
-    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
-    const auto ours = records_by_handle(*written, version);
+    std::optional<SavedRecords> save = records_saved_in_own_version(name);
+    ASSERT_TRUE(save.has_value());
+    const auto& theirs = save->theirs;
+    const auto& ours = save->ours;
     std::size_t vertices = 0;
-    for (const EntityPtr& entity : source->iter_entities()) {
+    for (const EntityPtr& entity : save->source.iter_entities()) {
       const auto* polyline = entity->get_if<Polyline3D>();
       if (polyline == nullptr) continue;
       for (const Vertex3D& vertex : polyline->vertices) {
         ++vertices;
-        EXPECT_NE(source->layers.get(vertex.layer.view()), nullptr) << "\"" << vertex.layer.view() << "\"";
+        EXPECT_NE(save->source.layers.get(vertex.layer.view()), nullptr) << "\"" << vertex.layer.view() << "\"";
         ASSERT_TRUE(vertex.handle.has_value());
         ASSERT_TRUE(theirs.contains(*vertex.handle) && ours.contains(*vertex.handle));
         EXPECT_EQ(ours.at(*vertex.handle), theirs.at(*vertex.handle)) << fmt::format("vertex 0x{:X}", vertex.handle->value);
@@ -169,67 +181,53 @@ unsigned record_type(std::span<const std::uint8_t> record, CadVersion version) {
   return version >= CadVersion::AC1024 ? r.read_object_type() : r.read_bit_short();
 }
 
-// Before AC1018 the files give a placeholder the number of its class, from AC1018 the fixed code
-// of the kind; a save in the drawing's own version types them as its file did.
-TEST(OwnVersionRecords, TypePlaceholdersAsTheFileDid) {
-  for (const char* name : {"r14/Leader.dwg", "2000/Arc.dwg", "example_2000.dwg", "2004/Arc.dwg", "2018/Arc.dwg"}) {
-    SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source && source->source_version);
-    const CadVersion version = *source->source_version;
-    source->version = version;
-    const auto written = write_dwg_bytes(*source);
-    ASSERT_TRUE(written.has_value());
-    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
-    const auto ours = records_by_handle(*written, version);
-    const DxfClass* placeholder_class = source->classes.get("ACDBPLACEHOLDER");
-    std::size_t compared = 0;
-    for (const auto& [handle, object] : source->objects) {
-      if (object->dxf_name() != "ACDBPLACEHOLDER" || !theirs.contains(handle) || !ours.contains(handle)) continue;
-      ++compared;
-      const unsigned type = record_type(theirs.at(handle), version);
-      if (version < CadVersion::AC1018 && placeholder_class != nullptr)
-        EXPECT_EQ(type, static_cast<unsigned>(placeholder_class->class_number));
-      else
-        EXPECT_EQ(type, 80u);
-      EXPECT_EQ(record_type(ours.at(handle), version), type) << fmt::format("record 0x{:X}", handle.value);
-    }
-    EXPECT_GT(compared, 0u);
+// The class a record of the drawing belongs to, for the kinds whose type the files give either as
+// the class number or as the kind's fixed code; empty for the other records.
+std::string_view typed_class(const Document& d, Handle handle) {
+  if (const AnyEntity* e = d.get_entity(handle)) {
+    if (e->kind() == EntityKind::LwPolyline) return "LWPOLYLINE";
+    if (const auto* hatch = e->get_if<Hatch>(); hatch != nullptr && !hatch->is_mpolygon) return "HATCH";
+    return {};
   }
+  const auto object = d.objects.find(handle);
+  if (object != d.objects.end() && object->second->dxf_name() == "ACDBPLACEHOLDER") return "ACDBPLACEHOLDER";
+  return {};
 }
 
-// Before AC1015 the files give a lightweight polyline and a hatch the number of their class, from
-// AC1015 the fixed code of the kind; a save in the drawing's own version types them as its file did.
-TEST(OwnVersionRecords, TypeLightweightPolylinesAndHatchesAsTheFileDid) {
-  for (const char* name : {"example_r14.dwg", "r14/Leader.dwg", "example_2000.dwg", "2004/HatchG.dwg"}) {
+// The files give a placeholder the number of its class before AC1018, a lightweight polyline and a
+// hatch theirs before AC1015, and later the kind's fixed code; a save in the drawing's own version
+// types them as its file did.
+TEST(OwnVersionRecords, TypeRecordsByClassOrCodeAsTheFileDid) {
+  struct Kind {
+    std::string_view class_name;
+    unsigned fixed_code;
+    CadVersion first_with_code;
+  };
+  const Kind kinds[] = {{"ACDBPLACEHOLDER", 80, CadVersion::AC1018},
+                        {"LWPOLYLINE", 77, CadVersion::AC1015},
+                        {"HATCH", 78, CadVersion::AC1015}};
+  std::map<std::string_view, std::size_t> compared;
+  for (const char* name : {"r14/Leader.dwg", "example_r14.dwg", "2000/Arc.dwg", "example_2000.dwg", "2004/Arc.dwg",
+                           "2004/HatchG.dwg", "2018/Arc.dwg"}) {
     SCOPED_TRACE(name);
-    const fs::path path = test_support::testdata() / "peer-a" / name;
-    std::optional<Document> source = test_support::read_drawing(path);
-    ASSERT_TRUE(source && source->source_version);
-    const CadVersion version = *source->source_version;
-    source->version = version;
-    const auto written = write_dwg_bytes(*source);
-    ASSERT_TRUE(written.has_value());
-    const auto theirs = records_by_handle(test_support::file_bytes(path), version);
-    const auto ours = records_by_handle(*written, version);
-    std::size_t compared = 0;
-    for (const EntityPtr& entity : source->iter_entities()) {
-      const bool hatch = entity->kind() == EntityKind::Hatch;
-      if (!hatch && entity->kind() != EntityKind::LwPolyline) continue;
-      const Handle handle = entity->common.handle;
-      if (!theirs.contains(handle) || !ours.contains(handle) || theirs.at(handle).size() >= 0x8000) continue;
-      ++compared;
-      const unsigned type = record_type(theirs.at(handle), version);
-      const DxfClass* c = source->classes.get(hatch ? "HATCH" : "LWPOLYLINE");
-      if (version < CadVersion::AC1015 && c != nullptr)
+    std::optional<SavedRecords> save = records_saved_in_own_version(name);
+    ASSERT_TRUE(save.has_value());
+    for (const auto& [handle, record] : save->theirs) {
+      const std::string_view class_name = typed_class(save->source, handle);
+      const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                     [&](const Kind& k) { return k.class_name == class_name; });
+      if (kind == std::end(kinds) || !save->ours.contains(handle) || record.size() >= 0x8000) continue;
+      ++compared[class_name];
+      const unsigned type = record_type(record, save->version);
+      const DxfClass* c = save->source.classes.get(class_name);
+      if (save->version < kind->first_with_code && c != nullptr)
         EXPECT_EQ(type, static_cast<unsigned>(c->class_number));
       else
-        EXPECT_EQ(type, hatch ? 78u : 77u);
-      EXPECT_EQ(record_type(ours.at(handle), version), type) << fmt::format("record 0x{:X}", handle.value);
+        EXPECT_EQ(type, kind->fixed_code);
+      EXPECT_EQ(record_type(save->ours.at(handle), save->version), type) << fmt::format("record 0x{:X}", handle.value);
     }
-    EXPECT_GT(compared, 0u);
   }
+  for (const Kind& kind : kinds) EXPECT_GT(compared[kind.class_name], 1u) << kind.class_name;
 }
 
 }  // namespace
