@@ -156,6 +156,12 @@ class Document {
   // a reference relative to the record's own handle is shorter (the files of some programs do); a
   // DWG save names them the same way.
   bool dwg_owners_absolute = false;
+  // That file's records leave the free bits of their last byte, after the last handle, zero (the
+  // files of some programs do; most set them); a DWG save fills them the same way.
+  bool dwg_free_bits_zero = false;
+  // That file's record texts (before AC1021) have no terminating NUL in their count (the files of
+  // some programs do; most count one); a DWG save writes them the same way.
+  bool dwg_texts_without_nul = false;
   // The document's handle seed; works together with header.handseed.
   Handle next_handle{16};
 

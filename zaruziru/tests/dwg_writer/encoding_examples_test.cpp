@@ -357,6 +357,14 @@ TEST(RecordEncoding, HandlesStartWhereTheVersionSays) {
   ASSERT_EQ(body.size(), 5u);
   EXPECT_EQ(body[0], 33);
   EXPECT_EQ(body[4], 0x7F);
+
+  // The drawing of a program that leaves them zero.
+  DwgRecordWriter zero_filled(3, CadVersion::AC1021, TextEncoding::Windows1252);
+  zero_filled.free_bits_zero = true;
+  zero_filled.reserve_size_field();
+  const std::span<const std::uint8_t> zero_body = zero_filled.merge();
+  ASSERT_EQ(zero_body.size(), 5u);
+  EXPECT_EQ(zero_body[4], 0);
 }
 
 TEST(RecordEncoding, ModularSizes) {

@@ -71,5 +71,39 @@ TEST(OwnVersionSectionSizes, StoredSectionsHaveTheirProgramsPageSizes) {
   }
 }
 
+// Every real file of the paged layouts that has a file dependency list marks it with the value 2
+// in the encryption field of its section map, and every other section with 0; a save of each paged
+// version does the same.
+TEST(OwnVersionSectionSizes, FileDependencyListIsMarkedAsTheirProgramMarksIt) {
+  const auto check = [](const std::vector<SectionDescriptor>& sections) {
+    for (const SectionDescriptor& s : sections)
+      EXPECT_EQ(s.encryption, s.name == "AcDb:FileDepList" ? 2 : 0) << s.name;
+    return find_section(sections, "AcDb:FileDepList") != nullptr;
+  };
+  std::size_t real_files_with_the_list = 0;
+  for (const std::filesystem::path& path : test_support::files_with_extension(".dwg")) {
+    if (path.string().find("/damaged/") != std::string::npos) continue;
+    const std::vector<std::uint8_t> bytes = test_support::file_bytes(path);
+    DwgReader reader;
+    reader.data = bytes;
+    const auto container = read_dwg_container(reader);
+    if (!container || container->header.sections.empty()) continue;
+    SCOPED_TRACE(path.string());
+    real_files_with_the_list += check(container->header.sections) ? 1 : 0;
+  }
+  EXPECT_GE(real_files_with_the_list, 80u);
+
+  std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / "2013" / "Arc.dwg");
+  ASSERT_TRUE(source.has_value());
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    source->version = version;
+    const auto written = write_dwg_bytes(*source);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(check(section_map(*written)));
+  }
+}
+
 }  // namespace
 }  // namespace zaruziru

@@ -182,6 +182,8 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   run_table_record_pass(state, document);
   run_record_decoding(state, document);
   document.dwg_owners_absolute = state.owner_forms.names_every_owner_absolutely();
+  document.dwg_free_bits_zero = state.record_forms.free_bits_mostly_zero();
+  document.dwg_texts_without_nul = state.record_forms.texts_mostly_without_nul();
   // Every record is decoded: the objects data is not read again.
   state.section.data.reset();
   state.section.borrowed = {};

@@ -56,6 +56,8 @@ struct DwgBuildState {
   std::uint64_t records_processed = 0;
   // The owner forms of the object and table records, over every pass that reads them.
   OwnerFormTally owner_forms;
+  // The free bits and text ends of those records.
+  RecordFormTally record_forms;
   ReaderDiagnostics diagnostics;
 
   ClassMaps classes;

@@ -54,6 +54,7 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
     }
     try {
       decode_and_build_record(context, entry, frame->reader, batch);
+      batch.record_forms.count(frame->reader);
       if (read_past_its_data(frame->reader)) {
         batch.cut_short.push_back(RecordDecodeFailure{
             fmt::format("Record at handle {}, type_code={} runs past its data: damaged, read in part",
@@ -98,6 +99,7 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   pour(document.xdictionary_owners, batch.object_xdictionary);
   pour(document.reactors_by_handle, batch.object_reactors);
   state.owner_forms.add(batch.owner_forms);
+  state.record_forms.add(batch.record_forms);
   pour(document.context_data_scales, batch.context_data_scales);
   pour(document.visibility_parameters, batch.block_visibility_parameters);
   pour(document.block_representations, batch.block_representations);

@@ -29,7 +29,7 @@ void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex
     for (const PendingVertex& v : vertices) {
       const auto* in = std::get_if<PendingVertex3d>(&v);
       if (!in) continue;
-      p3->vertices.push_back(Vertex3D{ShortString(""), in->handle, in->point, in->flags});
+      p3->vertices.push_back(Vertex3D{in->common.layer, in->handle, in->point, in->flags});
     }
   } else if (auto* mesh = polyline.get_if<PolygonMesh>()) {
     mesh->vertices.clear();

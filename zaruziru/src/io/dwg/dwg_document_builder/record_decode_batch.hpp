@@ -22,6 +22,7 @@
 #include "entities/records/texts.hpp"
 #include "fields/field_record.hpp"
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
+#include "io/dwg/dwg_document_builder/record_form_tally.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/owner_reference_form.hpp"
@@ -79,6 +80,7 @@ struct RecordDecodeBatch {
   std::vector<std::pair<Handle, Handle>> object_xdictionary;
   std::vector<std::pair<Handle, std::vector<Handle>>> object_reactors;
   OwnerFormTally owner_forms;
+  RecordFormTally record_forms;
   std::vector<std::pair<Handle, Handle>> context_data_scales;
   std::vector<std::pair<Handle, VisibilityParameterData>> block_visibility_parameters;
   std::vector<std::pair<Handle, Handle>> block_representations;

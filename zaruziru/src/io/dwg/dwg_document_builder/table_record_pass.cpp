@@ -162,6 +162,7 @@ void read_table_record(DwgBuildState& state, Document& document, const CatalogEn
     }
     std::optional<TableRecordBody> body = read_entry_body(reader, entry.kind, family, state.section.version);
     if (!body) return;
+    state.record_forms.count(reader);
     note_name(state.names, common.handle, *body);
     state.table_records.push_back(TableRecord{common.handle, std::move(*body)});
   } catch (...) {

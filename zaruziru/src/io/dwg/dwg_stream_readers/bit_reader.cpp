@@ -340,6 +340,7 @@ std::string BitReader::read_text_with_escapes() {
     if (n == 0) return {};
     thread_local std::vector<std::uint8_t> bytes;
     read_byte_vector_into(static_cast<std::size_t>(n), bytes);
+    if (!bytes.empty()) ++(bytes.back() == 0 ? texts_ending_in_nul_ : texts_without_nul_);
     const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // ASCII without a NUL reads as itself in every code page.
     if (encoding_ != TextEncoding::Utf16Le && encoding_ != TextEncoding::Utf16Be && is_ascii(stored) &&

@@ -129,6 +129,9 @@ class BitReader {
   std::int64_t string_cursor() const { return string_cursor_; }
   std::int64_t string_end() const { return string_end_; }
   bool has_no_string_stream() const { return no_string_stream_; }
+  // The texts before AC1021 read so far whose count includes a terminating NUL, and those without.
+  std::uint32_t texts_ending_in_nul() const { return texts_ending_in_nul_; }
+  std::uint32_t texts_without_nul() const { return texts_without_nul_; }
 
  private:
   // The 64 bits from the position on, most significant first; zeros beyond the data.
@@ -152,6 +155,8 @@ class BitReader {
   CadVersion version_;
   bool no_string_stream_ = false;
   bool ran_over_ = false;
+  std::uint32_t texts_ending_in_nul_ = 0;
+  std::uint32_t texts_without_nul_ = 0;
 };
 
 // Decodes bytes a decoder has read itself (fixed-size text areas): a UTF-8 or UTF-16 byte-order mark

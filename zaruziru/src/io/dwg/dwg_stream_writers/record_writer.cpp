@@ -52,8 +52,8 @@ std::span<const std::uint8_t> DwgRecordWriter::merge() {
   data.write_bytes(handle_bytes.first(handle_bits / 8));
   for (std::uint64_t bit = handle_bits / 8 * 8; bit < handle_bits; ++bit)
     data.write_bit(((handle_bytes[bit / 8] >> (7 - bit % 8)) & 1) != 0);
-  // The free bits after the last handle are ones, as other programs write them.
-  while (data.bit_count() % 8 != 0) data.write_bit(true);
+  // The free bits after the last handle are ones, as most programs write them.
+  while (data.bit_count() % 8 != 0) data.write_bit(!free_bits_zero);
   return std::span<const std::uint8_t>(data.bytes()).first(static_cast<std::size_t>(data.byte_position()));
 }
 

@@ -23,6 +23,8 @@ class DwgRecordWriter {
   std::int64_t handle_start_bits = -1;
   bool text_separate = false;
   bool has_size_field = false;
+  // The free bits of the record's last byte are zero rather than ones.
+  bool free_bits_zero = false;
 
   DwgWriterVersionIndex family() const { return data.family(); }
   CadVersion version() const { return data.version(); }

@@ -17,6 +17,7 @@
 #include "io/dwg/codec/compression.hpp"
 #include "io/dwg/container/ac18_file_header.hpp"
 
+#include "io/dwg/file_headers/section_encryption.hpp"
 #include "io/dwg/little_endian.hpp"
 
 namespace zaruziru {
@@ -169,7 +170,7 @@ CadResult<void> finish_file_ac18(Ac18Layout& layout, DwgOutput& out) {
     append_u32le(map, 1);
     append_u32le(map, s.compression);
     append_u32le(map, s.number);
-    append_u32le(map, 0);
+    append_u32le(map, section_map_encryption(s.name));
     std::array<std::uint8_t, 64> name{};
     std::memcpy(name.data(), s.name.data(), std::min<std::size_t>(s.name.size(), 64));
     map.insert(map.end(), name.begin(), name.end());

@@ -18,6 +18,7 @@
 #include "io/dwg/codec/compressor_ac21.hpp"
 #include "io/dwg/codec/crc.hpp"
 #include "io/dwg/codec/reed_solomon.hpp"
+#include "io/dwg/file_headers/section_encryption.hpp"
 #include "io/dwg/little_endian.hpp"
 
 namespace zaruziru {
@@ -284,8 +285,9 @@ CadResult<void> finish_file_ac21(Ac21Layout& layout, DwgOutput& out) {
   std::vector<std::uint8_t> map;
   for (const Ac21Section* s : ordered) {
     const std::uint64_t name_length = s->name.empty() ? 0 : 2 * s->name.size() + 2;
-    for (std::uint64_t v : {s->data_size, std::uint64_t{s->page_size}, std::uint64_t{0}, std::uint64_t{s->hash},
-                            name_length, std::uint64_t{0}, std::uint64_t{s->encoding}, std::uint64_t{s->pages.size()}})
+    const std::uint64_t encryption = section_map_encryption(s->name);
+    for (std::uint64_t v : {s->data_size, std::uint64_t{s->page_size}, encryption, std::uint64_t{s->hash}, name_length,
+                            std::uint64_t{0}, std::uint64_t{s->encoding}, std::uint64_t{s->pages.size()}})
       append_u64le(map, v);
     if (!s->name.empty()) {
       for (char c : s->name) append_u16le(map, static_cast<std::uint8_t>(c));

@@ -36,6 +36,7 @@ constexpr std::uint16_t kEllipseType = 35;
 constexpr std::uint16_t kRayType = 40;
 constexpr std::uint16_t kXLineType = 41;
 constexpr std::uint16_t kLwPolylineType = 77;
+constexpr std::uint16_t kHatchType = 78;
 constexpr std::uint16_t kOle2FrameType = 74;
 constexpr std::uint16_t kSeqendType = 6;
 
@@ -300,8 +301,10 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       record_.data.write_3bit_double(entity.get_if<XLine>()->base_point);
       record_.data.write_3bit_double(entity.get_if<XLine>()->direction);
       break;
+    // Before AC1015 a lightweight polyline and a hatch take the number of their class, as other
+    // programs write them.
     case EntityKind::LwPolyline:
-      head(kLwPolylineType);
+      head(family_ == 0 ? class_number("LWPOLYLINE").value_or(kLwPolylineType) : kLwPolylineType);
       write_lwpolyline(*this, *entity.get_if<LwPolyline>());
       break;
     case EntityKind::Text:
@@ -367,7 +370,8 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       break;
     case EntityKind::Hatch: {
       const Hatch& h = *entity.get_if<Hatch>();
-      head(h.is_mpolygon ? class_number("MPOLYGON").value_or(0xFFE4) : 78);
+      if (h.is_mpolygon) head(class_number("MPOLYGON").value_or(0xFFE4));
+      else head(family_ == 0 ? class_number("HATCH").value_or(kHatchType) : kHatchType);
       write_hatch_body(*this, h);
       break;
     }

@@ -297,9 +297,12 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_text(var.value, var.handle);
       break;
     }
-    case ObjectKind::PlaceHolder: head(kPlaceHolderType); break;
+    // Before AC1018 a placeholder and a layout take the number of their class, as other programs
+    // write them.
+    case ObjectKind::PlaceHolder:
+      head(family_ <= 1 ? class_number("ACDBPLACEHOLDER").value_or(kPlaceHolderType) : kPlaceHolderType);
+      break;
     case ObjectKind::Layout:
-      // Before AC1018 a layout takes the number of its class, as other programs write it.
       head(family_ <= 1 ? class_number("LAYOUT").value_or(kLayoutType) : kLayoutType);
       write_layout(*this, *object.get_if<Layout>());
       break;

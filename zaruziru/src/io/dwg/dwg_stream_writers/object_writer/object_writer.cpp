@@ -116,7 +116,9 @@ DwgObjectWriter::DwgObjectWriter(const Document& document, DwgWriterVersionIndex
       family_(family),
       version_(document.version),
       encoding_(encoding),
-      record_(family, document.version, encoding) {}
+      record_(family, document.version, encoding) {
+  record_.free_bits_zero = document.dwg_free_bits_zero;
+}
 
 CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
   if (d.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown"));

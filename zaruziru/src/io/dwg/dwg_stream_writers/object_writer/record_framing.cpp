@@ -432,8 +432,8 @@ void DwgObjectWriter::write_queued_handle(std::uint8_t code, Handle handle) {
 }
 
 void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
-  // Before AC1021 a text's count includes its terminating NUL, as in the drawings of other programs.
-  if (!record_.strings().write_variable_text(text, true))
+  // Before AC1021 a text's count includes its terminating NUL, as in the drawings of most programs.
+  if (!record_.strings().write_variable_text(text, !document_->dwg_texts_without_nul))
     note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
 }
 
