@@ -349,7 +349,7 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
         if (auto* body = std::get_if<AssocAsmbodyActionParam>(&object.data)) {
           body->wireframe = convert_modeler_wireframe(body_rest->modeler);
           body->body_handle = body_rest->handle.value_or(Handle{});
-          body->revision = convert_modeler_revision(body_rest->modeler.revision);
+          body->revision = body_rest->modeler.revision;
         }
       return links(std::move(object));
     }

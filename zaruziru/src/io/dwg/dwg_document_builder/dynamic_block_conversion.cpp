@@ -447,7 +447,7 @@ DynamicBlockData convert_history_form(const dwg::ShBoolean& in) {
 // such.
 DynamicBlockData convert_history_form(const dwg::ShBrep& in) {
   auto out = node_kind<ShBrep>(in);
-  out.revision = convert_modeler_revision(in.revision);
+  out.revision = in.revision;
   if (!in.solid) return out;
   if (!in.solid->sat_text.empty()) {
     out.acis.sat_text = normalize_sat_text(in.solid->sat_text);

@@ -256,10 +256,6 @@ ModelerWire convert_wire(const DwgModelerWire& in) {
 
 }  // namespace
 
-ModelerRevision convert_modeler_revision(const DwgModelerRevision& r) {
-  return ModelerRevision{r.guid_present, r.guid_first, r.guid_second, r.guid_third, r.guid_last, r.end_marker};
-}
-
 ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in) {
   ModelerWireframe out;
   out.present = in.wireframe_present;
@@ -314,7 +310,7 @@ ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in) {
     trailing.binary = in.second_payload->binary;
     trailing.format_version = static_cast<std::uint8_t>(in.second_payload->format);
   }
-  m.revision = convert_modeler_revision(in.revision);
+  m.revision = in.revision;
   if (m.wireframe_point == Vector3{}) {
     if (auto centre = m.acis.point_centre())
       m.wireframe_point = *centre;

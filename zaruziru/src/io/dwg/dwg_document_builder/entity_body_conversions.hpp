@@ -54,7 +54,6 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
 ModelerGeometry convert_modeler_geometry(DwgModelerGeometryData in);
 // The wireframe part of modeler data as read, unchanged (no reference point taken from the ACIS data).
 ModelerWireframe convert_modeler_wireframe(const DwgModelerGeometryData& in);
-ModelerRevision convert_modeler_revision(const DwgModelerRevision& in);
 
 // Reads each boundary path's boundary-object handles from the record.
 Hatch convert_hatch(DwgHatch in, DwgObjectReader& reader);

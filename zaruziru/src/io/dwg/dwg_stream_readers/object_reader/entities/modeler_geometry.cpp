@@ -174,8 +174,8 @@ void read_materials(DwgObjectReader& r, DwgModelerGeometryData& m) {
   }
 }
 
-DwgModelerRevision read_revision(BitReader& data) {
-  DwgModelerRevision v;
+ModelerRevision read_revision(BitReader& data) {
+  ModelerRevision v;
   v.guid_present = data.read_bit();
   v.guid_first = data.read_bit_long();
   v.guid_second = data.read_bit_short();

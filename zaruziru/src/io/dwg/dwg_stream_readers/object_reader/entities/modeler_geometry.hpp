@@ -16,6 +16,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/handle.hpp"
+#include "entities/records/modeler_wireframe.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
@@ -59,17 +60,6 @@ struct DwgModelerMaterialRef {
   bool operator==(const DwgModelerMaterialRef&) const = default;
 };
 
-struct DwgModelerRevision {
-  bool guid_present = false;
-  std::uint32_t guid_first = 0;
-  std::uint16_t guid_second = 0;
-  std::uint16_t guid_third = 0;
-  std::array<std::uint8_t, 8> guid_last{};
-  std::uint32_t end_marker = 0;
-
-  bool operator==(const DwgModelerRevision&) const = default;
-};
-
 // A further ACIS payload that surface records may carry after the wireframe data.
 struct DwgModelerPayload {
   std::string sat_text;               // format 1
@@ -100,7 +90,7 @@ struct DwgModelerGeometryData {
   std::vector<DwgModelerSilhouette> silhouettes;
   bool end_flag = false;  // false whenever a further payload was tried
   std::vector<DwgModelerMaterialRef> materials;  // AC1021 and later
-  DwgModelerRevision revision;                   // AC1027 and later
+  ModelerRevision revision;                   // AC1027 and later
   std::optional<DwgModelerPayload> second_payload;
 
   bool operator==(const DwgModelerGeometryData&) const = default;

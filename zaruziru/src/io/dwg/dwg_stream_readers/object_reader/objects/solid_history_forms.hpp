@@ -125,7 +125,7 @@ struct ShBrep {
   ShSubclassPair pair;
   // None when the record holds no modeler data (neither SAT text nor SAB bytes).
   std::optional<DwgModelerGeometryData> solid;
-  DwgModelerRevision revision;  // from AC1027
+  ModelerRevision revision;  // from AC1027
 
   bool operator==(const ShBrep&) const = default;
 };
