@@ -205,17 +205,21 @@ std::optional<ImageModel> ole_frame_item(const zaruziru::Ole2Frame& frame) {
   return model;
 }
 
+zaruziru::Vector3 clip_point_offset(const zaruziru::Vector3& u, const zaruziru::Vector3& v, double width, double height,
+                                    const zaruziru::Vector2& vertex) {
+  return u * (width / 2 + vertex.x) + v * (height / 2 - vertex.y);
+}
+
 namespace {
 
 template <class Record>
 std::vector<std::array<float, 2>> clip_points_of(const Record& record) {
   std::vector<std::array<float, 2>> out;
   out.reserve(record.clip_boundary.size());
-  const zaruziru::Vector3& u = record.u_vector;
-  const zaruziru::Vector3& v = record.v_vector;
   for (const zaruziru::Vector2& p : record.clip_boundary) {
-    const double c = record.width_pixels / 2 + p.x, b = record.height_pixels / 2 - p.y;
-    out.push_back({static_cast<float>(u.x * c + v.x * b), static_cast<float>(u.y * c + v.y * b)});
+    const zaruziru::Vector3 offset =
+        clip_point_offset(record.u_vector, record.v_vector, record.width_pixels, record.height_pixels, p);
+    out.push_back({static_cast<float>(offset.x), static_cast<float>(offset.y)});
   }
   return out;
 }

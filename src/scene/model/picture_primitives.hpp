@@ -38,9 +38,13 @@ std::optional<std::array<zaruziru::Vector3, 4>> underlay_corners(const zaruziru:
                                                                 const zaruziru::Document& document,
                                                                 const std::filesystem::path& drawing_folder);
 
-// A wipeout's or an image's clip boundary as world offsets from its insertion point: a vertex
-// (px, py), in pixels from the picture's centre with y downwards, lands at a U + b V with
-// a = width / 2 + px and b = height / 2 - py (x and y only).
+// A clip boundary vertex (px, py) of a wipeout or an image, in pixels from the picture's centre with
+// y downwards, as a world offset from the insertion point: a U + b V with a = width / 2 + px and
+// b = height / 2 - py. The fill and the outline of a wipeout both place its boundary with it.
+zaruziru::Vector3 clip_point_offset(const zaruziru::Vector3& u, const zaruziru::Vector3& v, double width, double height,
+                                    const zaruziru::Vector2& vertex);
+
+// A wipeout's or an image's clip boundary as clip_point_offset places it, x and y in single precision.
 std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout);
 std::vector<std::array<float, 2>> image_clip_points(const zaruziru::RasterImage& image);
 
