@@ -1,6 +1,7 @@
 // Fuzzes the geometric entity converters: the input is read as a recipe for one entity (its kind,
 // counts, coordinates, bulges, widths, knots, weights, face lists, levels) which is then converted
-// at a fuzzed angle step; a polyline also goes through the wire builder that the scene tries first.
+// at a fuzzed angle step; a polyline also goes through the wire builder that the scene tries first,
+// a multiline through the tessellation that draws it.
 // Nothing may crash, read out of bounds or run away in time or memory.
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "entities/spline/convert_spline.hpp"
 #include "geometry/polyline.hpp"
 #include "objects/style_objects.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/mod/hatch_model.hpp"
 
 namespace {
@@ -204,7 +206,15 @@ void mline(Recipe& r) {
   for (const auto& path : ve::mline_geometry(m, document)) {
     if (path.points.size() == 1) __builtin_trap();
   }
-  if (const auto g = ve::convert_mline(m, document)) check(*g);
+  // Drawn as the program draws it: a wire per element path, the vertex marks on the first.
+  vorn::convert::TessellateRequest request;
+  request.document = &document;
+  request.entity = &m;
+  const std::vector<vorn::WireModel> wires = vorn::convert::tessellate_entity(request);
+  for (const vorn::WireModel& wire : wires) {
+    if (wire.points.size() != wire.points_low.size()) __builtin_trap();
+  }
+  if (!wires.empty() && wires.front().snap_pts.size() != m.vertices.size()) __builtin_trap();
 }
 
 void meshes(Recipe& r) {

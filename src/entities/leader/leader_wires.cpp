@@ -7,6 +7,7 @@
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/entity_geometry.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/tessellate.hpp"
 
@@ -63,10 +64,9 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
   std::vector<Vector3> runs = leader_path(leader);
   const Vector3 start_direction = leader_start_direction(leader, runs);
   std::vector<Vector3> fills;
-  if (const convert::OptionalGeometry plain = convert_leader(leader)) {
-    for (const auto& t : plain->tangent_geoms) wire.tangent_geoms.push_back(t);
-    for (const auto& p : plain->key_vertices) wire.key_vertices.push_back({p.x, p.y, p.z});
-  }
+  // Object snap reads the straight segments between the vertices, also of a spline leader.
+  for (std::size_t i = 0; i + 1 < v.size(); ++i) wire.tangent_geoms.push_back(convert::line_tangent(v[i], v[i + 1]));
+  for (const auto& p : v) wire.key_vertices.push_back({p.x, p.y, p.z});
 
   double s = fallback_scale;
   if (auto over = override_real(xdata, 40); over && *over > 1e-6) {

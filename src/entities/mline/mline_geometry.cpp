@@ -169,23 +169,12 @@ std::vector<MLineElementPath> mline_geometry(const zaruziru::MLine& m, const zar
   return paths;
 }
 
-convert::OptionalGeometry convert_mline(const zaruziru::MLine& mline, const zaruziru::Document& document) {
-  if (mline.vertices.empty()) return convert::kNoGeometry;
-  return mline_entity_geometry(mline, mline_geometry(mline, document));
-}
-
-convert::EntityGeometry mline_entity_geometry(const zaruziru::MLine& mline, std::span<const MLineElementPath> paths) {
+convert::EntityGeometry mline_vertex_marks(const zaruziru::MLine& mline) {
   convert::EntityGeometry g;
-  std::vector<Vector3> points;
-  for (const MLineElementPath& path : paths) {
-    if (!points.empty()) points.push_back(kBreakPoint);
-    points.insert(points.end(), path.points.begin(), path.points.end());
-  }
   for (const auto& v : mline.vertices) {
     g.snap_points.push_back(convert::snap_point(v.position, SnapPointKind::Node));
     g.key_vertices.push_back(v.position);
   }
-  g.shape.value = convert::GeometryShape::Runs{std::move(points)};
   return g;
 }
 

@@ -4,7 +4,6 @@
 // per vertex and the square end caps the style asks for.
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,8 @@ std::vector<MLineElementPath> mline_geometry(const zaruziru::MLine& mline, const
 void mline_cap_segment(const zaruziru::MLine& mline, const MLineElements& elements, std::size_t v,
                        std::vector<MLineElementPath>& paths);
 
-// All paths joined into one run list, a Node snap point and a key vertex at every vertex; none
-// without vertices.
-convert::OptionalGeometry convert_mline(const zaruziru::MLine& mline, const zaruziru::Document& document);
-// The same from paths already made by mline_geometry (the wires of the tessellation draw those
-// paths and take their snap points and key vertices from here).
-convert::EntityGeometry mline_entity_geometry(const zaruziru::MLine& mline, std::span<const MLineElementPath> paths);
+// A Node snap point and a key vertex at every vertex, and nothing else: the wires of the
+// tessellation draw the paths of mline_geometry and take these for object snap.
+convert::EntityGeometry mline_vertex_marks(const zaruziru::MLine& mline);
 
 }  // namespace vorn::entities

@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "entities/extended/extended_entity.hpp"
-#include "entities/leader/leader_conversion.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
-#include "entities/mline/mline_geometry.hpp"
 #include "entities/polyline/convert_polyline.hpp"
 #include "entities/polyline/planar_polyline.hpp"
 #include "entities/shape/shape_outline.hpp"
@@ -208,8 +206,6 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       const auto& attribute = *entity.get_if<zaruziru::AttributeEntity>();
       return convert_attribute_text(attribute, attribute.value, document);
     }
-    case EntityKind::Leader:
-      return entities::convert_leader(*entity.get_if<zaruziru::Leader>());
     case EntityKind::Mesh:
       return convert_mesh_points(*entity.get_if<zaruziru::Mesh>());
     case EntityKind::RasterImage:
@@ -246,8 +242,6 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       });
     case EntityKind::Solid:
       return entities::convert_solid_outline(*entity.get_if<zaruziru::Solid>());
-    case EntityKind::MLine:
-      return entities::convert_mline(*entity.get_if<zaruziru::MLine>(), document);
     case EntityKind::Shape:
       return entities::convert_shape(*entity.get_if<zaruziru::Shape>(), document);
     case EntityKind::Underlay:
@@ -258,7 +252,9 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
       return entities::convert_extended_entity(*entity.get_if<zaruziru::ExtendedEntity>(), document);
     // Drawn by their own routes.
     case EntityKind::Dimension:
+    case EntityKind::Leader:
     case EntityKind::MultiLeader:
+    case EntityKind::MLine:
     case EntityKind::Hatch:
     case EntityKind::Insert:
     case EntityKind::Block:

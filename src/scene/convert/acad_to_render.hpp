@@ -2,8 +2,8 @@
 
 // Which converter draws each entity kind: the simple curve kinds straight from the kernel's wire
 // builders, every other kind through its own converter, and the absent marker for kinds drawn by
-// other routes (block references, dimensions, hatches, viewports, solids of modeler data, section
-// lines, drawing views).
+// other routes (block references, dimensions, leaders, multileaders, multilines, hatches,
+// viewports, solids of modeler data, section lines, drawing views).
 
 #include "document/document.hpp"
 #include "entities/any_entity.hpp"

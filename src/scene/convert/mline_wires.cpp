@@ -56,7 +56,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
   std::vector<WireModel> out;
   const std::vector<MLineElementPath> elements = entities::mline_geometry(mline, *request.document);
   if (elements.empty() || mline.vertices.empty()) return out;
-  const EntityGeometry marks = entities::mline_entity_geometry(mline, elements);
+  const EntityGeometry marks = entities::mline_vertex_marks(mline);
 
   float total = 0.0f;
   double length = 0.0;

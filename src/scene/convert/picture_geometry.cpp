@@ -9,6 +9,7 @@
 #include "scene/convert/picture_services.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_compare.hpp"
+#include "scene/model/picture_primitives.hpp"
 
 namespace vorn::convert {
 
@@ -148,10 +149,10 @@ EntityGeometry convert_wipeout(const zaruziru::Wipeout& wipeout) {
   std::vector<Vector3> outline;
   const auto& boundary = wipeout.clip_boundary;
   if (wipeout.clipping != 0 && wipeout.clip_boundary_type == 2 && boundary.size() > 2) {
-    const double w = wipeout.width_pixels, h = wipeout.height_pixels;
+    // The very offsets its fill is built from (image_clip_points), here in double precision.
     for (const auto& v : boundary) {
-      outline.push_back(wipeout.insertion_point + wipeout.u_vector * (v.x + w / 2.0) +
-                        wipeout.v_vector * (h / 2.0 - v.y));
+      outline.push_back(wipeout.insertion_point + scene::clip_point_offset(wipeout.u_vector, wipeout.v_vector,
+                                                                           wipeout.width_pixels, wipeout.height_pixels, v));
     }
     outline.push_back(outline.front());
   } else {

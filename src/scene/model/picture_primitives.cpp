@@ -205,55 +205,41 @@ std::optional<ImageModel> ole_frame_item(const zaruziru::Ole2Frame& frame) {
   return model;
 }
 
-namespace {
+zaruziru::Vector3 clip_point_offset(const zaruziru::Vector3& u, const zaruziru::Vector3& v, double width, double height,
+                                    const zaruziru::Vector2& vertex) {
+  return u * (width / 2 + vertex.x) + v * (height / 2 - vertex.y);
+}
 
-template <class Record>
-std::vector<std::array<float, 2>> clip_points_of(const Record& record) {
+std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout) {
   std::vector<std::array<float, 2>> out;
-  out.reserve(record.clip_boundary.size());
-  const zaruziru::Vector3& u = record.u_vector;
-  const zaruziru::Vector3& v = record.v_vector;
-  for (const zaruziru::Vector2& p : record.clip_boundary) {
-    const double c = record.width_pixels / 2 + p.x, b = record.height_pixels / 2 - p.y;
-    out.push_back({static_cast<float>(u.x * c + v.x * b), static_cast<float>(u.y * c + v.y * b)});
+  out.reserve(wipeout.clip_boundary.size());
+  for (const zaruziru::Vector2& p : wipeout.clip_boundary) {
+    const zaruziru::Vector3 offset =
+        clip_point_offset(wipeout.u_vector, wipeout.v_vector, wipeout.width_pixels, wipeout.height_pixels, p);
+    out.push_back({static_cast<float>(offset.x), static_cast<float>(offset.y)});
   }
   return out;
 }
 
-}  // namespace
-
-std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout) { return clip_points_of(wipeout); }
-
-std::vector<std::array<float, 2>> image_clip_points(const zaruziru::RasterImage& image) { return clip_points_of(image); }
-
-namespace {
-
-template <class Record>
-ImageOutline clip_outline_of(const Record& image) {
+ImageOutline clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) {
   ImageOutline out;
-  out.origin = {image.insertion_point.x, image.insertion_point.y};
-  if (image.clipping != 0 && image.clip_boundary_type == 2 && image.clip_boundary.size() >= 3) {
-    out.points = image_clip_points(image);
+  out.origin = {wipeout.insertion_point.x, wipeout.insertion_point.y};
+  if (wipeout.clipping != 0 && wipeout.clip_boundary_type == 2 && wipeout.clip_boundary.size() >= 3) {
+    out.points = image_clip_points(wipeout);
     const std::array<float, 2> first = out.points.front();
     const std::array<float, 2>& last = out.points.back();
     // A not-a-number coordinate never equals anything, so such a ring is always closed explicitly.
     if (!(last[0] == first[0] && last[1] == first[1])) out.points.push_back(first);
     return out;
   }
-  const double w = image.width_pixels, h = image.height_pixels;
-  const zaruziru::Vector3& u = image.u_vector;
-  const zaruziru::Vector3& v = image.v_vector;
+  const double w = wipeout.width_pixels, h = wipeout.height_pixels;
+  const zaruziru::Vector3& u = wipeout.u_vector;
+  const zaruziru::Vector3& v = wipeout.v_vector;
   const std::array<float, 2> along{static_cast<float>(w * u.x), static_cast<float>(w * u.y)};
   const std::array<float, 2> up{static_cast<float>(h * v.x), static_cast<float>(h * v.y)};
   const std::array<float, 2> opposite{static_cast<float>(w * u.x + h * v.x), static_cast<float>(w * u.y + h * v.y)};
   out.points = {{0.0f, 0.0f}, along, opposite, up, {0.0f, 0.0f}};
   return out;
 }
-
-}  // namespace
-
-ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image) { return clip_outline_of(image); }
-
-ImageOutline clip_polygon_of_entity(const zaruziru::Wipeout& wipeout) { return clip_outline_of(wipeout); }
 
 }  // namespace vorn::scene

@@ -38,22 +38,24 @@ std::optional<std::array<zaruziru::Vector3, 4>> underlay_corners(const zaruziru:
                                                                 const zaruziru::Document& document,
                                                                 const std::filesystem::path& drawing_folder);
 
-// A wipeout's or an image's clip boundary as world offsets from its insertion point: a vertex
-// (px, py), in pixels from the picture's centre with y downwards, lands at a U + b V with
-// a = width / 2 + px and b = height / 2 - py (x and y only).
-std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout);
-std::vector<std::array<float, 2>> image_clip_points(const zaruziru::RasterImage& image);
+// A clip boundary vertex (px, py) of a wipeout, in pixels from the picture's centre with y downwards, as a world offset from the insertion point: a U + b V with a = width / 2 + px and
+// b = height / 2 - py. The fill and the outline of a wipeout both place its boundary with it.
+zaruziru::Vector3 clip_point_offset(const zaruziru::Vector3& u, const zaruziru::Vector3& v, double width, double height,
+                                    const zaruziru::Vector2& vertex);
 
-// The outline of a picture as picking sees it: a closed ring of points relative to `origin`.
+// A wipeout's clip boundary as clip_point_offset places it, x and y in single precision.
+std::vector<std::array<float, 2>> image_clip_points(const zaruziru::Wipeout& wipeout);
+
+// The outline of a wipeout as its fill covers it: a closed ring of points relative to `origin`.
 struct ImageOutline {
   std::array<double, 2> origin{};
   std::vector<std::array<float, 2>> points;
 };
 
-// The picture's polygonal clip boundary (clipping on, boundary kind 2, at least three vertices),
-// closed when its last point differs from its first; otherwise the whole picture rectangle as five
-// points. The origin is the insertion point. A wipeout's is the polygon its fill covers.
-ImageOutline clip_polygon_of_entity(const zaruziru::RasterImage& image);
+// The wipeout's polygonal clip boundary (clipping on, boundary kind 2, at least three vertices),
+// closed when its last point differs from its first; otherwise its whole rectangle as five points.
+// The origin is the insertion point. (A raster image's clip is in pixels from its corner and is cut
+// into the picture's own triangles, image_clip_triangles.)
 ImageOutline clip_polygon_of_entity(const zaruziru::Wipeout& wipeout);
 
 }  // namespace vorn::scene

@@ -132,6 +132,8 @@ TEST(TableEntity, OlderLayoutEveryVersion) {
     // In the document a text cell's own text is its text content, as a DXF file gives it, and stays
     // on the cell for writing back; the cell with an object and the block cell get no text content.
     const TableEntity table = convert_table_entity(t, v, TableNameMaps{});
+    // The presence bits of the four override blocks: overrides, colours, no line weights, visibility.
+    EXPECT_EQ(table.stored_override_flags, (std::array<std::uint8_t, 4>{1, 1, 0, 1})) << name;
     ASSERT_EQ(table.rows.size(), 1u);
     ASSERT_EQ(table.rows[0].cells.size(), 4u);
     const TableCell& text_cell = table.rows[0].cells[0];

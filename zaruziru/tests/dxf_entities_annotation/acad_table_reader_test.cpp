@@ -258,6 +258,7 @@ TEST(AcadTableRead, TableWideOverridesAndBorderLists) {
   ASSERT_TRUE(t.border_visibilities.has_value());
   EXPECT_EQ(t.border_visibilities->values, (std::vector<bool>{true, false}));
   EXPECT_EQ(t.data_version, 0);
+  EXPECT_EQ(t.stored_override_flags, (std::array<std::uint8_t, 4>{1, 1, 1, 1}));
 
   EntityRecordRead without("ACAD_TABLE", table({{93, "5"}, {93, "0"}, {280, "3"}, {63, "1"}, {7, "lost"}, {96, "0"},
                                              {284, "1"}}));
@@ -266,6 +267,8 @@ TEST(AcadTableRead, TableWideOverridesAndBorderLists) {
   EXPECT_EQ(w.data_version, 3);
   EXPECT_FALSE(w.border_colors.has_value());
   EXPECT_FALSE(w.border_visibilities.has_value());
+  // The last word of each group decides; a group not read stays 0.
+  EXPECT_EQ(w.stored_override_flags, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
 }
 
 TEST(AcadTableRead, ApplicationGroupsAndProxyGraphics) {

@@ -1,6 +1,7 @@
 // ACAD_TABLE comes back from a written file: geometry, the overrides the flag words select, border
 // lists, and the cells with their texts, values, blocks, attributes and style overrides.
 #include "entities/records/table_entity.hpp"
+#include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
 
 namespace zaruziru {
@@ -217,6 +218,72 @@ TEST(DxfWriterTableGroups, OverrideBitsCellTextPiecesAndVersions) {
   EXPECT_FALSE(value_of(empty, 141).has_value());
   EXPECT_FALSE(value_of(empty, 171).has_value());
   EXPECT_FALSE(value_of(empty, 2).has_value());
+}
+
+// The table-level groups of each ACAD_TABLE from 93 up to its first row height or cell, as ezdxf's
+// tag reader gives them, after its strict reader has opened the file.
+constexpr const char* kTableWordsScript = R"(
+import sys, ezdxf
+from ezdxf.lldxf.tagger import ascii_tags_loader
+doc = ezdxf.readfile(sys.argv[1])
+assert len(doc.modelspace().query('ACAD_TABLE')) > 0
+with open(sys.argv[1], encoding='utf-8', errors='replace') as f:
+    tags = list(ascii_tags_loader(f))
+inside = False
+taking = False
+for tag in tags:
+    if tag.code == 0:
+        if inside: print()
+        inside = tag.value == 'ACAD_TABLE'
+        taking = False
+    elif inside:
+        if tag.code == 93: taking = True
+        if tag.code in (141, 142, 171): taking = False
+        if taking: print(tag.code, tag.value.strip(), end=' ')
+)";
+
+// A table read from a file may have a flag for an override block whose values it did not keep: the
+// word written is the stored flag; a block the table has gives its own word.
+TEST(DxfWriterTableGroups, OverrideWordsFallBackToTheStoredFlags) {
+  struct Case {
+    const char* what;
+    TableEntity table;
+    const char* groups;
+  };
+  std::vector<Case> cases;
+  {
+    TableEntity t({0, 0, 0}, 1, 1);
+    t.stored_override_flags = {1, 1, 1, 1};
+    // Bit 0 of each word: title not suppressed, the first border colour ByBlock, line weight
+    // ByLayer, the border shown.
+    cases.push_back({"flags without blocks", t, "93 1 94 1 95 1 96 1 280 0 64 0 274 -1 284 1"});
+  }
+  {
+    TableEntity t({0, 0, 0}, 1, 1);
+    t.stored_override_flags = {1, 0, 1, 0};
+    TableOverrides o;
+    o.override_flags = 1u << 5;
+    o.content_colors = {Color::index(3)};
+    t.overrides = o;
+    t.border_colors = FlaggedList<Color>{1u << 1, {Color::index(4)}};
+    cases.push_back({"blocks and flags", t, "93 32 94 2 95 1 96 0 64 3 65 4 274 -1"});
+  }
+  {
+    TableEntity t({0, 0, 0}, 1, 1);
+    cases.push_back({"neither", t, "93 0 94 0 95 0 96 0"});
+  }
+  Document d = Document::with_version(CadVersion::AC1018);
+  for (const Case& c : cases) d.add_entity(c.table);
+  const auto run = writer_test::run_ezdxf_script(writer_test::file_bytes(d), kTableWordsScript);
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  ASSERT_EQ(run->status, 0) << run->output;
+  std::istringstream lines(run->output);
+  for (const Case& c : cases) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << c.what << "\n" << run->output;
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_EQ(line, c.groups) << c.what;
+  }
 }
 
 }  // namespace

@@ -500,64 +500,100 @@ TEST(Arrowheads, a_user_block_of_a_hatch_is_drawn_with_its_fill) {
   }
 }
 
-// A spline leader (path flag 72 = 1) is drawn as a curve through its vertices, in the plain
-// geometry and in the styled wire alike; a straight one as its vertices.
-TEST(LeaderConversion, spline_leaders_curve_through_their_vertices) {
+Point3f high_part(const Vector3& p) { return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}; }
+
+// A spline leader (path flag 72 = 1) is drawn as a curve through its vertices; a straight one as its
+// vertices.
+TEST(LeaderWires, spline_leaders_curve_through_their_vertices) {
   Document document;
   for (const bool spline : {false, true}) {
     Leader leader;
     leader.vertices = {{0, 0, 0}, {4, 4, 0}, {10, 5, 0}};
     leader.spline_path = spline;
     leader.arrowhead_enabled = false;
-    auto g = convert_leader(leader);
-    ASSERT_TRUE(g);
-    const auto& runs = std::get<convert::GeometryShape::Runs>(g->shape.value).points;
     std::array<float, 4> color{1, 1, 1, 1};
     const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
-    std::size_t wire_path = 0;
-    while (wire_path < wire.points.size() && !std::isnan(wire.points[wire_path][0])) ++wire_path;
-    std::size_t plain_path = 0;
-    while (plain_path < runs.size() && !std::isnan(runs[plain_path].x)) ++plain_path;
+    const std::vector<Point3f>& runs = wire.points;
+    std::size_t path = 0;
+    while (path < runs.size() && !std::isnan(runs[path][0])) ++path;
+    EXPECT_EQ(path, runs.size()) << spline;  // no arrow, no hook: one run
+    const std::vector<Vector3> drawn = leader_path(leader);
+    ASSERT_EQ(path, drawn.size()) << spline;
+    for (std::size_t i = 0; i < path; ++i) EXPECT_EQ(runs[i], high_part(drawn[i])) << spline << " " << i;
     if (!spline) {
-      EXPECT_EQ(plain_path, 3u);
-      EXPECT_EQ(wire_path, 3u);
+      EXPECT_EQ(drawn, leader.vertices);
       continue;
     }
-    EXPECT_GT(plain_path, 3u);
-    EXPECT_EQ(wire_path, plain_path);
-    EXPECT_EQ(runs.front(), (Vector3{0, 0, 0}));
-    EXPECT_EQ(runs[plain_path - 1], (Vector3{10, 5, 0}));
-    EXPECT_NE(std::find(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(plain_path), Vector3{4, 4, 0}),
-              runs.begin() + static_cast<std::ptrdiff_t>(plain_path));
+    EXPECT_GT(path, 3u);
+    EXPECT_EQ(runs.front(), (Point3f{0, 0, 0}));
+    EXPECT_EQ(runs[path - 1], (Point3f{10, 5, 0}));
+    EXPECT_NE(std::find(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(path), Point3f{4, 4, 0}),
+              runs.begin() + static_cast<std::ptrdiff_t>(path));
     // The curve leaves the straight segments between the vertices.
     bool off_chord = false;
-    for (std::size_t i = 0; i < plain_path; ++i) {
-      const Vector3& p = runs[i];
-      if (p.x > 0.0 && p.x < 4.0 && std::fabs(p.y - p.x) > 0.05) off_chord = true;
+    for (std::size_t i = 0; i < path; ++i) {
+      const Point3f& p = runs[i];
+      if (p[0] > 0.0f && p[0] < 4.0f && std::fabs(p[1] - p[0]) > 0.05f) off_chord = true;
     }
     EXPECT_TRUE(off_chord);
   }
 }
 
-TEST(LeaderConversion, arrow_strokes_and_hooks) {
-  Leader leader;
-  leader.vertices = {{0, 0, 0}, {10, 0, 0}};
-  leader.text_height = 0.5;
-  auto g = convert_leader(leader);
-  ASSERT_TRUE(g);
-  const auto& runs = std::get<convert::GeometryShape::Runs>(g->shape.value).points;
-  ASSERT_EQ(runs.size(), 6u);
-  EXPECT_EQ(runs[3].x, 0.8660254037844387);
-  EXPECT_EQ(runs[3].y, 0.49999999999999994);
-  leader.vertices = {{0, 0, 0}};
-  g = convert_leader(leader);
-  EXPECT_EQ(std::get<convert::GeometryShape::Runs>(g->shape.value).points.size(), 1u);
-  EXPECT_FALSE(convert_leader(Leader{}));
+// Without a dimension style the arrow is a filled closed arrow of the text height (at least 1) times
+// the fallback scale, left out when longer than the first segment; the hook is 1.5 text heights times
+// the same scale.
+TEST(LeaderWires, without_a_style_arrow_and_hook_follow_the_text_height) {
+  const Document document;
+  struct Case {
+    double text_height;
+    float fallback_scale;
+    float arrow;  // 0: none
+    float hook;
+  };
+  const Case cases[] = {{0.5, 1.0f, 1.0f, 0.75f}, {2.5, 1.0f, 2.5f, 3.75f}, {0.5, 2.0f, 2.0f, 1.5f}, {12.0, 1.0f, 0.0f, 18.0f}};
+  const Point3f gap = convert::nan_point();
+  for (const Case& c : cases) {
+    Leader leader;
+    leader.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+    leader.dimension_style = "NO SUCH STYLE";
+    leader.text_height = c.text_height;
+    leader.has_hookline = true;
+    std::array<float, 4> color{1, 1, 1, 1};
+    const WireModel wire =
+        dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, c.fallback_scale);
+    std::vector<Point3f> want{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+    std::vector<Point3f> want_fill;
+    if (c.arrow > 0.0f) {
+      const float a = c.arrow, w = c.arrow / 6.0f;
+      want.insert(want.end(), {gap, {0, 0, 0}, {a, w, 0}, gap, {a, w, 0}, {a, -w, 0}, gap, {a, -w, 0}, {0, 0, 0}});
+      want_fill = {{0, 0, 0}, {a, w, 0}, {a, -w, 0}};
+    }
+    want.insert(want.end(), {gap, {10, 5, 0}, {10 + c.hook, 5, 0}});
+    ASSERT_EQ(wire.points.size(), want.size()) << c.text_height;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (std::isnan(want[i][0])) {
+        EXPECT_TRUE(std::isnan(wire.points[i][0])) << c.text_height << " " << i;
+      } else {
+        EXPECT_EQ(wire.points[i], want[i]) << c.text_height << " " << i;
+      }
+    }
+    EXPECT_EQ(wire.fill_tris, want_fill) << c.text_height;
+  }
+  // A single vertex, or none, draws nothing.
+  Leader single;
+  single.vertices = {{0, 0, 0}};
+  std::array<float, 4> color{1, 1, 1, 1};
+  for (const Leader& leader : {single, Leader{}}) {
+    const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
+    EXPECT_TRUE(wire.points.empty());
+    EXPECT_TRUE(wire.fill_tris.empty());
+    EXPECT_TRUE(wire.key_vertices.empty());
+    EXPECT_TRUE(wire.tangent_geoms.empty());
+  }
 }
 
-// The styled wire and the plain geometry decide the hook alike, and object snap reads the same
-// segments and vertices of both.
-TEST(LeaderWires, hook_decision_segments_and_vertices_are_the_plain_geometrys) {
+// The styled wire's hook decision, and the segments and vertices object snap reads of it.
+TEST(LeaderWires, hook_decision_segments_and_vertices) {
   Document document;
   struct Case {
     std::vector<Vector3> vertices;
@@ -587,10 +623,14 @@ TEST(LeaderWires, hook_decision_segments_and_vertices_are_the_plain_geometrys) {
     for (const auto& p : wire.points) breaks += std::isnan(p[0]) ? 1 : 0;
     if (c.vertices.size() < 2) continue;  // the styled wire draws nothing of a single vertex
     EXPECT_EQ(breaks, c.hooked ? 1u : 0u);
-    const auto plain = convert_leader(leader);
-    ASSERT_TRUE(plain);
-    ASSERT_EQ(wire.key_vertices.size(), plain->key_vertices.size());
-    EXPECT_EQ(wire.tangent_geoms.size(), plain->tangent_geoms.size());
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<WireTangentGeom> segments;
+    for (std::size_t i = 0; i < c.vertices.size(); ++i) {
+      vertices.push_back({c.vertices[i].x, c.vertices[i].y, c.vertices[i].z});
+      if (i + 1 < c.vertices.size()) segments.push_back(convert::line_tangent(c.vertices[i], c.vertices[i + 1]));
+    }
+    EXPECT_EQ(wire.key_vertices, vertices);
+    EXPECT_EQ(wire.tangent_geoms, segments);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/tess_angle.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/mod/conversion_services.hpp"
 
 namespace vorn::entities {
@@ -67,11 +68,6 @@ std::vector<DispatchCase> dispatch_cases() {
   helix->spline = *spline;
   auto solid = std::make_shared<zaruziru::Solid>();
   solid->corners = {zaruziru::Vector3{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-  auto mline = std::make_shared<zaruziru::MLine>();
-  mline->scale = 1;
-  mline->vertices.resize(2);
-  mline->vertices[1].position = {5, 0, 0};
-  for (auto& v : mline->vertices) v.miter_direction = {0, 1, 0};
   auto shape = std::make_shared<zaruziru::Shape>();
   shape->insertion_point = {2, 2, 0};
   auto underlay = std::make_shared<zaruziru::Underlay>();
@@ -86,7 +82,6 @@ std::vector<DispatchCase> dispatch_cases() {
       {"spline", spline, [=](const auto&) { return convert::OptionalGeometry(convert_spline(*spline, step)); }},
       {"helix", helix, [=](const auto&) { return convert::OptionalGeometry(convert_spline(*spline, step)); }},
       {"solid", solid, [=](const auto&) { return convert::OptionalGeometry(convert_solid_outline(*solid)); }},
-      {"mline", mline, [=](const auto& d) { return convert_mline(*mline, d); }},
       {"shape", shape, [=](const auto& d) { return convert::OptionalGeometry(convert_shape(*shape, d)); }},
       {"underlay", underlay, [=](const auto& d) { return convert::OptionalGeometry(convert_underlay(*underlay, d)); }},
       {"light", light, [=](const auto&) { return convert::OptionalGeometry(convert_light_glyph(*light, 2.0)); }},
@@ -113,12 +108,26 @@ TEST(KindDispatchGeometry, tessellation_services_take_multiline_paths_and_light_
   for (auto& v : mline.vertices) v.miter_direction = {0, 1, 0};
   const auto paths = mline_geometry(mline, document);
   ASSERT_EQ(paths.size(), 2u);  // the default style's two elements
-  // The geometry made from the paths is the dispatcher's.
-  const convert::EntityGeometry from_paths = mline_entity_geometry(mline, paths);
-  const auto dispatched = convert_mline(mline, document);
-  ASSERT_TRUE(dispatched);
-  EXPECT_EQ(from_paths.key_vertices, dispatched->key_vertices);
-  EXPECT_EQ(from_paths.snap_points.size(), 2u);
+  // The tessellation draws those paths, a wire each, and the vertex marks ride on the first.
+  convert::TessellateRequest request;
+  request.document = &document;
+  request.entity = &mline;
+  const std::vector<WireModel> wires = convert::tessellate_entity(request);
+  ASSERT_EQ(wires.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_EQ(wires[i].points.size(), paths[i].points.size()) << i;
+    for (std::size_t k = 0; k < paths[i].points.size(); ++k) {
+      const Vector3& p = paths[i].points[k];
+      EXPECT_EQ(wires[i].points[k], (Point3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}))
+          << i << " " << k;
+    }
+  }
+  const convert::EntityGeometry marks = mline_vertex_marks(mline);
+  EXPECT_EQ(marks.key_vertices, (std::vector<Vector3>{{0, 0, 0}, {5, 0, 0}}));
+  EXPECT_EQ(wires[0].key_vertices, (std::vector<std::array<double, 3>>{{0, 0, 0}, {5, 0, 0}}));
+  EXPECT_EQ(wires[0].snap_pts, marks.snap_points);
+  EXPECT_EQ(marks.snap_points.size(), 2u);
+  EXPECT_TRUE(wires[1].snap_pts.empty());
   zaruziru::Light light;
   const auto glyph = convert::light_glyph(light, 16.0);
   ASSERT_TRUE(glyph);

@@ -1,5 +1,5 @@
-// Multilines: the style's elements offset along the miters, breaks per vertex, caps and the joined
-// conversion result.
+// Multilines: the style's elements offset along the miters, breaks per vertex, caps and the marks
+// object snap reads at the vertices.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "entities/mline/mline_geometry.hpp"
 #include "objects/style_objects.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
 
 namespace vorn::entities {
@@ -41,18 +42,30 @@ void add_style(zaruziru::Document& document, std::uint64_t handle, std::string n
   document.objects[style->handle] = style;
 }
 
+// The wires the tessellation draws of the multiline.
+std::vector<WireModel> mline_drawn_wires(const zaruziru::Document& document, const zaruziru::MLine& m) {
+  convert::TessellateRequest request;
+  request.document = &document;
+  request.entity = &m;
+  return convert::tessellate_entity(request);
+}
+
 
 TEST(MLineGeometry, single_vertex_has_no_paths) {
   const zaruziru::Document document;
   const zaruziru::MLine m = mline({{1, 2, 0}});
   EXPECT_TRUE(mline_geometry(m, document).empty());
-  const auto g = convert_mline(m, document);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->key_vertices, (Points{{1, 2, 0}}));
-  ASSERT_EQ(g->snap_points.size(), 1u);
-  EXPECT_EQ(g->snap_points[0].kind, SnapPointKind::Node);
-  EXPECT_TRUE(std::get<convert::GeometryShape::Runs>(g->shape.value).points.empty());
-  EXPECT_FALSE(convert_mline(zaruziru::MLine{}, document));
+  const convert::EntityGeometry marks = mline_vertex_marks(m);
+  EXPECT_EQ(marks.key_vertices, (Points{{1, 2, 0}}));
+  ASSERT_EQ(marks.snap_points.size(), 1u);
+  EXPECT_EQ(marks.snap_points[0].kind, SnapPointKind::Node);
+  EXPECT_EQ(marks.snap_points[0].position, (std::array<double, 3>{1, 2, 0}));
+  EXPECT_TRUE(marks.pick_tris.empty());
+  EXPECT_TRUE(marks.fill_tris.empty());
+  // Nothing is drawn of it, so nothing carries its marks either.
+  EXPECT_TRUE(mline_drawn_wires(document, m).empty());
+  EXPECT_EQ(mline_vertex_marks(zaruziru::MLine{}), convert::EntityGeometry{});
+  EXPECT_TRUE(mline_drawn_wires(document, zaruziru::MLine{}).empty());
 }
 
 struct JustificationCase {
@@ -144,8 +157,8 @@ TEST(MLineGeometry, nan_segments_are_skipped) {
   const zaruziru::Document document;
   zaruziru::MLine m = mline({{0, 0, 0}, {std::nan(""), 0, 0}, {10, 0, 0}});
   EXPECT_TRUE(mline_geometry(m, document).empty());
-  const auto g = convert_mline(m, document);
-  ASSERT_TRUE(g);
+  EXPECT_TRUE(mline_drawn_wires(document, m).empty());
+  EXPECT_EQ(mline_vertex_marks(m).key_vertices.size(), 3u);
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ void walk(const zaruziru::Document& document, const std::string& file, std::map<
       }
       case K::MLine: {
         const auto& m = *entity->get_if<zaruziru::MLine>();
-        if (const auto g = convert_mline(m, document)) ExtentCheck(mline_extent(m, document), what).geometry(*g);
+        ExtentCheck check(mline_extent(m, document), what);
+        for (const MLineElementPath& path : mline_geometry(m, document)) check.points(path.points);
         ++counts["MLINE"];
         break;
       }

@@ -122,6 +122,18 @@ TEST(KindDispatch, kinds_drawn_by_other_routes_give_no_geometry) {
       std::make_shared<Body>(),      std::make_shared<Surface>(),  std::make_shared<Seqend>(),
       std::make_shared<SectionLine>(), std::make_shared<DrawingView>(), std::make_shared<UnknownEntity>()};
   for (const auto& e : kinds) EXPECT_FALSE(convert_by_kind(*e, document)) << entity_kind_name(e->kind());
+  // Leaders and multilines, with vertices to draw, are drawn by the tessellation's own branches.
+  auto leader = std::make_shared<Leader>();
+  leader->vertices = {{0, 0, 0}, {10, 0, 0}};
+  auto mline = std::make_shared<MLine>();
+  mline->vertices.resize(2);
+  mline->vertices[1].position = {5, 0, 0};
+  for (auto& v : mline->vertices) v.miter_direction = {0, 1, 0};
+  const std::vector<std::shared_ptr<AnyEntity>> drawn_by_branches{leader, mline};
+  for (const auto& e : drawn_by_branches) {
+    EXPECT_FALSE(convert_by_kind(*e, document)) << entity_kind_name(e->kind());
+    EXPECT_FALSE(acad_entity_to_render(*e, document)) << entity_kind_name(e->kind());
+  }
 }
 
 TEST(EntityCurves, planes_of_circles_follow_their_extrusion) {

@@ -9,7 +9,10 @@
 #include "scene/convert/entity_walker.hpp"
 #include "objects/basic_objects.hpp"
 #include "objects/dictionary_objects.hpp"
+#include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_visitors.hpp"
+#include "scene/model/picture_primitives.hpp"
 
 namespace vorn::convert {
 namespace {
@@ -80,6 +83,45 @@ TEST(WalkerVisitorsTest, a_polygon_clipped_wipeout_fills_its_clip_points_from_it
   EXPECT_EQ(fill.world_origin, (std::array<double, 2>{101, 2}));
   ASSERT_TRUE(fill.boundary);
   EXPECT_EQ(*fill.boundary, (std::vector<std::array<float, 2>>{{4, 0}, {2, 4}, {0, 0}, {4, 0}}));
+}
+
+// The outline drawn of a polygon-clipped wipeout and the polygon its fill covers place the boundary
+// with the same offsets: the outline at the insertion point plus each offset in double precision,
+// the fill at the single-precision offsets from the insertion point.
+TEST(WalkerVisitorsTest, a_polygon_clipped_wipeouts_outline_runs_through_the_corners_of_its_fill) {
+  Document document;
+  Wipeout wipeout;
+  wipeout.insertion_point = {501234.125, -73456.7, 0.25};
+  wipeout.u_vector = {0.8 * 3.3, 0.6 * 3.3, 0};
+  wipeout.v_vector = {-0.6 * 1.7, 0.8 * 1.7, 0};
+  wipeout.width_pixels = 1.3;
+  wipeout.height_pixels = 0.7;
+  wipeout.clipping = 1;
+  wipeout.clip_boundary_type = 2;
+  wipeout.clip_boundary = {{0.31, 0.2}, {-0.4, -0.33}, {-0.1, 0.35}, {0.45, -0.05}};
+  const Handle handle = test::add_to_model(document, wipeout);
+  TessellateRequest request;
+  request.document = &document;
+  request.handle = handle;
+  request.entity = document.get_entity_as<Wipeout>(handle);
+  ASSERT_TRUE(request.entity);
+  const std::vector<WireModel> wires = tessellate_entity(request);
+  ASSERT_EQ(wires.size(), 1u);
+  const WireModel& outline = wires[0];
+  const scene::ImageOutline fill = scene::clip_polygon_of_entity(wipeout);
+  EXPECT_EQ(fill.origin, (std::array<double, 2>{wipeout.insertion_point.x, wipeout.insertion_point.y}));
+  const std::size_t n = wipeout.clip_boundary.size();
+  ASSERT_EQ(outline.points.size(), n + 1);  // closed by its first point
+  ASSERT_EQ(fill.points.size(), n + 1);
+  for (std::size_t k = 0; k <= n; ++k) {
+    const Vector3 offset = scene::clip_point_offset(wipeout.u_vector, wipeout.v_vector, wipeout.width_pixels,
+                                                    wipeout.height_pixels, wipeout.clip_boundary[k % n]);
+    Point3f high, low;
+    split_point(wipeout.insertion_point + offset, high, low);
+    EXPECT_EQ(outline.points[k], high) << k;
+    EXPECT_EQ(outline.points_low[k], low) << k;
+    EXPECT_EQ(fill.points[k], (std::array<float, 2>{static_cast<float>(offset.x), static_cast<float>(offset.y)})) << k;
+  }
 }
 
 TEST(WalkerVisitorsTest, a_wipeout_cut_by_its_references_xclip_band_keeps_the_bands_rectangle) {

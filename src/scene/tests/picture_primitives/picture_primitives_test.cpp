@@ -244,9 +244,9 @@ struct OutlineCase {
   std::vector<std::array<float, 2>> expected;
 };
 
-TEST(ImageOutlines, PolygonClipsAreClosedOnceAndEverythingElseIsThePictureRectangle) {
+TEST(WipeoutOutlines, PolygonClipsAreClosedOnceAndEverythingElseIsTheWholeRectangle) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  // A 4 x 2 pixel picture, one pixel 3 units wide and 5 units high: the rectangle (0,0)-(12,10).
+  // A wipeout 4 x 2 pixels, one pixel 3 units wide and 5 units high: the rectangle (0,0)-(12,10).
   const std::vector<std::array<float, 2>> rectangle{{0, 0}, {12, 0}, {12, 10}, {0, 10}, {0, 0}};
   const std::vector<OutlineCase> cases{
       {"clipping off", 0, 2, {{-2, 1}, {2, 1}, {0, -1}}, rectangle},
@@ -258,13 +258,16 @@ TEST(ImageOutlines, PolygonClipsAreClosedOnceAndEverythingElseIsThePictureRectan
   };
   for (const OutlineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    zaruziru::RasterImage image("picture.png", {100, 200, 7}, 4, 2);
-    image.u_vector = {3, 0, 0};
-    image.v_vector = {0, 5, 0};
-    image.clipping = c.clipping;
-    image.clip_boundary_type = c.boundary_kind;
-    image.clip_boundary = c.boundary;
-    const ImageOutline outline = clip_polygon_of_entity(image);
+    zaruziru::Wipeout wipeout;
+    wipeout.insertion_point = {100, 200, 7};
+    wipeout.width_pixels = 4;
+    wipeout.height_pixels = 2;
+    wipeout.u_vector = {3, 0, 0};
+    wipeout.v_vector = {0, 5, 0};
+    wipeout.clipping = c.clipping;
+    wipeout.clip_boundary_type = c.boundary_kind;
+    wipeout.clip_boundary = c.boundary;
+    const ImageOutline outline = clip_polygon_of_entity(wipeout);
     EXPECT_EQ(outline.origin, (std::array<double, 2>{100, 200}));
     ASSERT_EQ(outline.points.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {

@@ -290,6 +290,10 @@ struct TableEntity : EntityRecord<EntityKind::TableEntity, TableEntity> {
   std::optional<FlaggedList<Color>> border_colors;         // DXF 94, 63-69
   std::optional<FlaggedList<LineWeight>> border_line_weights;  // DXF 95, 274-279
   std::optional<FlaggedList<bool>> border_visibilities;    // DXF 96, 284-289
+  // For the overrides, border colours, border line weights and border visibilities in turn: 1 when
+  // the file held that block (DWG before AC1024: its presence bit; DXF: a non-zero 93 to 96 word).
+  // A group 93 to 96 whose block the table does not have writes this value.
+  std::array<std::uint8_t, 4> stored_override_flags{};
   // Breaking into fragments; only DWG files from AC1024 on store it.
   std::vector<TableBreakHeight> break_heights;
   std::vector<TableBreakRowRange> break_row_ranges;

@@ -316,6 +316,8 @@ TableEntity convert_table_entity(DwgTableEntity in, CadVersion version, const Ta
       for (DwgLegacyTableCell& cell : in.cells[i]) table.rows[i].cells.push_back(convert_legacy_cell(std::move(cell), names));
     }
   }
+  table.stored_override_flags = {in.overrides.has_value(), in.border_colors.has_value(),
+                                  in.border_line_weights.has_value(), in.border_visibilities.has_value()};
   if (in.overrides) table.overrides = convert_table_overrides(*in.overrides, names);
   if (in.border_colors) table.border_colors = flagged(std::move(*in.border_colors));
   if (in.border_line_weights) table.border_line_weights = flagged(std::move(*in.border_line_weights));

@@ -147,6 +147,7 @@ class TableReader {
         return {};
       case 93:
         if (auto v = pair.value.as_i32()) {
+          t.stored_override_flags[0] = *v != 0 ? 1 : 0;
           overrides.reset();
           if (*v != 0) {
             overrides.emplace();
@@ -154,9 +155,9 @@ class TableReader {
           }
         }
         return {};
-      case 94: reset_list(t.border_colors, pair); return {};
-      case 95: reset_list(t.border_line_weights, pair); return {};
-      case 96: reset_list(t.border_visibilities, pair); return {};
+      case 94: reset_list(t.border_colors, pair, t.stored_override_flags[1]); return {};
+      case 95: reset_list(t.border_line_weights, pair, t.stored_override_flags[2]); return {};
+      case 96: reset_list(t.border_visibilities, pair, t.stored_override_flags[3]); return {};
       case 102: return read_braced_application_group(section_, pair, table_.common);
       case 140:
         if (overrides && pair.value.is_double()) overrides->text_heights.push_back(pair.value.real);
@@ -233,9 +234,10 @@ class TableReader {
   }
 
   template <class T>
-  static void reset_list(std::optional<FlaggedList<T>>& list, const DxfPair& pair) {
+  static void reset_list(std::optional<FlaggedList<T>>& list, const DxfPair& pair, std::uint8_t& stored) {
     auto v = pair.value.as_i32();
     if (!v) return;
+    stored = *v != 0 ? 1 : 0;
     list.reset();
     if (*v != 0) list = FlaggedList<T>{static_cast<std::uint32_t>(*v), {}};
   }

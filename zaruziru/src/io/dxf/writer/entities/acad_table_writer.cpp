@@ -24,7 +24,7 @@ constexpr std::uint8_t kBlockCell = 2;
 constexpr std::uint8_t kValueContent = 1;
 
 // The words of groups 93 (table overrides), 94 (border colours), 95 (border line weights) and 96
-// (border visibility); 0 for a record the table does not have.
+// (border visibility).
 struct OverrideWords {
   std::uint32_t overrides = 0;
   std::uint32_t border_colors = 0;
@@ -33,13 +33,15 @@ struct OverrideWords {
 };
 
 template <class T>
-std::uint32_t flags_of(const std::optional<FlaggedList<T>>& list) {
-  return list ? list->flags : 0;
+std::uint32_t flags_of(const std::optional<FlaggedList<T>>& list, std::uint8_t stored) {
+  return list ? list->flags : stored;
 }
 
+// Each word is its block's flags, or the table's stored flag value when it has no such block.
 OverrideWords table_override_flags(const TableEntity& t) {
-  return {t.overrides ? t.overrides->override_flags : 0, flags_of(t.border_colors), flags_of(t.border_line_weights),
-          flags_of(t.border_visibilities)};
+  const auto& stored = t.stored_override_flags;
+  return {t.overrides ? t.overrides->override_flags : stored[0], flags_of(t.border_colors, stored[1]),
+          flags_of(t.border_line_weights, stored[2]), flags_of(t.border_visibilities, stored[3])};
 }
 
 bool bit_set(std::uint32_t word, unsigned bit) { return ((word >> bit) & 1u) != 0; }
