@@ -374,16 +374,27 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
       return dynamic_block(std::move(*object));
   }
   if (is_linestyle_class_name(name)) {
+    const std::int64_t data_start = reader.data.position();
+    const bool has_texts = reader.strings && !reader.strings->has_no_string_stream();
+    const std::int64_t text_start = has_texts ? reader.strings->string_cursor() : 0;
+    LineStyleObject object;
+    object.class_name = name;
     if (auto data = read_linestyle_object(reader, name)) {
       file_linestyle_summary(*data, entry, common.handle, batch);
-      LineStyleObject object;
-      object.class_name = name;
       object.data = std::move(*data);
       return links(std::move(object));
     }
-    // A component of a kind no decoder knows: its bytes are kept, so that the definition referring
-    // to it does not dangle.
-    return raw_record_object(context, entry, reader);
+    // A component of a kind no decoder knows keeps its own data and references, so that the
+    // definition referring to it does not dangle.
+    object.raw_data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
+                                          bit_count(data_start, reader.data_end), 1);
+    if (has_texts) {
+      const std::int64_t start = std::max(text_start, reader.data_end);
+      const std::int64_t end = reader.strings->string_end();
+      object.raw_texts = split_binary_chunks(bits_between(reader.data, start, end), bit_count(start, end), 1);
+    }
+    object.object_references = read_references(reader, false);
+    return links(std::move(object));
   }
   if (is_raw_class_name(name)) {
     UnknownObject object;
