@@ -55,8 +55,9 @@ ObjectContextData convert_context_data(DwgObjectContextData in, std::string_view
 
 // --- Records recognised by their class names ---------------------------------------------------
 
-// Proxy objects, class records without a kind of their own and any other leftover kind: the family
-// decoders by class name, the raw classes, the context data, and the raw record as the last resort.
+// Proxy objects, class records without a kind of their own and any other leftover kind: what the
+// class-family dispatch decodes by the upper-cased class name, converted into the document's object;
+// a record it keeps as its bytes becomes the raw form its reason calls for.
 ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const CatalogEntry& entry,
                                      DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch);
 
