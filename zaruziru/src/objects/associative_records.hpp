@@ -483,9 +483,9 @@ struct AngleConstraint : ConstraintHeader {
 
 struct ParallelConstraint {
   std::int32_t int32_1 = 0;
-  bool flag_1 = false;
+  bool flag_1 = false;       // the option's flag: a DWG record holds the option only when it is set
   bool flag_2 = false;
-  std::int32_t int32_2 = 0;
+  std::int32_t int32_2 = 0;  // the option
   bool operator==(const ParallelConstraint&) const = default;
 };
 

@@ -348,8 +348,14 @@ class LineStyleObject : public ObjectRecord<ObjectKind::LineStyleObject, LineSty
   std::vector<ObjectReference> object_references;
   // The typed record of a DXF-read object: the definition or the component with its kind.
   LinestyleData data;
+  // A record of the family that no decoder reads (a component of a type number other than 1, 2, 3,
+  // 4 and 6), kept as a DWG file held it: the bits after its common object data and, apart from
+  // them from AC1021, the bits of its string stream. Its references are `object_references`.
+  std::optional<ChunkedData> raw_data;
+  ChunkedData raw_texts;
 
-  // LSDEFINITION and the five component names are known kinds; any other class name is kept too.
+  // LSDEFINITION and the five component names are known kinds, unless the record is kept as its raw
+  // data; any other class name is kept too.
   bool is_known_kind() const;
   std::string_view dxf_name() const override { return class_name; }
 };

@@ -144,6 +144,7 @@ std::string_view context_data_dxf_name(ContextDataKind kind) {
 }
 
 bool LineStyleObject::is_known_kind() const {
+  if (raw_data) return false;
   for (auto n : kLineStyleNames)
     if (n == class_name) return true;
   return false;

@@ -119,6 +119,8 @@ const KindCase kKinds[] = {
        b.data.bl(0).bit(false).bit(false).p3({0, 0, 0}).p3({2, 0, 0}).bd(0.5).p3({2, 0, 0}).p3({0, 1, 0});
      }},
     {"AcSomeFutureConstraint", kinds::kOther, [](EntityBody&) {}},
+    // With its first flag set the option follows.
+    {"AcParallelConstraint", kinds::kParallelConstraint, [](EntityBody& b) { b.data.bl(1).bit(true).bit(false).bl(77); }},
 };
 
 // A node up to AC1024: class name, id, byte, connections, values.
@@ -156,6 +158,8 @@ TEST(ConstraintGroups, NodesUpToAC1024LeadWithTheirClassNames) {
     const auto& circle = std::get<ConstrainedCircle>(group.nodes[9].node_data);
     EXPECT_EQ((std::array<double, 4>{circle.real_1, circle.real_2, circle.real_3, circle.real_4}),
               (std::array<double, 4>{2.5, 0, 6.25, 0}));
+    EXPECT_EQ(std::get<ParallelConstraint>(group.nodes[1].node_data).int32_2, 0);
+    EXPECT_EQ(std::get<ParallelConstraint>(group.nodes.back().node_data).int32_2, 77);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
@@ -27,16 +28,25 @@ TEST(ClassFamilyDispatch, EachNameReachesItsFamily) {
   struct Case {
     const char* name;
     Family family;
+    RawRecordCause cause = RawRecordCause::NoDecoder;  // of the raw family
   };
   const Case cases[] = {
       {"IDBUFFER", kMiscFamily},
       {"long_transaction", kMiscFamily},
+      {"ACDBASSOCNETWORK", kAssocFamily},
+      {"AcDbAssocNetwork", kAssocFamily},
+      {"ACSH_BOX_CLASS", kEvalGraphFamily},
+      {"acsh_box_class", kEvalGraphFamily},
       {"LSSYMBOLCOMPONENT", kLinestyleFamily},
       {"SUN", kNamedFamily},
       {"sunstudy", kNamedFamily},
+      {"VBA_PROJECT", kNamedFamily},
       {"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", kContextDataFamily},
-      {"ACDB_UNKNOWNOBJECTCONTEXTDATA_CLASS", kRawFamily},
-      {"NPOCOLLECTION", kRawFamily},
+      {"ACDB_UNKNOWNOBJECTCONTEXTDATA_CLASS", kRawFamily, RawRecordCause::ContextDataWithoutLayout},
+      {"NPOCOLLECTION", kRawFamily, RawRecordCause::KeptWithReferences},
+      {"AcDbNpoCollection", kRawFamily},
+      {"ExAcXREFPanelObject", kRawFamily, RawRecordCause::KeptWithReferences},
+      {"AEC_REFEDIT_STATUS_TRACKER", kRawFamily, RawRecordCause::KeptWithReferences},
       {"SOMETHING_ELSE", kRawFamily},
   };
   for (const Case& c : cases) {
@@ -50,7 +60,30 @@ TEST(ClassFamilyDispatch, EachNameReachesItsFamily) {
     b.handle(0x33);
     auto got = dispatch(b, c.name);
     EXPECT_EQ(got.value.first.index(), static_cast<std::size_t>(c.family)) << c.name;
+    if (const auto* raw = std::get_if<RawRecordBytes>(&got.value.first)) {
+      EXPECT_EQ(raw->cause, c.cause) << c.name;
+      EXPECT_EQ(raw->class_name, c.name);
+    }
   }
+}
+
+TEST(ClassFamilyDispatch, RecordOfAClassKeptWithReferencesIsLeftUnread) {
+  // The data and the handle stream stay where the class data begins, for the caller to cut the
+  // record's own data and references from.
+  EntityBody b(CadVersion::AC1027);
+  b.data.bl(7).bd(1.5);
+  b.handle(0x51).handle(0x52);
+  auto got = decode_object(b, [&](DwgObjectReader& r) {
+    const std::int64_t data_start = r.data.position();
+    const std::int64_t handles_start = r.handle_reader().position();
+    ClassFamilyObject object = decode_class_family_object(r, "MCDBCONTAINER2", b.family(), b.version);
+    return std::tuple{std::move(object), r.data.position() - data_start, r.handle_reader().position() - handles_start};
+  });
+  const auto& [object, data_read, handles_read] = got.value;
+  ASSERT_TRUE(std::holds_alternative<RawRecordBytes>(object));
+  EXPECT_EQ(std::get<RawRecordBytes>(object).cause, RawRecordCause::KeptWithReferences);
+  EXPECT_EQ(data_read, 0);
+  EXPECT_EQ(handles_read, 0);
 }
 
 TEST(ClassFamilyDispatch, RecordsNoDecoderTakesKeepTheirBytesHandleAndClass) {
@@ -62,6 +95,7 @@ TEST(ClassFamilyDispatch, RecordsNoDecoderTakesKeepTheirBytesHandleAndClass) {
   EXPECT_EQ(raw.handle, Handle{kRecordHandle});
   EXPECT_EQ(raw.class_name, "AcDbSomethingNew");
   EXPECT_EQ(raw.bytes, got.value.second);
+  EXPECT_EQ(raw.cause, RawRecordCause::NoDecoder);
   EXPECT_FALSE(raw.context_data_scale.has_value());
 }
 
@@ -77,6 +111,7 @@ TEST(ClassFamilyDispatch, DeclinedLinestyleComponentIsKeptAsRawBytes) {
   const auto& raw = std::get<RawRecordBytes>(got.value.first);
   EXPECT_EQ(raw.handle, Handle{kRecordHandle});
   EXPECT_EQ(raw.class_name, "LSINTERNALCOMPONENT");
+  EXPECT_EQ(raw.cause, RawRecordCause::DeclinedLinestyleComponent);
   EXPECT_EQ(raw.bytes, got.value.second);
   EXPECT_FALSE(raw.bytes.empty());
 }

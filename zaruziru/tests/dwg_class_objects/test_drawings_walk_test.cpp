@@ -1,7 +1,8 @@
 // Every record of every DWG test drawing that falls to the class-object families (a class record
 // whose class has no kind of its own and is no entity class, and the VBA project record): framed,
-// its common object data read, decoded by the family dispatch, and the data stream must end exactly
-// where the record's data ends. A record that does not is named with its drawing, handle and class.
+// its common object data read, decoded by the family dispatch that the DWG reader runs, and the data
+// stream must end exactly where the record's data ends. A record that does not is named with its
+// drawing, handle and class.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>

@@ -10,7 +10,9 @@
 
 #include "entities/records/curves.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/dwg_stream_writers/bit_writer.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
+#include "io/dxf/writer/dxf_writer.hpp"
 #include "objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
@@ -367,6 +369,143 @@ TEST(AssociativeRecords, EveryWrittenKindComesBack) {
   }
 }
 
+// An array item of each form: the point or the transform, with a second transform (flag 0x2), a
+// first handle, and the further handle of flag 0x10 (0 when the item has none).
+struct ArrayItemCase {
+  std::string_view name;
+  bool point = false;
+  std::int32_t flags = 0;
+  bool first_handle = false;
+  bool further_handle = false;
+};
+
+constexpr ArrayItemCase kArrayItemCases[] = {
+    {"transform", false, 0, false, false},
+    {"point", true, 0, false, false},
+    {"point and second transform", true, 0x2, false, false},
+    {"transform and first handle", false, 0, true, false},
+    {"point, both handles", true, 0x12, true, true},
+    {"transform, flag 0x10 without its handle", false, 0x10, false, false},
+    {"transform, second transform, both handles", false, 0x12, true, true},
+};
+
+AssocArrayItem array_item(const ArrayItemCase& c, Handle entity, std::int32_t k) {
+  AssocArrayItem item;
+  item.item_int32_1 = k;
+  item.item_int32_2 = k + 1;
+  item.item_int32_4 = -k;
+  item.item_flags = c.flags;
+  item.has_point = c.point;
+  if (c.point) item.point = Vector3{1.5 * k, -2, 0.25};
+  else item.matrix_1[0] = item.matrix_1[5] = item.matrix_1[10] = item.matrix_1[15] = k;
+  if (c.flags & 0x2) {
+    item.matrix_2 = std::array<double, 16>{};
+    (*item.matrix_2)[3] = 7;
+  }
+  if (c.first_handle) item.item_pointer_1 = entity;
+  // The flag's handle is written whether the item has one or not, and read back.
+  if (c.flags & 0x10) item.item_pointer_2 = c.further_handle ? entity : Handle{};
+  return item;
+}
+
+AssocArrayCommonParameters array_parameters(const ArrayItemCase& c, Handle entity) {
+  AssocArrayCommonParameters p;
+  p.array_version = 1;
+  p.array_name = "grid";
+  p.items = {array_item(c, entity, 2), array_item(c, entity, 3)};
+  p.int32_1 = 4;
+  p.int32_2 = 5;
+  p.int32_3 = 6;
+  return p;
+}
+
+// The data bits of array parameters as their layout gives them, from AC1021 without the name (it
+// lies in the string stream).
+std::vector<bool> array_parameter_bits(const AssocArrayCommonParameters& p, CadVersion version) {
+  BitWriter w(version_family(version), version, TextEncoding::Windows1252);
+  w.write_bit_long(p.array_version);
+  w.write_bit_long(static_cast<std::int32_t>(p.items.size()));
+  if (version < CadVersion::AC1021) w.write_variable_text(p.array_name, true);  // with its NUL
+  for (const AssocArrayItem& item : p.items) {
+    for (std::int32_t v : {item.item_int32_1, item.item_int32_2, item.item_int32_3, item.item_int32_4, item.item_flags})
+      w.write_bit_long(v);
+    if (item.has_point) w.write_3bit_double(item.point);
+    else for (double v : item.matrix_1) w.write_bit_double(v);
+    if (item.matrix_2) for (double v : *item.matrix_2) w.write_bit_double(v);
+  }
+  for (std::int32_t v : {p.int32_1, p.int32_2, p.int32_3}) w.write_bit_long(v);
+  const std::uint64_t n = w.bit_count();
+  w.flush();
+  std::vector<bool> bits;
+  for (std::uint64_t i = 0; i < n; ++i) bits.push_back(((w.bytes()[i / 8] >> (7 - i % 8)) & 1) != 0);
+  return bits;
+}
+
+std::vector<bool> record_data_bits(const std::vector<std::uint8_t>& bytes, Handle handle);
+std::vector<HandleReference> record_handles(const std::vector<std::uint8_t>& bytes, Handle handle);
+
+// Array parameters with items of each form come back as they were, their records laid out field by
+// field: the point or the transform, the second transform, then in the handle stream each item's
+// first handle and the handle of its flag 0x10.
+TEST(AssociativeRecords, ArrayParameterItemsOfEveryFormComeBack) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle entity = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 1, 0}));
+    std::vector<Handle> handles;
+    for (const ArrayItemCase& c : kArrayItemCases)
+      handles.push_back(test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCARRAYRECTANGULARPARAMETERS",
+                                                                           array_parameters(c, entity)));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+    for (std::size_t i = 0; i < std::size(kArrayItemCases); ++i) {
+      const ArrayItemCase& c = kArrayItemCases[i];
+      SCOPED_TRACE(std::string(c.name));
+      const AssocArrayCommonParameters written = array_parameters(c, entity);
+      const auto* back = r.document.get_object_as<AssociativeObject>(handles[i]);
+      ASSERT_NE(back, nullptr);
+      const auto* read = std::get_if<AssocArrayCommonParameters>(&back->data);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(*read, written);
+      EXPECT_EQ(record_data_bits(r.bytes, handles[i]), array_parameter_bits(written, version));
+      std::vector<HandleReference> expected;
+      for (const AssocArrayItem& item : written.items) {
+        if (item.item_pointer_1) expected.push_back({4, *item.item_pointer_1});
+        if (item.item_pointer_2) expected.push_back({4, *item.item_pointer_2});
+      }
+      EXPECT_EQ(record_handles(r.bytes, handles[i]), expected);
+    }
+  }
+}
+
+// Array parameters read from a DXF file keep the point of their items and their first handles in a
+// DWG save.
+TEST(AssociativeRecords, ArrayParametersReadFromDxfKeepTheirPointsAndHandlesInDwg) {
+  Document d = Document::with_version(CadVersion::AC1032);
+  const Handle entity = *d.add_entity(Line(Vector3{0, 0, 0}, Vector3{1, 1, 0}));
+  const AssocArrayCommonParameters p = array_parameters(kArrayItemCases[4], entity);
+  const Handle h = test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCARRAYPATHPARAMETERS", p);
+  const auto path = std::filesystem::temp_directory_path() / ("array-parameters-" + std::to_string(getpid()) + ".dxf");
+  ASSERT_TRUE(write_dxf(DxfWriter{d}, path).has_value());
+  auto dxf = read_dxf_file(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(dxf.has_value());
+  const auto* from_dxf = dxf->document.get_object_as<AssociativeObject>(h);
+  ASSERT_NE(from_dxf, nullptr);
+  ASSERT_EQ(std::get<AssocArrayCommonParameters>(from_dxf->data), p);
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document saved = dxf->document;
+    saved.version = version;
+    const auto r = test_support::write_and_read(saved);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const auto* back = r.document.get_object_as<AssociativeObject>(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::get<AssocArrayCommonParameters>(back->data), p);
+  }
+}
+
 // The 2D constraint group: up to AC1024 every node with its class name; from AC1027 the first node
 // short, without class name or fields, and the class names in a table of their own.
 TEST(AssociativeRecords, ConstraintGroupComesBack) {
@@ -425,7 +564,8 @@ TEST(AssociativeRecords, ConstraintGroupComesBack) {
                node(8, "AcConstrainedArc", arc),
                node(9, "ACCONSTRAINEDARC", arc),
                node(10, "AcConstrainedBoundedEllipse", ellipse),
-               node(11, "AcParallelConstraint", ParallelConstraint{12, false, true, 0})};
+               node(11, "AcParallelConstraint", ParallelConstraint{12, true, false, 13}),
+               node(12, "AcParallelConstraint", ParallelConstraint{14, false, true, 0})};
     AssociativeObject object;
     object.handle = d.allocate_handle();
     object.dxf_type_name = "ACDBASSOC2DCONSTRAINTGROUP";
@@ -667,6 +807,36 @@ RecordBody record_body(const std::filesystem::path& path, Handle handle) {
   r.read_common_object_data(section, frame->type_code);
   while (r.data.position() < r.data_end) out.data.push_back(r.data.read_bit());
   while (r.handle_reader().bits_left() >= 8) out.handles.push_back(r.read_handle_reference());
+  return out;
+}
+
+std::vector<bool> record_data_bits(const std::vector<std::uint8_t>& bytes, Handle handle) {
+  const auto s = test_support::drawing_sections_of_bytes(bytes, "assoc-record-bits.dwg");
+  if (!s) return {};
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  const auto at = section.object_map.find(handle);
+  if (at == section.object_map.end()) return {};
+  auto frame = DwgObjectReader::read_record_frame(section, at->second);
+  if (!frame) return {};
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, frame->type_code);
+  std::vector<bool> bits;
+  while (r.data.position() < r.data_end) bits.push_back(r.data.read_bit());
+  return bits;
+}
+
+std::vector<HandleReference> record_handles(const std::vector<std::uint8_t>& bytes, Handle handle) {
+  const auto s = test_support::drawing_sections_of_bytes(bytes, "assoc-record-handles.dwg");
+  if (!s) return {};
+  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
+  const auto at = section.object_map.find(handle);
+  if (at == section.object_map.end()) return {};
+  auto frame = DwgObjectReader::read_record_frame(section, at->second);
+  if (!frame) return {};
+  DwgObjectReader& r = frame->reader;
+  r.read_common_object_data(section, frame->type_code);
+  std::vector<HandleReference> out;
+  while (r.handle_reader().bits_left() >= 8) out.push_back(r.read_handle_reference());
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
 #include "io/dwg/dwg_reader.hpp"
+#include "objects/family_objects.hpp"
 
 namespace zaruziru {
 namespace {
@@ -54,6 +56,32 @@ std::vector<std::string> values(const Pairs& pairs, std::int32_t code) {
 // The hexadecimal text of whole bytes without the last one, which holds the padding bits.
 std::string without_last_byte(const std::string& hex) { return hex.size() >= 2 ? hex.substr(0, hex.size() - 2) : hex; }
 
+// What ezdxf reads of the object of `handle` in a saved file: its type and the name of the class its
+// group 91 numbers; nothing when ezdxf is not installed.
+std::optional<std::string> ezdxf_proxy_class(const std::string& bytes, const std::string& handle) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-dwg-class-objects-XXXXXX").string();
+  EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  const auto path = dir / "saved.dxf";
+  std::ofstream(path, std::ios::binary) << bytes;
+  const auto python = writer_test::python_with_ezdxf(dir);
+  if (!python) {
+    std::filesystem::remove_all(dir);
+    return std::nullopt;
+  }
+  const std::string script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1])\n"
+      "p = d.entitydb[sys.argv[2]]\n"
+      "number = next(t.value for sub in p.xtags.subclasses for t in sub if t.code == 91)\n"
+      "print(p.dxftype(), list(d.classes)[number - 500].dxf.name)\n";
+  const int status = writer_test::run({*python, "-c", script, path.string(), handle}, dir / "out.txt");
+  const std::string output = writer_test::read_text(dir / "out.txt");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(status, 0) << output;
+  return output;
+}
+
 TEST(DwgClassObjects, AnUnknownClassObjectIsSavedAsAProxyObjectAsItsTwinHoldsIt) {
   const auto folder = test_support::testdata() / "peer-a/2013";
   auto dwg = read_dwg_file(folder / "gh109_1.dwg");
@@ -77,27 +105,37 @@ TEST(DwgClassObjects, AnUnknownClassObjectIsSavedAsAProxyObjectAsItsTwinHoldsIt)
   }
 
   // ezdxf reads the proxy and finds its class by group 91.
-  std::string pattern = (std::filesystem::temp_directory_path() / "zaruziru-dwg-class-objects-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
-  const auto path = dir / "saved.dxf";
-  std::ofstream(path, std::ios::binary) << bytes;
-  const auto python = writer_test::python_with_ezdxf(dir);
-  if (!python) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "python3 with ezdxf is not installed";
-  }
-  const std::string script =
-      "import sys, ezdxf\n"
-      "d = ezdxf.readfile(sys.argv[1])\n"
-      "p = d.entitydb['252']\n"
-      "number = next(t.value for sub in p.xtags.subclasses for t in sub if t.code == 91)\n"
-      "print(p.dxftype(), list(d.classes)[number - 500].dxf.name)\n";
-  const int status = writer_test::run({*python, "-c", script, path.string()}, dir / "out.txt");
-  const std::string output = writer_test::read_text(dir / "out.txt");
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_EQ(output, "ACAD_PROXY_OBJECT TCH_DBCONFIG\n");
+  const auto read = ezdxf_proxy_class(bytes, "252");
+  if (!read) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(*read, "ACAD_PROXY_OBJECT TCH_DBCONFIG\n");
+}
+
+// A linestyle component that no decoder read, kept as its record's data, is saved as the proxy of its
+// class with that data and its references, as other records of no decoder are.
+TEST(DwgClassObjects, AnUndecodedLinestyleComponentIsSavedAsAProxyObject) {
+  Document d = Document::with_version(CadVersion::AC1018);
+  LineStyleObject object;
+  object.handle = d.allocate_handle();
+  object.owner_handle = d.header.named_objects_dictionary_handle;
+  object.class_name = "LSPOINTCOMPONENT";
+  object.raw_data = split_binary_chunks(std::vector<std::uint8_t>{0x12, 0x34, 0xF0}, 20, 1);
+  const Handle layer = d.layers.get("0")->handle;
+  object.object_references = {{layer, ReferenceKind::HardPointer}};
+  const std::string handle = object.handle.to_hex();
+  d.insert_object(std::make_shared<LineStyleObject>(object));
+
+  const std::string bytes = writer_test::file_bytes(d);
+  ASSERT_FALSE(bytes.empty());
+  const Pairs saved = record_pairs(writer_test::ascii_pairs(bytes), handle);
+  ASSERT_FALSE(saved.empty()) << "the component was left out";
+  EXPECT_EQ(values(saved, 100), std::vector<std::string>{"AcDbProxyObject"});
+  EXPECT_EQ(values(saved, 90), std::vector<std::string>{"499"});
+  EXPECT_EQ(values(saved, 93), std::vector<std::string>{"20"});
+  EXPECT_EQ(joined(saved, 310), "1234F0");
+  EXPECT_EQ(values(saved, 340), std::vector<std::string>{layer.to_hex()});
+  const auto read = ezdxf_proxy_class(bytes, handle);
+  if (!read) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(*read, "ACAD_PROXY_OBJECT LSPOINTCOMPONENT\n");
 }
 
 }  // namespace

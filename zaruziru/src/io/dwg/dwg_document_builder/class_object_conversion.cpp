@@ -15,11 +15,8 @@
 #include "io/dwg/dwg_document_builder/named_class_conversion.hpp"
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/misc_class_objects.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
 #include "objects/object_names.hpp"
 
 namespace zaruziru {
@@ -112,16 +109,6 @@ ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectRead
 }
 
 // --- Families ----------------------------------------------------------------------------------
-
-// Classes whose records are kept with their handle references only: no decoder reads their data.
-constexpr std::string_view kRawClassNames[] = {
-    "NPOCOLLECTION",            "MCDBCONTAINER2",           "XREFPANELOBJECT",
-    "EXACXREFPANELOBJECT",      "ACAD_PROXY_OBJECT_WRAPPER", "AEC_REFEDIT_STATUS_TRACKER",
-};
-
-bool is_raw_class_name(std::string_view name) {
-  return std::find(std::begin(kRawClassNames), std::end(kRawClassNames), name) != std::end(kRawClassNames);
-}
 
 DatabaseRecordKind database_record_kind(MiscClassKind kind) {
   // Both enumerations keep the thirteen kinds in the same order.
@@ -265,6 +252,36 @@ void file_view_rep_results(std::string_view name, const DwgObjectReader& reader,
   }
 }
 
+// --- Records kept as they stand ------------------------------------------------------------------
+
+// Where a class record's own data begins in the data stream, and its own texts in the string
+// stream (when the record has one).
+struct ClassDataStart {
+  std::int64_t data = 0;
+  std::optional<std::int64_t> texts;
+};
+
+ClassDataStart class_data_start(const DwgObjectReader& reader) {
+  ClassDataStart start{reader.data.position(), std::nullopt};
+  if (reader.strings && !reader.strings->has_no_string_stream()) start.texts = reader.strings->string_cursor();
+  return start;
+}
+
+// The class's data from its start to the end of the record's data.
+ChunkedData class_data_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
+  return split_binary_chunks(bits_between(reader.data, start.data, reader.data_end),
+                             bit_count(start.data, reader.data_end), 1);
+}
+
+// The string stream's bits from the class's texts (never before the end of the data) to its end;
+// nothing when the record has no string stream.
+std::optional<ChunkedData> class_text_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
+  if (!start.texts) return std::nullopt;
+  const std::int64_t begin = std::max(*start.texts, reader.data_end);
+  const std::int64_t end = reader.strings->string_end();
+  return split_binary_chunks(bits_between(reader.data, begin, end), bit_count(begin, end), 1);
+}
+
 // --- The last resort ---------------------------------------------------------------------------
 
 std::string unknown_object_name(const ClassMaps& classes, std::uint16_t type_code) {
@@ -329,32 +346,16 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
   const std::string name = ascii_upper(*dxf_name);
   const std::string* impl_name = context.classes.impl_name(entry.kind);
   std::string class_name = impl_name ? *impl_name : std::string();
-  const std::uint8_t family = context.version_family;
   file_view_rep_results(name, reader, common, entry, batch);
 
-  auto links = [&common](auto object) {
+  // Where the class's own data and texts begin: a record kept as it stands is cut from here.
+  const ClassDataStart start = class_data_start(reader);
+  ClassFamilyObject decoded = decode_class_family_object(reader, name, context.version_family, context.version);
+
+  auto links = [&common](auto object) -> ObjectPtr {
     set_own_links(object, common);
     return std::make_shared<decltype(object)>(std::move(object));
   };
-
-  if (is_associative_class_name(name)) {
-    if (auto decoded = read_associative_object(reader, name, family, context.version)) {
-      AssociativeObject object;
-      object.dxf_type_name = name;
-      object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
-      object.data = std::move(decoded->data);
-      if (auto* geometry = std::get_if<dwg::EdgeParamRest>(&decoded->rest))
-        if (auto* edge = std::get_if<AssocEdgeActionParam>(&object.data)) edge->geometry = std::move(*geometry);
-      if (auto* body_rest = std::get_if<dwg::AsmBodyParamRest>(&decoded->rest))
-        if (auto* body = std::get_if<AssocAsmbodyActionParam>(&object.data)) {
-          body->wireframe = convert_modeler_wireframe(body_rest->modeler);
-          body->body_handle = body_rest->handle.value_or(Handle{});
-          body->revision = body_rest->modeler.revision;
-        }
-      return links(std::move(object));
-    }
-  }
-  if (auto object = read_misc_class_object(reader, name)) return links(convert_misc_class_object(std::move(*object)));
   // A dynamic-block or solid-history record becomes the document's kind where a conversion exists;
   // otherwise it keeps its bytes beside what the decoder read.
   auto dynamic_block = [&](EvalGraphObject decoded) -> ObjectPtr {
@@ -368,73 +369,88 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
     return links(
         raw_record_as_unknown(name, class_name, reader, batch.version, DwgClassRecordValues{std::move(decoded)}));
   };
-  if (auto object = read_dynamic_block_object(reader, name)) return dynamic_block(std::move(*object));
-  if (dwg_version_generation(context.version)) {
-    if (auto object = read_solid_history_object(reader, name, family, context.version))
-      return dynamic_block(std::move(*object));
-  }
-  if (is_linestyle_class_name(name)) {
-    if (auto data = read_linestyle_object(reader, name)) {
-      file_linestyle_summary(*data, entry, common.handle, batch);
-      LineStyleObject object;
-      object.class_name = name;
-      object.data = std::move(*data);
-      return links(std::move(object));
-    }
-    // A component of a kind no decoder knows: its bytes are kept, so that the definition referring
-    // to it does not dangle.
-    return raw_record_object(context, entry, reader);
-  }
-  if (is_raw_class_name(name)) {
-    UnknownObject object;
-    object.form = UnknownObjectForm::Typed;
-    object.type_name = name;
-    object.class_name = class_name;
-    const std::int64_t data_start = reader.data.position();
-    object.data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
-                                      bit_count(data_start, reader.data_end), 1);
-    object.object_references = read_references(reader, true);
-    object.raw_bytes = copy_record_bytes(reader);
-    object.handle_stream_bits = reader.handle_stream_size;
-    object.source_version = version_byte(batch.version);
+
+  if (auto* assoc = std::get_if<AssocObject>(&decoded)) {
+    AssociativeObject object;
+    object.dxf_type_name = name;
+    object.class_name = class_name.empty() ? assoc_class_name(name).value_or("") : class_name;
+    object.data = std::move(assoc->data);
+    if (auto* geometry = std::get_if<dwg::EdgeParamRest>(&assoc->rest))
+      if (auto* edge = std::get_if<AssocEdgeActionParam>(&object.data)) edge->geometry = std::move(*geometry);
+    if (auto* body_rest = std::get_if<dwg::AsmBodyParamRest>(&assoc->rest))
+      if (auto* body = std::get_if<AssocAsmbodyActionParam>(&object.data)) {
+        body->wireframe = convert_modeler_wireframe(body_rest->modeler);
+        body->body_handle = body_rest->handle.value_or(Handle{});
+        body->revision = body_rest->modeler.revision;
+      }
     return links(std::move(object));
   }
-  if (auto object = read_named_class_object(reader, name, family, context.version)) {
-    if (const auto* style = std::get_if<DwgSectionViewStyle>(&object->form)) {
+  if (auto* misc = std::get_if<MiscClassObject>(&decoded)) return links(convert_misc_class_object(std::move(*misc)));
+  if (auto* graph = std::get_if<EvalGraphObject>(&decoded)) return dynamic_block(std::move(*graph));
+  if (auto* linestyle = std::get_if<LinestyleData>(&decoded)) {
+    file_linestyle_summary(*linestyle, entry, common.handle, batch);
+    LineStyleObject object;
+    object.class_name = name;
+    object.data = std::move(*linestyle);
+    return links(std::move(object));
+  }
+  if (auto* named = std::get_if<NamedClassObject>(&decoded)) {
+    if (const auto* style = std::get_if<DwgSectionViewStyle>(&named->form)) {
       if (auto summary = section_view_style_summary(*style)) batch.section_view_style = summary;
     }
-    if (auto data = convert_named_class_object(*object)) {
+    if (auto data = convert_named_class_object(*named)) {
       MiscObjectRecord record;
       record.value.kind = static_cast<MiscObjectKind>(data->value.index());
       record.value.data = RenderViewRepDataBox(std::move(*data));
       return links(std::move(record));
     }
     return links(
-        raw_record_as_unknown(name, class_name, reader, batch.version, DwgClassRecordValues{std::move(*object)}));
+        raw_record_as_unknown(name, class_name, reader, batch.version, DwgClassRecordValues{std::move(*named)}));
+  }
+  if (auto* context_data = std::get_if<DwgObjectContextData>(&decoded)) {
+    ObjectContextData object = convert_context_data(std::move(*context_data), name);
+    if (!object.scale_handle.is_null()) batch.context_data_scales.emplace_back(common.handle, object.scale_handle);
+    return links(std::move(object));
   }
 
-  if (is_object_context_data_name(name)) {
-    if (auto data = read_object_context_data(reader, name, family, context.version)) {
-      ObjectContextData object = convert_context_data(std::move(*data), name);
-      if (!object.scale_handle.is_null()) batch.context_data_scales.emplace_back(common.handle, object.scale_handle);
+  RawRecordBytes& raw = std::get<RawRecordBytes>(decoded);
+  switch (raw.cause) {
+    case RawRecordCause::DeclinedLinestyleComponent: {
+      // A component of a kind no decoder knows keeps its own data and references, so that the
+      // definition referring to it does not dangle.
+      LineStyleObject object;
+      object.class_name = name;
+      object.raw_data = class_data_chunks(reader, start);
+      if (auto texts = class_text_chunks(reader, start)) object.raw_texts = std::move(*texts);
+      object.object_references = read_references(reader, false);
       return links(std::move(object));
     }
-    const Handle scale = reader.read_handle();
-    if (!scale.is_null()) batch.context_data_scales.emplace_back(common.handle, scale);
-    return raw_record_object(context, entry, reader);
+    case RawRecordCause::KeptWithReferences: {
+      UnknownObject object;
+      object.form = UnknownObjectForm::Typed;
+      object.type_name = name;
+      object.class_name = class_name;
+      object.data = class_data_chunks(reader, start);
+      object.object_references = read_references(reader, true);
+      object.raw_bytes = std::move(raw.bytes);
+      object.handle_stream_bits = reader.handle_stream_size;
+      object.source_version = version_byte(batch.version);
+      return links(std::move(object));
+    }
+    case RawRecordCause::ContextDataWithoutLayout:
+      if (raw.context_data_scale) batch.context_data_scales.emplace_back(common.handle, *raw.context_data_scale);
+      return std::make_shared<UnknownObject>(raw_record_as_unknown(unknown_object_name(context.classes, entry.type_code),
+                                                                   "", std::move(raw.bytes), reader, context.version,
+                                                                   std::nullopt));
+    case RawRecordCause::NoDecoder: break;
   }
   // An object of a class no decoder knows: beside its bytes, the class's own data (what follows the
   // common object data) and references, which a DXF file carries in a proxy object.
-  const std::int64_t data_start = reader.data.position();
-  auto object = std::make_shared<UnknownObject>(
-      raw_record_as_unknown(unknown_object_name(context.classes, entry.type_code), "", reader, context.version, std::nullopt));
-  object->data = split_binary_chunks(bits_between(reader.data, data_start, reader.data_end),
-                                     bit_count(data_start, reader.data_end), 1);
-  if (reader.strings && !reader.strings->has_no_string_stream()) {
-    const std::int64_t start = std::max(reader.strings->string_cursor(), reader.data_end);
-    const std::int64_t end = reader.strings->string_end();
-    object->texts = split_binary_chunks(bits_between(reader.data, start, end), bit_count(start, end), 1);
-  }
+  auto object = std::make_shared<UnknownObject>(raw_record_as_unknown(
+      unknown_object_name(context.classes, entry.type_code), "", std::move(raw.bytes), reader, context.version,
+      std::nullopt));
+  object->data = class_data_chunks(reader, start);
+  if (auto texts = class_text_chunks(reader, start)) object->texts = std::move(*texts);
   object->object_references = read_references(reader, false);
   return object;
 }

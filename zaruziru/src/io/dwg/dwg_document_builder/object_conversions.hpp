@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
 #include "io/dwg/dwg_document_builder/class_record_values.hpp"
@@ -54,8 +55,9 @@ ObjectContextData convert_context_data(DwgObjectContextData in, std::string_view
 
 // --- Records recognised by their class names ---------------------------------------------------
 
-// Proxy objects, class records without a kind of their own and any other leftover kind: the family
-// decoders by class name, the raw classes, the context data, and the raw record as the last resort.
+// Proxy objects, class records without a kind of their own and any other leftover kind: what the
+// class-family dispatch decodes by the upper-cased class name, converted into the document's object;
+// a record it keeps as its bytes becomes the raw form its reason calls for.
 ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const CatalogEntry& entry,
                                      DwgObjectReader& reader, const DwgObjectCommon& common, RecordDecodeBatch& batch);
 
@@ -63,6 +65,10 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
 // names, bytes and handle-stream size, and what a decoder read of it, if anything.
 UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, const DwgObjectReader& reader,
                                     CadVersion version, std::optional<DwgClassRecordValues> values);
+// The same with the record's bytes already copied out.
+UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, std::vector<std::uint8_t> bytes,
+                                    const DwgObjectReader& reader, CadVersion version,
+                                    std::optional<DwgClassRecordValues> values);
 
 // The object's extension dictionary and a copy of the reactor list, for kinds that keep them.
 void set_own_links(CadObject& object, const DwgObjectCommon& common);

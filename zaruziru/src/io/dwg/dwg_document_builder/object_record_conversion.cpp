@@ -10,6 +10,7 @@
 #include "io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/table_content.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/block_visibility_parameter.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/field_objects.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/image_objects.hpp"
@@ -265,8 +266,8 @@ ObjectPtr block_representation(const CatalogEntry& entry, DwgObjectReader& reade
 ObjectPtr vba_project(const RecordDecodeContext& context, DwgObjectReader& reader, const DwgObjectCommon& common,
                       RecordDecodeBatch& batch) {
   std::optional<DwgClassRecordValues> values;
-  if (auto project = read_named_class_object(reader, "VBA_PROJECT", context.version_family, context.version))
-    values = DwgClassRecordValues{std::move(*project)};
+  ClassFamilyObject decoded = decode_class_family_object(reader, "VBA_PROJECT", context.version_family, context.version);
+  if (auto* project = std::get_if<NamedClassObject>(&decoded)) values = DwgClassRecordValues{std::move(*project)};
   return share_with_links(raw_record_as_unknown("VBA_PROJECT", "", reader, batch.version, std::move(values)), common);
 }
 
@@ -274,11 +275,18 @@ ObjectPtr vba_project(const RecordDecodeContext& context, DwgObjectReader& reade
 
 UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, const DwgObjectReader& reader,
                                     CadVersion version, std::optional<DwgClassRecordValues> values) {
+  return raw_record_as_unknown(std::move(type_name), std::move(class_name), copy_record_bytes(reader), reader, version,
+                               std::move(values));
+}
+
+UnknownObject raw_record_as_unknown(std::string type_name, std::string class_name, std::vector<std::uint8_t> bytes,
+                                    const DwgObjectReader& reader, CadVersion version,
+                                    std::optional<DwgClassRecordValues> values) {
   UnknownObject out;
   out.form = UnknownObjectForm::Raw;
   out.type_name = std::move(type_name);
   out.class_name = std::move(class_name);
-  out.raw_bytes = copy_record_bytes(reader);
+  out.raw_bytes = std::move(bytes);
   out.handle_stream_bits = reader.handle_stream_size;
   out.source_version = version_byte(version);
   if (values) out.dwg_values = std::make_shared<const DwgClassRecordValues>(std::move(*values));

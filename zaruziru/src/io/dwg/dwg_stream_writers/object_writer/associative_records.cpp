@@ -406,8 +406,8 @@ struct AssocFields {
     for (const auto& item : b.modified_items)
       for (std::int32_t v : item) d().write_bit_long(v);
   }
-  // Each item: four values, the flags, the transform, the second transform (flag 0x2) and the
-  // further handle (flag 0x10).
+  // Each item: four values, the flags, the point or the transform, the second transform (flag 0x2),
+  // the first handle when the item has one and the further handle (flag 0x10).
   void operator()(const AssocArrayCommonParameters& p) const {
     d().write_bit_long(p.array_version);
     d().write_bit_long(static_cast<std::int32_t>(p.items.size()));
@@ -415,9 +415,13 @@ struct AssocFields {
     for (const AssocArrayItem& item : p.items) {
       for (std::int32_t v : {item.item_int32_1, item.item_int32_2, item.item_int32_3, item.item_int32_4, item.item_flags})
         d().write_bit_long(v);
-      for (double v : item.matrix_1) d().write_bit_double(v);
+      if (item.has_point)
+        d().write_3bit_double(item.point);
+      else
+        for (double v : item.matrix_1) d().write_bit_double(v);
       if (item.item_flags & kArrayItemSecondTransform)
         for (double v : item.matrix_2.value_or(std::array<double, 16>{})) d().write_bit_double(v);
+      if (item.item_pointer_1) h().write_handle(4, *item.item_pointer_1);
       if (item.item_flags & kArrayItemFurtherHandle) h().write_handle(4, item.item_pointer_2.value_or(Handle{}));
     }
     for (std::int32_t v : {p.int32_1, p.int32_2, p.int32_3}) d().write_bit_long(v);
@@ -519,6 +523,8 @@ struct AssocFields {
             constraint_head(n.int32_1, n.flag_1, n.flag_2);
           } else if constexpr (std::is_same_v<T, ParallelConstraint>) {
             constraint_head(n.int32_1, n.flag_1, n.flag_2);
+            // The option, only when its flag (the first) is set.
+            if (n.flag_1) d().write_bit_long(n.int32_2);
           } else if constexpr (std::is_same_v<T, AngleConstraint> || std::is_same_v<T, RadiusDiameterConstraint>) {
             explicit_constraint(n, n.int8_1);
           } else if constexpr (std::is_same_v<T, DistanceConstraint>) {

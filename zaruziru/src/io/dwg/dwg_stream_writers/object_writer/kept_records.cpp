@@ -109,6 +109,13 @@ std::uint8_t object_id_code(std::uint8_t kind) {
 
 }  // namespace
 
+void write_raw_object_data(DwgObjectWriter& w, const ChunkedData& data, const ChunkedData& texts,
+                           std::span<const ObjectReference> references) {
+  write_data_bits(w.record().data, data);
+  write_text_bits(w.record(), texts);
+  for (const ObjectReference& r : references) w.record().handles.write_handle(reference_code(r.kind), r.handle);
+}
+
 bool kept_bytes_usable(std::uint8_t source_version, CadVersion target) {
   return source_version == kNoKeptSourceVersion || source_version == static_cast<std::uint8_t>(target);
 }
@@ -148,9 +155,7 @@ void write_proxy_object_body(DwgObjectWriter& w, const ProxyObject& proxy) {
       !proxy.class_name.empty() ? std::string_view(proxy.class_name) : class_name_of_number(w.classes(), class_id);
   write_proxy_versions(w, name, proxy.drawing_version, proxy.maintenance_version);
   if (w.family() >= 1) d.write_bit(proxy.data_written_as_dxf);
-  write_data_bits(d, proxy.data);
-  write_text_bits(w.record(), proxy.second_data);
-  for (const ObjectReference& r : proxy.object_references) w.record().handles.write_handle(reference_code(r.kind), r.handle);
+  write_raw_object_data(w, proxy.data, proxy.second_data, proxy.object_references);
 }
 
 void write_proxy_object_data_body(DwgObjectWriter& w, const ProxyObjectData& proxy) {
@@ -178,10 +183,8 @@ void write_unknown_object(DwgObjectWriter& w, const UnknownObject& object) {
   write_payload_proxy_head(w, kProxyObjectRecordType, object.type_name);
   const std::vector<RegisteredClassEntry> entries =
       object.form == UnknownObjectForm::Typed ? object.values : entries_of_pairs(*object.pairs);
-  write_data_bits(w.record().data,
-                  encode_registered_class_payload(object.type_name, object.class_name, entries, object.data));
-  for (const ObjectReference& r : object.object_references)
-    w.record().handles.write_handle(reference_code(r.kind), r.handle);
+  write_raw_object_data(w, encode_registered_class_payload(object.type_name, object.class_name, entries, object.data),
+                        ChunkedData{}, object.object_references);
   w.finish_record(object.handle);
 }
 

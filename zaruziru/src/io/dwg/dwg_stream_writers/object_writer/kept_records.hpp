@@ -31,6 +31,10 @@ void for_each_data_bit(const ChunkedData& data, PutBit put) {
 }
 // The reference code of an object reference kind.
 std::uint8_t reference_code(ReferenceKind kind);
+// A kept object's own data as a DWG file held it: the data bits, the bits of its string stream
+// (into the text stream, which is the data stream before AC1021), then its references.
+void write_raw_object_data(DwgObjectWriter& w, const ChunkedData& data, const ChunkedData& texts,
+                           std::span<const ObjectReference> references);
 
 // Whether an unknown object gives a record in this write (so that references to it may stay).
 bool unknown_object_writable(const UnknownObject& object, CadVersion target);

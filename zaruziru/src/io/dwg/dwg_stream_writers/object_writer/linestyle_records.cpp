@@ -1,6 +1,7 @@
 // Complex linestyles: the definition and its five component kinds.
 #include "io/dwg/dwg_stream_writers/object_writer/linestyle_records.hpp"
 
+#include "io/dwg/dwg_stream_writers/object_writer/kept_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {
@@ -100,11 +101,13 @@ void write_component(DwgObjectWriter& w, const LSComponent& c, Handle owner) {
 }  // namespace
 
 std::string_view linestyle_record_class_name(const LineStyleObject& object) {
+  if (object.raw_data) return object.class_name;
   if (const auto* component = std::get_if<LSComponent>(&object.data)) return kComponentClassNames[component->kind.index()];
   return "LSDEFINITION";
 }
 
 void write_linestyle_body(DwgObjectWriter& w, const LineStyleObject& object) {
+  if (object.raw_data) return write_raw_object_data(w, *object.raw_data, object.raw_texts, object.object_references);
   if (const auto* definition = std::get_if<LSDefinition>(&object.data)) write_definition(w, *definition, object.handle);
   else write_component(w, std::get<LSComponent>(object.data), object.handle);
 }

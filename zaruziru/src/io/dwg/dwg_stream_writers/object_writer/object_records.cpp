@@ -454,7 +454,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     }
     case ObjectKind::LineStyleObject: {
       const auto& linestyle = *object.get_if<LineStyleObject>();
-      if (!linestyle.is_known_kind()) {
+      if (!linestyle.is_known_kind() && !linestyle.raw_data) {
         note(object.handle, fmt::format("LineStyleObject objects of class {} are not written to DWG", linestyle.class_name));
         return;
       }
@@ -509,6 +509,7 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
     case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
     case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};
     case ObjectKind::LineStyleObject: {
+      // A record kept as its raw data takes a number only from a class the drawing lists.
       const auto& linestyle = *object.get_if<LineStyleObject>();
       return linestyle.is_known_kind() ? linestyle_record_class_name(linestyle) : std::string_view{};
     }

@@ -415,7 +415,10 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
     case ObjectKind::GeoData: return family_ != 1 && family_ != 2;
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
-    case ObjectKind::LineStyleObject: return object->get_if<LineStyleObject>()->is_known_kind();
+    case ObjectKind::LineStyleObject: {
+      const auto& linestyle = *object->get_if<LineStyleObject>();
+      return linestyle.is_known_kind() || linestyle.raw_data.has_value();
+    }
     case ObjectKind::UnknownObject: return unknown_object_writable(*object->get_if<UnknownObject>(), version_);
     case ObjectKind::ObjectContextData: return context_data_writable(*object->get_if<ObjectContextData>());
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -104,6 +105,15 @@ inline bool is_dwg_class_record(const UnknownObject& object) {
   return object.form == UnknownObjectForm::Raw && object.raw_bytes.has_value() && object.data.total_bit_count > 0;
 }
 void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& object);
+// What a DWG file held of an object of a class that no decoder reads: the class, its own data, the
+// bits of its string stream and its references.
+struct DwgClassRecordData {
+  std::string_view class_name;
+  const ChunkedData& data;
+  const ChunkedData& texts;
+  std::span<const ObjectReference> references;
+};
+void write_dwg_class_record_as_proxy(ObjectSection& o, const CadObject& object, const DwgClassRecordData& record);
 
 // Why the file holds no record of an object, or Written.
 enum class ObjectRecordFate : std::uint8_t { Written, NoKnownKind, UnknownWithoutPairs };

@@ -74,19 +74,23 @@ void write_object_record(ObjectSection& o, const ProxyObject& proxy) {
 
 // An object of a class no decoder knows, as a DWG file held it: the proxy of its class carries the
 // class's number and format version, its own data and its references.
-void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& object) {
+void write_dwg_class_record_as_proxy(ObjectSection& o, const CadObject& object, const DwgClassRecordData& record) {
   constexpr std::int32_t kProxyClassId = 499;
-  const DxfClass* row = o.document.classes.get(object.type_name);
-  const std::vector<std::uint8_t> bytes = join_binary_chunks(object.data);
+  const DxfClass* row = o.document.classes.get(record.class_name);
+  const std::vector<std::uint8_t> bytes = join_binary_chunks(record.data);
   write_proxy(o, object,
               ProxyParts{.proxy_class_id = kProxyClassId,
                          .application_class_id = row ? row->class_number : -1,
                          .drawing_version = row ? static_cast<std::uint32_t>(row->dwg_version) : 0,
                          .maintenance_version = row ? static_cast<std::uint32_t>(row->maintenance_version) : 0,
-                         .bit_count = object.data.total_bit_count,
+                         .bit_count = record.data.total_bit_count,
                          .bytes = bytes,
-                         .texts = &object.texts,
-                         .references = object.object_references});
+                         .texts = &record.texts,
+                         .references = record.references});
+}
+
+void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& object) {
+  write_dwg_class_record_as_proxy(o, object, {object.type_name, object.data, object.texts, object.object_references});
 }
 
 // The data of a proxy kept whole bytes at a time, with the class id it names.

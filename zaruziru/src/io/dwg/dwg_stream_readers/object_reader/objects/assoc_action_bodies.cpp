@@ -18,8 +18,45 @@ namespace surface = dwg::surface_body_kind;
 constexpr std::uint32_t kLeaderEntryBits = kMinBlBits;  // and a handle
 constexpr std::uint32_t kModifiedItemBits = 3 * kMinBlBits;
 constexpr std::uint32_t kArrayItemBits = 5 * kMinBlBits + 16 * kMinBdBits;
+constexpr std::uint32_t kArrayPointItemBits = 5 * kMinBlBits + 3 * kMinBdBits;
+constexpr std::int32_t kArrayItemSecondTransform = 0x2;
+constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
 
 std::array<double, 16> read_transform(DwgObjectReader& r) { return record_lists::read_matrix16(r.data); }
+
+// The data of an array item: the four values, the flags, the point or the transform, and the second
+// transform of flag 0x2. Its handles lie in the handle stream, read after all items.
+AssocArrayItem read_array_item_data(BitReader& d, bool point_form) {
+  AssocArrayItem item;
+  for (std::int32_t* v : {&item.item_int32_1, &item.item_int32_2, &item.item_int32_3, &item.item_int32_4})
+    *v = d.read_bit_long_signed();
+  item.item_flags = d.read_bit_long_signed();
+  item.has_point = point_form;
+  if (point_form) item.point = d.read_point3();
+  else item.matrix_1 = record_lists::read_matrix16(d);
+  if (item.item_flags & kArrayItemSecondTransform) item.matrix_2 = record_lists::read_matrix16(d);
+  return item;
+}
+
+// Where the array items and the three closing values would end, every item read in the one form.
+std::int64_t array_items_end(BitReader d, std::int32_t items, bool point_form) {
+  const std::size_t n = d.bounded_count(items, kMaxListCount, point_form ? kArrayPointItemBits : kArrayItemBits);
+  for (std::size_t i = 0; i < n; ++i) read_array_item_data(d, point_form);
+  for (int i = 0; i < 3; ++i) d.read_bit_long_signed();
+  return d.position();
+}
+
+// The handle references that stand in the record's handle stream from its cursor on; less than a
+// byte left is the stream's padding.
+std::size_t handle_references_left(DwgObjectReader& r) {
+  BitReader handles = r.handle_reader();
+  std::size_t n = 0;
+  while (handles.bits_left() >= 8 && !handles.ran_over()) {
+    handles.read_handle_reference();
+    ++n;
+  }
+  return n;
+}
 
 // Surface bodies whose layout stops before the extra value.
 bool has_extra_value(std::uint8_t kind) {
@@ -134,19 +171,23 @@ AssocArrayCommonParameters read_assoc_array_parameters(DwgObjectReader& r) {
   p.array_version = r.data.read_bit_long_signed();
   const std::int32_t items = r.data.read_bit_long_signed();
   p.array_name = r.read_text();
-  const std::size_t n = record_lists::data_count(r, items, kArrayItemBits);
+  // The record does not say whether its items hold a point or a transform: the point form is
+  // taken when it alone ends the items and the closing values where the data ends.
+  const bool point_form = array_items_end(r.data, items, true) == r.data_end &&
+                          array_items_end(r.data, items, false) != r.data_end;
+  const std::size_t n = record_lists::data_count(r, items, point_form ? kArrayPointItemBits : kArrayItemBits);
   p.items.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    AssocArrayItem item;
-    for (std::int32_t* v : {&item.item_int32_1, &item.item_int32_2, &item.item_int32_3, &item.item_int32_4})
-      *v = r.data.read_bit_long_signed();
-    item.item_flags = r.data.read_bit_long_signed();
-    item.matrix_1 = read_transform(r);
-    if (item.item_flags & 2) item.matrix_2 = read_transform(r);
-    if (item.item_flags & 16) item.item_pointer_2 = r.read_handle();
-    p.items.push_back(std::move(item));
-  }
+  for (std::size_t i = 0; i < n; ++i) p.items.push_back(read_array_item_data(r.data, point_form));
   for (std::int32_t* v : {&p.int32_1, &p.int32_2, &p.int32_3}) *v = r.data.read_bit_long_signed();
+  // Nor does it say which items hold a first handle before the further one of flag 0x10: they all
+  // do when the handle stream holds one handle more per item.
+  std::size_t further = 0;
+  for (const AssocArrayItem& item : p.items) further += (item.item_flags & kArrayItemFurtherHandle) != 0 ? 1 : 0;
+  const bool first_handles = n > 0 && handle_references_left(r) == further + n;
+  for (AssocArrayItem& item : p.items) {
+    if (first_handles) item.item_pointer_1 = r.read_handle();
+    if (item.item_flags & kArrayItemFurtherHandle) item.item_pointer_2 = r.read_handle();
+  }
   return p;
 }
 

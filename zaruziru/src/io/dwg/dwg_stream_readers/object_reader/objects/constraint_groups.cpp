@@ -76,13 +76,20 @@ std::optional<Vector3> point_if(DwgObjectReader& r, bool present) {
   return r.data.read_point3();
 }
 
-// Simple and parallel constraints, and the start of ellipses: BL, B, B.
+// Simple constraints, and the start of parallel constraints and ellipses: BL, B, B.
 template <class Node>
 Node read_constraint_head(DwgObjectReader& r) {
   Node n;
   n.int32_1 = r.data.read_bit_long_signed();
   n.flag_1 = r.data.read_bit();
   n.flag_2 = r.data.read_bit();
+  return n;
+}
+
+// A parallel constraint's option follows its head when its first flag, the option's, is set.
+ParallelConstraint read_parallel_constraint(DwgObjectReader& r) {
+  auto n = read_constraint_head<ParallelConstraint>(r);
+  if (n.flag_1) n.int32_2 = r.data.read_bit_long_signed();
   return n;
 }
 
@@ -173,7 +180,7 @@ Node read_constrained_ellipse(DwgObjectReader& r) {
 ConstraintNodeData read_node_data(DwgObjectReader& r, CadVersion version, std::uint8_t kind) {
   switch (kind) {
     case kinds::kSimpleConstraint: return read_constraint_head<GeometricConstraint>(r);
-    case kinds::kParallelConstraint: return read_constraint_head<ParallelConstraint>(r);
+    case kinds::kParallelConstraint: return read_parallel_constraint(r);
     case kinds::kAngleConstraint: return read_explicit_constraint<AngleConstraint>(r);
     case kinds::kRadiusDiameterConstraint: return read_explicit_constraint<RadiusDiameterConstraint>(r);
     case kinds::kDistanceConstraint: return read_explicit_constraint<DistanceConstraint>(r);

@@ -118,8 +118,13 @@ void write_linestyle_data(DxfStreamWriter& w, const LSComponent& c) {
 }  // namespace
 
 // A definition or component goes out from its typed record, whether read from DXF or DWG; a
-// linestyle object of another class with the typed values and references it was kept with.
+// linestyle object of another class with the typed values and references it was kept with. A record
+// kept as the raw data a DWG file held travels as the proxy of its class, as other DWG records of no
+// decoder do.
 void write_object_record(ObjectSection& o, const LineStyleObject& object) {
+  if (object.raw_data)
+    return write_dwg_class_record_as_proxy(o, object,
+                                           {object.class_name, *object.raw_data, object.raw_texts, object.object_references});
   o.head(object.class_name, object, ObjectHead::Full);
   if (object.is_known_kind()) {
     std::visit([&](const auto& data) { write_linestyle_data(o.w, data); }, object.data);
