@@ -210,12 +210,24 @@ struct PlaneCurve {
     const double dx = p[0] - cx, dy = p[1] - cy;
     return std::fabs(std::hypot((ux * dx + uy * dy) / a, (ux * dy - uy * dx) / b) - 1.0);
   }
-  // The distance between a chord's middle and the curve at the middle parameter of its turn.
-  double chord_gap(double start, double turn) const {
+  // How far a chord passes from the curve, in the view's pixels: the point of the curve at the middle
+  // parameter of the chord's turn is the farthest from it, in the drawing and under any parallel
+  // projection alike (its tangent runs parallel to the chord), and lies the sagitta's part of its
+  // reach from the centre beyond the chord's middle. A plan view shows that offset at its scale (at
+  // most); an oblique view by its distance from the chord's line on the screen.
+  double chord_gap_pixels(double start, double turn, const PlanScreenMap& map) const {
     const double sag = 1.0 - std::cos(std::fabs(turn) / 2.0);
-    if (a == b) return a * sag;
     const auto m = at(start + turn / 2.0);
-    return std::hypot(m[0] - cx, m[1] - cy) * sag;
+    if (!map.oblique) return (a == b ? a * sag : std::hypot(m[0] - cx, m[1] - cy) * sag) * map.pixels_per_unit;
+    const auto p = at(start), q = at(start + turn);
+    const double ox = (m[0] - cx) * sag, oy = (m[1] - cy) * sag, chord_x = q[0] - p[0], chord_y = q[1] - p[1];
+    const double offset_x = map.row_x[0] * ox + map.row_x[1] * oy, offset_y = map.row_y[0] * ox + map.row_y[1] * oy;
+    const double along_x = map.row_x[0] * chord_x + map.row_x[1] * chord_y;
+    const double along_y = map.row_y[0] * chord_x + map.row_y[1] * chord_y;
+    const double along = std::hypot(along_x, along_y);
+    // A chord seen end on: the offset itself.
+    if (!(along > 1e-9 * std::hypot(offset_x, offset_y))) return std::hypot(offset_x, offset_y);
+    return std::fabs(along_x * offset_y - along_y * offset_x) / along;
   }
 };
 
@@ -232,7 +244,7 @@ bool chord_may_show(double chord_square, double radius, const PlanScreenMap& map
   const double half_square = chord_square / 4.0;
   if (!(half_square < radius * radius)) return true;
   const double sagitta = radius - std::sqrt(radius * radius - half_square);
-  return sagitta * map.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
+  return sagitta * map.plane_pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
 }
 
 double squared_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -258,7 +270,7 @@ void single_circle(const WireModel& w, const PlanScreenMap& map, std::vector<Cur
                      exact_point(w, finite[2 * finite.size() / 3]));
   if (!circle) return;
   const double r = (*circle)[2];
-  if (!(r * map.pixels_per_unit > kCurveDeviationPixels)) return;
+  if (!(r * map.plane_pixels_per_unit > kCurveDeviationPixels)) return;
   // A chord of length L passes r - sqrt(r^2 - L^2 / 4) from its circle at its middle (the shorter
   // arc): where the longest stays well within the deviation, as it does for most circles at most
   // scales, the points need no closer look.
@@ -307,7 +319,8 @@ void bulge_arcs(const WireModel& w, const PlanScreenMap& map, std::vector<CurveP
       if (!(curve.off_curve(next) <= kOnTheCurve) || !even(exact_point(w, last), next)) break;
       ++last;
     }
-    if ((*circle)[2] * map.pixels_per_unit > kCurveDeviationPixels && chord_may_show(chord * chord, (*circle)[2], map)) {
+    if ((*circle)[2] * map.plane_pixels_per_unit > kCurveDeviationPixels &&
+        chord_may_show(chord * chord, (*circle)[2], map)) {
       for (std::size_t k = 0; k < records; ++k) {
         const std::size_t at = (cursor + k) % records;
         if (!record_matches(w.tangent_geoms[at], *circle)) continue;
@@ -432,7 +445,7 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
   const std::optional<PlaneCurve> ellipse = ellipse_through(five);
   if (!ellipse || !centre_recorded(w, *ellipse)) return;
   // The tightest bend of an ellipse is at the ends of its major axis, of radius b^2 / a.
-  if (!(ellipse->b * map.pixels_per_unit > kCurveDeviationPixels)) return;
+  if (!(ellipse->b * map.plane_pixels_per_unit > kCurveDeviationPixels)) return;
   if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, map)) return;
   for (std::size_t i = 0; i < n; ++i)
     if (!(ellipse->off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
@@ -462,7 +475,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   curve_pieces(w, map, pieces);
   if (pieces.empty()) return false;
   for (CurvePiece& p : pieces)
-    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * map.pixels_per_unit));
+    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * map.plane_pixels_per_unit));
   const std::size_t n = w.points.size();
   // A stored chord is re-sampled when its distance from the curve exceeds the deviation; its
   // pieces, evenly spread over its turn, pass within kRefinedChordPixels of the curve.
@@ -484,7 +497,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     if (turn > std::numbers::pi) turn -= 2.0 * std::numbers::pi;
     if (turn <= -std::numbers::pi) turn += 2.0 * std::numbers::pi;
     const double parts = std::ceil(std::fabs(turn) / pieces[piece].widest_turn);
-    if (!(c.chord_gap(start, turn) * map.pixels_per_unit > kCurveDeviationPixels) || !(parts > 1.0)) return s;
+    if (!(c.chord_gap_pixels(start, turn, map) > kCurveDeviationPixels) || !(parts > 1.0)) return s;
     return Split{&c, start, turn, parts};
   };
   std::size_t total = n;
@@ -541,7 +554,38 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   return true;
 }
 
+// The distances along a wire its instances carry. Only the fragments of a dashed wire read them: a
+// continuous wire's instances carry zeros instead of lengths measured again at every change of scale.
+void instance_distances(const WireModel& w, SegmentDistances& sd) {
+  if (w.pattern_length > 0.0f) {
+    wire_segment_distances(w, sd);
+  } else {
+    sd.distances.assign(w.points.size(), 0.0f);
+  }
+}
+
 }  // namespace
+
+bool may_hold_refinable_curves(const WireModel& w) {
+  if (!w.taper_widths.empty() || w.world_width > 0.0f || w.points.size() < 3) return false;
+  if (w.tangent_geoms.empty()) return has_ellipse_snap_points(w);
+  return std::any_of(w.tangent_geoms.begin(), w.tangent_geoms.end(),
+                     [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+}
+
+bool append_refined_curve_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
+                               std::vector<IndexedWireInstance>& out) {
+  if (!map.refine_curves || w.points.size() < 2) return false;
+  thread_local SegmentDistances sd;
+  instance_distances(w, sd);
+  thread_local RefinedCurve refined;
+  if (!refine_curve(w, sd, map, refined)) return false;
+  const WireModel& drawn = refined.wire;
+  for (std::size_t i = 0; i + 1 < drawn.points.size(); ++i)
+    if (finite_point(drawn.points[i]) && finite_point(drawn.points[i + 1]))
+      out.push_back(instance_of(drawn, refined.distances, i, i + 1, wire_id));
+  return true;
+}
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
                                              float height, bool refine_curves) {
@@ -565,6 +609,12 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   }
   map.pixels_per_unit = std::max(std::hypot(map.row_x[0], map.row_y[0]), std::hypot(map.row_x[1], map.row_y[1]));
   if (!std::isfinite(map.pixels_per_unit) || !(map.pixels_per_unit > 0.0)) return std::nullopt;
+  // The larger singular value of the plane's 2 x 2 map; a plan view's equals its axes' scale.
+  const double a = map.row_x[0], b = map.row_x[1], c = map.row_y[0], d = map.row_y[1];
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+  map.oblique = std::isfinite(largest) && std::fabs(largest - map.pixels_per_unit) > 1e-9 * map.pixels_per_unit;
+  map.plane_pixels_per_unit = map.oblique ? std::max(largest, map.pixels_per_unit) : map.pixels_per_unit;
   return map;
 }
 
@@ -648,14 +698,8 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     below_a_pixel = std::max(max_x - min_x, max_y - min_y) < kWireLodPixels;
   }
 
-  // Only the fragments of a dashed wire read the distances along it: a continuous wire's instances
-  // carry zeros instead of lengths measured again at every change of scale.
   thread_local SegmentDistances sd;
-  if (w.pattern_length > 0.0f) {
-    wire_segment_distances(w, sd);
-  } else {
-    sd.distances.assign(n, 0.0f);
-  }
+  instance_distances(w, sd);
   const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
     // One instance over the drawn part of the wire: its pixel, with the dash phase of its length. The
