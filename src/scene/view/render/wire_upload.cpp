@@ -296,10 +296,11 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   const std::optional<pipeline::PlanScreenMap> map =
       refine_curves ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt;
-  if (map && state.refinable_content != wire_content_id) {
+  if (map && (state.refinable_content != wire_content_id || state.refinable_list != wires.data())) {
     const WireParts parts = split_parts(wires);
     state.refinable = {refinable_wires(parts.plain), refinable_wires(parts.filled)};
     state.refinable_content = wire_content_id;
+    state.refinable_list = wires.data();
   }
   RunList runs;
   for (const bool filled : {false, true}) {

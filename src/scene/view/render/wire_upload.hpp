@@ -49,8 +49,9 @@ struct WireUploadState {
   // The records show the runs of a build not finished yet: the next frames take more of them.
   bool runs_pending = false;
   // The wires of a content whose curves a view zoomed in past its fit may refine, by arena part (main,
-  // face pass): found by the first such view of the content.
+  // face pass): found by the first such view of the content, in the list they point into.
   std::uint64_t refinable_content = kNoKey;
+  const WireModel* refinable_list = nullptr;
   std::array<std::vector<RefinableWire>, 2> refinable;
 };
 
