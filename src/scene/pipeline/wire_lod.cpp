@@ -168,6 +168,9 @@ constexpr std::size_t kMostRefinedPoints = std::size_t{1} << 20;
 // How far a point may lie from the curve found through other points of its wire and still be taken
 // as a point of it, as a part of the curve's size.
 constexpr double kOnTheCurve = 1e-6;
+// A view whose scales across a plane differ by less than this part of the larger shows it at one
+// scale: the matrices of views are single precision, so that a plan view's two axes differ that much.
+constexpr double kOneScale = 1e-5;
 // The scale of the sagitta test that lets a curve go without a closer look: a little inside the
 // deviation, so that rounding never lets a chord pass.
 constexpr double kSagittaMargin = 0.9;
@@ -191,7 +194,118 @@ std::optional<std::array<double, 3>> circle_through(const std::array<double, 3>&
   return std::array<double, 3>{a[0] + ux, a[1] + uy, r};
 }
 
-// A circle or ellipse in the drawing plane: centre, unit major axis, semi-axes (equal for a circle,
+double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The plane in which a wire's curves are found and re-sampled, with the view's scale on it: the
+// drawing's plane (or one parallel to it), whose points are taken as they are, or the plane of a wire
+// that lies in another one (a circle of another extrusion), whose points are taken in the plane's
+// coordinates (along its two axes from one of its points, and off it) and whose curves' points are
+// placed back in the world.
+struct CurvePlane {
+  bool tilted = false;
+  std::array<double, 3> origin{}, e1{1.0, 0.0, 0.0}, e2{0.0, 1.0, 0.0}, normal{0.0, 0.0, 1.0};
+  std::array<double, 2> screen_x{}, screen_y{};  // screen x and y of a unit along each axis
+  double pixels_per_unit = 0.0;                   // the most pixels a unit of the plane spans
+  bool oblique = false;                           // the view shows the plane at more than one scale
+  // The wire's points in the plane's coordinates, by index (each is read many times over).
+  std::span<const std::array<double, 3>> points;
+  std::array<double, 3> world(double x, double y, double z) const {
+    if (!tilted) return {x, y, z};
+    return {origin[0] + x * e1[0] + y * e2[0] + z * normal[0], origin[1] + x * e1[1] + y * e2[1] + z * normal[1],
+            origin[2] + x * e1[2] + y * e2[2] + z * normal[2]};
+  }
+};
+
+// The plane of a wire's finite points: the drawing's when they lie at one height, else the one they
+// all lie in; none when they do not lie in one plane. Its points are kept in `points`.
+std::optional<CurvePlane> curve_plane(const WireModel& w, const PlanScreenMap& map,
+                                      std::vector<std::array<double, 3>>& points) {
+  const std::size_t n = w.points.size();
+  std::size_t first = 0;
+  while (first < n && !finite_point(w.points[first])) ++first;
+  if (first == n) return std::nullopt;
+  // The exact points, and whether the finite ones lie at one height.
+  points.resize(n);
+  bool level = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    points[i] = exact_point(w, i);
+    level = level && (!finite_point(w.points[i]) || points[i][2] == points[first][2]);
+  }
+  CurvePlane plane;
+  if (level) {
+    plane.points = points;
+    plane.screen_x = {map.row_x[0], map.row_x[1]};
+    plane.screen_y = {map.row_y[0], map.row_y[1]};
+    plane.pixels_per_unit = map.plane_pixels_per_unit;
+    plane.oblique = map.oblique;
+    return plane;
+  }
+  // The normal of the polygon of the points (Newell's sums), about the first point.
+  const std::array<double, 3> o = exact_point(w, first);
+  std::array<double, 3> normal{}, before{};
+  double reach = 0.0;
+  for (std::size_t i = first; i <= n; ++i) {
+    std::array<double, 3> d;
+    if (i == n) {
+      d = {0.0, 0.0, 0.0};
+    } else if (!finite_point(w.points[i])) {
+      continue;
+    } else {
+      const auto p = exact_point(w, i);
+      d = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+      reach = std::max(reach, std::sqrt(dot(d, d)));
+    }
+    normal[0] += (before[1] - d[1]) * (before[2] + d[2]);
+    normal[1] += (before[2] - d[2]) * (before[0] + d[0]);
+    normal[2] += (before[0] - d[0]) * (before[1] + d[1]);
+    before = d;
+  }
+  const double length = std::sqrt(dot(normal, normal));
+  if (!(length > 0.0) || !std::isfinite(length) || !(reach > 0.0)) return std::nullopt;
+  for (double& v : normal) v /= length;
+  for (std::size_t i = first; i < n; ++i) {
+    if (!finite_point(w.points[i])) continue;
+    const auto p = exact_point(w, i);
+    if (!(std::fabs(dot({p[0] - o[0], p[1] - o[1], p[2] - o[2]}, normal)) <= kOnTheCurve * reach)) return std::nullopt;
+  }
+  // The first axis across the world axis nearest the plane.
+  const std::size_t k = std::fabs(normal[0]) <= std::fabs(normal[1]) && std::fabs(normal[0]) <= std::fabs(normal[2]) ? 0
+                        : std::fabs(normal[1]) <= std::fabs(normal[2])                                              ? 1
+                                                                                                                    : 2;
+  std::array<double, 3> axis{};
+  axis[k] = 1.0;
+  std::array<double, 3> e1{axis[1] * normal[2] - axis[2] * normal[1], axis[2] * normal[0] - axis[0] * normal[2],
+                           axis[0] * normal[1] - axis[1] * normal[0]};
+  const double e1_length = std::sqrt(dot(e1, e1));
+  for (double& v : e1) v /= e1_length;
+  plane.tilted = true;
+  plane.origin = o;
+  plane.normal = normal;
+  plane.e1 = e1;
+  plane.e2 = {normal[1] * e1[2] - normal[2] * e1[1], normal[2] * e1[0] - normal[0] * e1[2],
+              normal[0] * e1[1] - normal[1] * e1[0]};
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto p = exact_point(w, i);
+    const std::array<double, 3> d{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    points[i] = {dot(d, plane.e1), dot(d, plane.e2), dot(d, normal)};
+  }
+  plane.points = points;
+  const std::array<double, 3> rx{map.row_x[0], map.row_x[1], map.row_x[2]}, ry{map.row_y[0], map.row_y[1], map.row_y[2]};
+  plane.screen_x = {dot(rx, plane.e1), dot(rx, plane.e2)};
+  plane.screen_y = {dot(ry, plane.e1), dot(ry, plane.e2)};
+  // The singular values of the plane's 2 x 2 map to the screen.
+  const double a = plane.screen_x[0], b = plane.screen_x[1], c = plane.screen_y[0], d = plane.screen_y[1];
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+  if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
+  plane.pixels_per_unit = largest;
+  plane.oblique = largest - std::fabs(det) / largest > kOneScale * largest;
+  return plane;
+}
+
+// A circle or ellipse in a curve plane: centre, unit major axis, semi-axes (equal for a circle,
 // whose axis is x). A point of it is c + a cos(t) u + b sin(t) u', u' being u turned a quarter.
 struct PlaneCurve {
   double cx = 0.0, cy = 0.0, ux = 1.0, uy = 0.0, a = 0.0, b = 0.0;
@@ -210,12 +324,27 @@ struct PlaneCurve {
     const double dx = p[0] - cx, dy = p[1] - cy;
     return std::fabs(std::hypot((ux * dx + uy * dy) / a, (ux * dy - uy * dx) / b) - 1.0);
   }
-  // The distance between a chord's middle and the curve at the middle parameter of its turn.
-  double chord_gap(double start, double turn) const {
+  // How far a chord passes from the curve, in the view's pixels: the point of the curve at the middle
+  // parameter of the chord's turn is the farthest from it, in the drawing and under any parallel
+  // projection alike (its tangent runs parallel to the chord), and lies the sagitta's part of its
+  // reach from the centre beyond the chord's middle. A plan view shows that offset at its scale (at
+  // most); an oblique view by its distance from the chord's line on the screen.
+  double chord_gap_pixels(double start, double turn, const CurvePlane& plane) const {
     const double sag = 1.0 - std::cos(std::fabs(turn) / 2.0);
-    if (a == b) return a * sag;
+    if (!plane.oblique && a == b) return a * sag * plane.pixels_per_unit;
     const auto m = at(start + turn / 2.0);
-    return std::hypot(m[0] - cx, m[1] - cy) * sag;
+    if (!plane.oblique) return std::hypot(m[0] - cx, m[1] - cy) * sag * plane.pixels_per_unit;
+    const auto p = at(start), q = at(start + turn);
+    const double ox = (m[0] - cx) * sag, oy = (m[1] - cy) * sag, chord_x = q[0] - p[0], chord_y = q[1] - p[1];
+    const auto& sx = plane.screen_x;
+    const auto& sy = plane.screen_y;
+    const double offset_x = sx[0] * ox + sx[1] * oy, offset_y = sy[0] * ox + sy[1] * oy;
+    const double along_x = sx[0] * chord_x + sx[1] * chord_y;
+    const double along_y = sy[0] * chord_x + sy[1] * chord_y;
+    const double along = std::hypot(along_x, along_y);
+    // A chord seen end on: the offset itself.
+    if (!(along > 1e-9 * std::hypot(offset_x, offset_y))) return std::hypot(offset_x, offset_y);
+    return std::fabs(along_x * offset_y - along_y * offset_x) / along;
   }
 };
 
@@ -228,11 +357,11 @@ struct CurvePiece {
 
 // Whether a chord of length^2 `chord_square` on a curve bent no tighter than `radius` may pass more
 // than the deviation (by the margin) from the curve in this view.
-bool chord_may_show(double chord_square, double radius, const PlanScreenMap& map) {
+bool chord_may_show(double chord_square, double radius, const CurvePlane& plane) {
   const double half_square = chord_square / 4.0;
   if (!(half_square < radius * radius)) return true;
   const double sagitta = radius - std::sqrt(radius * radius - half_square);
-  return sagitta * map.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
+  return sagitta * plane.pixels_per_unit >= kSagittaMargin * kCurveDeviationPixels;
 }
 
 double squared_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -241,7 +370,7 @@ double squared_distance(const std::array<double, 3>& a, const std::array<double,
 
 // A wire of one circle record (a circle, an arc, a polyline of one bulge): all its finite points on
 // one circle.
-void single_circle(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+void single_circle(const WireModel& w, const CurvePlane& plane, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
   thread_local std::vector<std::size_t> finite;
   finite.clear();
@@ -249,38 +378,46 @@ void single_circle(const WireModel& w, const PlanScreenMap& map, std::vector<Cur
   for (std::size_t i = 0; i < n; ++i) {
     if (!finite_point(w.points[i])) continue;
     if (!finite.empty() && finite.back() + 1 == i)
-      longest_square = std::max(longest_square, squared_distance(exact_point(w, i - 1), exact_point(w, i)));
+      longest_square = std::max(longest_square, squared_distance(plane.points[i - 1], plane.points[i]));
     finite.push_back(i);
   }
   if (finite.size() < 3) return;
   const std::optional<std::array<double, 3>> circle =
-      circle_through(exact_point(w, finite.front()), exact_point(w, finite[finite.size() / 3]),
-                     exact_point(w, finite[2 * finite.size() / 3]));
+      circle_through(plane.points[finite.front()], plane.points[finite[finite.size() / 3]],
+                     plane.points[finite[2 * finite.size() / 3]]);
   if (!circle) return;
   const double r = (*circle)[2];
-  if (!(r * map.pixels_per_unit > kCurveDeviationPixels)) return;
+  if (!(r * plane.pixels_per_unit > kCurveDeviationPixels)) return;
   // A chord of length L passes r - sqrt(r^2 - L^2 / 4) from its circle at its middle (the shorter
   // arc): where the longest stays well within the deviation, as it does for most circles at most
   // scales, the points need no closer look.
-  if (!chord_may_show(longest_square, r, map)) return;
+  if (!chord_may_show(longest_square, r, plane)) return;
   const PlaneCurve curve = PlaneCurve::circle(*circle);
   for (const std::size_t i : finite)
-    if (!(curve.off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
+    if (!(curve.off_curve(plane.points[i]) <= kOnTheCurve)) return;
   pieces.push_back({0, n - 1, curve});
 }
 
-// Whether a circle record stands for the circle (its values are single precision).
-bool record_matches(const WireTangentGeom& g, const std::array<double, 3>& circle) {
+// Whether a circle record stands for the circle (its values are single precision): its centre in the
+// world, and its radius.
+bool record_matches(const WireTangentGeom& g, const std::array<double, 3>& circle, const CurvePlane& plane) {
   if (g.kind != WireTangentGeom::kCircle) return false;
-  const double tolerance = 1e-5 * (std::max(std::fabs(circle[0]), std::fabs(circle[1])) + circle[2]);
-  return std::fabs(double{g.values[0]} - circle[0]) <= tolerance &&
-         std::fabs(double{g.values[1]} - circle[1]) <= tolerance && std::fabs(double{g.values[3]} - circle[2]) <= tolerance;
+  if (!plane.tilted) {
+    const double tolerance = 1e-5 * (std::max(std::fabs(circle[0]), std::fabs(circle[1])) + circle[2]);
+    return std::fabs(double{g.values[0]} - circle[0]) <= tolerance &&
+           std::fabs(double{g.values[1]} - circle[1]) <= tolerance &&
+           std::fabs(double{g.values[3]} - circle[2]) <= tolerance;
+  }
+  const std::array<double, 3> c = plane.world(circle[0], circle[1], 0.0);
+  const double tolerance = 1e-5 * (std::max({std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])}) + circle[2]);
+  return std::fabs(double{g.values[0]} - c[0]) <= tolerance && std::fabs(double{g.values[1]} - c[1]) <= tolerance &&
+         std::fabs(double{g.values[2]} - c[2]) <= tolerance && std::fabs(double{g.values[3]} - circle[2]) <= tolerance;
 }
 
 // The arcs of a polyline's bulged segments: runs of at least three points, spaced evenly on one
 // circle that one of the wire's circle records names; records are looked for in order, as the
 // segments come.
-void bulge_arcs(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+void bulge_arcs(const WireModel& w, const CurvePlane& plane, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
   const std::size_t records = w.tangent_geoms.size();
   std::size_t cursor = 0;
@@ -290,7 +427,7 @@ void bulge_arcs(const WireModel& w, const PlanScreenMap& map, std::vector<CurveP
       ++i;
       continue;
     }
-    const auto p0 = exact_point(w, i), p1 = exact_point(w, i + 1), p2 = exact_point(w, i + 2);
+    const auto p0 = plane.points[i], p1 = plane.points[i + 1], p2 = plane.points[i + 2];
     const double chord = std::sqrt(squared_distance(p0, p1));
     const std::optional<std::array<double, 3>> circle = circle_through(p0, p1, p2);
     const auto even = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -303,14 +440,15 @@ void bulge_arcs(const WireModel& w, const PlanScreenMap& map, std::vector<CurveP
     const PlaneCurve curve = PlaneCurve::circle(*circle);
     std::size_t last = i + 2;
     while (last + 1 < n && finite_point(w.points[last + 1])) {
-      const auto next = exact_point(w, last + 1);
-      if (!(curve.off_curve(next) <= kOnTheCurve) || !even(exact_point(w, last), next)) break;
+      const auto next = plane.points[last + 1];
+      if (!(curve.off_curve(next) <= kOnTheCurve) || !even(plane.points[last], next)) break;
       ++last;
     }
-    if ((*circle)[2] * map.pixels_per_unit > kCurveDeviationPixels && chord_may_show(chord * chord, (*circle)[2], map)) {
+    if ((*circle)[2] * plane.pixels_per_unit > kCurveDeviationPixels &&
+        chord_may_show(chord * chord, (*circle)[2], plane)) {
       for (std::size_t k = 0; k < records; ++k) {
         const std::size_t at = (cursor + k) % records;
-        if (!record_matches(w.tangent_geoms[at], *circle)) continue;
+        if (!record_matches(w.tangent_geoms[at], *circle, plane)) continue;
         pieces.push_back({i, last, curve});
         cursor = at + 1;
         break;
@@ -395,16 +533,19 @@ bool has_ellipse_snap_points(const WireModel& w) {
 }
 
 // Whether one of the wire's centre snap points is the centre of the ellipse found through its points.
-bool centre_recorded(const WireModel& w, const PlaneCurve& ellipse) {
+bool centre_recorded(const WireModel& w, const PlaneCurve& ellipse, const CurvePlane& plane) {
+  const std::array<double, 3> c = plane.world(ellipse.cx, ellipse.cy, 0.0);
   return std::any_of(w.snap_pts.begin(), w.snap_pts.end(), [&](const SnapPoint& s) {
-    return s.kind == SnapPointKind::Center &&
-           std::hypot(s.position[0] - ellipse.cx, s.position[1] - ellipse.cy) <= kOnTheCurve * ellipse.a;
+    if (s.kind != SnapPointKind::Center) return false;
+    if (!plane.tilted) return std::hypot(s.position[0] - ellipse.cx, s.position[1] - ellipse.cy) <= kOnTheCurve * ellipse.a;
+    const std::array<double, 3> d{s.position[0] - c[0], s.position[1] - c[1], s.position[2] - c[2]};
+    return std::sqrt(dot(d, d)) <= kOnTheCurve * ellipse.a;
   });
 }
 
 // An ELLIPSE entity's wire (it has no curve records): one run of points, samples of one ellipse (or
 // circle) about the centre the conversion recorded among its snap points, its chords turning one way.
-void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+void sampled_ellipse(const WireModel& w, const CurvePlane& plane, std::vector<CurvePiece>& pieces) {
   const std::size_t n = w.points.size();
   if (n < 8 || !has_ellipse_snap_points(w)) return;
   double longest_square = 0.0;
@@ -413,7 +554,7 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
   std::array<double, 3> q{};
   for (std::size_t i = 0; i < n; ++i) {
     if (!finite_point(w.points[i])) return;
-    const auto p = exact_point(w, i);
+    const auto p = plane.points[i];
     if (i > 0) {
       const std::array<double, 2> along{p[0] - q[0], p[1] - q[1]};
       longest_square = std::max(longest_square, along[0] * along[0] + along[1] * along[1]);
@@ -428,29 +569,34 @@ void sampled_ellipse(const WireModel& w, const PlanScreenMap& map, std::vector<C
   }
   if (sense == 0.0) return;
   std::array<std::array<double, 3>, 5> five;
-  for (std::size_t k = 0; k < 5; ++k) five[k] = exact_point(w, k * (n - 1) / 5);
+  for (std::size_t k = 0; k < 5; ++k) five[k] = plane.points[k * (n - 1) / 5];
   const std::optional<PlaneCurve> ellipse = ellipse_through(five);
-  if (!ellipse || !centre_recorded(w, *ellipse)) return;
+  if (!ellipse || !centre_recorded(w, *ellipse, plane)) return;
   // The tightest bend of an ellipse is at the ends of its major axis, of radius b^2 / a.
-  if (!(ellipse->b * map.pixels_per_unit > kCurveDeviationPixels)) return;
-  if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, map)) return;
+  if (!(ellipse->b * plane.pixels_per_unit > kCurveDeviationPixels)) return;
+  if (!chord_may_show(longest_square, ellipse->b * ellipse->b / ellipse->a, plane)) return;
   for (std::size_t i = 0; i < n; ++i)
-    if (!(ellipse->off_curve(exact_point(w, i)) <= kOnTheCurve)) return;
+    if (!(ellipse->off_curve(plane.points[i]) <= kOnTheCurve)) return;
   pieces.push_back({0, n - 1, *ellipse});
 }
 
-// The pieces of a wire on circles or ellipses whose stored chords may show in this view, in order.
-void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces) {
+// The pieces of a wire on circles or ellipses whose stored chords may show in this view, in order,
+// found in the plane of the wire's points (`plane`).
+void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces, CurvePlane& plane) {
   pieces.clear();
-  if (!w.taper_widths.empty() || w.world_width > 0.0f) return;
+  if (!may_hold_refinable_curves(w)) return;
+  thread_local std::vector<std::array<double, 3>> points;
+  const std::optional<CurvePlane> found = curve_plane(w, map, points);
+  if (!found) return;
+  plane = *found;
   const auto circles = std::count_if(w.tangent_geoms.begin(), w.tangent_geoms.end(),
                                      [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
   if (w.tangent_geoms.empty()) {
-    sampled_ellipse(w, map, pieces);
+    sampled_ellipse(w, plane, pieces);
   } else if (w.tangent_geoms.size() == 1 && circles == 1) {
-    single_circle(w, map, pieces);
-  } else if (circles > 0) {
-    bulge_arcs(w, map, pieces);
+    single_circle(w, plane, pieces);
+  } else {
+    bulge_arcs(w, plane, pieces);
   }
 }
 
@@ -459,10 +605,11 @@ void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<Curv
 // wire is drawn from its own points.
 bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScreenMap& map, RefinedCurve& out) {
   thread_local std::vector<CurvePiece> pieces;
-  curve_pieces(w, map, pieces);
+  CurvePlane plane;
+  curve_pieces(w, map, pieces, plane);
   if (pieces.empty()) return false;
   for (CurvePiece& p : pieces)
-    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * map.pixels_per_unit));
+    p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * plane.pixels_per_unit));
   const std::size_t n = w.points.size();
   // A stored chord is re-sampled when its distance from the curve exceeds the deviation; its
   // pieces, evenly spread over its turn, pass within kRefinedChordPixels of the curve.
@@ -478,13 +625,13 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     if (piece >= pieces.size() || pieces[piece].first > i) return s;
     if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) return s;
     const PlaneCurve& c = pieces[piece].curve;
-    const auto a = exact_point(w, i), b = exact_point(w, i + 1);
+    const auto a = plane.points[i], b = plane.points[i + 1];
     const double start = c.parameter_of(a);
     double turn = c.parameter_of(b) - start;
     if (turn > std::numbers::pi) turn -= 2.0 * std::numbers::pi;
     if (turn <= -std::numbers::pi) turn += 2.0 * std::numbers::pi;
     const double parts = std::ceil(std::fabs(turn) / pieces[piece].widest_turn);
-    if (!(c.chord_gap(start, turn) * map.pixels_per_unit > kCurveDeviationPixels) || !(parts > 1.0)) return s;
+    if (!(c.chord_gap_pixels(start, turn, plane) > kCurveDeviationPixels) || !(parts > 1.0)) return s;
     return Split{&c, start, turn, parts};
   };
   std::size_t total = n;
@@ -529,19 +676,52 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     if (i + 1 >= n) continue;
     const Split s = split_of(i);
     if (!s.curve) continue;
-    const auto b = exact_point(w, i + 1);
+    // The curve's points in the plane, placed in the world.
+    const auto from = plane.points[i], to = plane.points[i + 1];
     const float d_next = i + 1 < sd.distances.size() ? sd.distances[i + 1] : 0.0f;
     const auto count = static_cast<std::size_t>(s.parts);
     for (std::size_t k = 1; k < count; ++k) {
       const double t = static_cast<double>(k) / s.parts;
       const auto p = s.curve->at(s.start + s.turn * t);
-      push(p[0], p[1], a[2] + (b[2] - a[2]) * t, static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
+      const auto q = plane.world(p[0], p[1], from[2] + (to[2] - from[2]) * t);
+      push(q[0], q[1], q[2], static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
     }
   }
   return true;
 }
 
+// The distances along a wire its instances carry. Only the fragments of a dashed wire read them: a
+// continuous wire's instances carry zeros instead of lengths measured again at every change of scale.
+void instance_distances(const WireModel& w, SegmentDistances& sd) {
+  if (w.pattern_length > 0.0f) {
+    wire_segment_distances(w, sd);
+  } else {
+    sd.distances.assign(w.points.size(), 0.0f);
+  }
+}
+
 }  // namespace
+
+bool may_hold_refinable_curves(const WireModel& w) {
+  if (!w.taper_widths.empty() || w.world_width > 0.0f || w.points.size() < 3) return false;
+  if (w.tangent_geoms.empty()) return has_ellipse_snap_points(w);
+  return std::any_of(w.tangent_geoms.begin(), w.tangent_geoms.end(),
+                     [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+}
+
+bool append_refined_curve_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
+                               std::vector<IndexedWireInstance>& out) {
+  if (!map.refine_curves || w.points.size() < 2) return false;
+  thread_local SegmentDistances sd;
+  instance_distances(w, sd);
+  thread_local RefinedCurve refined;
+  if (!refine_curve(w, sd, map, refined)) return false;
+  const WireModel& drawn = refined.wire;
+  for (std::size_t i = 0; i + 1 < drawn.points.size(); ++i)
+    if (finite_point(drawn.points[i]) && finite_point(drawn.points[i + 1]))
+      out.push_back(instance_of(drawn, refined.distances, i, i + 1, wire_id));
+  return true;
+}
 
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<double, 3>& eye, float width,
                                              float height, bool refine_curves) {
@@ -565,6 +745,12 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   }
   map.pixels_per_unit = std::max(std::hypot(map.row_x[0], map.row_y[0]), std::hypot(map.row_x[1], map.row_y[1]));
   if (!std::isfinite(map.pixels_per_unit) || !(map.pixels_per_unit > 0.0)) return std::nullopt;
+  // The larger singular value of the plane's 2 x 2 map; a plan view's equals its axes' scale.
+  const double a = map.row_x[0], b = map.row_x[1], c = map.row_y[0], d = map.row_y[1];
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+  map.oblique = std::isfinite(largest) && std::fabs(largest - map.pixels_per_unit) > kOneScale * map.pixels_per_unit;
+  map.plane_pixels_per_unit = map.oblique ? std::max(largest, map.pixels_per_unit) : map.pixels_per_unit;
   return map;
 }
 
@@ -648,14 +834,8 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     below_a_pixel = std::max(max_x - min_x, max_y - min_y) < kWireLodPixels;
   }
 
-  // Only the fragments of a dashed wire read the distances along it: a continuous wire's instances
-  // carry zeros instead of lengths measured again at every change of scale.
   thread_local SegmentDistances sd;
-  if (w.pattern_length > 0.0f) {
-    wire_segment_distances(w, sd);
-  } else {
-    sd.distances.assign(n, 0.0f);
-  }
+  instance_distances(w, sd);
   const std::size_t before = out.size() + (points ? points->size() : 0);
   if (below_a_pixel) {
     // One instance over the drawn part of the wire: its pixel, with the dash phase of its length. The

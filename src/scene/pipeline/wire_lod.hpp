@@ -47,7 +47,8 @@ inline constexpr float kWirePointMaxPixels = 32.0f;
 // width the calling thread spends a third less than at once the width, the drawing threads as much).
 inline constexpr double kWirePointSegmentWidths = 2.0;
 
-// Device pixels of an eye-relative world point in a plan view with an orthographic projection:
+// Device pixels of an eye-relative world point in a view with an orthographic projection (a plan
+// view, which the reduction serves, or a 3-D view, whose curves are refined alike):
 // x = row_x . (dx, dy, dz, 1), y likewise (origin at the viewport centre, y up).
 struct PlanScreenMap {
   std::array<double, 3> eye{};
@@ -56,6 +57,10 @@ struct PlanScreenMap {
   double half_width = 0.0;
   double half_height = 0.0;
   double pixels_per_unit = 0.0;  // the larger scale of the two screen axes
+  // The most pixels a unit of the drawing plane spans in any direction: pixels_per_unit in a plan
+  // view, where the plane is shown at one scale; more in a view that shows it obliquely (`oblique`).
+  double plane_pixels_per_unit = 0.0;
+  bool oblique = false;
   // A view zoomed in past its fit: circles, arcs (also the bulges of polylines) and ellipses whose
   // stored chords it shows farther than kCurveDeviationPixels from the curve are drawn re-sampled on
   // the curve. At the fit and beyond it the stored chords are drawn, so that the fitted frame is the
@@ -66,6 +71,19 @@ struct PlanScreenMap {
 // None unless the projection is orthographic with finite entries and a usable size.
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                                              float height, bool refine_curves = false);
+
+// Whether a wire may hold circles, arcs or ellipses that a view zoomed in far enough draws re-sampled:
+// a wire of plain width with a circle record, or an ELLIPSE's wire (no records, the snap points of its
+// centre with its quadrants or ends).
+bool may_hold_refinable_curves(const WireModel& w);
+
+// Appends the instances of a wire whose circles, arcs or ellipses the view shows farther than
+// kCurveDeviationPixels from their stored chords: every segment of the wire, the curves re-sampled as
+// the reduction draws them (wire_id is its constant record); false, with nothing appended, when the
+// view shows its stored chords close enough. Views drawn from the full lists (3-D views) draw these
+// in place of the wire's stored instances.
+bool append_refined_curve_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
+                               std::vector<IndexedWireInstance>& out);
 
 // Cull: wires and segments off the view are left out. Keep: everything is reduced, so that the result
 // serves every view of the same scale and direction (a pan), culled by whole runs.

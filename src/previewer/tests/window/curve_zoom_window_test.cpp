@@ -21,6 +21,7 @@
 #include "io/dxf/writer/dxf_writer.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
+#include "scene/pipeline/tests/curve_on_screen.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {
@@ -30,32 +31,8 @@ using namespace window_tests;
 
 class CurveZoomWindow : public ShellWindow {};
 
-struct CurveOnScreen {
-  double largest_gap = 0.0;     // farthest drawn pixel centre from the true curve, in pixels
-  std::size_t drawn = 0;        // drawn pixels
-  std::size_t samples = 0;      // points of the true curve inside the view, about two pixels apart
-  std::size_t uncovered = 0;    // of them, those with no drawn pixel within a pixel
-};
-
-// A circle or ellipse in a frame's pixels: c + cos(t) u + sin(t) v.
-struct ScreenEllipse {
-  double cx = 0.0, cy = 0.0;
-  std::array<double, 2> u{}, v{};
-
-  // The distance of a point from the curve, as the conic's level over its gradient gives it near
-  // the curve (the band looked at is thin beside the curve's bend).
-  double gap(double x, double y) const {
-    const double det = u[0] * v[1] - u[1] * v[0];
-    const double dx = x - cx, dy = y - cy;
-    const double s = (dx * v[1] - dy * v[0]) / det, t = (u[0] * dy - u[1] * dx) / det;
-    // d(s)/d(x, y) and d(t)/d(x, y).
-    const double gx = 2.0 * (s * v[1] - t * u[1]) / det, gy = 2.0 * (-s * v[0] + t * u[0]) / det;
-    return std::fabs(s * s + t * t - 1.0) / std::hypot(gx, gy);
-  }
-  std::array<double, 2> at(double a) const {
-    return {cx + std::cos(a) * u[0] + std::sin(a) * v[0], cy + std::cos(a) * u[1] + std::sin(a) * v[1]};
-  }
-};
+using vorn::testing::CurveOnScreen;
+using vorn::testing::ScreenEllipse;
 
 // The drawn pixels of a frame (unlike its most common colour, the background) within a band of 30
 // pixels about the curve (the pointer's cross and the prompt lie beyond it), against the curve.
@@ -65,33 +42,8 @@ CurveOnScreen compare_with_curve(const QImage& frame, const ScreenEllipse& curve
     for (int x = 0; x < frame.width(); ++x) ++counts[frame.pixel(x, y)];
   const QRgb background =
       std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-  const auto drawn_at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < frame.width() && y < frame.height() && frame.pixel(x, y) != background;
-  };
-  CurveOnScreen out;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      const double gap = curve.gap(x + 0.5, y + 0.5);
-      if (!drawn_at(x, y) || gap > 30.0) continue;
-      ++out.drawn;
-      out.largest_gap = std::max(out.largest_gap, gap);
-    }
-  const double reach = std::max(std::hypot(curve.u[0], curve.u[1]), std::hypot(curve.v[0], curve.v[1]));
-  const int steps = static_cast<int>(2.0 * M_PI * reach / 2.0);
-  for (int k = 0; k < steps; ++k) {
-    const auto [px, py] = curve.at(2.0 * M_PI * k / steps);
-    // Clear of the frame's edges, where the line's pixels may lie outside.
-    if (px < 2 || py < 2 || px > frame.width() - 2 || py > frame.height() - 2) continue;
-    ++out.samples;
-    bool near = false;
-    for (int dy = -1; dy <= 1 && !near; ++dy)
-      for (int dx = -1; dx <= 1 && !near; ++dx) {
-        const int x = static_cast<int>(std::floor(px)) + dx, y = static_cast<int>(std::floor(py)) + dy;
-        near = drawn_at(x, y) && std::hypot(x + 0.5 - px, y + 0.5 - py) <= 1.0 + 1e-9;
-      }
-    out.uncovered += near ? 0 : 1;
-  }
-  return out;
+  return vorn::testing::compare_with_curve(frame.width(), frame.height(),
+                                           [&](int x, int y) { return frame.pixel(x, y) != background; }, curve);
 }
 
 // The curve of that centre and those conjugate semi-axes in the drawing, where the window shows it now.

@@ -35,6 +35,7 @@
 #include "scene/convert/tessellate.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/model/child_process.hpp"
+#include "scene/pipeline/tests/curve_on_screen.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
@@ -1060,6 +1061,179 @@ fs::path written(const zaruziru::Document& document, const std::string& name) {
   const fs::path path = folder / name;
   EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document}, path));
   return path;
+}
+
+// A circle seen in a 3-D view (from the south-east, 30 degrees above the drawing's plane), which is
+// drawn from the full wire lists: at the fit its stored chords, zoomed in past the fit within half a
+// pixel of the curve as the view projects it, where the stored chords pass pixels inside it.
+TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::Circle circle;
+  circle.center = {0.0, 0.0, 0.0};
+  circle.radius = 100.0;
+  ASSERT_TRUE(drawing.add_entity(circle));
+  const fs::path path = written(drawing, "circle-in-3d-view.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path, true);
+  ASSERT_TRUE(loaded);
+  Scene& scene = *loaded->scene;
+  const auto look_from_south_east = [&] {
+    if (!scene.camera) scene.camera = std::make_shared<ViewCamera>();
+    scene.camera->azimuth = 0.6f;
+    scene.camera->elevation = 0.52f;
+    scene.camera->rotation = quat_from_euler(scene.camera->azimuth, scene.camera->elevation, 0.0f);
+  };
+  // The circle where the frame shows it, and whether the frame's view refines curves.
+  const auto circle_now = [&] {
+    const ViewportRect rect{0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    const auto c = scene.camera->world_to_screen({0, 0, 0}, rect);
+    const auto a = scene.camera->world_to_screen({100, 0, 0}, rect);
+    const auto b = scene.camera->world_to_screen({0, 100, 0}, rect);
+    EXPECT_TRUE(c && a && b);
+    if (!c || !a || !b) return vorn::testing::ScreenEllipse{};
+    return vorn::testing::ScreenEllipse{(*c)[0], (*c)[1], {(*a)[0] - (*c)[0], (*a)[1] - (*c)[1]},
+                                        {(*b)[0] - (*c)[0], (*b)[1] - (*c)[1]}};
+  };
+  const auto against_curve = [&](const Rendered& frame, const vorn::testing::ScreenEllipse& curve) {
+    const std::uint8_t* bg = frame.rgba.data();
+    return vorn::testing::compare_with_curve(
+        static_cast<int>(kWidth), static_cast<int>(kHeight),
+        [&](int x, int y) {
+          const std::uint8_t* p = frame.rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+          return p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2];
+        },
+        curve);
+  };
+  const auto oblique_view = [](bool refined) {
+    return [refined](Primitive& frame) {
+      ASSERT_EQ(frame.viewports.size(), 1u);
+      const ViewportData& vd = frame.viewports[0];
+      const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
+          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
+      ASSERT_TRUE(map);
+      EXPECT_TRUE(map->oblique);
+      EXPECT_EQ(vd.refine_curves, refined);
+    };
+  };
+
+  look_from_south_east();
+  const Rendered fit = render(scene, "Model", oblique_view(false), 1.0f, 16);
+  const vorn::testing::ScreenEllipse at_fit = circle_now();
+  // The 32 stored chords pass r (1 - cos(pi / 32)) inside the circle at their middles.
+  const double stored_gap = 1.0 - std::cos(M_PI / 32.0);
+  const double fit_reach = std::max(std::hypot(at_fit.u[0], at_fit.u[1]), std::hypot(at_fit.v[0], at_fit.v[1]));
+  const vorn::testing::CurveOnScreen fit_pixels = against_curve(fit, at_fit);
+  ASSERT_GT(fit_pixels.drawn, 500u);
+  EXPECT_GT(fit_pixels.largest_gap, stored_gap * fit_reach - 1.0) << "the fit does not draw the stored chords";
+
+  // Zoomed in five times about the view's centre, panned until the curve's right-hand end lies at
+  // x 1,000, halfway down.
+  constexpr float kZoom = 5.0f;
+  const double t = std::atan2(at_fit.v[0], at_fit.u[0]);
+  const auto right_end = at_fit.at(t);
+  const double zoomed_x = kWidth / 2.0 + kZoom * (right_end[0] - kWidth / 2.0);
+  const double zoomed_y = kHeight / 2.0 + kZoom * (right_end[1] - kHeight / 2.0);
+  look_from_south_east();
+  const Rendered zoomed = render(scene, "Model", oblique_view(true), kZoom, 16,
+                                 {(1000.0 - zoomed_x) / kWidth, (kHeight / 2.0 - zoomed_y) / kHeight}, false);
+  const vorn::testing::ScreenEllipse now = circle_now();
+  const double reach = std::max(std::hypot(now.u[0], now.u[1]), std::hypot(now.v[0], now.v[1]));
+  ASSERT_GT(reach, 4.0 * fit_reach) << "the view did not zoom";
+  const vorn::testing::CurveOnScreen pixels = against_curve(zoomed, now);
+  std::printf("3-D view: reach at the fit %.1f px (largest gap %.2f px), zoomed %.1f px (largest gap %.2f px)\n",
+              fit_reach, fit_pixels.largest_gap, reach, pixels.largest_gap);
+  if (std::getenv("VORN_VIEW_DEBUG")) {
+    write_ppm(fs::current_path() / "circle-in-3d-view.fit.ppm", fit.rgba);
+    write_ppm(fs::current_path() / "circle-in-3d-view.zoomed.ppm", zoomed.rgba);
+  }
+  ASSERT_GT(pixels.samples, 300u);
+  ASSERT_GT(pixels.drawn, pixels.samples);
+  // The stored chords would pass pixels inside the curve; a pixel of a one-pixel line lies within
+  // half the width and half the pixel's diagonal of its segment, and the segment within half a pixel
+  // of the curve.
+  ASSERT_GT(stored_gap * reach * 0.5, 3.0);
+  EXPECT_LE(pixels.largest_gap, 0.5 + 0.5 + std::sqrt(0.5));
+  EXPECT_EQ(pixels.uncovered, 0u) << "of " << pixels.samples << " points of the true curve";
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// A paper viewport that looks at a circle from (1, -1, 1), on a sheet zoomed in three times past its
+// fit: the viewport's view of model space is drawn from the full wire lists, its circle within half a
+// pixel of the curve as the viewport projects it, where the stored chords pass pixels inside it.
+TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
+  zaruziru::Circle circle;
+  circle.center = {0.0, 0.0, 0.0};
+  circle.radius = 100.0;
+  ASSERT_TRUE(d.add_entity(circle));
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {150, 100, 0};
+  vp.width = 200;
+  vp.height = 150;
+  vp.view_target = {0, 0, 0};
+  vp.view_direction = {1, -1, 1};
+  vp.view_height = 300;
+  ASSERT_TRUE(d.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
+  for (auto& [handle, object] : d.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
+        layout->last_active_viewport = {};
+        layout->limits_min = {0, 0};
+        layout->limits_max = {300, 200};
+      }
+  const fs::path path = written(d, "circle-in-3d-viewport.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path, true);
+  ASSERT_TRUE(loaded);
+  // The circle where the frame's oblique viewport shows it, in the frame's pixels (rows from the top).
+  std::optional<vorn::testing::ScreenEllipse> shown;
+  std::size_t oblique_views = 0;
+  const auto viewport_circle = [&](bool refined) {
+    return [&, refined](Primitive& frame) {
+      for (const ViewportData& vd : frame.viewports) {
+        const float w = static_cast<float>(kWidth) * vd.screen_rect[2], h = static_cast<float>(kHeight) * vd.screen_rect[3];
+        const std::array<double, 3> eye{double{vd.uniforms.eye_high[0]} + vd.uniforms.eye_low[0],
+                                        double{vd.uniforms.eye_high[1]} + vd.uniforms.eye_low[1],
+                                        double{vd.uniforms.eye_high[2]} + vd.uniforms.eye_low[2]};
+        const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(vd.uniforms.view_rot, eye, w, h);
+        if (!map || !map->oblique) continue;
+        ++oblique_views;
+        EXPECT_EQ(vd.refine_curves, refined);
+        const double left = static_cast<double>(kWidth) * vd.screen_rect[0] + w / 2.0;
+        const double top = static_cast<double>(kHeight) * vd.screen_rect[1] + h / 2.0;
+        const auto screen = [&](double x, double y) {
+          const double dx = x - eye[0], dy = y - eye[1], dz = -eye[2];
+          return std::array<double, 2>{
+              left + map->row_x[0] * dx + map->row_x[1] * dy + map->row_x[2] * dz + map->row_x[3],
+              top - (map->row_y[0] * dx + map->row_y[1] * dy + map->row_y[2] * dz + map->row_y[3])};
+        };
+        const auto c = screen(0, 0), a = screen(100, 0), b = screen(0, 100);
+        shown = vorn::testing::ScreenEllipse{c[0], c[1], {a[0] - c[0], a[1] - c[1]}, {b[0] - c[0], b[1] - c[1]}};
+      }
+    };
+  };
+  (void)render(*loaded->scene, "Layout1", viewport_circle(false));
+  EXPECT_EQ(oblique_views, 1u) << "the viewport does not look obliquely";
+  const Rendered zoomed = render(*loaded->scene, "Layout1", viewport_circle(true), 3.0f, 16);
+  ASSERT_EQ(oblique_views, 2u);
+  ASSERT_TRUE(shown);
+  const double reach = std::max(std::hypot(shown->u[0], shown->u[1]), std::hypot(shown->v[0], shown->v[1]));
+  const std::uint8_t* bg = zoomed.rgba.data();
+  const vorn::testing::CurveOnScreen pixels = vorn::testing::compare_with_curve(
+      static_cast<int>(kWidth), static_cast<int>(kHeight),
+      [&](int x, int y) {
+        const std::uint8_t* p = zoomed.rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        return p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2];
+      },
+      *shown);
+  std::printf("3-D viewport: reach %.1f px, largest gap %.2f px\n", reach, pixels.largest_gap);
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "circle-in-3d-viewport.zoomed.ppm", zoomed.rgba);
+  ASSERT_GT(pixels.samples, 300u);
+  ASSERT_GT(pixels.drawn, pixels.samples);
+  // The stored chords would pass pixels inside the curve.
+  ASSERT_GT((1.0 - std::cos(M_PI / 32.0)) * reach * 0.5, 1.0);
+  EXPECT_LE(pixels.largest_gap, 0.5 + 0.5 + std::sqrt(0.5));
+  EXPECT_EQ(pixels.uncovered, 0u) << "of " << pixels.samples << " points of the true curve";
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 
 TEST_F(DrawingsOnScreen, HatchesInClippedReferencesFillWhatTheBoundaryKeeps) {

@@ -522,8 +522,8 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
                           {*wires, *depths, vd.wire_content_id, vd.wire_patch, false, wires, depths});
     }
     cache.lod_view_key = {};
-    cull_wire_content(record, cache.wires, view_rot, eye, width, height, vd.camera_generation, vd.wire_content_id,
-                      vd.uniforms);
+    cull_wire_content(record, cache.wires, device, view_rot, eye, width, height, vd.camera_generation,
+                      vd.wire_content_id, vd.uniforms, *wires, vd.refine_curves);
   }
 
   if (vd.show_viewcube && record.viewcube) {

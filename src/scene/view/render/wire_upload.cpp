@@ -287,17 +287,28 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
   return route;
 }
 
-void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, const Mat4f& view_rot,
-                       const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
-                       std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms) {
+void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
+                       const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
+                       std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms,
+                       std::span<const WireModel> wires, bool refine_curves) {
   const WireUploadState::CullKey key{wire_content_id, camera_generation, width, height, view_rot, eye};
   if (state.held_content != wire_content_id || state.wire_cull_key == key) return;
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const std::optional<pipeline::PlanScreenMap> map =
+      refine_curves ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt;
+  if (map && (state.refinable_content != wire_content_id || state.refinable_list != wires.data())) {
+    const WireParts parts = split_parts(wires);
+    state.refinable = {refinable_wires(parts.plain), refinable_wires(parts.filled)};
+    state.refinable_content = wire_content_id;
+    state.refinable_list = wires.data();
+  }
   RunList runs;
   for (const bool filled : {false, true}) {
     if (state.fallback_part == filled) {
       runs.insert(runs.end(), state.fallback_runs->begin(), state.fallback_runs->end());
     } else if (std::optional<WireArena>& arena = arena_of(record, filled)) {
-      const RunList part = visible_wire_ranges(*arena, view_rot, eye, static_cast<float>(width), static_cast<float>(height));
+      RunList part = visible_wire_ranges(*arena, view_rot, eye, w, h);
+      if (map) part = with_refined_curves(device, *arena, std::move(part), state.refinable[filled ? 1 : 0], *map);
       runs.insert(runs.end(), part.begin(), part.end());
     }
   }

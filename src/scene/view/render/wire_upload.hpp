@@ -21,6 +21,7 @@
 #include "scene/pipeline/viewer_renderer.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"
 #include "scene/pipeline/wire_runs.hpp"
+#include "scene/view/render/curve_refinement.hpp"
 
 namespace vorn::scene {
 
@@ -47,6 +48,11 @@ struct WireUploadState {
   } wire_cull_key;
   // The records show the runs of a build not finished yet: the next frames take more of them.
   bool runs_pending = false;
+  // The wires of a content whose curves a view zoomed in past its fit may refine, by arena part (main,
+  // face pass): found by the first such view of the content, in the list they point into.
+  std::uint64_t refinable_content = kNoKey;
+  const WireModel* refinable_list = nullptr;
+  std::array<std::vector<RefinableWire>, 2> refinable;
 };
 
 // How an upload went, for the timing line and the tests.
@@ -68,10 +74,13 @@ struct WireUploadInput {
 WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::ViewerPipelines& record,
                               WireUploadState& state, gpu::Device& device, const WireUploadInput& in);
 
-// Re-culls the arenas for the view when they hold the current content and the key moved.
-void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, const Mat4f& view_rot,
-                       const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
-                       std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms);
+// Re-culls the arenas for the view when they hold the current content (`wires`) and the key moved.
+// With `refine_curves` (an orthographic view zoomed in past its fit), the wires whose circles, arcs or
+// ellipses the view shows farther than half a pixel from their stored chords are drawn re-sampled.
+void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
+                       const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
+                       std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms,
+                       std::span<const WireModel> wires, bool refine_curves);
 
 // Whether plan views draw reduced wires: the switch VQS_WIRE_LOD, on unless "0", "no", "off" or
 // "false" (read at every frame, so that a view can be compared with its full draw).

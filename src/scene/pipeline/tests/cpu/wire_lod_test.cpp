@@ -12,6 +12,7 @@
 
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
+#include "scene/pipeline/tests/curve_on_screen.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline::testing {
@@ -255,6 +256,180 @@ TEST(WireLod, CirclesAreResampledForViewsThatShowTheirChordsOffTheCurve) {
   for (std::size_t k = 1; k < curve.size(); ++k) EXPECT_EQ(curve[k].pos_a, curve[k - 1].pos_b) << k;
   ASSERT_EQ(unrefined.size(), chords.size());
   EXPECT_EQ(std::memcmp(unrefined.data(), chords.data(), chords.size() * sizeof(IndexedWireInstance)), 0);
+}
+
+// A view of 100 x 100 pixels looking at (50, 50, 0) from the south-east, `elevation` above the plane,
+// `pixels_per_unit` across a unit of the screen.
+Mat4f oblique_view(double pixels_per_unit, double elevation) {
+  const double s = pixels_per_unit / 50.0, ca = std::cos(0.6), sa = std::sin(0.6);
+  const double se = std::sin(elevation), ce = std::cos(elevation);
+  Mat4f m{};
+  m[0] = {static_cast<float>(s * ca), static_cast<float>(s * sa * se), 0.0f, 0};
+  m[1] = {static_cast<float>(-s * sa), static_cast<float>(s * ca * se), 0.0f, 0};
+  m[2] = {0, static_cast<float>(s * ce), 0.001f, 0};
+  m[3] = {0, 0, 0.5f, 1};
+  return m;
+}
+
+// The points of a segment at its quarters and middle on the map's screen, from the drawn instance.
+std::array<std::array<double, 2>, 3> on_screen(const PlanScreenMap& map, const IndexedWireInstance& seg) {
+  std::array<std::array<double, 2>, 3> out{};
+  for (int k = 0; k < 3; ++k) {
+    const double t = (k + 1) / 4.0;
+    double p[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const double a = double{seg.pos_a[axis]} + seg.pos_a_low[axis], b = double{seg.pos_b[axis]} + seg.pos_b_low[axis];
+      p[axis] = a + (b - a) * t - map.eye[axis];
+    }
+    out[k] = {map.row_x[0] * p[0] + map.row_x[1] * p[1] + map.row_x[2] * p[2] + map.row_x[3],
+              map.row_y[0] * p[0] + map.row_y[1] * p[1] + map.row_y[2] * p[2] + map.row_y[3]};
+  }
+  return out;
+}
+
+// Views drawn from the full lists refine a wire's curves as the reduction does, through the same
+// re-sampling: in a plan view zoomed in, every segment the reduction draws of the circle; in a view
+// that shows the drawing's plane obliquely, the circle's chords cut where they pass more than half a
+// pixel from the curve as that view projects it (an ellipse on the screen), every drawn segment within
+// half a pixel of it. At scales the stored chords serve, and in views not past their fit, nothing.
+TEST(WireLod, ViewsOfTheFullListsRefineCurvesAsTheReductionDoes) {
+  const WireModel circle = circle_of_32_chords(50, 50, 30);
+  const double zoomed = 1000.0 / 60.0;
+  std::vector<IndexedWireInstance> refined, reduced;
+  ASSERT_TRUE(append_refined_curve_wire(circle, 3, map_of(zoomed, true), refined));
+  append_reduced_wire(circle, 3, map_of(zoomed, true), reduced, ScreenEdges::Keep);
+  ASSERT_EQ(refined.size(), reduced.size());
+  EXPECT_EQ(std::memcmp(refined.data(), reduced.data(), refined.size() * sizeof(IndexedWireInstance)), 0);
+  EXPECT_FALSE(map_of(zoomed, true).oblique);
+
+  for (const double elevation : {0.52, 0.2}) {
+    SCOPED_TRACE(elevation);
+    const std::optional<PlanScreenMap> map = plan_screen_map(oblique_view(zoomed, elevation), {50, 50, 0}, 100, 100, true);
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->oblique);
+    EXPECT_NEAR(map->plane_pixels_per_unit, zoomed, 1e-6 * zoomed);
+    const auto screen = [&](double x, double y) {
+      return std::array<double, 2>{map->row_x[0] * (x - 50) + map->row_x[1] * (y - 50) + map->row_x[3],
+                                   map->row_y[0] * (x - 50) + map->row_y[1] * (y - 50) + map->row_y[3]};
+    };
+    const auto c = screen(50, 50), a = screen(80, 50), b = screen(50, 80);
+    const vorn::testing::ScreenEllipse curve{c[0], c[1], {a[0] - c[0], a[1] - c[1]}, {b[0] - c[0], b[1] - c[1]}};
+    const auto largest_gap = [&](const std::vector<IndexedWireInstance>& segments) {
+      double gap = 0.0;
+      for (const IndexedWireInstance& seg : segments)
+        for (const auto& p : on_screen(*map, seg)) gap = std::max(gap, curve.gap(p[0], p[1]));
+      return gap;
+    };
+    std::vector<IndexedWireInstance> drawn, stored;
+    ASSERT_TRUE(append_refined_curve_wire(circle, 3, *map, drawn));
+    PlanScreenMap unrefined = *map;
+    unrefined.refine_curves = false;
+    EXPECT_FALSE(append_refined_curve_wire(circle, 3, unrefined, stored));
+    EXPECT_TRUE(stored.empty());
+    append_reduced_wire(circle, 3, unrefined, stored, ScreenEdges::Keep);
+    EXPECT_GT(largest_gap(stored), 2.0);
+    EXPECT_LE(largest_gap(drawn), kCurveDeviationPixels);
+    for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_EQ(drawn[k].pos_a, drawn[k - 1].pos_b) << k;
+    for (const IndexedWireInstance& seg : drawn) EXPECT_EQ(seg.wire_id, 3u);
+    // At the scale of the fit the chords serve.
+    const std::optional<PlanScreenMap> fit = plan_screen_map(oblique_view(1.0, elevation), {50, 50, 0}, 100, 100, true);
+    ASSERT_TRUE(fit);
+    std::vector<IndexedWireInstance> at_fit;
+    EXPECT_FALSE(append_refined_curve_wire(circle, 3, *fit, at_fit));
+    EXPECT_TRUE(at_fit.empty());
+  }
+
+  // Where the stored chords pass 0.8 pixels from the curve in a plan view, every one is cut; seen
+  // from 0.2 radians above the plane, only those the view does not foreshorten.
+  constexpr double kNear = 5.5;
+  std::vector<IndexedWireInstance> plan, low;
+  ASSERT_TRUE(append_refined_curve_wire(circle, 3, map_of(kNear, true), plan));
+  const std::optional<PlanScreenMap> low_view = plan_screen_map(oblique_view(kNear, 0.2), {50, 50, 0}, 100, 100, true);
+  ASSERT_TRUE(low_view);
+  ASSERT_TRUE(append_refined_curve_wire(circle, 3, *low_view, low));
+  EXPECT_GE(plan.size(), 64u);
+  EXPECT_GT(low.size(), 32u);
+  EXPECT_LT(low.size(), plan.size() - 16);
+}
+
+// A circle of radius 30 about (50, 50, 0) in the plane of the x axis and (0, cos(tilt), sin(tilt)),
+// of 32 chords (its points exact, as the stored model keeps them), with its circle record; `rise`
+// lifts each point off that plane by that much times its height, so that they lie in none.
+WireModel tilted_circle(double tilt, double rise = 0.0) {
+  WireModel w = polyline({});
+  for (int i = 0; i <= 32; ++i) {
+    const double a = 2.0 * M_PI * i / 32.0, u = 30.0 * std::cos(a), v = 30.0 * std::sin(a);
+    const double p[3] = {50.0 + u, 50.0 + v * std::cos(tilt), v * std::sin(tilt) + rise * v * v};
+    const SplitCoordinate x = split_high_low(p[0]), y = split_high_low(p[1]), z = split_high_low(p[2]);
+    w.points.push_back({x.high, y.high, z.high});
+    w.points_low.push_back({x.low, y.low, z.low});
+  }
+  w.aabb = {20, static_cast<float>(50.0 - 30.0 * std::cos(tilt)), 80, static_cast<float>(50.0 + 30.0 * std::cos(tilt))};
+  w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle, {50, 50, 0, 30, 0, 0}});
+  return w;
+}
+
+// A circle in a plane other than the drawing's (a circle of another extrusion) is refined in its own
+// plane: zoomed in, in a plan view (which shows it as an ellipse) and in a view from the south-east,
+// every drawn segment within half a pixel of the curve as the view projects it, every point drawn on
+// the circle, where the stored chords pass pixels from it; at the fit, nothing. Points that lie in no
+// plane are not refined.
+TEST(WireLod, CirclesInOtherPlanesAreRefinedInTheirPlanes) {
+  const double tilt = M_PI / 3.0;
+  const WireModel circle = tilted_circle(tilt);
+  const double zoomed = 1000.0 / 60.0;
+  const std::optional<PlanScreenMap> plan = plan_screen_map(plan_view(zoomed), {50, 50, 0}, 100, 100, true);
+  const std::optional<PlanScreenMap> oblique = plan_screen_map(oblique_view(zoomed, 0.52), {50, 50, 0}, 100, 100, true);
+  ASSERT_TRUE(plan && oblique);
+  for (const PlanScreenMap& map : {*plan, *oblique}) {
+    SCOPED_TRACE(map.oblique ? "seen from the south-east" : "plan view");
+    const auto screen = [&](double x, double y, double z) {
+      return std::array<double, 2>{
+          map.row_x[0] * (x - 50) + map.row_x[1] * (y - 50) + map.row_x[2] * z + map.row_x[3],
+          map.row_y[0] * (x - 50) + map.row_y[1] * (y - 50) + map.row_y[2] * z + map.row_y[3]};
+    };
+    const auto c = screen(50, 50, 0), a = screen(80, 50, 0);
+    const auto b = screen(50, 50 + 30 * std::cos(tilt), 30 * std::sin(tilt));
+    const vorn::testing::ScreenEllipse curve{c[0], c[1], {a[0] - c[0], a[1] - c[1]}, {b[0] - c[0], b[1] - c[1]}};
+    const auto largest_gap = [&](const std::vector<IndexedWireInstance>& segments) {
+      double gap = 0.0;
+      for (const IndexedWireInstance& seg : segments)
+        for (const auto& p : on_screen(map, seg)) gap = std::max(gap, curve.gap(p[0], p[1]));
+      return gap;
+    };
+    std::vector<IndexedWireInstance> drawn, reduced, stored;
+    ASSERT_TRUE(append_refined_curve_wire(circle, 0, map, drawn));
+    append_reduced_wire(circle, 0, map, reduced, ScreenEdges::Keep);
+    PlanScreenMap unrefined = map;
+    unrefined.refine_curves = false;
+    append_reduced_wire(circle, 0, unrefined, stored, ScreenEdges::Keep);
+    EXPECT_GT(largest_gap(stored), 2.0);
+    EXPECT_LE(largest_gap(drawn), kCurveDeviationPixels);
+    EXPECT_GT(drawn.size(), 64u);
+    // The reduction draws the same pieces.
+    ASSERT_EQ(drawn.size(), reduced.size());
+    EXPECT_EQ(std::memcmp(drawn.data(), reduced.data(), drawn.size() * sizeof(IndexedWireInstance)), 0);
+    double off = 0.0;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      if (k > 0) {
+        EXPECT_EQ(drawn[k].pos_a, drawn[k - 1].pos_b) << k;
+      }
+      const double x = double{drawn[k].pos_b[0]} + drawn[k].pos_b_low[0] - 50.0;
+      const double y = double{drawn[k].pos_b[1]} + drawn[k].pos_b_low[1] - 50.0;
+      const double z = double{drawn[k].pos_b[2]} + drawn[k].pos_b_low[2];
+      // Off the plane, and off the circle within it.
+      off = std::max({off, std::fabs(-y * std::sin(tilt) + z * std::cos(tilt)),
+                      std::fabs(std::hypot(x, y * std::cos(tilt) + z * std::sin(tilt)) - 30.0)});
+    }
+    EXPECT_LE(off, 1e-6);
+  }
+  std::vector<IndexedWireInstance> none;
+  const std::optional<PlanScreenMap> fit = plan_screen_map(oblique_view(1.0, 0.52), {50, 50, 0}, 100, 100, true);
+  ASSERT_TRUE(fit);
+  EXPECT_FALSE(append_refined_curve_wire(circle, 0, *fit, none));
+  EXPECT_FALSE(append_refined_curve_wire(tilted_circle(tilt, 0.01), 0, *plan, none));
+  EXPECT_FALSE(append_refined_curve_wire(tilted_circle(tilt, 0.01), 0, *oblique, none));
+  EXPECT_TRUE(none.empty());
 }
 
 // A wire of exact points (high and low parts, as the stored model keeps them).
