@@ -441,8 +441,14 @@ std::vector<bool> array_parameter_bits(const AssocArrayCommonParameters& p, CadV
   return bits;
 }
 
-std::vector<bool> record_data_bits(const std::vector<std::uint8_t>& bytes, Handle handle);
-std::vector<HandleReference> record_handles(const std::vector<std::uint8_t>& bytes, Handle handle);
+// The data bits after the common object data and the handle references of the record of `handle`.
+struct RecordBody {
+  std::vector<bool> data;
+  std::vector<HandleReference> handles;
+  bool operator==(const RecordBody&) const = default;
+};
+
+RecordBody record_body(const std::vector<std::uint8_t>& bytes, Handle handle);
 
 // Array parameters with items of each form come back as they were, their records laid out field by
 // field: the point or the transform, the second transform, then in the handle stream each item's
@@ -468,13 +474,14 @@ TEST(AssociativeRecords, ArrayParameterItemsOfEveryFormComeBack) {
       const auto* read = std::get_if<AssocArrayCommonParameters>(&back->data);
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(*read, written);
-      EXPECT_EQ(record_data_bits(r.bytes, handles[i]), array_parameter_bits(written, version));
+      const RecordBody body = record_body(r.bytes, handles[i]);
+      EXPECT_EQ(body.data, array_parameter_bits(written, version));
       std::vector<HandleReference> expected;
       for (const AssocArrayItem& item : written.items) {
         if (item.item_pointer_1) expected.push_back({4, *item.item_pointer_1});
         if (item.item_pointer_2) expected.push_back({4, *item.item_pointer_2});
       }
-      EXPECT_EQ(record_handles(r.bytes, handles[i]), expected);
+      EXPECT_EQ(body.handles, expected);
     }
   }
 }
@@ -784,17 +791,9 @@ TEST(AssociativeRecords, PathParameterHandlesAsOtherProgramsFilesHoldThem) {
   std::filesystem::remove(written);
 }
 
-// The data bits after the common object data and the handle references of the record of `handle`.
-struct RecordBody {
-  std::vector<bool> data;
-  std::vector<HandleReference> handles;
-  bool operator==(const RecordBody&) const = default;
-};
-
-RecordBody record_body(const std::filesystem::path& path, Handle handle) {
+RecordBody record_body_of(const std::optional<test_support::DwgSections>& s, Handle handle) {
   RecordBody out;
-  const auto s = test_support::drawing_sections(path);
-  EXPECT_TRUE(s.has_value()) << path;
+  EXPECT_TRUE(s.has_value());
   if (!s) return out;
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
   const auto at = section.object_map.find(handle);
@@ -810,34 +809,12 @@ RecordBody record_body(const std::filesystem::path& path, Handle handle) {
   return out;
 }
 
-std::vector<bool> record_data_bits(const std::vector<std::uint8_t>& bytes, Handle handle) {
-  const auto s = test_support::drawing_sections_of_bytes(bytes, "assoc-record-bits.dwg");
-  if (!s) return {};
-  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto at = section.object_map.find(handle);
-  if (at == section.object_map.end()) return {};
-  auto frame = DwgObjectReader::read_record_frame(section, at->second);
-  if (!frame) return {};
-  DwgObjectReader& r = frame->reader;
-  r.read_common_object_data(section, frame->type_code);
-  std::vector<bool> bits;
-  while (r.data.position() < r.data_end) bits.push_back(r.data.read_bit());
-  return bits;
+RecordBody record_body(const std::filesystem::path& path, Handle handle) {
+  return record_body_of(test_support::drawing_sections(path), handle);
 }
 
-std::vector<HandleReference> record_handles(const std::vector<std::uint8_t>& bytes, Handle handle) {
-  const auto s = test_support::drawing_sections_of_bytes(bytes, "assoc-record-handles.dwg");
-  if (!s) return {};
-  const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto at = section.object_map.find(handle);
-  if (at == section.object_map.end()) return {};
-  auto frame = DwgObjectReader::read_record_frame(section, at->second);
-  if (!frame) return {};
-  DwgObjectReader& r = frame->reader;
-  r.read_common_object_data(section, frame->type_code);
-  std::vector<HandleReference> out;
-  while (r.handle_reader().bits_left() >= 8) out.push_back(r.read_handle_reference());
-  return out;
+RecordBody record_body(const std::vector<std::uint8_t>& bytes, Handle handle) {
+  return record_body_of(test_support::drawing_sections_of_bytes(bytes, "assoc-record.dwg"), handle);
 }
 
 // The 2-D constraint group of another program's drawing, saved in its own version, is the record it

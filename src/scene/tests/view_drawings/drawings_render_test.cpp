@@ -365,6 +365,17 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
 // A paper viewport bounded by a triangle over a filled square of model space that covers the whole
 // viewport: the fill shows inside the triangle only, as the reference draws it (drawn as the
 // viewport's rectangle, the figure is below 0.6).
+// Layout1 becomes a 300 by 200 sheet with no active viewport of its own.
+void use_sheet_of_300_by_200(zaruziru::Document& d) {
+  for (auto& [handle, object] : d.objects)
+    if (object && object->get_if<zaruziru::Layout>())
+      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
+        layout->last_active_viewport = {};
+        layout->limits_min = {0, 0};
+        layout->limits_max = {300, 200};
+      }
+}
+
 TEST_F(DrawingsOnScreen, AViewportClippedByAPolylineShowsModelSpaceInsideIt) {
   zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
   zaruziru::Solid square;
@@ -387,13 +398,7 @@ TEST_F(DrawingsOnScreen, AViewportClippedByAPolylineShowsModelSpaceInsideIt) {
   vp.view_height = 100;
   vp.clip_entity = *clip;
   ASSERT_TRUE(d.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
-  for (auto& [handle, object] : d.objects)
-    if (object && object->get_if<zaruziru::Layout>())
-      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
-        layout->last_active_viewport = {};
-        layout->limits_min = {0, 0};
-        layout->limits_max = {300, 200};
-      }
+  use_sheet_of_300_by_200(d);
   const fs::path dir = fs::temp_directory_path() / ("vorn-clipped-viewport-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path drawing = dir / "clipped_viewport.dxf";
@@ -1174,13 +1179,7 @@ TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
   vp.view_direction = {1, -1, 1};
   vp.view_height = 300;
   ASSERT_TRUE(d.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1"));
-  for (auto& [handle, object] : d.objects)
-    if (object && object->get_if<zaruziru::Layout>())
-      if (auto* layout = d.get_object_as_mut<zaruziru::Layout>(handle); layout && layout->name == "Layout1") {
-        layout->last_active_viewport = {};
-        layout->limits_min = {0, 0};
-        layout->limits_max = {300, 200};
-      }
+  use_sheet_of_300_by_200(d);
   const fs::path path = written(d, "circle-in-3d-viewport.dxf");
   std::optional<LoadedScene> loaded = load_scene(path, true);
   ASSERT_TRUE(loaded);
