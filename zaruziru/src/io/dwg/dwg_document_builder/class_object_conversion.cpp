@@ -61,6 +61,36 @@ std::vector<ObjectReference> read_references(DwgObjectReader& reader, bool stop_
   return out;
 }
 
+// --- The class's own data and texts -------------------------------------------------------------
+
+// Where a class record's own data begins in the data stream, and its own texts in the string
+// stream (when the record has one).
+struct ClassDataStart {
+  std::int64_t data = 0;
+  std::optional<std::int64_t> texts;
+};
+
+ClassDataStart class_data_start(const DwgObjectReader& reader) {
+  ClassDataStart start{reader.data.position(), std::nullopt};
+  if (reader.strings && !reader.strings->has_no_string_stream()) start.texts = reader.strings->string_cursor();
+  return start;
+}
+
+// The class's data from its start to the end of the record's data.
+ChunkedData class_data_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
+  return split_binary_chunks(bits_between(reader.data, start.data, reader.data_end),
+                             bit_count(start.data, reader.data_end), 1);
+}
+
+// The string stream's bits from the class's texts (never before the end of the data) to its end;
+// nothing when the record has no string stream.
+std::optional<ChunkedData> class_text_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
+  if (!start.texts) return std::nullopt;
+  const std::int64_t begin = std::max(*start.texts, reader.data_end);
+  const std::int64_t end = reader.strings->string_end();
+  return split_binary_chunks(bits_between(reader.data, begin, end), bit_count(begin, end), 1);
+}
+
 // --- Proxy objects -----------------------------------------------------------------------------
 
 ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectReader& reader,
@@ -82,14 +112,10 @@ ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectRead
   }
   if (context.version_family >= 1) proxy.data_written_as_dxf = d.read_bit();
 
-  const std::int64_t data_start = d.position();
-  proxy.data = split_binary_chunks(bits_between(d, data_start, reader.data_end), bit_count(data_start, reader.data_end), 1);
+  const ClassDataStart start = class_data_start(reader);
+  proxy.data = class_data_chunks(reader, start);
   // The string stream's bits behind the class name: the name read above is not kept twice.
-  if (reader.strings && !reader.strings->has_no_string_stream()) {
-    const std::int64_t start = std::max(reader.strings->string_cursor(), reader.data_end);
-    const std::int64_t end = reader.strings->string_end();
-    proxy.second_data = split_binary_chunks(bits_between(d, start, end), bit_count(start, end), 1);
-  }
+  if (auto texts = class_text_chunks(reader, start)) proxy.second_data = std::move(*texts);
   proxy.object_references = read_references(reader, false);
 
   if (auto payload = decode_registered_class_payload(proxy.data)) {
@@ -250,36 +276,6 @@ void file_view_rep_results(std::string_view name, const DwgObjectReader& reader,
     auto& owners = batch.section_definition_owners;
     if (std::find(owners.begin(), owners.end(), common.owner) == owners.end()) owners.push_back(common.owner);
   }
-}
-
-// --- Records kept as they stand ------------------------------------------------------------------
-
-// Where a class record's own data begins in the data stream, and its own texts in the string
-// stream (when the record has one).
-struct ClassDataStart {
-  std::int64_t data = 0;
-  std::optional<std::int64_t> texts;
-};
-
-ClassDataStart class_data_start(const DwgObjectReader& reader) {
-  ClassDataStart start{reader.data.position(), std::nullopt};
-  if (reader.strings && !reader.strings->has_no_string_stream()) start.texts = reader.strings->string_cursor();
-  return start;
-}
-
-// The class's data from its start to the end of the record's data.
-ChunkedData class_data_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
-  return split_binary_chunks(bits_between(reader.data, start.data, reader.data_end),
-                             bit_count(start.data, reader.data_end), 1);
-}
-
-// The string stream's bits from the class's texts (never before the end of the data) to its end;
-// nothing when the record has no string stream.
-std::optional<ChunkedData> class_text_chunks(const DwgObjectReader& reader, const ClassDataStart& start) {
-  if (!start.texts) return std::nullopt;
-  const std::int64_t begin = std::max(*start.texts, reader.data_end);
-  const std::int64_t end = reader.strings->string_end();
-  return split_binary_chunks(bits_between(reader.data, begin, end), bit_count(begin, end), 1);
 }
 
 // --- The last resort ---------------------------------------------------------------------------
