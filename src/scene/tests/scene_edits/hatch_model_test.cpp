@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,11 +39,11 @@ TEST(HatchModel, GradientNames) {
 
 TEST(HatchModel, FourEdgesOutOfOrderChainIntoOneLoop) {
   std::vector<std::vector<Point2d>> runs{{{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {0, 1}}, {{1, 0}, {0, 0}}};
-  const auto loop = chain_point_runs(runs);
+  const auto loop = chain_point_runs(runs).points;
   ASSERT_EQ(loop.size(), 5u);
   EXPECT_EQ(loop.front().x, loop.back().x);
   EXPECT_EQ(loop.front().y, loop.back().y);
-  const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}});
+  const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}}).points;
   EXPECT_EQ(joined.size(), 3u);
 }
 
@@ -164,7 +165,7 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
          return runs;
        }()},
   };
-  for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs), chained_by_scan(c.runs))) << c.what;
+  for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs).points, chained_by_scan(c.runs))) << c.what;
 }
 
 // Twenty thousand line edges of one loop chain at once, not one full scan of the edges left per
@@ -172,7 +173,7 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
 TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
   const auto runs = shuffled_polygon(20000, 7);
   const auto start = std::chrono::steady_clock::now();
-  const auto loop = chain_point_runs(runs);
+  const auto loop = chain_point_runs(runs).points;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(loop.size(), 2u * 20000u + 1u);
   EXPECT_NEAR(loop.front().x, loop.back().x, 1e-9);
@@ -186,7 +187,7 @@ TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
 TEST(HatchModel, AStripOfTwoFarClustersChainsQuickly) {
   const auto runs = strip_of_two_clusters(600);
   const auto start = std::chrono::steady_clock::now();
-  const auto chain = chain_point_runs(runs);
+  const auto chain = chain_point_runs(runs).points;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(chain.size(), 4u * 600u);
   EXPECT_LT(seconds, 0.5) << seconds << " s";
@@ -198,14 +199,15 @@ TEST(HatchModel, DenseRunsAreThinned) {
     const double a = i * std::numbers::pi / 4999;
     arc.push_back({std::cos(a), std::sin(a)});
   }
-  const auto thin = simplify_point_run(arc);
+  const auto thin = thinned_point_indices(arc);
   EXPECT_LE(thin.size(), kHatchRunPoints);
-  EXPECT_EQ(thin.front().x, arc.front().x);
-  EXPECT_EQ(thin.back().y, arc.back().y);
+  EXPECT_EQ(thin.front(), 0u);
+  EXPECT_EQ(thin.back(), arc.size() - 1);
+  EXPECT_TRUE(std::is_sorted(thin.begin(), thin.end()));
   const std::vector<Point2d> small(arc.begin(), arc.begin() + 100);
-  EXPECT_EQ(simplify_point_run(small).size(), 100u);
+  EXPECT_EQ(thinned_point_indices(small).size(), 100u);
   const std::vector<Point2d> flat(2000, Point2d{3, 3});
-  EXPECT_EQ(simplify_point_run(flat).size(), 2u);
+  EXPECT_EQ(thinned_point_indices(flat).size(), 2u);
 }
 
 TEST(HatchModel, SquareOfLineEdgesAndACircleHoleFill) {
