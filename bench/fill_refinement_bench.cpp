@@ -1,7 +1,8 @@
 // The CPU side of a view's fills after a zoom past the fit: every fill the view shows whose boundary
 // runs on circles or ellipses, re-sampled where its stored chords would show and cut into triangles
-// again (what the fill pass does once per view), on drawings other programs wrote, in a 1920 x 1080
-// view at the centre of the fills, at the fit (1: nothing is re-sampled) and zoomed in 8 and 64 times.
+// again (what the fill pass does once per view), on drawings other programs wrote, in 1920 x 1080
+// views centred on each such fill in turn, at the drawing's fit scale (1: nothing is re-sampled) and
+// zoomed in 8 and 64 times.
 //
 //   build/release/bench/fill_refinement_bench
 
@@ -65,52 +66,69 @@ Fills fills_of(const fs::path& file) {
   return out;
 }
 
+// One view of `pixels_per_unit` looking down at `at`.
+PlanScreenMap plan_view(double pixels_per_unit, std::array<double, 2> at, bool refine) {
+  PlanScreenMap map;
+  map.eye = {at[0], at[1], 100.0};
+  map.row_x = {pixels_per_unit, 0.0, 0.0, 0.0};
+  map.row_y = {0.0, pixels_per_unit, 0.0, 0.0};
+  map.half_width = 960.0;
+  map.half_height = 540.0;
+  map.pixels_per_unit = map.plane_pixels_per_unit = pixels_per_unit;
+  map.refine_curves = refine;
+  return map;
+}
+
+// Each iteration is one view for each fill on curves, zoomed in on its centre: the fills that view
+// shows (by their boxes, as the visibility step finds them) are re-sampled and cut.
 void BM_RefineFillsAfterAZoom(benchmark::State& state, const char* name) {
   static std::optional<std::pair<std::string, Fills>> kept;
   if (!kept || kept->first != name) kept.emplace(name, fills_of(fs::path(VORN_TESTDATA_DIR) / name));
   const Fills& fills = kept->second;
-  if (fills.total == 0) {
-    state.SkipWithError("no fills read");
+  if (fills.refinable.empty()) {
+    state.SkipWithError("no fills on curves read");
     return;
   }
   const double width = fills.box[2] - fills.box[0], height = fills.box[3] - fills.box[1];
-  const double fit = std::min(1920.0 / width, 1080.0 / height);
   const double zoom = static_cast<double>(state.range(0));
-  PlanScreenMap map;
-  map.eye = {(fills.box[0] + fills.box[2]) / 2.0, (fills.box[1] + fills.box[3]) / 2.0, 100.0};
-  map.row_x = {fit * zoom, 0.0, 0.0, 0.0};
-  map.row_y = {0.0, fit * zoom, 0.0, 0.0};
-  map.half_width = 960.0;
-  map.half_height = 540.0;
-  map.pixels_per_unit = map.plane_pixels_per_unit = fit * zoom;
-  map.refine_curves = zoom > 1.0;
-  // The fills the view shows, as the visibility step finds them by their boxes.
-  const double reach_x = 960.0 / (fit * zoom), reach_y = 540.0 / (fit * zoom);
-  std::vector<const RefinableFill*> shown;
+  const double scale = std::min(1920.0 / width, 1080.0 / height) * zoom;
+  const double reach_x = 960.0 / scale, reach_y = 540.0 / scale;
+  std::vector<PlanScreenMap> views;
+  std::vector<std::vector<const RefinableFill*>> shown;
   for (const RefinableFill& f : fills.refinable) {
-    const auto& b = f.world_box;
-    if (b[2] >= map.eye[0] - reach_x && b[0] <= map.eye[0] + reach_x && b[3] >= map.eye[1] - reach_y &&
-        b[1] <= map.eye[1] + reach_y)
-      shown.push_back(&f);
+    const std::array<double, 2> at{(f.world_box[0] + f.world_box[2]) / 2.0, (f.world_box[1] + f.world_box[3]) / 2.0};
+    views.push_back(plan_view(scale, at, zoom > 1.0));
+    auto& list = shown.emplace_back();
+    for (const RefinableFill& g : fills.refinable) {
+      const auto& b = g.world_box;
+      if (b[2] >= at[0] - reach_x && b[0] <= at[0] + reach_x && b[3] >= at[1] - reach_y && b[1] <= at[1] + reach_y)
+        list.push_back(&g);
+    }
   }
-  std::vector<std::size_t> triangles(shown.size());
+  std::size_t refined = 0, triangles = 0, looked_at = 0;
   for (auto _ : state) {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, shown.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t i = r.begin(); i < r.end(); ++i)
-        triangles[i] = vorn::pipeline::refined_fill_triangles(*shown[i], map).size() / 3;
-    });
-    benchmark::DoNotOptimize(triangles.data());
+    refined = triangles = looked_at = 0;
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      std::vector<std::size_t> counts(shown[v].size());
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, shown[v].size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i < r.end(); ++i)
+          counts[i] = vorn::pipeline::refined_fill_triangles(*shown[v][i], views[v]).size() / 3;
+      });
+      looked_at += counts.size();
+      for (const std::size_t t : counts) {
+        refined += t > 0 ? 1 : 0;
+        triangles += t;
+      }
+    }
+    benchmark::DoNotOptimize(triangles);
   }
-  std::size_t refined = 0, total = 0;
-  for (const std::size_t t : triangles) {
-    refined += t > 0 ? 1 : 0;
-    total += t;
-  }
+  const auto per_view = [&](std::size_t n) { return static_cast<double>(n) / static_cast<double>(views.size()); };
   state.counters["fills"] = static_cast<double>(fills.total);
-  state.counters["on_curves"] = static_cast<double>(fills.refinable.size());
-  state.counters["shown"] = static_cast<double>(shown.size());
-  state.counters["refined"] = static_cast<double>(refined);
-  state.counters["triangles"] = static_cast<double>(total);
+  state.counters["views"] = static_cast<double>(views.size());
+  state.counters["views_per_s"] = benchmark::Counter(static_cast<double>(views.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["shown_per_view"] = per_view(looked_at);
+  state.counters["refined_per_view"] = per_view(refined);
+  state.counters["triangles_per_view"] = per_view(triangles);
 }
 
 BENCHMARK_CAPTURE(BM_RefineFillsAfterAZoom, substation_dwg, "wild/substation-17k-entities.dwg")
