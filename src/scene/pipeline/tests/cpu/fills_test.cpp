@@ -466,5 +466,72 @@ TEST(FillCurveRefinement, ChordsTheViewShowsAreResampledOnTheirCurve) {
   EXPECT_EQ(stored_kept, fill.boundary->size());
 }
 
+// A fill the view re-samples is drawn from its new triangles in its own place among the fills, on
+// either path; a view that refines nothing draws the stored triangles again.
+TEST(HatchGpu, FillsReSampledForAViewAreDrawnInTheirPlace) {
+  // A square each side of the circle's right-hand point, in a view of 20 px a unit about that point.
+  HatchModel before = square_fill(1), after = square_fill(2);
+  before.world_origin = {1095.0, 1995.0};
+  after.world_origin = {1102.0, 2002.0};
+  const std::vector<HatchModel> models{before, circle_fill(), after};
+  const double scale = 20.0;
+  const std::array<double, 3> eye{1100.0, 2000.0, 50.0};
+  const Mat4f view_proj{{{static_cast<float>(2.0 * scale / 1024.0), 0, 0, 0},
+                         {0, static_cast<float>(2.0 * scale / 768.0), 0, 0},
+                         {0, 0, -0.01f, 0},
+                         {0, 0, 0.5f, 1}}};
+  const PlanScreenMap zoomed = plan_view(scale, {eye[0], eye[1]});
+  const auto draws = [](const HatchGpu& h) {
+    gpu::CommandEncoder e;
+    e.begin_render_pass("fills", std::nullopt, std::nullopt);
+    h.draw(e, nullptr, 0);
+    std::vector<std::pair<gpu::Draw, const gpu::Buffer*>> out;
+    const gpu::Buffer* bound = nullptr;
+    for (const gpu::Command& c : e.list().passes.front().commands) {
+      if (const auto* v = std::get_if<gpu::SetVertexBuffer>(&c)) bound = v->buffer.get();
+      if (const auto* d = std::get_if<gpu::Draw>(&c)) out.emplace_back(*d, bound);
+    }
+    return out;
+  };
+  for (const std::uint32_t n : {4u, 16u}) {
+    SCOPED_TRACE(n);
+    MemoryDevice device(n);
+    HatchGpu h = HatchGpu::pipelines(device, frame_layout(), gpu::TextureFormat::Rgba8Unorm, n);
+    ASSERT_EQ(h.upload_hatches(device, models), 3u);
+    h.prepare(device, view_proj, eye, 1024, 768, {}, zoomed);
+    const auto refined = draws(h);
+    if (n >= 5) {
+      const HatchBatch& b = *h.main_batch;
+      ASSERT_EQ(b.refined.size(), 1u);
+      EXPECT_EQ(b.refined[0].fill, 1u);
+      for (const HatchVertex& v : MemoryDevice::read<HatchVertex>(b.refined_vertex_buffer)) EXPECT_EQ(v.instance_index, 1u);
+      // The first square's triangles, the circle's new ones, the second square's.
+      ASSERT_EQ(refined.size(), 3u);
+      EXPECT_EQ(refined[0].first.first_vertex, 0u);
+      EXPECT_EQ(refined[0].first.vertex_count, b.first_vertices[1]);
+      EXPECT_EQ(refined[1].second, b.refined_vertex_buffer.get());
+      EXPECT_EQ(refined[1].first.vertex_count, b.refined[0].count);
+      EXPECT_GT(b.refined[0].count, b.first_vertices[2] - b.first_vertices[1]);
+      EXPECT_EQ(refined[2].first.first_vertex, b.first_vertices[2]);
+      EXPECT_EQ(refined[2].first.vertex_count, b.vertex_count - b.first_vertices[2]);
+    } else {
+      ASSERT_EQ(refined.size(), 3u);
+      EXPECT_EQ(h.main_list[0].refined_vertex_count, 0u);
+      EXPECT_EQ(h.main_list[2].refined_vertex_count, 0u);
+      EXPECT_GT(h.main_list[1].refined_vertex_count, h.main_list[1].vertex_count);
+      EXPECT_EQ(refined[1].second, h.main_list[1].refined_vertex_buffer.get());
+      EXPECT_EQ(refined[0].second, h.main_list[0].vertex_buffer.get());
+    }
+    // At the fit the stored triangles again, in one draw on the storage path.
+    h.prepare(device, view_proj, eye, 1024, 768, {}, std::nullopt);
+    const auto stored = draws(h);
+    EXPECT_EQ(stored.size(), n >= 5 ? 1u : 3u);
+    for (const auto& [draw, buffer] : stored)
+      EXPECT_TRUE(n >= 5 ? buffer == h.main_batch->vertex_buffer.get()
+                         : std::any_of(h.main_list.begin(), h.main_list.end(),
+                                       [&](const HatchTextureRecord& r) { return buffer == r.vertex_buffer.get(); }));
+  }
+}
+
 }  // namespace
 }  // namespace vorn::pipeline::testing
