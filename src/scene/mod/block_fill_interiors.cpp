@@ -44,6 +44,12 @@ void adopt_block_fill_interior(const BlockFillInteriors& kept, HatchModel& fill)
   if (!fill.boundary || kept.by_boundary.empty()) return;
   const std::shared_ptr<const FillInterior>* found = find_kept(kept, boundary_digest(*fill.boundary), *fill.boundary);
   if (!found) return;
+  // The points are the same, so that the curves found on the fill's own boundary hold for the kept one.
+  if (fill.curves && fill.curves->boundary == fill.boundary) {
+    auto curves = std::make_shared<BoundaryCurves>(*fill.curves);
+    curves->boundary = (*found)->boundary;
+    fill.curves = std::move(curves);
+  }
   fill.boundary = (*found)->boundary;
   fill.interior = *found;
 }

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <numbers>
 
 #include "document/color.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/hatch/hatch_outline.hpp"
+#include "geom2d/polyline.hpp"
 #include "geometry/visibility.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -61,34 +64,216 @@ std::array<float, 4> decoded_gradient_color(const zaruziru::Color& c, bool& usab
   return {};
 }
 
+// One sampled edge run with the curves its chords lie on.
+struct TracedRun {
+  std::vector<Point2d> points;
+  ChordCurves chords;
+};
+
+// The points of a run kept by the thinning, with the curve of each kept chord: the one every chord it
+// stands for lies on, else none.
+TracedRun thinned(TracedRun run) {
+  const std::vector<std::size_t> kept = thinned_point_indices(run.points);
+  if (kept.size() == run.points.size()) return run;
+  TracedRun out;
+  out.points.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    out.points.push_back(run.points[kept[k]]);
+    if (k == 0) continue;
+    std::uint32_t curve = run.chords[kept[k - 1]];
+    for (std::size_t j = kept[k - 1]; j < kept[k] && curve != kNoCurve; ++j)
+      if (run.chords[j] != curve) curve = kNoCurve;
+    out.chords.push_back(curve);
+  }
+  return out;
+}
+
 // The boundary of the hatch from the sampled runs of its paths: a separator between paths, every
-// path's runs thinned, chained and closed.
-std::vector<Point2d> assemble_boundary(const std::vector<std::vector<std::vector<Point2d>>>& paths) {
+// path's runs thinned, chained and closed; `chords` gets the curve of each pair of neighbouring
+// points (none across a separator or a closing chord).
+std::vector<Point2d> assemble_boundary(std::vector<std::vector<TracedRun>> paths, ChordCurves& chords) {
   std::vector<Point2d> boundary;
-  for (const auto& runs : paths) {
-    std::vector<std::vector<Point2d>> thinned;
-    thinned.reserve(runs.size());
-    for (const auto& run : runs) thinned.push_back(simplify_point_run(run));
-    std::vector<Point2d> loop = chain_point_runs(std::move(thinned));
-    if (loop.empty()) continue;
-    if (!boundary.empty()) boundary.push_back({kNaN, kNaN});
-    if (loop.size() >= 3 &&
-        (std::fabs(loop.front().x - loop.back().x) > 1e-5 || std::fabs(loop.front().y - loop.back().y) > 1e-5))
-      loop.push_back(loop.front());
-    boundary.insert(boundary.end(), loop.begin(), loop.end());
+  chords.clear();
+  for (auto& runs : paths) {
+    std::vector<std::vector<Point2d>> points;
+    std::vector<ChordCurves> run_chords;
+    points.reserve(runs.size());
+    run_chords.reserve(runs.size());
+    for (TracedRun& run : runs) {
+      TracedRun kept = thinned(std::move(run));
+      points.push_back(std::move(kept.points));
+      run_chords.push_back(std::move(kept.chords));
+    }
+    ChainedLoop loop = chain_point_runs(std::move(points), std::move(run_chords));
+    if (loop.points.empty()) continue;
+    if (!boundary.empty()) {
+      boundary.push_back({kNaN, kNaN});
+      chords.push_back(kNoCurve);
+      chords.push_back(kNoCurve);
+    }
+    if (loop.points.size() >= 3 && (std::fabs(loop.points.front().x - loop.points.back().x) > 1e-5 ||
+                                    std::fabs(loop.points.front().y - loop.points.back().y) > 1e-5)) {
+      loop.points.push_back(loop.points.front());
+      loop.chords.push_back(kNoCurve);
+    }
+    boundary.insert(boundary.end(), loop.points.begin(), loop.points.end());
+    chords.insert(chords.end(), loop.chords.begin(), loop.chords.end());
   }
   return boundary;
 }
 
 // A boundary past the cap is cut at its last separator within the cap, so that the GPU gets whole
 // loops; one whose first loop alone passes the cap has no such separator and is kept whole.
-void cap_boundary(std::vector<Point2d>& boundary) {
+void cap_boundary(std::vector<Point2d>& boundary, ChordCurves& chords) {
   if (boundary.size() <= kHatchBoundaryCap) return;
   for (std::size_t i = kHatchBoundaryCap; i-- > 0;)
     if (is_hatch_separator(boundary[i])) {
       boundary.resize(i);
+      chords.resize(i > 0 ? i - 1 : 0);
       return;
     }
+}
+
+// A curve of the boundary in world x and y, and the test of a point lying on it.
+struct WorldCurve {
+  BoundaryCurve curve;
+  double inverse[2][2]{};  // from a point's offset from the centre to (cos t, sin t)
+  bool usable = false;
+
+  WorldCurve(const entities::HatchPlane& plane, const keelspan::Vector2& centre, const keelspan::Vector2& p,
+             const keelspan::Vector2& q) {
+    const zaruziru::Vector3 c = plane(centre.x, centre.y), a = plane(centre.x + p.x, centre.y + p.y),
+                            b = plane(centre.x + q.x, centre.y + q.y);
+    curve = {{c.x, c.y}, {a.x - c.x, a.y - c.y}, {b.x - c.x, b.y - c.y}};
+    const double det = curve.axis_p[0] * curve.axis_q[1] - curve.axis_p[1] * curve.axis_q[0];
+    const double size = std::max(std::hypot(curve.axis_p[0], curve.axis_p[1]), std::hypot(curve.axis_q[0], curve.axis_q[1]));
+    // A curve seen edge on in the drawing's plane is no curve there.
+    usable = std::isfinite(det) && std::fabs(det) > 1e-6 * size * size;
+    if (!usable) return;
+    inverse[0][0] = curve.axis_q[1] / det;
+    inverse[0][1] = -curve.axis_q[0] / det;
+    inverse[1][0] = -curve.axis_p[1] / det;
+    inverse[1][1] = curve.axis_p[0] / det;
+  }
+  bool holds(const Point2d& p) const {
+    const double dx = p.x - curve.center[0], dy = p.y - curve.center[1];
+    const double u = inverse[0][0] * dx + inverse[0][1] * dy, v = inverse[1][0] * dx + inverse[1][1] * dy;
+    return std::fabs(std::hypot(u, v) - 1.0) <= 1e-7;
+  }
+};
+
+// The chords of an edge's run that lie on a circle or ellipse of the edge, their curves added to
+// `curves`. A chord is taken only while it turns no more than a quarter, the coarsest step of the
+// sampling: a run cut down to the chord between its ends stands for no curve piece.
+ChordCurves edge_chord_curves(const zaruziru::HatchEdge& edge, const entities::HatchPlane& plane,
+                              const std::vector<Point2d>& run, std::vector<BoundaryCurve>& curves) {
+  ChordCurves chords(run.size() > 1 ? run.size() - 1 : 0, kNoCurve);
+  if (chords.empty()) return chords;
+  const std::optional<keelspan::Curve2d> shape = entities::hatch_edge_curve(edge);
+  if (!shape) return chords;
+  const auto add = [&](const WorldCurve& c) {
+    curves.push_back(c.curve);
+    return static_cast<std::uint32_t>(curves.size() - 1);
+  };
+  // Every chord of a run of one curve, when the run is fine enough and all its points lie on it.
+  const auto whole_run = [&](const WorldCurve& c, double sweep) {
+    if (!c.usable || !(sweep / static_cast<double>(chords.size()) <= keelspan::kHalfPi + 1e-9)) return;
+    if (!std::all_of(run.begin(), run.end(), [&](const Point2d& p) { return c.holds(p); })) return;
+    const std::uint32_t id = add(c);
+    std::fill(chords.begin(), chords.end(), id);
+  };
+  if (const auto* circle = shape->get_if<keelspan::Curve2d::Circle>()) {
+    whole_run(WorldCurve(plane, circle->center, {circle->radius, 0.0}, {0.0, circle->radius}), 2.0 * std::numbers::pi);
+  } else if (const auto* arc = shape->get_if<keelspan::Curve2d::Arc>()) {
+    double sweep = arc->end_angle - arc->start_angle;
+    if (!(sweep > 0.0)) sweep += 2.0 * std::numbers::pi;
+    whole_run(WorldCurve(plane, arc->center, {arc->radius, 0.0}, {0.0, arc->radius}), sweep);
+  } else if (const auto* ellipse = shape->get_if<keelspan::Curve2d::Ellipse>()) {
+    const keelspan::Vector2 d = ellipse->major_dir;
+    whole_run(WorldCurve(plane, ellipse->center, d * ellipse->major_radius,
+                         keelspan::Vector2{-d.y, d.x} * ellipse->minor_radius),
+              keelspan::ellipse_span(*ellipse));
+  } else if (const auto* polyline = shape->get_if<keelspan::Curve2d::Polyline>()) {
+    // The run walks the segments in order: a chord lies on the segment it starts in, and the next
+    // segment starts once a chord ends at the segment's second vertex.
+    const auto& v = polyline->vertices;
+    const std::size_t segments = keelspan::polyline_segment_count(v.size(), polyline->closed);
+    double scale = 0.0;
+    for (const Point2d& p : run) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+    const double near = 1e-9 * (scale + 1.0);
+    const auto vertex = [&](std::size_t i) {
+      const zaruziru::Vector3 w = plane(v[i % v.size()].x, v[i % v.size()].y);
+      return Point2d{w.x, w.y};
+    };
+    const auto at_vertex = [&](const Point2d& p, std::size_t i) { return std::sqrt(squared(p, vertex(i))) <= near; };
+    std::size_t k = 0;
+    const auto skip_empty_segments = [&] {
+      while (k < segments && at_vertex(vertex(k), k + 1)) ++k;
+    };
+    skip_empty_segments();
+    // The segment whose chords are being walked, from chord `first_chord`, and its curve.
+    std::size_t segment = segments, first_chord = 0;
+    std::optional<WorldCurve> curve;
+    std::uint32_t curve_id = kNoCurve;
+    // A segment's chords stay on its curve only while they turn no more than a quarter each.
+    const auto end_segment = [&](std::size_t end_chord) {
+      if (!curve) return;
+      const auto arc = keelspan::polyline_segment_ends(v, segment).arc;
+      const double count = static_cast<double>(end_chord - first_chord);
+      if (count > 0.0 && std::fabs(arc->sweep) / count <= keelspan::kHalfPi + 1e-9) return;
+      for (std::size_t j = first_chord; j < end_chord; ++j) chords[j] = kNoCurve;
+    };
+    std::size_t j = 0;
+    for (; j < chords.size() && k < segments; ++j) {
+      if (k != segment) {
+        end_segment(j);
+        segment = k;
+        first_chord = j;
+        curve.reset();
+        if (const auto arc = keelspan::polyline_segment_ends(v, k).arc) {
+          WorldCurve c(plane, arc->center, {arc->radius, 0.0}, {0.0, arc->radius});
+          if (c.usable) {
+            curve = c;
+            curve_id = add(c);
+          }
+        }
+      }
+      if (curve && curve->holds(run[j]) && curve->holds(run[j + 1])) chords[j] = curve_id;
+      if (at_vertex(run[j + 1], k + 1)) {
+        ++k;
+        skip_empty_segments();
+      }
+    }
+    end_segment(j);
+  }
+  return chords;
+}
+
+// The runs of the boundary's chords on one curve, with the curves they use placed about the fill's
+// origin; none when no chord lies on a curve.
+std::shared_ptr<const BoundaryCurves> boundary_curves(const ChordCurves& chords, const std::vector<BoundaryCurve>& curves,
+                                                      const std::shared_ptr<const std::vector<std::array<float, 2>>>& boundary,
+                                                      const std::array<double, 2>& origin) {
+  auto out = std::make_shared<BoundaryCurves>();
+  std::vector<std::uint32_t> placed(curves.size(), kNoCurve);
+  for (std::size_t i = 0; i < chords.size();) {
+    const std::uint32_t curve = chords[i];
+    std::size_t j = i + 1;
+    while (j < chords.size() && chords[j] == curve) ++j;
+    if (curve != kNoCurve && curve < curves.size()) {
+      if (placed[curve] == kNoCurve) {
+        BoundaryCurve c = curves[curve];
+        c.center = {c.center[0] - origin[0], c.center[1] - origin[1]};
+        placed[curve] = static_cast<std::uint32_t>(out->curves.size());
+        out->curves.push_back(c);
+      }
+      out->runs.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), placed[curve]});
+    }
+    i = j;
+  }
+  if (out->runs.empty()) return nullptr;
+  out->boundary = boundary;
+  return out;
 }
 
 }  // namespace
@@ -105,9 +290,12 @@ std::pair<GradientKind, bool> gradient_name_kind(std::string_view name) {
   return {GradientKind::Linear, invert};
 }
 
-std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance) {
-  if (run.size() < 3) return run;
-  std::vector<bool> keep(run.size(), false);
+namespace {
+
+// Which points of a run Douglas-Peucker keeps at one tolerance.
+std::vector<bool> douglas_peucker_kept(const std::vector<Point2d>& run, double tolerance) {
+  std::vector<bool> keep(run.size(), run.size() < 3);
+  if (run.size() < 3) return keep;
   keep.front() = keep.back() = true;
   std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, run.size() - 1}};
   const double t2 = tolerance * tolerance;
@@ -130,27 +318,57 @@ std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tol
       ranges.emplace_back(at, e);
     }
   }
+  return keep;
+}
+
+}  // namespace
+
+std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance) {
+  const std::vector<bool> keep = douglas_peucker_kept(run, tolerance);
   std::vector<Point2d> out;
   for (std::size_t i = 0; i < run.size(); ++i)
     if (keep[i]) out.push_back(run[i]);
   return out;
 }
 
-std::vector<Point2d> simplify_point_run(const std::vector<Point2d>& run) {
-  if (run.size() <= kHatchRunPoints || has_non_finite(run)) return run;
+std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run) {
+  std::vector<std::size_t> all(run.size());
+  for (std::size_t i = 0; i < run.size(); ++i) all[i] = i;
+  if (run.size() <= kHatchRunPoints || has_non_finite(run)) return all;
   const double h = run_extent(run);
-  if (!(h > 1e-12) || !std::isfinite(h)) return {run.front(), run.back()};
+  if (!(h > 1e-12) || !std::isfinite(h)) return {0, run.size() - 1};
   double t = std::max(1e-9 * h, 1e-10);
   const double ceiling = 1e-4 * h;
   for (;;) {
-    std::vector<Point2d> out = douglas_peucker(run, t);
-    if (t >= ceiling || out.size() <= kHatchRunPoints) return out;
+    const std::vector<bool> keep = douglas_peucker_kept(run, t);
+    const auto kept = static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true));
+    if (t >= ceiling || kept <= kHatchRunPoints) {
+      std::vector<std::size_t> out;
+      out.reserve(kept);
+      for (std::size_t i = 0; i < run.size(); ++i)
+        if (keep[i]) out.push_back(i);
+      return out;
+    }
     t = std::min(4.0 * t, ceiling);
   }
 }
 
-std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
-  std::erase_if(runs, [](const auto& r) { return r.empty(); });
+ChainedLoop chain_point_runs(std::vector<std::vector<Point2d>> runs, std::vector<ChordCurves> chords) {
+  chords.resize(runs.size());
+  {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].empty()) continue;
+      chords[i].resize(runs[i].size() - 1, kNoCurve);
+      if (kept != i) {
+        runs[kept] = std::move(runs[i]);
+        chords[kept] = std::move(chords[i]);
+      }
+      ++kept;
+    }
+    runs.resize(kept);
+    chords.resize(kept);
+  }
   if (runs.empty()) return {};
   // The runs stay where they are; `order` is the list of the runs not yet chained, the last one
   // moved into a taken one's place, and ties between ends equally near go to the run earlier in
@@ -292,11 +510,14 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
     }
   };
 
-  // The chain is the runs put before it, kept in reverse in `head`, then `tail`.
+  // The chain is the runs put before it, kept in reverse in `head`, then `tail`. A tail chord joins
+  // two neighbours of `tail`; head chord m joins head point m to the one before it in `head` (the
+  // first to the tail's front).
   const std::size_t first = order.front();
   remove(first);
   take(first);
   std::vector<Point2d> head, tail = std::move(runs[first]);
+  ChordCurves head_chords, tail_chords = std::move(chords[first]);
   const auto chain_front = [&]() -> const Point2d& { return head.empty() ? tail.front() : head.back(); };
   while (!order.empty()) {
     Best best;
@@ -307,20 +528,33 @@ std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs) {
     remove(id);
     take(id);
     std::vector<Point2d> run = std::move(runs[id]);
-    if (best.how == 1 || best.how == 3) std::reverse(run.begin(), run.end());
+    ChordCurves run_chords = std::move(chords[id]);
+    if (best.how == 1 || best.how == 3) {
+      std::reverse(run.begin(), run.end());
+      std::reverse(run_chords.begin(), run_chords.end());
+    }
     if (best.how <= 1) {
       auto from = run.begin();
       if (squared(*from, tail.back()) <= 1e-18) ++from;
+      else tail_chords.push_back(kNoCurve);
       tail.insert(tail.end(), from, run.end());
+      tail_chords.insert(tail_chords.end(), run_chords.begin(), run_chords.end());
     } else {
       auto last = run.end();
       if (squared(run.back(), chain_front()) <= 1e-18) --last;
+      else head_chords.push_back(kNoCurve);
       head.insert(head.end(), std::make_reverse_iterator(last), run.rend());
+      head_chords.insert(head_chords.end(), run_chords.rbegin(), run_chords.rend());
     }
   }
-  std::reverse(head.begin(), head.end());
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
+  ChainedLoop loop;
+  loop.points.reserve(head.size() + tail.size());
+  loop.points.insert(loop.points.end(), head.rbegin(), head.rend());
+  loop.points.insert(loop.points.end(), tail.begin(), tail.end());
+  loop.chords.reserve(head_chords.size() + tail_chords.size());
+  loop.chords.insert(loop.chords.end(), head_chords.rbegin(), head_chords.rend());
+  loop.chords.insert(loop.chords.end(), tail_chords.begin(), tail_chords.end());
+  return loop;
 }
 
 std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const std::array<float, 4>& color,
@@ -329,25 +563,28 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
   // The sampled runs of every path, one run per edge, in world x and y: the same runs as the
   // hatch's outline wires.
   entities::HatchEdgeSampler sampler(hatch, tess_angle(), notes);
-  std::vector<std::vector<std::vector<Point2d>>> paths;
+  std::vector<std::vector<TracedRun>> paths;
+  std::vector<BoundaryCurve> curves;
   std::vector<zaruziru::Vector3> world;
   for (const auto& path : hatch.boundary_paths) {
     if (path.flags & 8) continue;  // a text box
-    std::vector<std::vector<Point2d>> runs;
+    std::vector<TracedRun> runs;
     for (const auto& edge : path.edges) {
       world.clear();
       if (!sampler.append_run(edge, world)) continue;
-      std::vector<Point2d> run;
-      run.reserve(world.size());
-      for (const auto& p : world) run.push_back({p.x, p.y});
+      TracedRun run;
+      run.points.reserve(world.size());
+      for (const auto& p : world) run.points.push_back({p.x, p.y});
+      run.chords = edge_chord_curves(edge, sampler.plane(), run.points, curves);
       runs.push_back(std::move(run));
     }
     if (!runs.empty()) paths.push_back(std::move(runs));
   }
 
-  std::vector<Point2d> boundary = assemble_boundary(paths);
+  ChordCurves chords;
+  std::vector<Point2d> boundary = assemble_boundary(std::move(paths), chords);
   if (boundary.empty() || !finite_point_runs(boundary)) return std::nullopt;
-  cap_boundary(boundary);
+  cap_boundary(boundary, chords);
 
   HatchModel model;
   model.color = color;
@@ -449,6 +686,7 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
     }
   }
   model.boundary = std::move(points);
+  model.curves = boundary_curves(chords, curves, model.boundary, {cx, cy});
   model.aci = 0;
   model.line_weight_px = 1.0f;
   model.draw_depth = 0.0f;

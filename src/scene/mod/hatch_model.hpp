@@ -33,12 +33,25 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
 std::pair<GradientKind, bool> gradient_name_kind(std::string_view name);
 
 // Douglas-Peucker thinning of a dense run, the tolerance growing fourfold up to 1e-4 of its extent
-// until at most 1,024 points remain (or the ceiling is reached).
-std::vector<Point2d> simplify_point_run(const std::vector<Point2d>& run);
+// until at most 1,024 points remain (or the ceiling is reached): the indices of the points kept, in
+// order (every point of a run that is not dense or holds a non-finite point).
+std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run);
 // Douglas-Peucker with one tolerance.
 std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance);
 
-// The runs of one boundary path joined into one run: each next run is the nearest by its ends.
-std::vector<Point2d> chain_point_runs(std::vector<std::vector<Point2d>> runs);
+// The curve each chord of a run lies on (chord j from point j to point j + 1): an index into the
+// fill's curves, or kNoCurve.
+inline constexpr std::uint32_t kNoCurve = 0xffffffffu;
+using ChordCurves = std::vector<std::uint32_t>;
+
+struct ChainedLoop {
+  std::vector<Point2d> points;
+  ChordCurves chords;  // one per pair of neighbouring points
+};
+
+// The runs of one boundary path joined into one run: each next run is the nearest by its ends. With
+// `chords` (one list per run), the loop's chords keep the curves of the runs' chords; a chord that
+// joins two runs lies on none.
+ChainedLoop chain_point_runs(std::vector<std::vector<Point2d>> runs, std::vector<ChordCurves> chords = {});
 
 }  // namespace vorn::scene

@@ -18,15 +18,18 @@ std::shared_ptr<const FillInterior> cut_from(const HatchModel& model) {
 }  // namespace
 
 std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model) {
+  if (!model.boundary) return {};
+  return boundary_interior_triangles(*model.boundary);
+}
+
+std::vector<std::array<float, 2>> boundary_interior_triangles(std::span<const std::array<float, 2>> boundary) {
   std::vector<std::vector<zaruziru::Vector3>> loops(1);
-  if (model.boundary) {
-    for (const auto& p : *model.boundary) {
-      if (!std::isfinite(p[0]) || !std::isfinite(p[1])) {
-        if (!loops.back().empty()) loops.emplace_back();
-        continue;
-      }
-      loops.back().push_back({double{p[0]}, double{p[1]}, 0.0});
+  for (const auto& p : boundary) {
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) {
+      if (!loops.back().empty()) loops.emplace_back();
+      continue;
     }
+    loops.back().push_back({double{p[0]}, double{p[1]}, 0.0});
   }
   const std::vector<zaruziru::Vector3> corners = entities::triangulate_contours(loops);
   std::vector<std::array<float, 2>> out;

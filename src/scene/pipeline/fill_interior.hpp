@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/hatch_model.hpp"
@@ -17,6 +18,8 @@ namespace vorn::pipeline {
 // The interior of the boundary's loops under the even-odd rule, fill-local, three points per
 // triangle; empty when the loops enclose nothing or cannot be tessellated.
 std::vector<std::array<float, 2>> interior_triangles(const HatchModel& model);
+// The interior of fill-local boundary loops (a non-finite point between two), as above.
+std::vector<std::array<float, 2>> boundary_interior_triangles(std::span<const std::array<float, 2>> boundary);
 
 // Cuts the fill's interior from its boundary and keeps it with the fill.
 void cut_interior(HatchModel& model);

@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include "scene/pipeline/box_tests.hpp"
+#include "scene/pipeline/fill_curve_refinement.hpp"
 #include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
@@ -298,6 +299,8 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::
         *out++ = {{x, y}, index};
     }
   });
+  d.first_vertices.reserve(first_vertex.size());
+  for (const std::uint64_t v : first_vertex) d.first_vertices.push_back(static_cast<std::uint32_t>(v));
   // No storage buffer may be empty.
   if (d.boundary.empty()) d.boundary.push_back({});
   if (d.families.empty()) d.families.push_back(LineFamilyGpu{});
@@ -305,10 +308,32 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::
   return d;
 }
 
+std::optional<RefinableFill> refinable_fill(const HatchModel& model) {
+  if (!model.curves || !model.boundary || model.curves->boundary != model.boundary) return std::nullopt;
+  const PointBox box = finite_box(model);
+  if (!box.any) return std::nullopt;
+  RefinableFill r;
+  r.fill.world_origin = model.world_origin;
+  r.fill.boundary = model.boundary;
+  r.fill.curves = model.curves;
+  const std::array<float, 4> a = covering_rectangle(model);
+  const std::array<float, 2> o = high_of(model.world_origin);
+  r.world_box = {a[0] + o[0], a[1] + o[1], a[2] + o[0], a[3] + o[1]};
+  return r;
+}
+
+std::vector<std::array<float, 2>> refined_fill_triangles(const RefinableFill& fill, const PlanScreenMap& map) {
+  const std::optional<std::vector<std::array<float, 2>>> boundary = refined_fill_boundary(fill.fill, map);
+  if (!boundary) return {};
+  return boundary_interior_triangles(*boundary);
+}
+
 HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& model,
                                         const gpu::BindGroupLayoutRef& layout) {
   const TexturePathData d = texture_path_data(model);
   HatchTextureRecord r;
+  if (d.uniforms.mode & kInteriorDrawn) r.refinable = refinable_fill(model);
+  r.draw_depth = model.draw_depth;
   // The uniform block of this path has no room for the draw depth: without it a fill would lie at
   // depth 0, in front of the wires drawn above it with a negative draw depth (a paper sheet, at -2,
   // would hide half of the sheet's entities).
@@ -352,8 +377,13 @@ HatchBatch build_hatch_buffers(gpu::Device& device, const gpu::BindGroupLayoutRe
                                            {2, b.families, 0, 0, nullptr, nullptr},
                                            {3, b.dashes, 0, 0, nullptr, nullptr},
                                            {4, b.visibility_buffer, 0, 0, nullptr, nullptr}});
+  for (std::size_t n = 0; n < models.size(); ++n) {
+    if (d.instances[n].poly_test != 0) continue;
+    if (std::optional<RefinableFill> fill = refinable_fill(*models[n])) b.refinable.emplace_back(static_cast<std::uint32_t>(n), std::move(*fill));
+  }
   b.visibility = std::move(d.visibility);
   b.world_boxes = std::move(d.world_boxes);
+  b.first_vertices = std::move(d.first_vertices);
   b.vertex_count = static_cast<std::uint32_t>(d.vertices.size());
   return b;
 }
@@ -452,16 +482,59 @@ std::size_t HatchGpu::upload_preview_hatches(gpu::Device& device, std::span<cons
   return list.size();
 }
 
+namespace {
+
+// The triangles of the fills re-sampled for the view, by candidate, on the pool.
+std::vector<std::vector<std::array<float, 2>>> refined_triangles(std::span<const RefinableFill* const> fills,
+                                                                 const PlanScreenMap& map) {
+  std::vector<std::vector<std::array<float, 2>>> out(fills.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, fills.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) out[i] = refined_fill_triangles(*fills[i], map);
+  });
+  return out;
+}
+
+bool fill_box_hidden(const FlatBox& box, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
+                     float height, std::span<const std::array<float, 4>> areas) {
+  return box_smaller_than(box, view_proj, eye, width, height, 2.0f) || box_offscreen(box, view_proj, eye, width, height) ||
+         (!areas.empty() && box_misses_areas(box, view_proj, eye, width, height, areas));
+}
+
+}  // namespace
+
 std::size_t HatchGpu::prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye,
-                              float width, float height, std::span<const std::array<float, 4>> areas) {
-  if (path != HatchPath::Storage || !main_batch) return 0;
+                              float width, float height, std::span<const std::array<float, 4>> areas,
+                              const std::optional<PlanScreenMap>& curves) {
+  const bool refine = curves && curves->refine_curves;
+  if (path == HatchPath::Texture) {
+    std::vector<HatchTextureRecord*> records;
+    std::vector<const RefinableFill*> fills;
+    for (HatchTextureRecord& r : main_list) {
+      r.refined_vertex_buffer = {};
+      r.refined_vertex_count = 0;
+      if (!refine || !r.refinable || fill_box_hidden(r.refinable->world_box, view_proj, eye, width, height, areas)) continue;
+      records.push_back(&r);
+      fills.push_back(&*r.refinable);
+    }
+    if (fills.empty()) return 0;
+    const auto triangles = refined_triangles(fills, *curves);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (triangles[i].empty()) continue;
+      std::vector<std::array<float, 4>> vertices;
+      vertices.reserve(triangles[i].size());
+      for (const auto& [x, y] : triangles[i]) vertices.push_back({x, y, 0.0f, records[i]->draw_depth});
+      records[i]->refined_vertex_buffer = device.create_buffer(
+          {"hatch.texture.refined", vertices.size() * sizeof(vertices[0]), gpu::BufferUsage::Vertex},
+          gpu::as_bytes_of(vertices));
+      records[i]->refined_vertex_count = static_cast<std::uint32_t>(vertices.size());
+    }
+    return 0;
+  }
+  if (!main_batch) return 0;
   HatchBatch& b = *main_batch;
   std::size_t first = b.visibility.size(), last = 0;
   for (std::size_t i = 0; i < b.visibility.size(); ++i) {
-    const FlatBox& box = b.world_boxes[i];
-    const bool hidden = box_smaller_than(box, view_proj, eye, width, height, 2.0f) ||
-                        box_offscreen(box, view_proj, eye, width, height) ||
-                        (!areas.empty() && box_misses_areas(box, view_proj, eye, width, height, areas));
+    const bool hidden = fill_box_hidden(b.world_boxes[i], view_proj, eye, width, height, areas);
     const std::uint32_t flag = hidden ? 0 : 1;
     if (flag == b.visibility[i]) continue;
     b.visibility[i] = flag;
@@ -471,6 +544,28 @@ std::size_t HatchGpu::prepare(gpu::Device& device, const Mat4f& view_proj, const
   if (first <= last && first < b.visibility.size()) {
     const std::span<const std::uint32_t> changed(b.visibility.data() + first, last + 1 - first);
     device.write_buffer(*b.visibility_buffer, first * 4, std::as_bytes(changed));
+  }
+  b.refined.clear();
+  b.refined_vertex_buffer = {};
+  if (refine) {
+    std::vector<const RefinableFill*> fills;
+    std::vector<std::uint32_t> indices;
+    for (const auto& [index, fill] : b.refinable) {
+      if (b.visibility[index] == 0) continue;
+      fills.push_back(&fill);
+      indices.push_back(index);
+    }
+    const auto triangles = refined_triangles(fills, *curves);
+    std::vector<HatchVertex> vertices;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+      if (triangles[i].empty()) continue;
+      b.refined.push_back({indices[i], static_cast<std::uint32_t>(vertices.size()),
+                           static_cast<std::uint32_t>(triangles[i].size())});
+      for (const auto& [x, y] : triangles[i]) vertices.push_back({{x, y}, indices[i]});
+    }
+    if (!vertices.empty())
+      b.refined_vertex_buffer = device.create_buffer(
+          {"hatch.refined", vertices.size() * sizeof(HatchVertex), gpu::BufferUsage::Vertex}, gpu::as_bytes_of(vertices));
   }
   return b.visibility.size();
 }
@@ -487,17 +582,37 @@ void HatchGpu::draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& unifo
     for (const auto* list : {&main_list, &preview_list}) {
       for (const HatchTextureRecord& r : *list) {
         encoder.add(gpu::SetBindGroup{1, r.bind_group});
-        encoder.add(gpu::SetVertexBuffer{0, r.vertex_buffer, 0});
-        encoder.add(gpu::Draw{r.vertex_count, 1, 0, 0});
+        const bool refined = r.refined_vertex_count > 0;
+        encoder.add(gpu::SetVertexBuffer{0, refined ? r.refined_vertex_buffer : r.vertex_buffer, 0});
+        encoder.add(gpu::Draw{refined ? r.refined_vertex_count : r.vertex_count, 1, 0, 0});
       }
     }
     return;
   }
   for (const auto* batch : {&main_batch, &preview_batch}) {
     if (!*batch) continue;
-    encoder.add(gpu::SetBindGroup{1, (*batch)->bind_group});
-    encoder.add(gpu::SetVertexBuffer{0, (*batch)->vertex_buffer, 0});
-    encoder.add(gpu::Draw{(*batch)->vertex_count, 1, 0, 0});
+    const HatchBatch& b = **batch;
+    encoder.add(gpu::SetBindGroup{1, b.bind_group});
+    encoder.add(gpu::SetVertexBuffer{0, b.vertex_buffer, 0});
+    // A fill re-sampled for the view is drawn from its triangles in the place of its stored ones, so
+    // that fills keep their order; neighbours re-sampled alike go in one draw.
+    std::uint32_t done = 0;
+    for (std::size_t i = 0; i < b.refined.size();) {
+      const std::uint32_t first = b.first_vertices[b.refined[i].fill];
+      if (first > done) encoder.add(gpu::Draw{first - done, 1, done, 0});
+      std::uint32_t count = b.refined[i].count;
+      done = b.first_vertices[b.refined[i].fill + 1];
+      std::size_t j = i + 1;
+      for (; j < b.refined.size() && b.first_vertices[b.refined[j].fill] == done; ++j) {
+        count += b.refined[j].count;
+        done = b.first_vertices[b.refined[j].fill + 1];
+      }
+      encoder.add(gpu::SetVertexBuffer{0, b.refined_vertex_buffer, 0});
+      encoder.add(gpu::Draw{count, 1, b.refined[i].first, 0});
+      encoder.add(gpu::SetVertexBuffer{0, b.vertex_buffer, 0});
+      i = j;
+    }
+    if (b.vertex_count > done) encoder.add(gpu::Draw{b.vertex_count - done, 1, done, 0});
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "geometry/uniforms.hpp"
 #include "scene/pipeline/device/command_list.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
 
@@ -189,10 +191,21 @@ struct HatchBatchData {
   std::vector<HatchVertex> vertices;
   std::vector<std::uint32_t> visibility;
   std::vector<std::array<float, 4>> world_boxes;
+  std::vector<std::uint32_t> first_vertices;  // by fill, and the vertex count at the end
 };
 // A fill takes its interior triangles while the batch's vertices, with six for every later fill,
 // stay within `max_vertices`; the others keep their rectangles.
 HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::uint64_t max_vertices);
+
+// A fill drawn by its interior whose boundary runs on curves: what its re-sampling for a view needs.
+struct RefinableFill {
+  HatchModel fill;  // its origin, boundary and curves; no pattern or interior
+  std::array<float, 4> world_box{};
+};
+// The fill's part for re-sampling, none when its boundary runs on no curve.
+std::optional<RefinableFill> refinable_fill(const HatchModel& model);
+// The triangles of a fill re-sampled for the view; empty when the view draws it from its stored ones.
+std::vector<std::array<float, 2>> refined_fill_triangles(const RefinableFill& fill, const PlanScreenMap& map);
 
 struct HatchTextureRecord {
   gpu::BufferRef vertex_buffer;   // "hatch.texture.vbuf"
@@ -200,6 +213,11 @@ struct HatchTextureRecord {
   gpu::TextureRef data_texture;   // "hatch.texture.data_tex"
   gpu::BindGroupRef bind_group;   // "hatch.texture.bind_group1"
   std::uint32_t vertex_count = 0;
+  std::optional<RefinableFill> refinable;
+  float draw_depth = 0.0f;
+  // The interior re-sampled for the current view, drawn in the place of the stored one.
+  gpu::BufferRef refined_vertex_buffer;  // "hatch.texture.refined"
+  std::uint32_t refined_vertex_count = 0;
 };
 
 struct HatchBatch {
@@ -209,6 +227,17 @@ struct HatchBatch {
   gpu::BufferRef instances, boundary, families, dashes, visibility_buffer;
   gpu::BindGroupRef bind_group;  // "hatch.bg"
   std::uint32_t vertex_count = 0;  // the interiors' triangles, six for a fill drawn by its rectangle
+  std::vector<std::uint32_t> first_vertices;  // by fill, and the vertex count at the end
+  // The fills drawn by their interiors whose boundaries run on curves, by fill.
+  std::vector<std::pair<std::uint32_t, RefinableFill>> refinable;
+  // The fills the current view draws re-sampled, in fill order: their triangles in
+  // `refined_vertex_buffer` ("hatch.refined"), drawn each in the place of its stored ones.
+  struct Refined {
+    std::uint32_t fill = 0;
+    std::uint32_t first = 0, count = 0;
+  };
+  std::vector<Refined> refined;
+  gpu::BufferRef refined_vertex_buffer;
 };
 
 struct HatchGpu {
@@ -227,10 +256,13 @@ struct HatchGpu {
   std::size_t upload_hatches(gpu::Device& device, std::span<const HatchModel> models);
   std::size_t upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models);
 
-  // The visibility step of the storage path's main batch; returns its instance count. With `areas`
-  // (pixel rectangles as min x, min y, max x, max y), a fill outside all of them is left out too.
+  // The view step of the main fills: the storage path's visibility (returning the batch's instance
+  // count) and, with `curves` (a view zoomed in past its fit), the fills re-sampled on their curves.
+  // With `areas` (pixel rectangles as min x, min y, max x, max y), a fill outside all of them is left
+  // out too.
   std::size_t prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
-                      float height, std::span<const std::array<float, 4>> areas = {});
+                      float height, std::span<const std::array<float, 4>> areas = {},
+                      const std::optional<PlanScreenMap>& curves = std::nullopt);
 
   void draw(gpu::CommandEncoder& encoder, const gpu::BindGroupRef& uniform_group, std::uint32_t stencil_reference) const;
 };

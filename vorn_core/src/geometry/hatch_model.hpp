@@ -58,6 +58,30 @@ struct FillInterior {
   std::vector<std::array<float, 2>> triangles;
 };
 
+// A circle or ellipse of a fill's boundary, fill-local: the points centre + cos(t) axis_p + sin(t) axis_q
+// (two conjugate half-diameters, so that the curve stays one under any affine placement).
+struct BoundaryCurve {
+  std::array<double, 2> center{};
+  std::array<double, 2> axis_p{};
+  std::array<double, 2> axis_q{};
+};
+
+// The boundary chords that are chords of one curve: from point `first` to point `last` of the
+// boundary, every chord between neighbours lies on `curve`.
+struct BoundaryCurveRun {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint32_t curve = 0;
+};
+
+// Where a fill's boundary runs on circles and ellipses, for the boundary it was found on: a copy of
+// the fill whose boundary was replaced (a clipped block's fill) has none.
+struct BoundaryCurves {
+  std::shared_ptr<const std::vector<std::array<float, 2>>> boundary;
+  std::vector<BoundaryCurve> curves;
+  std::vector<BoundaryCurveRun> runs;
+};
+
 struct HatchModel {
   std::array<double, 2> world_origin{};
   // Points relative to world_origin; a point with a NaN coordinate separates two loops.
@@ -72,6 +96,7 @@ struct HatchModel {
   float scale = 1.0f;
   float draw_depth = 0.0f;
   std::shared_ptr<const FillInterior> interior;  // none until cut
+  std::shared_ptr<const BoundaryCurves> curves;    // none for a boundary of straight edges only
 };
 
 // One pattern segment (start, end) in the boundary's coordinates; a dot drawn as a point has equal ends.

@@ -1,7 +1,7 @@
 // A circle (and an ellipse) zoomed into with the wheel in the real window is drawn as that curve:
 // every pixel drawn lies as close to the true curve as a one-pixel line whose chords pass within half
-// a pixel of it can lie, and the true curve through the view is drawn all along. At the fit its stored
-// chords are drawn.
+// a pixel of it can lie, and the true curve through the view is drawn all along. A solid fill bounded
+// by such curves ends on them alike. At the fit their stored chords are drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -140,6 +140,103 @@ TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
     EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5))
         << "stored chords would pass " << c.stored_gap * a << " pixels inside";
     EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true curve";
+  }
+  std::error_code ec;
+  fs::remove_all(cases[0].file.parent_path(), ec);
+}
+
+// A solid fill zoomed into: its pixels end where the curve of its boundary runs, within half a pixel
+// and the pixel's own reach, not on its stored chords; at the fit the stored chords are drawn.
+TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
+  // Each boundary of radius 100 (the ellipse's semi-axes 100 and 50) about the origin: a circle
+  // edge, an ellipse edge, and a closed polyline of two half-circle bulges.
+  const auto solid = [](zaruziru::HatchBoundaryPath path) {
+    zaruziru::Hatch hatch;
+    hatch.solid_fill = true;
+    hatch.pattern_name = "SOLID";
+    hatch.boundary_paths = {std::move(path)};
+    return hatch;
+  };
+  zaruziru::HatchBoundaryPath circle_path;
+  zaruziru::HatchCircularArcEdge circle;
+  circle.radius = 100.0;
+  circle.end_angle = 2.0 * M_PI;
+  circle_path.edges.push_back(circle);
+  zaruziru::HatchBoundaryPath ellipse_path;
+  zaruziru::HatchEllipticArcEdge ellipse;
+  ellipse.major_axis = {100.0, 0.0};
+  ellipse.minor_axis_ratio = 0.5;
+  ellipse_path.edges.push_back(ellipse);
+  zaruziru::HatchBoundaryPath bulge_path;
+  bulge_path.flags = 2;
+  bulge_path.edges.push_back(zaruziru::HatchPolylineEdge{{{100.0, 0.0, 1.0}, {-100.0, 0.0, 1.0}}, true});
+  const ZoomCase cases[] = {
+      {"circle fill", one_entity_drawing("circle_fill.dxf", solid(circle_path)), {100, 0, 0}, {0, 100, 0}, {100, 0, 0}, 6, 0},
+      {"ellipse fill", one_entity_drawing("ellipse_fill.dxf", solid(ellipse_path)), {100, 0, 0}, {0, 50, 0}, {0, 50, 0}, 8, 0},
+      {"bulge fill", one_entity_drawing("bulge_fill.dxf", solid(bulge_path)), {100, 0, 0}, {0, 100, 0}, {0, 100, 0}, 6, 0},
+  };
+  ASSERT_FALSE(HasFailure());
+  // Drawn: any pixel unlike the background (the edge's blended samples included), which shows at the
+  // frame's corner farthest outside the curve.
+  const auto fill_against = [](const QImage& frame, const ScreenEllipse& curve) {
+    QPoint corner(0, 0);
+    double farthest = -1.0;
+    for (const QPoint p : {QPoint(0, 0), QPoint(frame.width() - 1, 0), QPoint(0, frame.height() - 1),
+                           QPoint(frame.width() - 1, frame.height() - 1)}) {
+      const double dx = p.x() + 0.5 - curve.cx, dy = p.y() + 0.5 - curve.cy;
+      const double det = curve.u[0] * curve.v[1] - curve.u[1] * curve.v[0];
+      const double s = (dx * curve.v[1] - dy * curve.v[0]) / det, t = (curve.u[0] * dy - curve.u[1] * dx) / det;
+      if (s * s + t * t > 1.0 && curve.gap(p.x() + 0.5, p.y() + 0.5) > farthest) {
+        farthest = curve.gap(p.x() + 0.5, p.y() + 0.5);
+        corner = p;
+      }
+    }
+    EXPECT_GT(farthest, 30.0) << "no corner of the frame shows the background";
+    const QRgb background = frame.pixel(corner);
+    return vorn::testing::compare_fill_with_curve(
+        frame.width(), frame.height(), [&](int x, int y) { return frame.pixel(x, y) != background; }, curve);
+  };
+  for (const ZoomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownDrawing shown(c.file);
+    ASSERT_FALSE(HasFailure());
+    ShellRuntime& runtime = shown.runtime;
+    pipeline::DrawingArea* area = shown.area;
+    const auto curve = [&] { return curve_now(runtime, {0, 0, 0}, c.u, c.v); };
+    move_pointer_to(runtime, area, QPoint(20, 20));
+    shown.settle();
+    const ScreenEllipse fit = curve();
+    const double fit_a = std::hypot(fit.u[0], fit.u[1]);
+    const auto at_fit = fill_against(shown_drawing(runtime), fit);
+    // The fill's stored chords pass well over half a pixel inside the curve at the fit.
+    EXPECT_GT(at_fit.largest_gap, 0.6) << "the fit does not draw the stored chords";
+
+    const auto target = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
+    ASSERT_TRUE(target);
+    const QPoint pointer(static_cast<int>((*target)[0]), static_cast<int>((*target)[1]));
+    move_pointer_to(runtime, area, pointer);
+    turn_wheel(area, pointer, c.notches, 30ms);
+    // The pointer's cross away from the curve.
+    const ScreenEllipse zoomed_curve = curve();
+    const QPoint away = zoomed_curve.gap(60.5, 60.5) > zoomed_curve.gap(60.5, area->height() - 59.5)
+                            ? QPoint(60, 60)
+                            : QPoint(60, area->height() - 60);
+    move_pointer_to(runtime, area, away);
+    shown.settle();
+    const ScreenEllipse now = curve();
+    const double a = std::hypot(now.u[0], now.u[1]);
+    ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
+    const QImage zoomed_frame = shown_drawing(runtime);
+    if (std::getenv("VORN_VIEW_DEBUG"))
+      zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
+    const auto zoomed = fill_against(zoomed_frame, now);
+    std::printf("%s: semi-axis at the fit %.1f px (largest gap %.2f px), zoomed %.1f px (largest gap %.2f px)\n", c.name,
+                fit_a, at_fit.largest_gap, a, zoomed.largest_gap);
+    ASSERT_GT(zoomed.inside, 2000u);
+    // A pixel whose centre lies within half a pixel's diagonal of the edge may go either way, and
+    // the drawn edge lies within half a pixel of the curve.
+    EXPECT_LE(zoomed.largest_gap, 0.5 + std::sqrt(0.5) + 0.25)
+        << "stored chords would leave " << at_fit.largest_gap * a / fit_a << " pixels inside the curve unfilled";
   }
   std::error_code ec;
   fs::remove_all(cases[0].file.parent_path(), ec);

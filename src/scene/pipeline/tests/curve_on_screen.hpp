@@ -70,4 +70,30 @@ inline CurveOnScreen compare_with_curve(int width, int height, const std::functi
   return out;
 }
 
+// A fill bounded by a curve against the true curve: the farthest pixel centre, within a band of 30
+// pixels about the curve, that is drawn outside the curve or left undrawn inside it.
+struct FillOnScreen {
+  double largest_gap = 0.0;
+  std::size_t inside = 0;  // pixel centres inside the curve within the band
+};
+
+inline FillOnScreen compare_fill_with_curve(int width, int height, const std::function<bool(int, int)>& drawn_at,
+                                            const ScreenEllipse& curve) {
+  FillOnScreen out;
+  const double det = curve.u[0] * curve.v[1] - curve.u[1] * curve.v[0];
+  // The frame's outermost pixels are left out: the fill may run on past them.
+  for (int y = 1; y + 1 < height; ++y)
+    for (int x = 1; x + 1 < width; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double gap = curve.gap(px, py);
+      if (gap > 30.0) continue;
+      const double dx = px - curve.cx, dy = py - curve.cy;
+      const double s = (dx * curve.v[1] - dy * curve.v[0]) / det, t = (curve.u[0] * dy - curve.u[1] * dx) / det;
+      const bool inside = s * s + t * t < 1.0;
+      out.inside += inside ? 1 : 0;
+      if (inside != drawn_at(x, y)) out.largest_gap = std::max(out.largest_gap, gap);
+    }
+  return out;
+}
+
 }  // namespace vorn::testing

@@ -322,6 +322,10 @@ TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) 
     lent += from_block ? 1 : 0;
     if (from_block) EXPECT_EQ(fill.boundary, block_interior->boundary);
     EXPECT_EQ(pipeline::interior_of(fill)->triangles, pipeline::interior_triangles(fill));
+    // Every placed fill keeps where its boundary runs on the hole's circle, for the boundary it holds.
+    ASSERT_TRUE(fill.curves);
+    EXPECT_EQ(fill.curves->boundary, fill.boundary);
+    EXPECT_EQ(fill.curves->runs.size(), 1u);
   }
   EXPECT_EQ(lent, static_cast<std::size_t>(std::count_if(std::begin(placements), std::end(placements),
                                                         [](const Placement& p) { return p.lends; })));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,11 +39,11 @@ TEST(HatchModel, GradientNames) {
 
 TEST(HatchModel, FourEdgesOutOfOrderChainIntoOneLoop) {
   std::vector<std::vector<Point2d>> runs{{{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {0, 1}}, {{1, 0}, {0, 0}}};
-  const auto loop = chain_point_runs(runs);
+  const auto loop = chain_point_runs(runs).points;
   ASSERT_EQ(loop.size(), 5u);
   EXPECT_EQ(loop.front().x, loop.back().x);
   EXPECT_EQ(loop.front().y, loop.back().y);
-  const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}});
+  const auto joined = chain_point_runs({{{0, 0}, {1, 0}}, {{1.0 + 1e-10, 0}, {2, 0}}}).points;
   EXPECT_EQ(joined.size(), 3u);
 }
 
@@ -164,7 +165,7 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
          return runs;
        }()},
   };
-  for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs), chained_by_scan(c.runs))) << c.what;
+  for (const Case& c : cases) EXPECT_TRUE(same_points(chain_point_runs(c.runs).points, chained_by_scan(c.runs))) << c.what;
 }
 
 // Twenty thousand line edges of one loop chain at once, not one full scan of the edges left per
@@ -172,7 +173,7 @@ TEST(HatchModel, ChainingFindsTheRunsTheFullScanFinds) {
 TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
   const auto runs = shuffled_polygon(20000, 7);
   const auto start = std::chrono::steady_clock::now();
-  const auto loop = chain_point_runs(runs);
+  const auto loop = chain_point_runs(runs).points;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(loop.size(), 2u * 20000u + 1u);
   EXPECT_NEAR(loop.front().x, loop.back().x, 1e-9);
@@ -186,7 +187,7 @@ TEST(HatchModel, ALoopOfTwentyThousandEdgesChainsQuickly) {
 TEST(HatchModel, AStripOfTwoFarClustersChainsQuickly) {
   const auto runs = strip_of_two_clusters(600);
   const auto start = std::chrono::steady_clock::now();
-  const auto chain = chain_point_runs(runs);
+  const auto chain = chain_point_runs(runs).points;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(chain.size(), 4u * 600u);
   EXPECT_LT(seconds, 0.5) << seconds << " s";
@@ -198,14 +199,15 @@ TEST(HatchModel, DenseRunsAreThinned) {
     const double a = i * std::numbers::pi / 4999;
     arc.push_back({std::cos(a), std::sin(a)});
   }
-  const auto thin = simplify_point_run(arc);
+  const auto thin = thinned_point_indices(arc);
   EXPECT_LE(thin.size(), kHatchRunPoints);
-  EXPECT_EQ(thin.front().x, arc.front().x);
-  EXPECT_EQ(thin.back().y, arc.back().y);
+  EXPECT_EQ(thin.front(), 0u);
+  EXPECT_EQ(thin.back(), arc.size() - 1);
+  EXPECT_TRUE(std::is_sorted(thin.begin(), thin.end()));
   const std::vector<Point2d> small(arc.begin(), arc.begin() + 100);
-  EXPECT_EQ(simplify_point_run(small).size(), 100u);
+  EXPECT_EQ(thinned_point_indices(small).size(), 100u);
   const std::vector<Point2d> flat(2000, Point2d{3, 3});
-  EXPECT_EQ(simplify_point_run(flat).size(), 2u);
+  EXPECT_EQ(thinned_point_indices(flat).size(), 2u);
 }
 
 TEST(HatchModel, SquareOfLineEdgesAndACircleHoleFill) {
@@ -311,6 +313,87 @@ TEST(HatchModel, DenseBoundariesKeepTheirFill) {
 TEST(HatchModel, HatchWithoutPathsHasNoModel) {
   zaruziru::Hatch hatch;
   EXPECT_FALSE(build_hatch_model(hatch, {1, 1, 1, 1}).has_value());
+}
+
+// The boundary remembers which of its chords lie on the circles and ellipses of its edges, through
+// the chaining (runs reversed or put in front) and in the world's plane: every point of a run lies on
+// its curve, and the chords of straight edges, even one whose ends lie on the arc's circle, are in no
+// run.
+TEST(HatchModel, BoundaryChordsOnCurvesAreKeptWithTheirCurves) {
+  const auto path_of = [](std::vector<zaruziru::HatchEdge> edges, std::uint32_t flags = 0) {
+    zaruziru::HatchBoundaryPath path;
+    path.edges = std::move(edges);
+    path.flags = flags;
+    return path;
+  };
+  const auto arc = [](zaruziru::Vector2 c, double r, double from, double to, bool ccw = true) {
+    zaruziru::HatchCircularArcEdge e;
+    e.center = c;
+    e.radius = r;
+    e.start_angle = from;
+    e.end_angle = to;
+    e.counter_clockwise = ccw;
+    return e;
+  };
+  const double pi = std::numbers::pi;
+  const zaruziru::Vector2 d0{10 * std::cos(pi / 3), -10 * std::sin(pi / 3)}, d1{10 * std::cos(pi / 3), 10 * std::sin(pi / 3)};
+  zaruziru::HatchEllipticArcEdge ellipse;
+  ellipse.center = {-4, 2};
+  ellipse.major_axis = {6, 3};
+  ellipse.minor_axis_ratio = 0.3;
+  struct Case {
+    const char* what;
+    std::vector<zaruziru::HatchBoundaryPath> paths;
+    zaruziru::Vector3 normal;
+    std::size_t straight_chords;  // of the boundary's chords, those in no run
+  };
+  const Case cases[] = {
+      {"a circle", {path_of({arc({3, 4}, 5, 0, 2 * pi)})}, {0, 0, 1}, 0},
+      {"an arc closed by the chord between its ends", {path_of({arc({0, 0}, 10, -pi / 3, pi / 3), zaruziru::HatchLineEdge{d1, d0}})},
+       {0, 0, 1}, 1},
+      {"two half circles, the second clockwise and given backwards",
+       {path_of({arc({0, 0}, 2, 0, pi), arc({0, 0}, 2, -2 * pi, -pi, false)})}, {0, 0, 1}, 0},
+      {"an ellipse under a turned-over plane", {path_of({ellipse})}, {0, 0, -1}, 0},
+      {"a square with one bulged side and a circle hole",
+       {path_of({zaruziru::HatchPolylineEdge{{{0, 0, 0}, {10, 0, 0.4}, {10, 10, 0}, {0, 10, 0}}, true}}, 2),
+        path_of({arc({5, 5}, 1, 0, 2 * pi)})},
+       {0, 0, 1}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zaruziru::Hatch hatch;
+    hatch.normal = c.normal;
+    hatch.boundary_paths = c.paths;
+    const auto model = build_hatch_model(hatch, {1, 1, 1, 1});
+    ASSERT_TRUE(model && model->boundary && model->curves);
+    const auto& points = *model->boundary;
+    const BoundaryCurves& found = *model->curves;
+    EXPECT_EQ(found.boundary, model->boundary);
+    std::vector<bool> on_curve(points.size(), false);
+    for (const BoundaryCurveRun& run : found.runs) {
+      ASSERT_LT(run.first, run.last);
+      ASSERT_LT(run.last, points.size());
+      ASSERT_LT(run.curve, found.curves.size());
+      const BoundaryCurve& k = found.curves[run.curve];
+      const double det = k.axis_p[0] * k.axis_q[1] - k.axis_p[1] * k.axis_q[0];
+      for (std::uint32_t i = run.first; i <= run.last; ++i) {
+        const double dx = points[i][0] - k.center[0], dy = points[i][1] - k.center[1];
+        const double u = (dx * k.axis_q[1] - dy * k.axis_q[0]) / det, v = (k.axis_p[0] * dy - k.axis_p[1] * dx) / det;
+        EXPECT_NEAR(std::hypot(u, v), 1.0, 1e-5) << "point " << i;
+        if (i < run.last) on_curve[i] = true;
+      }
+    }
+    std::size_t straight = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+      straight += !on_curve[i] && std::isfinite(points[i][0]) && std::isfinite(points[i + 1][0]) ? 1 : 0;
+    EXPECT_EQ(straight, c.straight_chords);
+  }
+  // Straight edges alone find no curve.
+  zaruziru::Hatch square;
+  square.boundary_paths = {path_of({zaruziru::HatchPolylineEdge{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true}}, 2)};
+  const auto plain = build_hatch_model(square, {1, 1, 1, 1});
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->curves);
 }
 
 }  // namespace

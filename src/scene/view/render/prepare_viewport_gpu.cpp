@@ -492,14 +492,18 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     }
     return true;
   }
-  const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill, view_rot, eye};
+  // Fills are re-sampled on their curves only once they are drawn again after a change of view.
+  const bool refine_fills = vd.refine_curves && fill && !vd.skip_hatch;
+  const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill, refine_fills, view_rot, eye};
   if (cache.hatch_view_key != hatch_key) {
     const pipeline::PerfTimer timer;
-    const std::size_t instances = record.hatch.prepare(device, view_rot, eye, w, h);
+    const std::size_t instances =
+        record.hatch.prepare(device, view_rot, eye, w, h, {},
+                             refine_fills ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt);
     if (instances > 0) timer.trace("[perf] hatch-lod {:>7.1f}ms instances={}", instances);
     cache.hatch_view_key = hatch_key;
   }
-  const ViewKey wipeout_key{vd.wipeout_hatches.get(), vd.camera_generation, width, height, fill, view_rot, eye};
+  const ViewKey wipeout_key{vd.wipeout_hatches.get(), vd.camera_generation, width, height, fill, false, view_rot, eye};
   if (cache.wipeout_view_key != wipeout_key) {
     record.draw.wipeout_skip.assign(record.draw.wipeouts.size(), 0);
     for (std::size_t k = 0; k < record.draw.wipeouts.size(); ++k) {
@@ -508,7 +512,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
     }
     cache.wipeout_view_key = wipeout_key;
   }
-  const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false, view_rot, eye};
+  const ViewKey mesh_key{vd.meshes.get(), vd.camera_generation, width, height, false, false, view_rot, eye};
   if (cache.mesh_view_key != mesh_key) {
     pipeline::cull_mesh_batches(record, device, view_rot, eye, w, h);
     cache.mesh_view_key = mesh_key;
@@ -636,7 +640,9 @@ bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& c
   }
   // The lists of the whole view are made again by the next frame that draws it.
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
-  record.hatch.prepare(device, view_rot, eye, w, h, fill_areas);
+  const bool refine_fills = vd.refine_curves && vd.fill_mode && !vd.skip_hatch;
+  record.hatch.prepare(device, view_rot, eye, w, h, fill_areas,
+                       refine_fills ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt);
   cache.hatch_view_key = ViewKey{};
   record.draw.wipeout_skip.assign(record.draw.wipeouts.size(), 0);
   for (std::size_t k = 0; k < record.draw.wipeouts.size(); ++k) {

@@ -31,6 +31,7 @@ struct ViewKey {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool fill = false;
+  bool refine_curves = false;
   Mat4f view_rot{};
   std::array<double, 3> eye{};
   bool operator==(const ViewKey&) const = default;

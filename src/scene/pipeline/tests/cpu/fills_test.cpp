@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
+#include "scene/pipeline/fill_curve_refinement.hpp"
 #include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
@@ -377,6 +379,158 @@ TEST(BoxTests, OffscreenAndSmall) {
   EXPECT_FALSE(box_smaller_than({10, 10, 12, 10.5f}, pixels, eye, 384, 256, 2.0f));
   EXPECT_FALSE(box_offscreen({NAN, 0, 1, 1}, pixels, eye, 384, 256));
   EXPECT_FALSE(box_smaller_than({NAN, 0, 1, 1}, pixels, eye, 384, 256, 2.0f));
+}
+
+// A fill of a circle of radius 100 about (1000, 2000), its boundary the 36 stored chords, all on the
+// circle.
+HatchModel circle_fill() {
+  HatchModel m;
+  m.world_origin = {1000.0, 2000.0};
+  auto boundary = std::make_shared<std::vector<std::array<float, 2>>>();
+  for (int k = 0; k <= 36; ++k) {
+    const double a = 2.0 * M_PI * (k % 36) / 36.0;
+    boundary->push_back({static_cast<float>(100.0 * std::cos(a)), static_cast<float>(100.0 * std::sin(a))});
+  }
+  m.boundary = boundary;
+  auto curves = std::make_shared<BoundaryCurves>();
+  curves->boundary = m.boundary;
+  curves->curves.push_back({{0.0, 0.0}, {100.0, 0.0}, {0.0, 100.0}});
+  curves->runs.push_back({0, 36, 0});
+  m.curves = curves;
+  m.pattern.fill = HatchFillKind::Solid{};
+  return m;
+}
+
+// A plan view of `scale` pixels a unit looking down at `at`, 1,024 x 768 pixels.
+PlanScreenMap plan_view(double scale, std::array<double, 2> at, bool refine = true) {
+  PlanScreenMap map;
+  map.eye = {at[0], at[1], 50.0};
+  map.row_x = {scale, 0.0, 0.0, 0.0};
+  map.row_y = {0.0, scale, 0.0, 0.0};
+  map.half_width = 512.0;
+  map.half_height = 384.0;
+  map.pixels_per_unit = map.plane_pixels_per_unit = scale;
+  map.refine_curves = refine;
+  return map;
+}
+
+// The boundary is re-sampled only where the view shows a chord of the curve more than half a pixel
+// from it, and only on the pieces it shows: there every piece lies within an eighth of a pixel of the
+// curve and every new point on it; elsewhere the stored points stay as they are.
+TEST(FillCurveRefinement, ChordsTheViewShowsAreResampledOnTheirCurve) {
+  const HatchModel fill = circle_fill();
+  // The stored chords pass 0.38 px from the curve at one pixel a unit, and the view refines nothing
+  // at its fit.
+  EXPECT_FALSE(refined_fill_boundary(fill, plan_view(1.0, {1000.0, 2000.0})));
+  EXPECT_FALSE(refined_fill_boundary(fill, plan_view(20.0, {1100.0, 2000.0}, false)));
+  // Zoomed in so far that the whole view lies inside the fill, away from its boundary.
+  EXPECT_FALSE(refined_fill_boundary(fill, plan_view(20.0, {1000.0, 2000.0})));
+  // A fill whose boundary was replaced since its curves were found.
+  HatchModel clipped = fill;
+  clipped.boundary = std::make_shared<std::vector<std::array<float, 2>>>(*fill.boundary);
+  EXPECT_FALSE(refined_fill_boundary(clipped, plan_view(20.0, {1100.0, 2000.0})));
+
+  // At 20 px a unit about the circle's right-hand point: the chords there pass 7.6 px inside.
+  const double scale = 20.0;
+  const auto refined = refined_fill_boundary(fill, plan_view(scale, {1100.0, 2000.0}));
+  ASSERT_TRUE(refined);
+  ASSERT_GT(refined->size(), fill.boundary->size());
+  // Whether the stored chord from 10 k to 10 (k + 1) degrees reaches into the view (25.6 by 19.2
+  // units about the right-hand point, with two pixels more), by the box of its ends and the meeting
+  // of their tangents.
+  const auto stored_chord_shown = [&](int k) {
+    const double a = 2.0 * M_PI * k / 36.0, b = 2.0 * M_PI * (k + 1) / 36.0, apex = 100.0 / std::cos(M_PI / 36.0);
+    const double xs[] = {100.0 * std::cos(a), 100.0 * std::cos(b), apex * std::cos((a + b) / 2.0)};
+    const double ys[] = {100.0 * std::sin(a), 100.0 * std::sin(b), apex * std::sin((a + b) / 2.0)};
+    const double reach_x = 514.0 / scale, reach_y = 386.0 / scale;
+    return *std::max_element(xs, xs + 3) >= 100.0 - reach_x && *std::min_element(xs, xs + 3) <= 100.0 + reach_x &&
+           *std::max_element(ys, ys + 3) >= -reach_y && *std::min_element(ys, ys + 3) <= reach_y;
+  };
+  std::size_t stored_kept = 0;
+  for (std::size_t i = 0; i < refined->size(); ++i) {
+    const auto& p = (*refined)[i];
+    const double r = std::hypot(p[0], p[1]);
+    EXPECT_NEAR(r, 100.0, 1e-4) << i;
+    stored_kept += std::find(fill.boundary->begin(), fill.boundary->end(), p) != fill.boundary->end() ? 1 : 0;
+    if (i + 1 == refined->size()) continue;
+    const auto& q = (*refined)[i + 1];
+    const double from = std::atan2(p[1], p[0]);
+    const double turn = std::fabs(std::remainder(std::atan2(q[1], q[0]) - from, 2.0 * M_PI));
+    double middle = from + turn / 2.0;
+    if (middle < 0.0) middle += 2.0 * M_PI;
+    const bool on_screen_piece = stored_chord_shown(static_cast<int>(middle / (2.0 * M_PI / 36.0)) % 36);
+    const double gap_px = 100.0 * (1.0 - std::cos(turn / 2.0)) * scale;
+    if (on_screen_piece) EXPECT_LE(gap_px, 0.125 * 1.001) << i;
+    else EXPECT_NEAR(turn, 2.0 * M_PI / 36.0, 1e-4) << "a chord off the view was re-sampled at " << i;
+  }
+  EXPECT_EQ(stored_kept, fill.boundary->size());
+}
+
+// A fill the view re-samples is drawn from its new triangles in its own place among the fills, on
+// either path; a view that refines nothing draws the stored triangles again.
+TEST(HatchGpu, FillsReSampledForAViewAreDrawnInTheirPlace) {
+  // A square each side of the circle's right-hand point, in a view of 20 px a unit about that point.
+  HatchModel before = square_fill(1), after = square_fill(2);
+  before.world_origin = {1095.0, 1995.0};
+  after.world_origin = {1102.0, 2002.0};
+  const std::vector<HatchModel> models{before, circle_fill(), after};
+  const double scale = 20.0;
+  const std::array<double, 3> eye{1100.0, 2000.0, 50.0};
+  const Mat4f view_proj{{{static_cast<float>(2.0 * scale / 1024.0), 0, 0, 0},
+                         {0, static_cast<float>(2.0 * scale / 768.0), 0, 0},
+                         {0, 0, -0.01f, 0},
+                         {0, 0, 0.5f, 1}}};
+  const PlanScreenMap zoomed = plan_view(scale, {eye[0], eye[1]});
+  const auto draws = [](const HatchGpu& h) {
+    gpu::CommandEncoder e;
+    e.begin_render_pass("fills", std::nullopt, std::nullopt);
+    h.draw(e, nullptr, 0);
+    std::vector<std::pair<gpu::Draw, const gpu::Buffer*>> out;
+    const gpu::Buffer* bound = nullptr;
+    for (const gpu::Command& c : e.list().passes.front().commands) {
+      if (const auto* v = std::get_if<gpu::SetVertexBuffer>(&c)) bound = v->buffer.get();
+      if (const auto* d = std::get_if<gpu::Draw>(&c)) out.emplace_back(*d, bound);
+    }
+    return out;
+  };
+  for (const std::uint32_t n : {4u, 16u}) {
+    SCOPED_TRACE(n);
+    MemoryDevice device(n);
+    HatchGpu h = HatchGpu::pipelines(device, frame_layout(), gpu::TextureFormat::Rgba8Unorm, n);
+    ASSERT_EQ(h.upload_hatches(device, models), 3u);
+    h.prepare(device, view_proj, eye, 1024, 768, {}, zoomed);
+    const auto refined = draws(h);
+    if (n >= 5) {
+      const HatchBatch& b = *h.main_batch;
+      ASSERT_EQ(b.refined.size(), 1u);
+      EXPECT_EQ(b.refined[0].fill, 1u);
+      for (const HatchVertex& v : MemoryDevice::read<HatchVertex>(b.refined_vertex_buffer)) EXPECT_EQ(v.instance_index, 1u);
+      // The first square's triangles, the circle's new ones, the second square's.
+      ASSERT_EQ(refined.size(), 3u);
+      EXPECT_EQ(refined[0].first.first_vertex, 0u);
+      EXPECT_EQ(refined[0].first.vertex_count, b.first_vertices[1]);
+      EXPECT_EQ(refined[1].second, b.refined_vertex_buffer.get());
+      EXPECT_EQ(refined[1].first.vertex_count, b.refined[0].count);
+      EXPECT_GT(b.refined[0].count, b.first_vertices[2] - b.first_vertices[1]);
+      EXPECT_EQ(refined[2].first.first_vertex, b.first_vertices[2]);
+      EXPECT_EQ(refined[2].first.vertex_count, b.vertex_count - b.first_vertices[2]);
+    } else {
+      ASSERT_EQ(refined.size(), 3u);
+      EXPECT_EQ(h.main_list[0].refined_vertex_count, 0u);
+      EXPECT_EQ(h.main_list[2].refined_vertex_count, 0u);
+      EXPECT_GT(h.main_list[1].refined_vertex_count, h.main_list[1].vertex_count);
+      EXPECT_EQ(refined[1].second, h.main_list[1].refined_vertex_buffer.get());
+      EXPECT_EQ(refined[0].second, h.main_list[0].vertex_buffer.get());
+    }
+    // At the fit the stored triangles again, in one draw on the storage path.
+    h.prepare(device, view_proj, eye, 1024, 768, {}, std::nullopt);
+    const auto stored = draws(h);
+    EXPECT_EQ(stored.size(), n >= 5 ? 1u : 3u);
+    for (const auto& [draw, buffer] : stored)
+      EXPECT_TRUE(n >= 5 ? buffer == h.main_batch->vertex_buffer.get()
+                         : std::any_of(h.main_list.begin(), h.main_list.end(),
+                                       [&](const HatchTextureRecord& r) { return buffer == r.vertex_buffer.get(); }));
+  }
 }
 
 }  // namespace
