@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scene/pipeline/perf_trace.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
 
@@ -36,28 +37,33 @@ HighlightLists highlight_wire_lists(std::span<const WireModel> wires, HandleSet 
   return lists;
 }
 
-void prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
+bool prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
                         HandleSet selected, HandleSet hovered, std::span<const WireModel> annotation_context,
                         const HandleWireTable& handle_wires, const gpu::BindGroupLayoutRef& storage_layout,
-                        const DrawDepthTable& draw_depths) {
+                        const DrawDepthTable& draw_depths, const PlanScreenMap* refining_view) {
   if (selected.empty() && hovered.empty() && annotation_context.empty()) {
     highlight_runs.clear();
-    return;
+    return false;
   }
   const PerfTimer timer;
   const HighlightLists lists = highlight_wire_lists(wires, selected, hovered, annotation_context, handle_wires);
-  std::vector<WireRunBuffer> runs =
-      build_highlight_wire_buffers(device, lists.selected, kSelectedWireColor, draw_depths, storage_layout);
-  std::vector<WireRunBuffer> hover =
-      build_highlight_wire_buffers(device, lists.hovered, kHoveredWireColor, draw_depths, storage_layout);
+  std::vector<WireRunBuffer> runs = build_highlight_wire_buffers(device, lists.selected, kSelectedWireColor,
+                                                                 draw_depths, storage_layout, refining_view);
+  std::vector<WireRunBuffer> hover = build_highlight_wire_buffers(device, lists.hovered, kHoveredWireColor,
+                                                                  draw_depths, storage_layout, refining_view);
   std::move(hover.begin(), hover.end(), std::back_inserter(runs));
   highlight_runs = std::move(runs);
+  // Curves are refined only in instances that name their constant records.
+  const auto refinable = [](const WireModel* w) { return may_hold_refinable_curves(*w); };
+  const bool curves = storage_layout && (std::any_of(lists.selected.begin(), lists.selected.end(), refinable) ||
+                                         std::any_of(lists.hovered.begin(), lists.hovered.end(), refinable));
   if (timer.on()) {
     const std::vector<zaruziru::Handle> sel = ascending(selected);
     std::size_t handles = sel.size();
     for (const zaruziru::Handle h : ascending(hovered)) handles += std::binary_search(sel.begin(), sel.end(), h) ? 0 : 1;
     timer.trace("[perf] wire-highlight {:.1f}ms handles={} wires={}", handles, lists.selected.size() + lists.hovered.size());
   }
+  return curves;
 }
 
 }  // namespace vorn::pipeline

@@ -26,10 +26,13 @@ struct HighlightLists {
 HighlightLists highlight_wire_lists(std::span<const WireModel> wires, HandleSet selected, HandleSet hovered,
                                     std::span<const WireModel> annotation_context, const HandleWireTable& handle_wires);
 
-// Rebuilds the viewport's highlight runs (selected first, then hovered).
-void prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
+// Rebuilds the viewport's highlight runs (selected first, then hovered). With `refining_view` (the
+// viewport's view, when it is zoomed in past its fit), the highlighted wires whose curves it refines
+// are drawn re-sampled, as the view draws them. Returns whether the runs depend on the view's scale
+// and direction: a highlighted wire may hold curves a view refines (storage form only).
+bool prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
                         HandleSet selected, HandleSet hovered, std::span<const WireModel> annotation_context,
                         const HandleWireTable& handle_wires, const gpu::BindGroupLayoutRef& storage_layout,
-                        const DrawDepthTable& draw_depths = {});
+                        const DrawDepthTable& draw_depths = {}, const PlanScreenMap* refining_view = nullptr);
 
 }  // namespace vorn::pipeline

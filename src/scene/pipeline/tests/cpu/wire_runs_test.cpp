@@ -1,11 +1,15 @@
-// Run buffers: the face-pass split and its caps, chunking, highlight lists, face edges, the handle
-// table and the incremental build.
+// Run buffers: the face-pass split and its caps, chunking, highlight lists (their curves as a zoomed
+// view refines them), face edges, the handle table and the incremental build.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/wire_highlight.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 
 namespace vorn::pipeline::testing {
@@ -178,6 +182,97 @@ TEST(HighlightWires, OrderAndColours) {
   EXPECT_EQ(blue[0].color, pack_wire_color({0.15f, 0.55f, 1.0f, 1.0f}));
   prepare_draw_lists(runs, device, wires, {}, {}, {}, table, nullptr);
   EXPECT_TRUE(runs.empty());
+}
+
+// A circle of radius 30 about (50, 50) kept as 32 chords, with its circle record.
+WireModel circle_wire(std::string name) {
+  WireModel w;
+  w.name = std::move(name);
+  for (int i = 0; i <= 32; ++i) {
+    const double a = 2.0 * M_PI * i / 32.0;
+    w.points.push_back({static_cast<float>(50 + 30 * std::cos(a)), static_cast<float>(50 + 30 * std::sin(a)), 0});
+  }
+  w.aabb = {20, 20, 80, 80};
+  w.color = {1, 1, 1, 1};
+  w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle, {50, 50, 0, 30, 0, 0}});
+  return w;
+}
+
+// A plan view of 100 x 100 pixels centred on (50, 50) at `pixels_per_unit`.
+PlanScreenMap plan_map(double pixels_per_unit, bool refine_curves) {
+  Mat4f m{};
+  const auto s = static_cast<float>(pixels_per_unit / 50.0);
+  m[0] = {s, 0, 0, 0};
+  m[1] = {0, s, 0, 0};
+  m[2] = {0, 0, 0.001f, 0};
+  m[3] = {0, 0, 0.5f, 1};
+  const std::optional<PlanScreenMap> map = plan_screen_map(m, {50, 50, 0}, 100, 100, refine_curves);
+  EXPECT_TRUE(map);
+  return map.value_or(PlanScreenMap{});
+}
+
+// The highlight of a circle in a view that refines its curves is drawn as the view draws the circle:
+// its re-sampled segments in the place of its stored chords, on its highlight constant record, among
+// the other highlighted wires' stored instances in list order. At the fit, and at scales its chords
+// serve, the highlight is instance for instance the stored one. The runs depend on the view only
+// while a highlighted wire may hold such curves, in the storage form.
+TEST(HighlightWires, CurvesAreDrawnAsTheViewRefinesThem) {
+  MemoryDevice device;
+  const std::vector<WireModel> wires{run_wire("7", false, 3), circle_wire("7"), run_wire("8", false, 2),
+                                     circle_wire("9")};
+  HandleWireTable table;
+  table[zaruziru::Handle{7}] = {0, 1};
+  table[zaruziru::Handle{8}] = {2};
+  table[zaruziru::Handle{9}] = {3};
+  const std::vector<zaruziru::Handle> selected{zaruziru::Handle{7}}, hovered{zaruziru::Handle{8}, zaruziru::Handle{9}};
+  const auto drawn = [&](const PlanScreenMap* view, bool* curves = nullptr) {
+    std::vector<WireRunBuffer> runs;
+    const bool depends =
+        prepare_draw_lists(runs, device, wires, selected, hovered, {}, table, wire_const_layout(), {}, view);
+    if (curves) *curves = depends;
+    std::vector<std::vector<IndexedWireInstance>> out;
+    for (const WireRunBuffer& r : runs) out.push_back(MemoryDevice::read<IndexedWireInstance>(r.instance_buffer));
+    return out;
+  };
+  const auto same = [](const std::vector<IndexedWireInstance>& a, const std::vector<IndexedWireInstance>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(IndexedWireInstance)) == 0;
+  };
+  bool curves = false;
+  const auto stored = drawn(nullptr, &curves);
+  EXPECT_TRUE(curves);
+  ASSERT_EQ(stored.size(), 2u);
+  ASSERT_EQ(stored[0].size(), 2u + 32u);
+  ASSERT_EQ(stored[1].size(), 1u + 32u);
+
+  const double zoomed = 1000.0 / 60.0;
+  const PlanScreenMap view = plan_map(zoomed, true);
+  const auto refined = drawn(&view);
+  ASSERT_EQ(refined.size(), 2u);
+  std::vector<IndexedWireInstance> circle_selected, circle_hovered;
+  ASSERT_TRUE(append_refined_curve_wire(wires[1], 1, view, circle_selected));
+  ASSERT_TRUE(append_refined_curve_wire(wires[3], 1, view, circle_hovered));
+  EXPECT_GT(circle_selected.size(), 32u);
+  std::vector<IndexedWireInstance> want_selected(stored[0].begin(), stored[0].begin() + 2);
+  want_selected.insert(want_selected.end(), circle_selected.begin(), circle_selected.end());
+  EXPECT_TRUE(same(refined[0], want_selected));
+  std::vector<IndexedWireInstance> want_hovered(stored[1].begin(), stored[1].begin() + 1);
+  want_hovered.insert(want_hovered.end(), circle_hovered.begin(), circle_hovered.end());
+  EXPECT_TRUE(same(refined[1], want_hovered));
+
+  // The fit, a view not past its fit, and a scale the stored chords serve.
+  for (const PlanScreenMap& unrefined : {plan_map(1.0, true), plan_map(zoomed, false), plan_map(0.5, true)}) {
+    const auto got = drawn(&unrefined);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(same(got[0], stored[0]));
+    EXPECT_TRUE(same(got[1], stored[1]));
+  }
+
+  // Without curves among the highlighted wires, or without storage buffers, the view changes nothing.
+  std::vector<WireRunBuffer> runs;
+  const std::vector<zaruziru::Handle> line_only{zaruziru::Handle{8}};
+  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, {}, line_only, {}, table, wire_const_layout(), {}, &view));
+  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, selected, hovered, {}, table, nullptr, {}, &view));
+  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, {}, {}, {}, table, wire_const_layout(), {}, &view));
 }
 
 TEST(HandleTable, PositionsOfNamedWires) {
