@@ -147,64 +147,30 @@ std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs 
                             "wire.run.compat.ibuf", nullptr, face_pass);
 }
 
-namespace {
-
-// The instances of a list of wires (wire i's constant record is i) with the wires whose curves the
-// view refines drawn re-sampled in the place of their stored instances, in list order; false, with
-// `out` untouched, when it refines none.
-bool instances_with_refined_curves(WireRefs wires, std::span<const IndexedWireInstance> stored,
-                                   const PlanScreenMap& view, std::vector<IndexedWireInstance>& out) {
-  if (!view.refine_curves) return false;
-  std::vector<std::uint32_t> candidates;
-  for (std::size_t i = 0; i < wires.size(); ++i)
-    if (may_hold_refinable_curves(*wires[i])) candidates.push_back(static_cast<std::uint32_t>(i));
-  if (candidates.empty()) return false;
-  std::vector<std::vector<IndexedWireInstance>> drawn(candidates.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, candidates.size(), 16),
-                    [&](const tbb::blocked_range<std::size_t>& r) {
-                      for (std::size_t k = r.begin(); k != r.end(); ++k)
-                        append_refined_curve_wire(*wires[candidates[k]], candidates[k], view, drawn[k]);
-                    });
-  if (std::all_of(drawn.begin(), drawn.end(), [](const auto& d) { return d.empty(); })) return false;
-  // The stored instances between refined wires are taken as they are.
-  std::size_t extra = 0;
-  for (const auto& d : drawn) extra += d.size();
-  out.clear();
-  out.reserve(stored.size() + extra);
-  std::size_t at = 0, taken = 0, next = 0;
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    const std::uint32_t segments = count_drawable_segments(*wires[i]);
-    if (next < candidates.size() && candidates[next] == i) {
-      if (!drawn[next].empty()) {
-        out.insert(out.end(), stored.begin() + static_cast<std::ptrdiff_t>(taken),
-                   stored.begin() + static_cast<std::ptrdiff_t>(at));
-        out.insert(out.end(), drawn[next].begin(), drawn[next].end());
-        taken = at + segments;
-      }
-      ++next;
-    }
-    at += segments;
-  }
-  out.insert(out.end(), stored.begin() + static_cast<std::ptrdiff_t>(taken), stored.end());
-  return true;
-}
-
-}  // namespace
-
 std::vector<WireRunBuffer> build_highlight_wire_buffers(gpu::Device& device, WireRefs wires,
                                                         const std::array<float, 4>& color,
                                                         const DrawDepthTable& draw_depths,
                                                         const gpu::BindGroupLayoutRef& storage_layout,
-                                                        const PlanScreenMap* refining_view) {
+                                                        std::vector<HighlightCurveWire>* curves) {
   const InstanceLook look{&draw_depths, &color};
   if (storage_layout) {
     const BuiltInstances built = build_instances(wires, true, look);
     if (built.indexed.empty()) return {};
     const gpu::BindGroupRef constants = write_wire_constants(device, storage_layout, built.constants);
-    std::span<const IndexedWireInstance> instances(built.indexed);
-    std::vector<IndexedWireInstance> refined;
-    if (refining_view && instances_with_refined_curves(wires, instances, *refining_view, refined)) instances = refined;
-    return upload_wire_chunks(device, instances, kMaxStorageInstances, "wire.highlight.ibuf", constants, false);
+    if (curves) {
+      // The chunks hold kMaxStorageInstances instances each; a wire across two stays as stored.
+      std::uint64_t at = 0;
+      for (std::size_t i = 0; i < wires.size(); ++i) {
+        const std::uint32_t count = count_drawable_segments(*wires[i]);
+        const std::uint64_t chunk = at / kMaxStorageInstances, first = at % kMaxStorageInstances;
+        if (count > 0 && first + count <= kMaxStorageInstances && may_hold_refinable_curves(*wires[i]))
+          curves->push_back({wires[i], static_cast<std::uint32_t>(i), static_cast<std::size_t>(chunk),
+                             static_cast<std::uint32_t>(first), count});
+        at += count;
+      }
+    }
+    return upload_wire_chunks(device, std::span<const IndexedWireInstance>(built.indexed), kMaxStorageInstances,
+                              "wire.highlight.ibuf", constants, false);
   }
   const BuiltInstances built = build_instances(wires, false, look);
   if (built.packed.empty()) return {};

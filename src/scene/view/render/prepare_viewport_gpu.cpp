@@ -559,7 +559,7 @@ void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCac
   const bool lists_changed = vd.selection_generation != cache.draw_list_key.second ||
                              (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed;
   // The highlighted wires are drawn as the view draws them: their curves refined as the view refines
-  // the wires' own (see cull_wire_content and reduce_wires_for_view), re-made at each new scale.
+  // the wires' own (see cull_wire_content and reduce_wires_for_view), again at each new scale.
   const bool highlighted = !selected.empty() || !hovered.empty() || has_wires(vd.annotation_context_wires);
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   const std::optional<pipeline::PlanScreenMap> refining_view =
@@ -568,20 +568,26 @@ void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCac
           : std::nullopt;
   const std::optional<pipeline::ScaleAndDirection> refinement =
       refining_view ? std::optional(pipeline::scale_and_direction(*refining_view)) : std::nullopt;
-  if (lists_changed || (cache.highlight_curves && refinement != cache.highlight_refinement)) {
+  const bool view_moved = !cache.highlight.curves.empty() && refinement != cache.highlight_refinement;
+  // The curve wires point into the list the runs were made from: another list makes them again.
+  const std::pair<std::uint64_t, const WireModel*> source{vd.wire_content_id, wires.data()};
+  if (lists_changed || (view_moved && cache.highlight_source != source)) {
     const gpu::BindGroupLayoutRef layout =
         record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
     const pipeline::HandleWireTable& table =
         selected.empty() && hovered.empty() ? shared_or_empty(record.draw.handle_wires) : handle_wire_table(record);
     const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
-    cache.highlight_curves =
-        pipeline::prepare_draw_lists(record.draw.highlight_runs, device, wires, selected, hovered, annotation, table,
-                                     layout, depths, refining_view ? &*refining_view : nullptr);
-    cache.highlight_refinement = refinement;
+    pipeline::prepare_draw_lists(cache.highlight, device, wires, selected, hovered, annotation, table, layout, depths);
+    cache.highlight_source = source;
     if (lists_changed) {
       pipeline::prepare_text(record.text, device, wires, selected, hovered, annotation, table);
       cache.annotation_src = vd.annotation_context_wires;
     }
+  }
+  if (lists_changed || view_moved) {
+    record.draw.highlight_runs =
+        pipeline::highlight_records(device, cache.highlight, refining_view ? &*refining_view : nullptr);
+    cache.highlight_refinement = refinement;
   }
   cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
 }

@@ -17,6 +17,7 @@
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/text_gpu.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
+#include "scene/pipeline/wire_highlight.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 #include "scene/view/frame_data.hpp"
 #include "scene/view/render/pan_reuse.hpp"
@@ -55,9 +56,10 @@ struct ViewFrameCache {
     bool solids = false;
   } face3d_key;
   std::pair<std::uint64_t, std::uint64_t> draw_list_key{kNoKey, kNoKey};
-  // Whether a highlighted wire may hold curves a zoomed view refines, and the scale and direction of
-  // the view whose curves the highlight runs show refined (none: their stored chords).
-  bool highlight_curves = false;
+  // The highlight's stored runs, the content and list they were made from, and the scale and
+  // direction of the view whose curves the drawn records show refined (none: the stored chords).
+  pipeline::HighlightRuns highlight;
+  std::pair<std::uint64_t, const WireModel*> highlight_source{kNoKey, nullptr};
   std::optional<pipeline::ScaleAndDirection> highlight_refinement;
   std::uint64_t mesh_content = kNoKey;
   // Whether a wire of that content is translucent.

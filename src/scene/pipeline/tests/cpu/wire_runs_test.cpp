@@ -175,13 +175,13 @@ TEST(HighlightWires, OrderAndColours) {
   EXPECT_EQ(lists.hovered[0], &wires[1]);
   EXPECT_EQ(lists.hovered[1], &annotation[0]);
 
-  std::vector<WireRunBuffer> runs;
-  prepare_draw_lists(runs, device, wires, selected, hovered, annotation, table, nullptr);
-  ASSERT_EQ(runs.size(), 2u);
-  const auto blue = MemoryDevice::read<WireInstance>(runs[0].instance_buffer);
+  HighlightRuns highlight;
+  prepare_draw_lists(highlight, device, wires, selected, hovered, annotation, table, nullptr);
+  ASSERT_EQ(highlight.runs.size(), 2u);
+  const auto blue = MemoryDevice::read<WireInstance>(highlight.runs[0].instance_buffer);
   EXPECT_EQ(blue[0].color, pack_wire_color({0.15f, 0.55f, 1.0f, 1.0f}));
-  prepare_draw_lists(runs, device, wires, {}, {}, {}, table, nullptr);
-  EXPECT_TRUE(runs.empty());
+  prepare_draw_lists(highlight, device, wires, {}, {}, {}, table, nullptr);
+  EXPECT_TRUE(highlight.runs.empty());
 }
 
 // A circle of radius 30 about (50, 50) kept as 32 chords, with its circle record.
@@ -213,9 +213,9 @@ PlanScreenMap plan_map(double pixels_per_unit, bool refine_curves) {
 
 // The highlight of a circle in a view that refines its curves is drawn as the view draws the circle:
 // its re-sampled segments in the place of its stored chords, on its highlight constant record, among
-// the other highlighted wires' stored instances in list order. At the fit, and at scales its chords
-// serve, the highlight is instance for instance the stored one. The runs depend on the view only
-// while a highlighted wire may hold such curves, in the storage form.
+// the other highlighted wires' stored instances, in list order and in its colour's place. At the fit,
+// and at scales its chords serve, the highlight draws its stored records. Only wires that may hold
+// such curves are looked at again for a view, in the storage form.
 TEST(HighlightWires, CurvesAreDrawnAsTheViewRefinesThem) {
   MemoryDevice device;
   const std::vector<WireModel> wires{run_wire("7", false, 3), circle_wire("7"), run_wire("8", false, 2),
@@ -225,54 +225,58 @@ TEST(HighlightWires, CurvesAreDrawnAsTheViewRefinesThem) {
   table[zaruziru::Handle{8}] = {2};
   table[zaruziru::Handle{9}] = {3};
   const std::vector<zaruziru::Handle> selected{zaruziru::Handle{7}}, hovered{zaruziru::Handle{8}, zaruziru::Handle{9}};
-  const auto drawn = [&](const PlanScreenMap* view, bool* curves = nullptr) {
-    std::vector<WireRunBuffer> runs;
-    const bool depends =
-        prepare_draw_lists(runs, device, wires, selected, hovered, {}, table, wire_const_layout(), {}, view);
-    if (curves) *curves = depends;
-    std::vector<std::vector<IndexedWireInstance>> out;
-    for (const WireRunBuffer& r : runs) out.push_back(MemoryDevice::read<IndexedWireInstance>(r.instance_buffer));
+  HighlightRuns highlight;
+  prepare_draw_lists(highlight, device, wires, selected, hovered, {}, table, wire_const_layout());
+  ASSERT_EQ(highlight.runs.size(), 2u);
+  ASSERT_EQ(highlight.curves.size(), 2u);
+  EXPECT_EQ(highlight.curves[0].wire, &wires[1]);
+  EXPECT_EQ(highlight.curves[1].wire, &wires[3]);
+  // The instances the records draw, in order, with the constants each is drawn with.
+  const auto drawn = [&](const PlanScreenMap* view) {
+    std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>> out;
+    for (const WireRunBuffer& r : highlight_records(device, highlight, view)) {
+      const auto instances = MemoryDevice::read<IndexedWireInstance>(r.instance_buffer);
+      EXPECT_LE(r.first + r.count, instances.size());
+      for (std::uint32_t k = r.first; k < r.first + r.count && k < instances.size(); ++k) out.push_back({instances[k], r.constants});
+    }
     return out;
   };
-  const auto same = [](const std::vector<IndexedWireInstance>& a, const std::vector<IndexedWireInstance>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(IndexedWireInstance)) == 0;
+  const auto same = [](const std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>>& got,
+                       const std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>>& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      if (std::memcmp(&got[k].first, &want[k].first, sizeof(IndexedWireInstance)) != 0 || got[k].second != want[k].second)
+        return false;
+    return true;
   };
-  bool curves = false;
-  const auto stored = drawn(nullptr, &curves);
-  EXPECT_TRUE(curves);
-  ASSERT_EQ(stored.size(), 2u);
-  ASSERT_EQ(stored[0].size(), 2u + 32u);
-  ASSERT_EQ(stored[1].size(), 1u + 32u);
+  const auto stored = drawn(nullptr);
+  ASSERT_EQ(stored.size(), 2u + 32u + 1u + 32u);
 
   const double zoomed = 1000.0 / 60.0;
   const PlanScreenMap view = plan_map(zoomed, true);
-  const auto refined = drawn(&view);
-  ASSERT_EQ(refined.size(), 2u);
   std::vector<IndexedWireInstance> circle_selected, circle_hovered;
   ASSERT_TRUE(append_refined_curve_wire(wires[1], 1, view, circle_selected));
   ASSERT_TRUE(append_refined_curve_wire(wires[3], 1, view, circle_hovered));
   EXPECT_GT(circle_selected.size(), 32u);
-  std::vector<IndexedWireInstance> want_selected(stored[0].begin(), stored[0].begin() + 2);
-  want_selected.insert(want_selected.end(), circle_selected.begin(), circle_selected.end());
-  EXPECT_TRUE(same(refined[0], want_selected));
-  std::vector<IndexedWireInstance> want_hovered(stored[1].begin(), stored[1].begin() + 1);
-  want_hovered.insert(want_hovered.end(), circle_hovered.begin(), circle_hovered.end());
-  EXPECT_TRUE(same(refined[1], want_hovered));
+  const gpu::BindGroupRef blue = highlight.runs[0].constants, orange = highlight.runs[1].constants;
+  std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>> want(stored.begin(), stored.begin() + 2);
+  for (const IndexedWireInstance& i : circle_selected) want.push_back({i, blue});
+  want.push_back(stored[2 + 32]);
+  for (const IndexedWireInstance& i : circle_hovered) want.push_back({i, orange});
+  EXPECT_TRUE(same(drawn(&view), want));
 
   // The fit, a view not past its fit, and a scale the stored chords serve.
-  for (const PlanScreenMap& unrefined : {plan_map(1.0, true), plan_map(zoomed, false), plan_map(0.5, true)}) {
-    const auto got = drawn(&unrefined);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_TRUE(same(got[0], stored[0]));
-    EXPECT_TRUE(same(got[1], stored[1]));
-  }
+  for (const PlanScreenMap& unrefined : {plan_map(1.0, true), plan_map(zoomed, false), plan_map(0.5, true)})
+    EXPECT_TRUE(same(drawn(&unrefined), stored));
 
-  // Without curves among the highlighted wires, or without storage buffers, the view changes nothing.
-  std::vector<WireRunBuffer> runs;
+  // Without curves among the highlighted wires, or without storage buffers, no wire is looked at again.
   const std::vector<zaruziru::Handle> line_only{zaruziru::Handle{8}};
-  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, {}, line_only, {}, table, wire_const_layout(), {}, &view));
-  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, selected, hovered, {}, table, nullptr, {}, &view));
-  EXPECT_FALSE(prepare_draw_lists(runs, device, wires, {}, {}, {}, table, wire_const_layout(), {}, &view));
+  prepare_draw_lists(highlight, device, wires, {}, line_only, {}, table, wire_const_layout());
+  EXPECT_EQ(highlight.runs.size(), 1u);
+  EXPECT_TRUE(highlight.curves.empty());
+  prepare_draw_lists(highlight, device, wires, selected, hovered, {}, table, nullptr);
+  EXPECT_EQ(highlight.runs.size(), 2u);
+  EXPECT_TRUE(highlight.curves.empty());
 }
 
 TEST(HandleTable, PositionsOfNamedWires) {
