@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "scene/pipeline/perf_trace.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
 
@@ -36,28 +40,95 @@ HighlightLists highlight_wire_lists(std::span<const WireModel> wires, HandleSet 
   return lists;
 }
 
-void prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
+void prepare_draw_lists(HighlightRuns& highlight, gpu::Device& device, std::span<const WireModel> wires,
                         HandleSet selected, HandleSet hovered, std::span<const WireModel> annotation_context,
                         const HandleWireTable& handle_wires, const gpu::BindGroupLayoutRef& storage_layout,
                         const DrawDepthTable& draw_depths) {
+  highlight.curves.clear();
   if (selected.empty() && hovered.empty() && annotation_context.empty()) {
-    highlight_runs.clear();
+    highlight.runs.clear();
     return;
   }
   const PerfTimer timer;
   const HighlightLists lists = highlight_wire_lists(wires, selected, hovered, annotation_context, handle_wires);
-  std::vector<WireRunBuffer> runs =
-      build_highlight_wire_buffers(device, lists.selected, kSelectedWireColor, draw_depths, storage_layout);
-  std::vector<WireRunBuffer> hover =
-      build_highlight_wire_buffers(device, lists.hovered, kHoveredWireColor, draw_depths, storage_layout);
+  std::vector<WireRunBuffer> runs = build_highlight_wire_buffers(device, lists.selected, kSelectedWireColor,
+                                                                 draw_depths, storage_layout, &highlight.curves);
+  const std::size_t selected_curves = highlight.curves.size();
+  std::vector<WireRunBuffer> hover = build_highlight_wire_buffers(device, lists.hovered, kHoveredWireColor,
+                                                                  draw_depths, storage_layout, &highlight.curves);
+  for (std::size_t k = selected_curves; k < highlight.curves.size(); ++k) highlight.curves[k].record += runs.size();
   std::move(hover.begin(), hover.end(), std::back_inserter(runs));
-  highlight_runs = std::move(runs);
+  highlight.runs = std::move(runs);
   if (timer.on()) {
     const std::vector<zaruziru::Handle> sel = ascending(selected);
     std::size_t handles = sel.size();
     for (const zaruziru::Handle h : ascending(hovered)) handles += std::binary_search(sel.begin(), sel.end(), h) ? 0 : 1;
     timer.trace("[perf] wire-highlight {:.1f}ms handles={} wires={}", handles, lists.selected.size() + lists.hovered.size());
   }
+}
+
+std::vector<WireRunBuffer> highlight_records(gpu::Device& device, const HighlightRuns& highlight,
+                                             const PlanScreenMap* view) {
+  if (!view || !view->refine_curves || highlight.curves.empty()) return highlight.runs;
+  const PerfTimer timer;
+  const std::span<const HighlightCurveWire> curves = highlight.curves;
+  std::vector<std::vector<IndexedWireInstance>> drawn(curves.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, curves.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t k = r.begin(); k != r.end(); ++k)
+      append_refined_curve_wire(*curves[k].wire, curves[k].wire_id, *view, drawn[k]);
+  });
+  // The refined wires' instances end to end, in record order, each at its offset.
+  std::vector<std::size_t> refined;
+  for (std::size_t k = 0; k < curves.size(); ++k)
+    if (!drawn[k].empty()) refined.push_back(k);
+  if (refined.empty()) return highlight.runs;
+  std::vector<std::uint32_t> offset(refined.size() + 1, 0);
+  for (std::size_t i = 0; i < refined.size(); ++i)
+    offset[i + 1] = offset[i] + static_cast<std::uint32_t>(drawn[refined[i]].size());
+  std::vector<IndexedWireInstance> instances;
+  instances.reserve(offset.back());
+  for (const std::size_t k : refined) instances.insert(instances.end(), drawn[k].begin(), drawn[k].end());
+  const gpu::BufferRef buffer = device.create_buffer(
+      {"wire.highlight.refined.ibuf", instances.size() * sizeof(IndexedWireInstance), gpu::BufferUsage::Vertex},
+      std::as_bytes(std::span<const IndexedWireInstance>(instances)));
+
+  std::vector<WireRunBuffer> out;
+  out.reserve(highlight.runs.size() + 2 * refined.size());
+  std::size_t i = 0;
+  for (std::size_t r = 0; r < highlight.runs.size(); ++r) {
+    const WireRunBuffer& record = highlight.runs[r];
+    std::uint32_t at = record.first;
+    for (; i < refined.size() && curves[refined[i]].record == r; ++i) {
+      const HighlightCurveWire& c = curves[refined[i]];
+      if (c.first > at) {
+        WireRunBuffer stored = record;
+        stored.first = at;
+        stored.count = c.first - at;
+        out.push_back(std::move(stored));
+      }
+      // A refined wire right after another joins its record.
+      WireRunBuffer* last = out.empty() ? nullptr : &out.back();
+      if (last && last->instance_buffer == buffer && last->first + last->count == offset[i] &&
+          last->constants == record.constants) {
+        last->count += offset[i + 1] - offset[i];
+      } else {
+        WireRunBuffer piece = record;
+        piece.instance_buffer = buffer;
+        piece.first = offset[i];
+        piece.count = offset[i + 1] - offset[i];
+        out.push_back(std::move(piece));
+      }
+      at = c.first + c.count;
+    }
+    if (at < record.first + record.count) {
+      WireRunBuffer stored = record;
+      stored.first = at;
+      stored.count = record.first + record.count - at;
+      out.push_back(std::move(stored));
+    }
+  }
+  timer.trace("[perf] wire-highlight-curves {:.1f}ms wires={} instances={}", refined.size(), instances.size());
+  return out;
 }
 
 }  // namespace vorn::pipeline

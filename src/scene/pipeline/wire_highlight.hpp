@@ -26,10 +26,23 @@ struct HighlightLists {
 HighlightLists highlight_wire_lists(std::span<const WireModel> wires, HandleSet selected, HandleSet hovered,
                                     std::span<const WireModel> annotation_context, const HandleWireTable& handle_wires);
 
-// Rebuilds the viewport's highlight runs (selected first, then hovered).
-void prepare_draw_lists(std::vector<WireRunBuffer>& highlight_runs, gpu::Device& device, std::span<const WireModel> wires,
+// The highlight's run records of its stored instances (selected first, then hovered), and the
+// highlighted wires among them that may hold curves a zoomed view refines (in record order).
+struct HighlightRuns {
+  std::vector<WireRunBuffer> runs;
+  std::vector<HighlightCurveWire> curves;
+};
+
+// Rebuilds the viewport's highlight runs.
+void prepare_draw_lists(HighlightRuns& highlight, gpu::Device& device, std::span<const WireModel> wires,
                         HandleSet selected, HandleSet hovered, std::span<const WireModel> annotation_context,
                         const HandleWireTable& handle_wires, const gpu::BindGroupLayoutRef& storage_layout,
                         const DrawDepthTable& draw_depths = {});
+
+// The records that draw the highlight in a view: in one that refines curves (zoomed in past its fit),
+// the highlighted wires whose curves it refines re-sampled as it draws the wires themselves, in the
+// place of their stored instances, in the records' order; the stored records otherwise (no view).
+std::vector<WireRunBuffer> highlight_records(gpu::Device& device, const HighlightRuns& highlight,
+                                             const PlanScreenMap* view);
 
 }  // namespace vorn::pipeline

@@ -754,6 +754,11 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   return map;
 }
 
+ScaleAndDirection scale_and_direction(const PlanScreenMap& map) {
+  return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2],
+          map.refine_curves ? 1.0 : 0.0};
+}
+
 namespace {
 
 // How far past its points a wire's pixels may reach.
@@ -996,12 +1001,7 @@ std::optional<WireLod> WireLod::build(gpu::Device& device, std::shared_ptr<const
 }
 
 bool WireLod::keeps_reductions_of(const PlanScreenMap& map) const {
-  return kept_.linear == linear_part(map);
-}
-
-std::array<double, 7> WireLod::linear_part(const PlanScreenMap& map) {
-  return {map.row_x[0], map.row_x[1], map.row_x[2], map.row_y[0], map.row_y[1], map.row_y[2],
-          map.refine_curves ? 1.0 : 0.0};
+  return kept_.linear == scale_and_direction(map);
 }
 
 void WireLod::PackedRun::pack(const RunLists& lists) {
@@ -1061,7 +1061,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   // runs the new view leaves out go once it is reduced.
   const bool new_scale = !keeps_reductions_of(map);
   if (new_scale) {
-    kept_.linear = linear_part(map);
+    kept_.linear = scale_and_direction(map);
     for (std::size_t s = 0; s < 2; ++s) {
       kept_.runs[s].resize(sets_[s].runs.size());
       kept_.done[s].assign(sets_[s].runs.size(), 0);

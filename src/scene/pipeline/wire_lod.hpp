@@ -68,6 +68,11 @@ struct PlanScreenMap {
   bool refine_curves = false;
 };
 
+// What of a map the wires reduced or refined for it depend on: its linear part (the view's scale and
+// direction), then whether it refines curves. A pan leaves it as it is.
+using ScaleAndDirection = std::array<double, 7>;
+ScaleAndDirection scale_and_direction(const PlanScreenMap& map);
+
 // None unless the projection is orthographic with finite entries and a usable size.
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                                              float height, bool refine_curves = false);
@@ -171,7 +176,7 @@ class WireLod {
   };
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
-    std::array<double, 7> linear{};  // the linear part, then whether curves are refined
+    ScaleAndDirection linear{};
     std::array<std::vector<PackedRun>, 2> runs;
     std::array<std::vector<std::uint8_t>, 2> done;
   };
@@ -179,7 +184,6 @@ class WireLod {
   static void draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map);
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
                          const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
-  static std::array<double, 7> linear_part(const PlanScreenMap& map);
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances. With
   // `spares`, a buffer of the last view that nothing else holds any more is filled again where it fits.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,

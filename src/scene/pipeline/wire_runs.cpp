@@ -10,6 +10,7 @@
 #include <tbb/parallel_for.h>
 
 #include "geometry/diagnostic_trace.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
 
@@ -149,12 +150,25 @@ std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs 
 std::vector<WireRunBuffer> build_highlight_wire_buffers(gpu::Device& device, WireRefs wires,
                                                         const std::array<float, 4>& color,
                                                         const DrawDepthTable& draw_depths,
-                                                        const gpu::BindGroupLayoutRef& storage_layout) {
+                                                        const gpu::BindGroupLayoutRef& storage_layout,
+                                                        std::vector<HighlightCurveWire>* curves) {
   const InstanceLook look{&draw_depths, &color};
   if (storage_layout) {
     const BuiltInstances built = build_instances(wires, true, look);
     if (built.indexed.empty()) return {};
     const gpu::BindGroupRef constants = write_wire_constants(device, storage_layout, built.constants);
+    if (curves) {
+      // The chunks hold kMaxStorageInstances instances each; a wire across two stays as stored.
+      std::uint64_t at = 0;
+      for (std::size_t i = 0; i < wires.size(); ++i) {
+        const std::uint32_t count = count_drawable_segments(*wires[i]);
+        const std::uint64_t chunk = at / kMaxStorageInstances, first = at % kMaxStorageInstances;
+        if (count > 0 && first + count <= kMaxStorageInstances && may_hold_refinable_curves(*wires[i]))
+          curves->push_back({wires[i], static_cast<std::uint32_t>(i), static_cast<std::size_t>(chunk),
+                             static_cast<std::uint32_t>(first), count});
+        at += count;
+      }
+    }
     return upload_wire_chunks(device, std::span<const IndexedWireInstance>(built.indexed), kMaxStorageInstances,
                               "wire.highlight.ibuf", constants, false);
   }

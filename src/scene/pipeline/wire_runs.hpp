@@ -60,10 +60,23 @@ std::uint32_t storage_chunk_wires(std::uint64_t max_storage_binding_size);
 
 std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,
                                                   bool face_pass, const gpu::BindGroupLayoutRef& storage_layout);
+// A highlighted wire that may hold curves a view zoomed in past its fit refines: its constant record
+// and where its stored instances lie in the highlight's run records.
+struct HighlightCurveWire {
+  const WireModel* wire = nullptr;
+  std::uint32_t wire_id = 0;
+  std::size_t record = 0;
+  std::uint32_t first = 0;  // in the record's instance buffer
+  std::uint32_t count = 0;
+};
+
+// The runs of highlighted wires in one colour. With `curves`, in the storage form, the wires that may
+// hold curves a zoomed view refines are appended to it in list order (their records counted from 0).
 std::vector<WireRunBuffer> build_highlight_wire_buffers(gpu::Device& device, WireRefs wires,
                                                         const std::array<float, 4>& color,
                                                         const DrawDepthTable& draw_depths,
-                                                        const gpu::BindGroupLayoutRef& storage_layout);
+                                                        const gpu::BindGroupLayoutRef& storage_layout,
+                                                        std::vector<HighlightCurveWire>* curves = nullptr);
 
 // The run records of a wire list for the 3-D face edges ("wire.batch.ibuf.N" pieces).
 std::vector<WireRunBuffer> build_wire_constants(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,

@@ -1,7 +1,8 @@
 // A circle (and an ellipse) zoomed into with the wheel in the real window is drawn as that curve:
 // every pixel drawn lies as close to the true curve as a one-pixel line whose chords pass within half
 // a pixel of it can lie, and the true curve through the view is drawn all along. A solid fill bounded
-// by such curves ends on them alike. At the fit their stored chords are drawn.
+// by such curves ends on them alike, and the highlight of such a curve, hovered or selected, is drawn
+// on the curve. At the fit their stored chords are drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -140,6 +143,143 @@ TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
     EXPECT_LE(zoomed.largest_gap, 0.5 + 0.5 + std::sqrt(0.5))
         << "stored chords would pass " << c.stored_gap * a << " pixels inside";
     EXPECT_EQ(zoomed.uncovered, 0u) << "of " << zoomed.samples << " points of the true curve";
+  }
+  std::error_code ec;
+  fs::remove_all(cases[0].file.parent_path(), ec);
+}
+
+// The frames' records' count of frames that drew only their highlights over the kept scene.
+std::uint64_t highlight_frames(pipeline::DrawingArea* area) {
+  pipeline::ViewerRenderer* renderer = area->renderer();
+  std::uint64_t n = 0;
+  for (std::size_t s = 0; renderer && s < renderer->slot_count(); ++s)
+    if (const pipeline::ViewerPipelines* record = renderer->slot(s)) n += record->highlight_frames;
+  return n;
+}
+
+// The pixels of a frame in a highlight's colour (blended with the curve under it or the background at
+// its edges), against the curve; the grips of a selected entity (outlined in nearly the same blue)
+// are left out within `grip_reach` pixels of their points.
+CurveOnScreen highlight_against_curve(const QImage& frame, const ScreenEllipse& curve, bool selected,
+                                      const std::vector<std::array<float, 2>>& grips) {
+  constexpr double grip_reach = 9.0;
+  return vorn::testing::compare_with_curve(
+      frame.width(), frame.height(),
+      [&](int x, int y) {
+        for (const auto& g : grips)
+          if (std::fabs(x + 0.5 - g[0]) <= grip_reach && std::fabs(y + 0.5 - g[1]) <= grip_reach) return false;
+        const QRgb p = frame.pixel(x, y);
+        const int r = qRed(p), b = qBlue(p);
+        return selected ? b > 90 && b - r > 60 : r > 90 && r - b > 60;
+      },
+      curve);
+}
+
+// A curve's highlight follows the curve as the view draws it: a circle (and an ellipse) selected by a
+// click at the fit is highlighted as its stored chords; zoomed into with the wheel while selected, and
+// hovered once the selection is cleared (a highlight drawn alone over the kept scene), its highlight's
+// pixels lie as close to the true curve as the curve's own (its stored chords would pass pixels
+// inside it), and the highlight covers the curve all along.
+TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
+  zaruziru::Circle circle;
+  circle.center = {0.0, 0.0, 0.0};
+  circle.radius = 100.0;
+  zaruziru::Ellipse ellipse;
+  ellipse.center = {0.0, 0.0, 0.0};
+  ellipse.major_axis = {100.0, 0.0, 0.0};
+  ellipse.minor_axis_ratio = 0.5;
+  // Zoomed in between the grips (at the centre and the ends of the axes), where the stored chords
+  // pass far from the curve: the circle at 45 degrees, the ellipse on its flat top.
+  const double c45 = 100.0 * std::cos(M_PI / 4.0);
+  const ZoomCase cases[] = {
+      {"circle", one_entity_drawing("highlight_circle.dxf", circle), {100, 0, 0}, {0, 100, 0}, {c45, c45, 0}, 6,
+       1.0 - std::cos(M_PI / 32.0)},
+      {"ellipse", one_entity_drawing("highlight_ellipse.dxf", ellipse), {100, 0, 0}, {0, 50, 0},
+       {100.0 * std::cos(1.2), 50.0 * std::sin(1.2), 0}, 8, 0.004},
+  };
+  ASSERT_FALSE(HasFailure());
+  for (const ZoomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The cases' failures so far, so that one case's failures do not stop the next.
+    const auto failures = [] {
+      return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    const int failed_before = failures();
+    ShownDrawing shown(c.file);
+    ASSERT_EQ(failures(), failed_before) << "the drawing was not shown";
+    ShellRuntime& runtime = shown.runtime;
+    pipeline::DrawingArea* area = shown.area;
+    const auto curve = [&] { return curve_now(runtime, {0, 0, 0}, c.u, c.v); };
+    // Where the grips of the selected curve are drawn now.
+    const auto grips = [&] {
+      std::vector<std::array<float, 2>> out;
+      for (const auto& g : {std::array<double, 3>{0, 0, 0}, c.u, c.v, {-c.u[0], -c.u[1], 0}, {-c.v[0], -c.v[1], 0}})
+        if (const auto s = screen_point(runtime, {g[0], g[1], g[2]})) out.push_back(*s);
+      return out;
+    };
+    // The point of the curve the wheel zooms at, where it is drawn now.
+    const auto zoom_point = [&] {
+      const auto s = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
+      EXPECT_TRUE(s);
+      return s ? QPoint(static_cast<int>(std::lround((*s)[0])), static_cast<int>(std::lround((*s)[1]))) : QPoint();
+    };
+    move_pointer_to(runtime, area, QPoint(20, 20));
+    shown.settle();
+    const ScreenEllipse fit = curve();
+    const double fit_a = std::hypot(fit.u[0], fit.u[1]);
+
+    // Selected at the fit: the stored chords.
+    const QPoint pointer = zoom_point();
+    move_pointer_to(runtime, area, pointer);
+    QTest::mouseClick(area, Qt::LeftButton, {}, pointer);
+    ASSERT_TRUE(wait_for([&] { return !runtime.state().scene->selected_handles.empty(); }, 5s))
+        << "the click selected nothing";
+    move_pointer_to(runtime, area, QPoint(60, 60));
+    shown.settle();
+    const CurveOnScreen at_fit = highlight_against_curve(shown_drawing(runtime), fit, true, grips());
+    ASSERT_GT(at_fit.drawn, 200u);
+    EXPECT_GT(at_fit.largest_gap, c.stored_gap * fit_a - 1.0) << "the fit does not highlight the stored chords";
+
+    // Zoomed in while selected.
+    move_pointer_to(runtime, area, pointer);
+    turn_wheel(area, pointer, c.notches, 30ms);
+    move_pointer_to(runtime, area, QPoint(60, 60));
+    shown.settle();
+    const ScreenEllipse now = curve();
+    const double a = std::hypot(now.u[0], now.u[1]);
+    ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
+    const QImage selected_frame = shown_drawing(runtime);
+    const CurveOnScreen selected = highlight_against_curve(selected_frame, now, true, grips());
+
+    // Cleared, then hovered.
+    press_key(runtime, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return runtime.state().scene->selected_handles.empty(); }, 5s));
+    shown.settle();
+    const std::uint64_t before_hover = highlight_frames(area);
+    move_pointer_to(runtime, area, zoom_point());
+    ASSERT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value(); }, 20s))
+        << "nothing came under the pointer";
+    shown.settle();
+    EXPECT_GT(highlight_frames(area), before_hover) << "the hover drew the whole scene";
+    const QImage hovered_frame = shown_drawing(runtime);
+    const CurveOnScreen hovered = highlight_against_curve(hovered_frame, now, false, {});
+
+    std::printf("%s: major semi-axis at the fit %.1f px (highlight's largest gap %.2f px), zoomed %.1f px "
+                "(stored chords %.2f px inside): highlight's largest gap selected %.2f px, hovered %.2f px\n",
+                c.name, fit_a, at_fit.largest_gap, a, c.stored_gap * a, selected.largest_gap, hovered.largest_gap);
+    if (std::getenv("VORN_VIEW_DEBUG")) {
+      const fs::path folder = c.file.parent_path() / "..";
+      selected_frame.save(QString::fromStdString((folder / (std::string(c.name) + "_selected.png")).string()));
+      hovered_frame.save(QString::fromStdString((folder / (std::string(c.name) + "_hovered.png")).string()));
+    }
+    for (const auto& [what, pixels] : {std::pair{"selected", selected}, std::pair{"hovered", hovered}}) {
+      SCOPED_TRACE(what);
+      ASSERT_GT(pixels.samples, 200u);
+      ASSERT_GT(pixels.drawn, pixels.samples);
+      EXPECT_LE(pixels.largest_gap, 0.5 + 0.5 + std::sqrt(0.5))
+          << "stored chords would pass " << c.stored_gap * a << " pixels inside";
+      EXPECT_EQ(pixels.uncovered, 0u) << "of " << pixels.samples << " points of the true curve";
+    }
   }
   std::error_code ec;
   fs::remove_all(cases[0].file.parent_path(), ec);

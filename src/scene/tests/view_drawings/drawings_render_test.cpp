@@ -1070,7 +1070,8 @@ fs::path written(const zaruziru::Document& document, const std::string& name) {
 
 // A circle seen in a 3-D view (from the south-east, 30 degrees above the drawing's plane), which is
 // drawn from the full wire lists: at the fit its stored chords, zoomed in past the fit within half a
-// pixel of the curve as the view projects it, where the stored chords pass pixels inside it.
+// pixel of the curve as the view projects it, where the stored chords pass pixels inside it. Its
+// highlight, once selected, alike.
 TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   zaruziru::Document drawing = zaruziru::Document::create();
   zaruziru::Circle circle;
@@ -1158,6 +1159,41 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   ASSERT_GT(stored_gap * reach * 0.5, 3.0);
   EXPECT_LE(pixels.largest_gap, 0.5 + 0.5 + std::sqrt(0.5));
   EXPECT_EQ(pixels.uncovered, 0u) << "of " << pixels.samples << " points of the true curve";
+
+  // Selected, the circle's highlight (blue, blended at its edges with the curve under it or the
+  // background) follows the curve as the view draws it: at the fit its stored chords, zoomed in the
+  // curve.
+  std::optional<zaruziru::Handle> handle;
+  for (const zaruziru::EntityPtr& entity : scene.document.iter_entities())
+    if (entity->get_if<zaruziru::Circle>()) handle = entity->handle();
+  ASSERT_TRUE(handle);
+  scene.select_handle(*handle, true);
+  const auto highlight_against_curve = [&](const Rendered& frame, const vorn::testing::ScreenEllipse& curve) {
+    return vorn::testing::compare_with_curve(
+        static_cast<int>(kWidth), static_cast<int>(kHeight),
+        [&](int x, int y) {
+          const std::uint8_t* p = frame.rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+          return p[2] > 90 && p[2] - p[0] > 60;
+        },
+        curve);
+  };
+  look_from_south_east();
+  const vorn::testing::CurveOnScreen fit_highlight =
+      highlight_against_curve(render(scene, "Model", oblique_view(false), 1.0f, 16), at_fit);
+  ASSERT_GT(fit_highlight.drawn, 500u);
+  EXPECT_GT(fit_highlight.largest_gap, stored_gap * fit_reach - 1.0) << "the fit does not highlight the stored chords";
+  look_from_south_east();
+  const Rendered zoomed_selected = render(scene, "Model", oblique_view(true), kZoom, 16,
+                                          {(1000.0 - zoomed_x) / kWidth, (kHeight / 2.0 - zoomed_y) / kHeight}, false);
+  const vorn::testing::CurveOnScreen highlight = highlight_against_curve(zoomed_selected, now);
+  std::printf("3-D view selected: highlight largest gap at the fit %.2f px, zoomed %.2f px\n",
+              fit_highlight.largest_gap, highlight.largest_gap);
+  if (std::getenv("VORN_VIEW_DEBUG"))
+    write_ppm(fs::current_path() / "circle-in-3d-view.selected.ppm", zoomed_selected.rgba);
+  ASSERT_GT(highlight.samples, 300u);
+  ASSERT_GT(highlight.drawn, highlight.samples);
+  EXPECT_LE(highlight.largest_gap, 0.5 + 0.5 + std::sqrt(0.5)) << "the highlight draws the stored chords";
+  EXPECT_EQ(highlight.uncovered, 0u) << "of " << highlight.samples << " points of the true curve";
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 

@@ -342,7 +342,8 @@ void ViewPreparer::prepare_viewport(std::size_t index, const Primitive& frame, V
   }
   // A frame that differs from the picture the record holds in its highlights alone draws only them.
   const std::uint64_t scene_sig = scene_signature(vd, width, height);
-  if (cache.frame_sig && prepare_highlights_only(record, cache, device, vd, scene_sig, frame.viewcube_text_color)) {
+  if (cache.frame_sig &&
+      prepare_highlights_only(record, cache, device, vd, scene_sig, width, height, frame.viewcube_text_color)) {
     outcomes_[index] = 3;
     cache.frame_sig = full;
     cache.base_sig = base;
@@ -442,7 +443,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
                                          {*wires, *depths, vd.wire_content_id, vd.wire_patch, shared_earlier, wires, depths});
   }
 
-  prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
+  prepare_highlight_lists(record, cache, device, vd, *wires, *depths, width, height);
   const SortedHandles& selected = shared_or_empty(vd.selected_handles);
   const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
 
@@ -538,7 +539,8 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
 }
 
 void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                                           const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths) {
+                                           const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths,
+                                           std::uint32_t width, std::uint32_t height) {
   const SortedHandles& selected = shared_or_empty(vd.selected_handles);
   const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
   bool touched = false;
@@ -558,24 +560,45 @@ void ViewPreparer::prepare_highlight_lists(ViewerPipelines& record, ViewFrameCac
       (!cache.annotation_src && has_wires(vd.annotation_context_wires)) ||
       (cache.annotation_src && cache.annotation_src != vd.annotation_context_wires &&
        (has_wires(cache.annotation_src) || has_wires(vd.annotation_context_wires)));
-  if (vd.selection_generation != cache.draw_list_key.second ||
-      (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed) {
+  const bool lists_changed = vd.selection_generation != cache.draw_list_key.second ||
+                             (touched && vd.wire_content_id != cache.draw_list_key.first) || annotation_changed;
+  // The highlighted wires are drawn as the view draws them: their curves refined as the view refines
+  // the wires' own (see cull_wire_content and reduce_wires_for_view), again at each new scale.
+  const bool highlighted = !selected.empty() || !hovered.empty() || has_wires(vd.annotation_context_wires);
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const std::optional<pipeline::PlanScreenMap> refining_view =
+      highlighted && vd.refine_curves
+          ? pipeline::plan_screen_map(vd.uniforms.view_rot, uniforms_eye(vd.uniforms), w, h, true)
+          : std::nullopt;
+  const std::optional<pipeline::ScaleAndDirection> refinement =
+      refining_view ? std::optional(pipeline::scale_and_direction(*refining_view)) : std::nullopt;
+  const bool view_moved = !cache.highlight.curves.empty() && refinement != cache.highlight_refinement;
+  // The curve wires point into the list the runs were made from: another list makes them again.
+  const std::pair<std::uint64_t, const WireModel*> source{vd.wire_content_id, wires.data()};
+  if (lists_changed || (view_moved && cache.highlight_source != source)) {
     const gpu::BindGroupLayoutRef layout =
         record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
     const pipeline::HandleWireTable& table =
         selected.empty() && hovered.empty() ? shared_or_empty(record.draw.handle_wires) : handle_wire_table(record);
     const WireList& annotation = shared_or_empty(vd.annotation_context_wires);
-    pipeline::prepare_draw_lists(record.draw.highlight_runs, device, wires, selected, hovered, annotation, table,
-                                 layout, depths);
-    pipeline::prepare_text(record.text, device, wires, selected, hovered, annotation, table);
-    cache.annotation_src = vd.annotation_context_wires;
+    pipeline::prepare_draw_lists(cache.highlight, device, wires, selected, hovered, annotation, table, layout, depths);
+    cache.highlight_source = source;
+    if (lists_changed) {
+      pipeline::prepare_text(record.text, device, wires, selected, hovered, annotation, table);
+      cache.annotation_src = vd.annotation_context_wires;
+    }
+  }
+  if (lists_changed || view_moved) {
+    record.draw.highlight_runs =
+        pipeline::highlight_records(device, cache.highlight, refining_view ? &*refining_view : nullptr);
+    cache.highlight_refinement = refinement;
   }
   cache.draw_list_key = {vd.wire_content_id, vd.selection_generation};
 }
 
 bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                                           const ViewportData& vd, std::uint64_t scene_sig,
-                                           const std::array<float, 4>& viewcube_text_color) {
+                                           const ViewportData& vd, std::uint64_t scene_sig, std::uint32_t width,
+                                           std::uint32_t height, const std::array<float, 4>& viewcube_text_color) {
   if (!highlight_reuse_enabled() || !vd.model_space || vd.separate_preview_overlay || vd.force_rasterize) return false;
   if (record.scene_samples == pipeline::SceneSamples::None || cache.scene_sig != scene_sig) return false;
   const std::shared_ptr<const WireList> wires = vd.wires.lock();
@@ -587,7 +610,7 @@ bool ViewPreparer::prepare_highlights_only(ViewerPipelines& record, ViewFrameCac
   const SortedHandles& hovered = shared_or_empty(vd.hover_handles);
   if (!record.draw.mesh_highlights.empty() || !collect_mesh_highlights(record.draw.meshes, selected, hovered).empty())
     return false;
-  prepare_highlight_lists(record, cache, device, vd, *wires, *depths);
+  prepare_highlight_lists(record, cache, device, vd, *wires, *depths, width, height);
   cache.mesh_highlight_key = {vd.meshes.get(), vd.selection_generation};
   if (vd.show_viewcube && record.viewcube) {
     record.viewcube->prepare(device, vd.cam_rotation, vd.compass_rotation, vd.hover_region.has_value(),

@@ -17,6 +17,8 @@
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/text_gpu.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
+#include "scene/pipeline/wire_highlight.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 #include "scene/view/frame_data.hpp"
 #include "scene/view/render/pan_reuse.hpp"
 #include "scene/view/render/wire_upload.hpp"
@@ -55,6 +57,11 @@ struct ViewFrameCache {
     bool solids = false;
   } face3d_key;
   std::pair<std::uint64_t, std::uint64_t> draw_list_key{kNoKey, kNoKey};
+  // The highlight's stored runs, the content and list they were made from, and the scale and
+  // direction of the view whose curves the drawn records show refined (none: the stored chords).
+  pipeline::HighlightRuns highlight;
+  std::pair<std::uint64_t, const WireModel*> highlight_source{kNoKey, nullptr};
+  std::optional<pipeline::ScaleAndDirection> highlight_refinement;
   std::uint64_t mesh_content = kNoKey;
   // Whether a wire of that content is translucent.
   std::uint64_t translucency_content = kNoKey;
@@ -112,15 +119,18 @@ class ViewPreparer {
                           const ViewportData& vd, const PanShift& pan, std::uint32_t width, std::uint32_t height);
   void upload_preview_wires(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                             const std::shared_ptr<const WireList>& preview, const std::shared_ptr<const DrawDepthTable>& depths);
-  // The highlight runs and glyphs of the selected and hovered entities, made again when they changed.
+  // The highlight runs and glyphs of the selected and hovered entities, made again when they changed;
+  // the runs also when the view (of width x height pixels) that refines their curves changes its
+  // scale or direction, or stops refining them.
   void prepare_highlight_lists(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                               const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths);
+                               const ViewportData& vd, const WireList& wires, const DrawDepthTable& depths,
+                               std::uint32_t width, std::uint32_t height);
   // A frame whose scene is the one under the record's kept samples, and whose change is only in what
   // it highlights (no mesh among it): prepared to draw the highlights over those samples. False when
   // the frame must draw its scene.
   bool prepare_highlights_only(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
-                               const ViewportData& vd, std::uint64_t scene_sig,
-                               const std::array<float, 4>& viewcube_text_color);
+                               const ViewportData& vd, std::uint64_t scene_sig, std::uint32_t width,
+                               std::uint32_t height, const std::array<float, 4>& viewcube_text_color);
   // After a full frame: where the scene's samples will be, and the copy that keeps them.
   void note_scene_samples(pipeline::ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                           std::uint64_t scene_sig);

@@ -1,11 +1,15 @@
-// Run buffers: the face-pass split and its caps, chunking, highlight lists, face edges, the handle
-// table and the incremental build.
+// Run buffers: the face-pass split and its caps, chunking, highlight lists (their curves as a zoomed
+// view refines them), face edges, the handle table and the incremental build.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
 #include "scene/pipeline/wire_highlight.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 
 namespace vorn::pipeline::testing {
@@ -171,13 +175,108 @@ TEST(HighlightWires, OrderAndColours) {
   EXPECT_EQ(lists.hovered[0], &wires[1]);
   EXPECT_EQ(lists.hovered[1], &annotation[0]);
 
-  std::vector<WireRunBuffer> runs;
-  prepare_draw_lists(runs, device, wires, selected, hovered, annotation, table, nullptr);
-  ASSERT_EQ(runs.size(), 2u);
-  const auto blue = MemoryDevice::read<WireInstance>(runs[0].instance_buffer);
+  HighlightRuns highlight;
+  prepare_draw_lists(highlight, device, wires, selected, hovered, annotation, table, nullptr);
+  ASSERT_EQ(highlight.runs.size(), 2u);
+  const auto blue = MemoryDevice::read<WireInstance>(highlight.runs[0].instance_buffer);
   EXPECT_EQ(blue[0].color, pack_wire_color({0.15f, 0.55f, 1.0f, 1.0f}));
-  prepare_draw_lists(runs, device, wires, {}, {}, {}, table, nullptr);
-  EXPECT_TRUE(runs.empty());
+  prepare_draw_lists(highlight, device, wires, {}, {}, {}, table, nullptr);
+  EXPECT_TRUE(highlight.runs.empty());
+}
+
+// A circle of radius 30 about (50, 50) kept as 32 chords, with its circle record.
+WireModel circle_wire(std::string name) {
+  WireModel w;
+  w.name = std::move(name);
+  for (int i = 0; i <= 32; ++i) {
+    const double a = 2.0 * M_PI * i / 32.0;
+    w.points.push_back({static_cast<float>(50 + 30 * std::cos(a)), static_cast<float>(50 + 30 * std::sin(a)), 0});
+  }
+  w.aabb = {20, 20, 80, 80};
+  w.color = {1, 1, 1, 1};
+  w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle, {50, 50, 0, 30, 0, 0}});
+  return w;
+}
+
+// A plan view of 100 x 100 pixels centred on (50, 50) at `pixels_per_unit`.
+PlanScreenMap plan_map(double pixels_per_unit, bool refine_curves) {
+  Mat4f m{};
+  const auto s = static_cast<float>(pixels_per_unit / 50.0);
+  m[0] = {s, 0, 0, 0};
+  m[1] = {0, s, 0, 0};
+  m[2] = {0, 0, 0.001f, 0};
+  m[3] = {0, 0, 0.5f, 1};
+  const std::optional<PlanScreenMap> map = plan_screen_map(m, {50, 50, 0}, 100, 100, refine_curves);
+  EXPECT_TRUE(map);
+  return map.value_or(PlanScreenMap{});
+}
+
+// The highlight of a circle in a view that refines its curves is drawn as the view draws the circle:
+// its re-sampled segments in the place of its stored chords, on its highlight constant record, among
+// the other highlighted wires' stored instances, in list order and in its colour's place. At the fit,
+// and at scales its chords serve, the highlight draws its stored records. Only wires that may hold
+// such curves are looked at again for a view, in the storage form.
+TEST(HighlightWires, CurvesAreDrawnAsTheViewRefinesThem) {
+  MemoryDevice device;
+  const std::vector<WireModel> wires{run_wire("7", false, 3), circle_wire("7"), run_wire("8", false, 2),
+                                     circle_wire("9")};
+  HandleWireTable table;
+  table[zaruziru::Handle{7}] = {0, 1};
+  table[zaruziru::Handle{8}] = {2};
+  table[zaruziru::Handle{9}] = {3};
+  const std::vector<zaruziru::Handle> selected{zaruziru::Handle{7}}, hovered{zaruziru::Handle{8}, zaruziru::Handle{9}};
+  HighlightRuns highlight;
+  prepare_draw_lists(highlight, device, wires, selected, hovered, {}, table, wire_const_layout());
+  ASSERT_EQ(highlight.runs.size(), 2u);
+  ASSERT_EQ(highlight.curves.size(), 2u);
+  EXPECT_EQ(highlight.curves[0].wire, &wires[1]);
+  EXPECT_EQ(highlight.curves[1].wire, &wires[3]);
+  // The instances the records draw, in order, with the constants each is drawn with.
+  const auto drawn = [&](const PlanScreenMap* view) {
+    std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>> out;
+    for (const WireRunBuffer& r : highlight_records(device, highlight, view)) {
+      const auto instances = MemoryDevice::read<IndexedWireInstance>(r.instance_buffer);
+      EXPECT_LE(r.first + r.count, instances.size());
+      for (std::uint32_t k = r.first; k < r.first + r.count && k < instances.size(); ++k) out.push_back({instances[k], r.constants});
+    }
+    return out;
+  };
+  const auto same = [](const std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>>& got,
+                       const std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>>& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      if (std::memcmp(&got[k].first, &want[k].first, sizeof(IndexedWireInstance)) != 0 || got[k].second != want[k].second)
+        return false;
+    return true;
+  };
+  const auto stored = drawn(nullptr);
+  ASSERT_EQ(stored.size(), 2u + 32u + 1u + 32u);
+
+  const double zoomed = 1000.0 / 60.0;
+  const PlanScreenMap view = plan_map(zoomed, true);
+  std::vector<IndexedWireInstance> circle_selected, circle_hovered;
+  ASSERT_TRUE(append_refined_curve_wire(wires[1], 1, view, circle_selected));
+  ASSERT_TRUE(append_refined_curve_wire(wires[3], 1, view, circle_hovered));
+  EXPECT_GT(circle_selected.size(), 32u);
+  const gpu::BindGroupRef blue = highlight.runs[0].constants, orange = highlight.runs[1].constants;
+  std::vector<std::pair<IndexedWireInstance, gpu::BindGroupRef>> want(stored.begin(), stored.begin() + 2);
+  for (const IndexedWireInstance& i : circle_selected) want.push_back({i, blue});
+  want.push_back(stored[2 + 32]);
+  for (const IndexedWireInstance& i : circle_hovered) want.push_back({i, orange});
+  EXPECT_TRUE(same(drawn(&view), want));
+
+  // The fit, a view not past its fit, and a scale the stored chords serve.
+  for (const PlanScreenMap& unrefined : {plan_map(1.0, true), plan_map(zoomed, false), plan_map(0.5, true)})
+    EXPECT_TRUE(same(drawn(&unrefined), stored));
+
+  // Without curves among the highlighted wires, or without storage buffers, no wire is looked at again.
+  const std::vector<zaruziru::Handle> line_only{zaruziru::Handle{8}};
+  prepare_draw_lists(highlight, device, wires, {}, line_only, {}, table, wire_const_layout());
+  EXPECT_EQ(highlight.runs.size(), 1u);
+  EXPECT_TRUE(highlight.curves.empty());
+  prepare_draw_lists(highlight, device, wires, selected, hovered, {}, table, nullptr);
+  EXPECT_EQ(highlight.runs.size(), 2u);
+  EXPECT_TRUE(highlight.curves.empty());
 }
 
 TEST(HandleTable, PositionsOfNamedWires) {
