@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include "scene/pipeline/perf_trace.hpp"
+#include "scene/pipeline/replaced_stretches.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
@@ -77,57 +78,18 @@ std::vector<WireRunBuffer> highlight_records(gpu::Device& device, const Highligh
     for (std::size_t k = r.begin(); k != r.end(); ++k)
       append_refined_curve_wire(*curves[k].wire, curves[k].wire_id, *view, drawn[k]);
   });
-  // The refined wires' instances end to end, in record order, each at its offset.
-  std::vector<std::size_t> refined;
-  for (std::size_t k = 0; k < curves.size(); ++k)
-    if (!drawn[k].empty()) refined.push_back(k);
-  if (refined.empty()) return highlight.runs;
-  std::vector<std::uint32_t> offset(refined.size() + 1, 0);
-  for (std::size_t i = 0; i < refined.size(); ++i)
-    offset[i + 1] = offset[i] + static_cast<std::uint32_t>(drawn[refined[i]].size());
-  std::vector<IndexedWireInstance> instances;
-  instances.reserve(offset.back());
-  for (const std::size_t k : refined) instances.insert(instances.end(), drawn[k].begin(), drawn[k].end());
-  const gpu::BufferRef buffer = device.create_buffer(
-      {"wire.highlight.refined.ibuf", instances.size() * sizeof(IndexedWireInstance), gpu::BufferUsage::Vertex},
-      std::as_bytes(std::span<const IndexedWireInstance>(instances)));
-
-  std::vector<WireRunBuffer> out;
-  out.reserve(highlight.runs.size() + 2 * refined.size());
-  std::size_t i = 0;
-  for (std::size_t r = 0; r < highlight.runs.size(); ++r) {
-    const WireRunBuffer& record = highlight.runs[r];
-    std::uint32_t at = record.first;
-    for (; i < refined.size() && curves[refined[i]].record == r; ++i) {
-      const HighlightCurveWire& c = curves[refined[i]];
-      if (c.first > at) {
-        WireRunBuffer stored = record;
-        stored.first = at;
-        stored.count = c.first - at;
-        out.push_back(std::move(stored));
-      }
-      // A refined wire right after another joins its record.
-      WireRunBuffer* last = out.empty() ? nullptr : &out.back();
-      if (last && last->instance_buffer == buffer && last->first + last->count == offset[i] &&
-          last->constants == record.constants) {
-        last->count += offset[i + 1] - offset[i];
-      } else {
-        WireRunBuffer piece = record;
-        piece.instance_buffer = buffer;
-        piece.first = offset[i];
-        piece.count = offset[i + 1] - offset[i];
-        out.push_back(std::move(piece));
-      }
-      at = c.first + c.count;
-    }
-    if (at < record.first + record.count) {
-      WireRunBuffer stored = record;
-      stored.first = at;
-      stored.count = record.first + record.count - at;
-      out.push_back(std::move(stored));
-    }
+  std::vector<ReplacedStretch> stretches;
+  std::size_t instances = 0;
+  for (std::size_t k = 0; k < curves.size(); ++k) {
+    if (drawn[k].empty()) continue;
+    instances += drawn[k].size();
+    stretches.push_back({curves[k].record, curves[k].first, curves[k].count, std::move(drawn[k])});
   }
-  timer.trace("[perf] wire-highlight-curves {:.1f}ms wires={} instances={}", refined.size(), instances.size());
+  if (stretches.empty()) return highlight.runs;
+  const std::size_t refined = stretches.size();
+  std::vector<WireRunBuffer> out =
+      with_replaced_stretches(device, "wire.highlight.refined.ibuf", highlight.runs, std::move(stretches));
+  timer.trace("[perf] wire-highlight-curves {:.1f}ms wires={} instances={}", refined, instances);
   return out;
 }
 

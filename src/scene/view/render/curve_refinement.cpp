@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include "render/wire_gpu.hpp"
+#include "scene/pipeline/replaced_stretches.hpp"
 
 namespace vorn::scene {
 
@@ -60,32 +61,13 @@ std::vector<WireRunBuffer> with_refined_curves(gpu::Device& device, const pipeli
     if (!drawn[k].empty()) refined.push_back(k);
   if (refined.empty()) return records;
   std::sort(refined.begin(), refined.end(), [&](std::size_t a, std::size_t b) { return first_slot[a] < first_slot[b]; });
-  // The refined wires' instances end to end in slot order, each at its offset.
-  std::vector<std::uint32_t> offset(refined.size() + 1, 0);
-  for (std::size_t i = 0; i < refined.size(); ++i)
-    offset[i + 1] = offset[i] + static_cast<std::uint32_t>(drawn[refined[i]].size());
-  std::vector<IndexedWireInstance> instances;
-  instances.reserve(offset.back());
-  for (const std::size_t k : refined) instances.insert(instances.end(), drawn[k].begin(), drawn[k].end());
-  const gpu::BufferRef buffer = device.create_buffer(
-      {"wire_refined_curves.ibuf", instances.size() * sizeof(IndexedWireInstance), gpu::BufferUsage::Vertex},
-      std::as_bytes(std::span<const IndexedWireInstance>(instances)));
-
-  std::vector<WireRunBuffer> out;
-  out.reserve(records.size() + 2 * refined.size());
-  for (const WireRunBuffer& record : records) {
-    if (record.instance_buffer != arena.instance_buffer() || record.points || record.pulled) {
-      out.push_back(record);
-      continue;
-    }
+  // Each refined wire in the record of the arena's instances that holds its slots whole.
+  std::vector<pipeline::ReplacedStretch> stretches;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const WireRunBuffer& record = records[r];
+    if (record.instance_buffer != arena.instance_buffer() || record.points || record.pulled) continue;
     const std::uint32_t end = record.first + record.count;
     std::uint32_t at = record.first;
-    const auto piece = [&](std::uint32_t from, std::uint32_t to) {
-      WireRunBuffer p = record;
-      p.first = from;
-      p.count = to - from;
-      out.push_back(std::move(p));
-    };
     auto i = static_cast<std::size_t>(
         std::lower_bound(refined.begin(), refined.end(), record.first,
                          [&](std::size_t k, std::uint32_t slot) { return first_slot[k] < slot; }) -
@@ -93,24 +75,11 @@ std::vector<WireRunBuffer> with_refined_curves(gpu::Device& device, const pipeli
     for (; i < refined.size() && first_slot[refined[i]] < end; ++i) {
       const std::uint32_t from = first_slot[refined[i]], to = from + wires[refined[i]].instances;
       if (from < at || to > end) continue;
-      if (from > at) piece(at, from);
-      // A refined wire right after another joins its record.
-      WireRunBuffer* last = out.empty() ? nullptr : &out.back();
-      if (last && last->instance_buffer == buffer && last->first + last->count == offset[i] &&
-          last->face_pass == record.face_pass && last->constants == record.constants) {
-        last->count += offset[i + 1] - offset[i];
-      } else {
-        WireRunBuffer r = record;
-        r.instance_buffer = buffer;
-        r.first = offset[i];
-        r.count = offset[i + 1] - offset[i];
-        out.push_back(std::move(r));
-      }
+      stretches.push_back({r, from, to - from, std::move(drawn[refined[i]])});
       at = to;
     }
-    if (at < end) piece(at, end);
   }
-  return out;
+  return pipeline::with_replaced_stretches(device, "wire_refined_curves.ibuf", records, std::move(stretches));
 }
 
 }  // namespace vorn::scene
