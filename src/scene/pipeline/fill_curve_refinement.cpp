@@ -125,8 +125,8 @@ std::optional<std::vector<std::array<float, 2>>> refined_fill_boundary(const Hat
       splits.push_back({i, &c, start, turn, static_cast<std::size_t>(parts)});
     }
   }
+  // The runs come in the boundary's order, so the splits do.
   if (splits.empty()) return std::nullopt;
-  std::sort(splits.begin(), splits.end(), [](const ChordSplit& a, const ChordSplit& b) { return a.after < b.after; });
 
   std::vector<std::array<float, 2>> out;
   out.reserve(points.size() + added);
