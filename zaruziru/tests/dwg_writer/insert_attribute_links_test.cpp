@@ -9,6 +9,7 @@
 
 #include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
+#include "entities/records/polylines.hpp"
 #include "entities/records/texts.hpp"
 #include "file_records.hpp"
 #include "io/dwg/dwg_reader.hpp"
@@ -109,6 +110,54 @@ TEST(InsertAttributeLinks, ThreeAttributesInEveryVersion) {
     ASSERT_EQ(back->attributes.size(), 3u);
     EXPECT_EQ(back->attributes[1].value, "value B");
     EXPECT_EQ(back->seqend_handle, std::optional<Handle>(seqend));
+  }
+}
+
+// Records are decoded in handle order, but an INSERT's attributes and a POLYLINE's vertices come back
+// in their owner's order: an attribute moved or a vertex inserted later holds a later handle. Before
+// AC1018 the order is the chain of links from the owner's first record, from AC1018 the owner's list.
+TEST(InsertAttributeLinks, OwnedRecordsComeBackInTheirOwnersOrderWhateverTheirHandles) {
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                             CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    BlockRecord tags("TAGS");
+    tags.handle = d.allocate_handle();
+    ASSERT_TRUE(d.block_records.add(tags).has_value());
+    // Handles for the pieces first, given out against the order the pieces take; the SEQENDs last.
+    std::vector<Handle> pieces(6);
+    for (Handle& h : pieces) h = d.allocate_handle();
+    Insert insert("TAGS", {0, 0, 0});
+    for (int i = 0; i < 3; ++i) {
+      AttributeEntity a(std::string(1, static_cast<char>('A' + i)), "value");
+      a.set_handle(pieces[2 - i]);
+      insert.attributes.push_back(a);
+    }
+    insert.seqend_handle = d.allocate_handle();
+    Polyline3D polyline;
+    for (int i = 0; i < 3; ++i) {
+      Vertex3D v;
+      v.location = Vector3{static_cast<double>(i), static_cast<double>(i * i), 0};
+      v.handle = pieces[i == 0 ? 4 : i == 1 ? 5 : 3];
+      polyline.vertices.push_back(v);
+    }
+    polyline.seqend_handle = d.allocate_handle();
+    const auto insert_handle = d.add_entity(insert);
+    const auto polyline_handle = d.add_entity(polyline);
+    ASSERT_TRUE(insert_handle.has_value() && polyline_handle.has_value());
+
+    const auto r = write_and_read(d);
+    const Insert* back = r.document.get_entity_as<Insert>(*insert_handle);
+    ASSERT_NE(back, nullptr);
+    std::vector<std::string> tags_back;
+    for (const AttributeEntity& a : back->attributes) tags_back.push_back(a.tag);
+    EXPECT_EQ(tags_back, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(back->attributes.front().handle(), pieces[2]);
+    const Polyline3D* line_back = r.document.get_entity_as<Polyline3D>(*polyline_handle);
+    ASSERT_NE(line_back, nullptr);
+    ASSERT_EQ(line_back->vertices.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(line_back->vertices[i].location.y, i * i) << i;
+    EXPECT_EQ(line_back->vertices.front().handle, std::optional<Handle>(pieces[4]));
   }
 }
 

@@ -21,6 +21,9 @@ struct EntityConversion {
   // The owner handle as the record gave it (0 unless the entity mode is 0): the key under which
   // vertices, attributes and sequence ends wait for their owner.
   Handle read_owner;
+  // Before AC1018, the entity that follows in its owner's list: the record's link, or the next
+  // handle where the record links implicitly.
+  Handle next_entity;
 
   std::uint8_t family() const { return context.version_family; }
   CadVersion version() const { return context.version; }

@@ -7,6 +7,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 #include "io/dwg/codec/line_weight_index.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 
@@ -100,7 +101,8 @@ void convert_entity_record(const RecordDecodeContext& context, const CatalogEntr
   EntityConversion record{context, entry, reader, batch,
                           convert_common_entity_data(raw, context.names, batch.model_space_handle,
                                                      batch.paper_space_handle, context.version),
-                          raw.entity_mode == 0 ? raw.owner : Handle{}};
+                          raw.entity_mode == 0 ? raw.owner : Handle{},
+                          raw.next_entity.value_or(Handle{raw.handle.value + 1})};
   if (entry.kind <= k::kHatch && convert_fixed_entity(record)) return;
   convert_class_entity(record);
 }
@@ -294,14 +296,25 @@ T modeler_entity(EntityConversion& r) {
   return entity;
 }
 
+// A vertex or attribute record before AC1018 keeps its link to the next one of its owner.
+void note_next_link(EntityConversion& r, Handle piece) {
+  if (r.family() < 2) r.batch.pending.next_links.insert_or_assign(piece, r.next_entity);
+}
+
 void file_vertex(EntityConversion& r, PendingVertex vertex) {
+  note_next_link(r, std::visit([](const auto& v) { return v.handle; }, vertex));
   r.batch.pending.vertices[r.read_owner].push_back(std::move(vertex));
 }
 
+void file_owned_records(EntityConversion& r, Handle owner, std::uint32_t owned_count) {
+  r.batch.pending.owned.insert_or_assign(owner, record_lists::read_owned_records(r.reader, r.family(), owned_count));
+}
+
 template <class T>
-void file_polyline(EntityConversion& r, T polyline) {
+void file_polyline(EntityConversion& r, T polyline, std::uint32_t owned_count) {
   polyline.common = std::move(r.common);
   const Handle h = polyline.common.handle;
+  file_owned_records(r, h, owned_count);
   r.batch.pending.polylines.emplace_back(h, std::make_shared<T>(std::move(polyline)));
 }
 
@@ -318,6 +331,7 @@ bool convert_fixed_entity(EntityConversion& r) {
       AttributeEntity a(in.tag, in.text.value);
       convert_attribute_text(a, in, a.value, names, r.version());
       a.common = std::move(r.common);
+      note_next_link(r, a.handle());
       r.batch.pending.attributes[r.read_owner].push_back(std::move(a));
       return true;
     }
@@ -332,16 +346,19 @@ bool convert_fixed_entity(EntityConversion& r) {
     case k::kEndblk: r.finish(BlockEnd()); return true;
     case k::kSeqend: r.batch.pending.seqends.insert_or_assign(r.read_owner, r.common.handle); return true;
     case k::kInsert: {
-      Insert insert = convert_insert(read_insert(reader, f), names);
+      const DwgInsert in = read_insert(reader, f);
+      Insert insert = convert_insert(in, names);
       if (const std::string* dxf = r.context.classes.dxf_name(r.entry.type_code);
           dxf && ascii_iequals(*dxf, "ACDBVIEWREPBLOCKREFERENCE"))
         insert.reference_handles[0] = reader.read_handle();
+      if (in.has_attributes) file_owned_records(r, r.common.handle, in.owned_count);
       r.finish(std::move(insert));
       return true;
     }
     case k::kMinsert: {
       const DwgMInsert in = read_minsert(reader, f);
       Insert insert = convert_insert(in.insert, names);
+      if (in.insert.has_attributes) file_owned_records(r, r.common.handle, in.insert.owned_count);
       // A negative count stands for no grid at all.
       insert.column_count = static_cast<std::uint16_t>(std::max<std::int16_t>(in.column_count, 0));
       insert.row_count = static_cast<std::uint16_t>(std::max<std::int16_t>(in.row_count, 0));
@@ -377,7 +394,7 @@ bool convert_fixed_entity(EntityConversion& r) {
       p.thickness = in.thickness;
       p.elevation = in.elevation;
       p.normal = in.extrusion;
-      file_polyline(r, std::move(p));
+      file_polyline(r, std::move(p), in.owned_count);
       return true;
     }
     case k::kPolyline3d: {
@@ -386,7 +403,7 @@ bool convert_fixed_entity(EntityConversion& r) {
       p.closed = (in.closed_flags & 1) != 0;
       p.curve_fit = in.curve_flags != 0;
       p.smooth_surface_type = polyline_curve_type(in.curve_flags);
-      file_polyline(r, std::move(p));
+      file_polyline(r, std::move(p), in.owned_count);
       return true;
     }
     case k::kArc: {
@@ -438,8 +455,7 @@ bool convert_fixed_entity(EntityConversion& r) {
       return true;
     }
     case k::kPolylinePface: {
-      read_polyface_mesh(reader, f);
-      file_polyline(r, PolyfaceMesh());
+      file_polyline(r, PolyfaceMesh(), read_polyface_mesh(reader, f).owned_count);
       return true;
     }
     case k::kPolylineMesh: {
@@ -452,7 +468,7 @@ bool convert_fixed_entity(EntityConversion& r) {
       mesh.n_density = static_cast<std::int16_t>(in.n_density);
       mesh.smooth_surface_type = polyline_curve_type(in.curve_type);
       mesh.normal = Vector3{0, 0, 1};
-      file_polyline(r, std::move(mesh));
+      file_polyline(r, std::move(mesh), in.owned_count);
       return true;
     }
     case k::kSolid:

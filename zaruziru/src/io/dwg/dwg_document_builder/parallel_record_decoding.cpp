@@ -120,6 +120,8 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   for (auto& [owner, seqend] : batch.pending.seqends) pending.seqends.insert_or_assign(owner, seqend);
   std::move(batch.pending.polylines.begin(), batch.pending.polylines.end(), std::back_inserter(pending.polylines));
   append_lists(pending.attributes, batch.pending.attributes);
+  for (auto& [owner, owned] : batch.pending.owned) pending.owned.insert_or_assign(owner, std::move(owned));
+  for (auto& [piece, next] : batch.pending.next_links) pending.next_links.insert_or_assign(piece, next);
 
   for (std::string& warning : batch.warnings) state.notifications.push(NotificationType::Warning, std::move(warning));
   for (RecordDecodeFailure& failure : batch.failures) {

@@ -2,8 +2,10 @@
 
 #include "entities/records.hpp"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zaruziru {
 
@@ -11,6 +13,42 @@ namespace {
 
 void make_unique(EntityPtr& e) {
   if (e.use_count() > 1) e = e->clone();
+}
+
+// Puts the records an owner holds in the order its record lists them (records are decoded in
+// handle order, which need not be the owner's: an inserted vertex or a re-ordered attribute takes
+// a later handle). From AC1018 the owner lists every record; before, it names the first and the
+// last, and each record the next one. Records the list does not reach follow in record order.
+template <class Piece, class HandleOf>
+void put_in_owned_order(std::vector<Piece>& pieces, Handle owner, const PendingPieces& pending, HandleOf handle_of) {
+  const auto found = pending.owned.find(owner);
+  if (pieces.size() < 2 || found == pending.owned.end() || found->second.handles.empty()) return;
+  const record_lists::OwnedRecords& owned = found->second;
+  std::unordered_map<Handle, std::size_t> rank;
+  if (!owned.first_and_last) {
+    for (std::size_t i = 0; i < owned.handles.size(); ++i) rank.emplace(owned.handles[i], i);
+  } else {
+    std::unordered_set<Handle> held;
+    for (const Piece& piece : pieces) held.insert(handle_of(piece));
+    const Handle last = owned.handles.back();
+    // Each record is taken once, so that a loop of links ends.
+    for (Handle at = owned.handles.front(); held.erase(at);) {
+      rank.emplace(at, rank.size());
+      const auto next = pending.next_links.find(at);
+      if (at == last || next == pending.next_links.end()) break;
+      at = next->second;
+    }
+  }
+  const auto rank_of = [&](const Piece& piece) {
+    const auto r = rank.find(handle_of(piece));
+    return r == rank.end() ? rank.size() : r->second;
+  };
+  if (std::ranges::is_sorted(pieces, {}, rank_of)) return;
+  std::ranges::stable_sort(pieces, {}, rank_of);
+}
+
+Handle vertex_handle(const PendingVertex& v) {
+  return std::visit([](const auto& piece) { return piece.handle; }, v);
 }
 
 void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex>& vertices,
@@ -71,7 +109,10 @@ void join_vertices(AnyEntity& polyline, Handle handle, std::vector<PendingVertex
 void place_polylines(DwgBuildState& state, Document& document) {
   PendingPieces& pending = state.pending;
   for (auto& [handle, polyline] : pending.polylines) {
-    if (auto node = pending.vertices.extract(handle)) join_vertices(*polyline, handle, node.mapped(), pending);
+    if (auto node = pending.vertices.extract(handle)) {
+      put_in_owned_order(node.mapped(), handle, pending, vertex_handle);
+      join_vertices(*polyline, handle, node.mapped(), pending);
+    }
     document.add_entity_keep_handle(std::move(polyline));
     state.records_processed = saturating_add(state.records_processed, 1);
   }
@@ -88,6 +129,7 @@ void place_attributes(DwgBuildState& state, Document& document) {
     auto node = pending.attributes.extract(h);
     if (node) {
       make_unique(e);
+      put_in_owned_order(node.mapped(), h, pending, [](const AttributeEntity& a) { return a.handle(); });
       e->get_if<Insert>()->attributes = std::move(node.mapped());
     }
     if (!pending.seqends.empty()) {

@@ -24,6 +24,7 @@
 #include "io/dwg/dwg_document_builder/builder_types.hpp"
 #include "io/dwg/dwg_document_builder/record_form_tally.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/owner_reference_form.hpp"
 #include "objects/all_objects.hpp"
@@ -57,6 +58,11 @@ struct PendingPieces {
   std::unordered_map<Handle, std::vector<PendingVertex>> vertices;
   std::unordered_map<Handle, Handle> seqends;
   std::unordered_map<Handle, std::vector<AttributeEntity>> attributes;
+  // How the record of each POLYLINE and INSERT with attributes lists the records it owns, under
+  // the entity's handle, and the next-entity link of each vertex and attribute record before
+  // AC1018 (where the owner names only its first and last), under the record's handle.
+  std::unordered_map<Handle, record_lists::OwnedRecords> owned;
+  std::unordered_map<Handle, Handle> next_links;
 };
 
 // A record that could not be framed, or whose decoding stopped.

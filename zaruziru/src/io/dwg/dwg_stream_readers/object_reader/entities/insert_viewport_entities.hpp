@@ -21,7 +21,7 @@ struct DwgInsert {
   Vector3 extrusion{0, 0, 1};
   bool has_attributes = false;
   // From AC1018, a reference with attributes counts the objects it owns (its ATTRIB records; their
-  // handles and the SEQEND's follow in the handle stream, and the builder gathers them by owner).
+  // handles and the SEQEND's follow in the handle stream, read by record_lists::read_owned_records).
   std::uint32_t owned_count = 0;
   Handle block_header;
 

@@ -26,6 +26,32 @@ inline std::size_t handle_count(DwgObjectReader& r, std::int64_t count, std::siz
   return r.handle_reader().bounded_count(count, cap, kMinHandleBits);
 }
 
+// `count` handles read in turn, at most as many as the handle stream can still hold.
+inline std::vector<Handle> read_handles(DwgObjectReader& r, std::int64_t count, std::size_t cap = kMaxListCount) {
+  const std::size_t n = handle_count(r, count, cap);
+  std::vector<Handle> handles;
+  handles.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) handles.push_back(r.read_handle());
+  return handles;
+}
+
+// The records a POLYLINE or an INSERT with attributes owns, as its handle stream lists them: from
+// AC1018 each of them in order, before that the first and the last, whose records link the rest
+// through their next-entity handles; then the SEQEND.
+struct OwnedRecords {
+  std::vector<Handle> handles;
+  bool first_and_last = false;
+  Handle seqend;
+};
+
+inline OwnedRecords read_owned_records(DwgObjectReader& r, std::uint8_t family, std::uint32_t owned_count) {
+  OwnedRecords owned;
+  owned.first_and_last = family < 2;
+  owned.handles = read_handles(r, owned.first_and_last ? 2 : owned_count);
+  owned.seqend = r.read_handle();
+  return owned;
+}
+
 // A count of texts read under the text source rule, each at least its length prefix. Texts of a
 // string stream are read at its cursor, which moves while the reader's own position stays, so the
 // bits from the cursor on bound the count as well: lists of texts nested in lists stay linear.

@@ -12,14 +12,6 @@ namespace {
 // Previews up to this size are kept; a longer one is passed over.
 constexpr std::uint32_t kMaxPreviewBytes = 100'000;
 
-std::vector<Handle> read_handle_list(DwgObjectReader& r, std::int64_t count) {
-  const std::size_t n = record_lists::handle_count(r, count);
-  std::vector<Handle> handles;
-  handles.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) handles.push_back(r.read_handle());
-  return handles;
-}
-
 }  // namespace
 
 DwgBlockHeader read_block_header(DwgObjectReader& r, std::uint8_t family) {
@@ -61,10 +53,10 @@ DwgBlockHeader read_block_header(DwgObjectReader& r, std::uint8_t family) {
     r.read_handle();  // first and last entity: the entities name their owner themselves
     r.read_handle();
   }
-  if (b.owned_count) b.owned_entities = read_handle_list(r, *b.owned_count);
+  if (b.owned_count) b.owned_entities = record_lists::read_handles(r, *b.owned_count);
   b.endblk_entity = r.read_handle();
   if (family >= 1) {
-    b.inserts = read_handle_list(r, static_cast<std::int64_t>(b.insert_count_bytes.size()));
+    b.inserts = record_lists::read_handles(r, static_cast<std::int64_t>(b.insert_count_bytes.size()));
     b.layout = r.read_handle();
   }
   return b;
