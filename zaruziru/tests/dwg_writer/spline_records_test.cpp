@@ -3,7 +3,10 @@
 #include <map>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "entities/records/curves.hpp"
 
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
@@ -70,6 +73,44 @@ TEST(SplineRecords, FitPointSplinesAsOtherProgramsFilesHoldThem) {
     }
   }
   EXPECT_GE(compared, 5u);
+}
+
+// The fit-point form before AC1027 has no closed flag: a closed spline there is fit points that
+// end where they start, one tangent at both ends, and reads back closed. A spline whose ends only
+// meet, or only share their tangent, reads back open. From AC1027 the flag says it.
+TEST(SplineRecords, ClosedFitPointSplinesComeBackClosedInEveryVersion) {
+  struct Case {
+    const char* name;
+    bool closed;
+    Vector3 last_fit_point;
+    Vector3 end_tangent;
+    bool closed_before_ac1027;
+  };
+  const Vector3 tangent{-0.96, 0.28, 0};
+  const Case cases[] = {
+      {"closed", true, {0, 0, 0}, tangent, true},
+      {"open, ends apart", false, {30, 5, 0}, tangent, false},
+      {"open, ends meet at a corner", false, {0, 0, 0}, {0.28, 0.96, 0}, false},
+      {"open, ends meet without tangents", false, {0, 0, 0}, {0, 0, 0}, false},
+  };
+  for (const CadVersion version : {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024,
+                                   CadVersion::AC1027, CadVersion::AC1032})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{}: {}", code_text(version), c.name));
+      Document d = Document::with_version(version);
+      Spline spline;
+      spline.fit_points = {{0, 0, 0}, {0, 20, 0}, {20, 20, 0}, {20, 0, 0}, c.last_fit_point};
+      spline.start_tangent = c.end_tangent == Vector3{} ? Vector3{} : tangent;
+      spline.end_tangent = c.end_tangent;
+      spline.closed = c.closed;
+      spline.periodic = c.closed;
+      const Handle h = *d.add_entity(spline);
+      const auto r = test_support::write_and_read(d);
+      const Spline* back = r.document.get_entity_as<Spline>(h);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->fit_points.size(), 5u);
+      EXPECT_EQ(back->closed, version >= CadVersion::AC1027 ? c.closed : c.closed_before_ac1027);
+    }
 }
 
 }  // namespace spline_records_test

@@ -70,8 +70,12 @@ DwgSpline read_spline(DwgObjectReader& r, std::uint8_t /*family*/, CadVersion ve
     s.scenario = fit_form ? kFitPointScenario : kControlPointScenario;
   }
   s.degree = d.read_bit_long_signed();
-  if (s.scenario == kControlPointScenario) read_control_point_form(d, s);
-  else read_fit_point_form(d, s);
+  if (s.scenario == kControlPointScenario) {
+    read_control_point_form(d, s);
+  } else {
+    read_fit_point_form(d, s);
+    if (version < CadVersion::AC1027) s.closed = fit_points_close_up(s.fit_points, s.start_tangent, s.end_tangent);
+  }
   return s;
 }
 
