@@ -68,6 +68,7 @@ TEST(DxfObjectSection, RootChoice) {
     std::uint64_t header;  // the header's named-object dictionary
     std::vector<std::pair<std::uint64_t, std::size_t>> ownerless;  // handle, entry count
     std::uint64_t root;
+    std::uint64_t listed_by_first = 0;  // a dictionary the first one lists (and does not own)
   };
   const Case cases[] = {
       {"header names the root", 0x100, {{0x100, 1}, {0x101, 1}}, 0x100},
@@ -75,6 +76,8 @@ TEST(DxfObjectSection, RootChoice) {
       {"header names nothing: the largest", 0x999, {{0x100, 2}, {0x101, 1}}, 0x100},
       {"a tie goes to the larger handle", 0, {{0x100, 2}, {0x101, 2}}, 0x101},
       {"a larger ownerless dictionary wins over the header's", 0x100, {{0x100, 1}, {0x101, 3}}, 0x101},
+      {"one the header's lists does not, however large", 0x100, {{0x100, 1}, {0x101, 3}}, 0x100, 0x101},
+      {"nor where the header names none", 0, {{0x100, 1}, {0x101, 3}}, 0x100, 0x101},
   };
   for (const Case& c : cases) {
     Document d;
@@ -84,6 +87,7 @@ TEST(DxfObjectSection, RootChoice) {
       Dictionary dict;
       dict.handle = Handle{h};
       for (std::size_t i = 0; i < entries; ++i) dict.add_entry("E" + std::to_string(i), Handle{h});
+      if (h == c.ownerless.front().first && c.listed_by_first) dict.add_entry("LISTED", Handle{c.listed_by_first});
       d.insert_object(dict);
     }
     const Pairs pairs = written_objects(d);

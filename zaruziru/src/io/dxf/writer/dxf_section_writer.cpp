@@ -2,6 +2,9 @@
 // handles the records look up, and the placement plan.
 #include "io/dxf/writer/dxf_section_writer.hpp"
 
+#include <optional>
+#include <unordered_set>
+
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
@@ -14,6 +17,37 @@ template <class Table>
 void add_table_handles(HandleIndex& set, const Table& table) {
   set.insert(table.handle, 0);
   for (const auto& entry : table) set.insert(entry.handle, 0);
+}
+
+// The dictionary written first, which a reader takes for the root: a file does not name it. It is
+// a dictionary without an owner that no other dictionary lists (an ownerless one can hang under the
+// root, listed there but not owned), the one with the most entries, the header's on a tie, else
+// the larger handle. Where every ownerless dictionary is listed, the same rule over all of them.
+Handle root_dictionary_of(const Document& document) {
+  std::unordered_set<Handle> listed;
+  for (const auto& [h, object] : document.objects)
+    if (const auto* dict = object->get_if<Dictionary>())
+      for (const NamedHandle& entry : dict->entries)
+        if (entry.handle != h) listed.insert(entry.handle);
+  const Handle named = document.header.named_objects_dictionary_handle;
+  struct Choice {
+    Handle handle;
+    std::size_t entries = 0;
+  };
+  std::optional<Choice> unlisted, any;
+  const auto consider = [&named](std::optional<Choice>& best, Handle h, std::size_t entries) {
+    // The map runs in handle order: a later one wins a tie unless the header names the earlier one.
+    if (!best || entries > best->entries || (entries == best->entries && best->handle != named))
+      best = Choice{h, entries};
+  };
+  for (const auto& [h, object] : document.objects) {
+    const auto* dict = object->get_if<Dictionary>();
+    if (!dict || !dict->owner_handle.is_null()) continue;
+    consider(any, h, dict->entries.size());
+    if (!listed.contains(h)) consider(unlisted, h, dict->entries.size());
+  }
+  if (unlisted) return unlisted->handle;
+  return any ? any->handle : Handle{};
 }
 
 }  // namespace
@@ -56,19 +90,9 @@ void DxfSectionWriter::collect_handles(const Document& document) {
   std::uint32_t place = 0;
   for (const DxfClass& c : document.classes) class_places.try_emplace(c.class_number, place++);
 
-  root_dictionary = Handle{};
-  std::size_t most_entries = 0;
-  bool found_root = false;
+  root_dictionary = root_dictionary_of(document);
   normal_plot_style = Handle{};
   for (const auto& [h, object] : document.objects) {
-    if (const auto* dict = object->get_if<Dictionary>(); dict && dict->owner_handle.is_null()) {
-      // The map runs in handle order, so ">=" lets the larger handle win a tie.
-      if (!found_root || dict->entries.size() >= most_entries) {
-        root_dictionary = h;
-        most_entries = dict->entries.size();
-        found_root = true;
-      }
-    }
     if (const auto* with_default = object->get_if<DictionaryWithDefault>(); with_default && normal_plot_style.is_null())
       for (const auto& entry : with_default->entries)
         if (entry.name == "Normal") {

@@ -49,18 +49,7 @@ std::uint64_t object_section_fresh_handles(const Document& document) {
 ObjectSection::ObjectSection(DxfSectionWriter& section_, const Document& document_)
     : section(section_), w(section_.writer), document(document_) {}
 
-Handle ObjectSection::root_dictionary() const {
-  // The fallback owner of the section writer: the ownerless dictionary with the most entries.
-  const Handle largest = section.root_dictionary;
-  const Handle named = document.header.named_objects_dictionary_handle;
-  const auto* dict = named.is_null() ? nullptr : document.get_object_as<Dictionary>(named);
-  if (!dict || !dict->owner_handle.is_null()) return largest;
-  // A DXF file does not name its root: the reader takes the last ownerless dictionary for it, which
-  // in a file with several is not always the one that lists the others. The header's wins unless
-  // another ownerless dictionary lists more.
-  const auto* other = largest.is_null() ? nullptr : document.get_object_as<Dictionary>(largest);
-  return other && other->entries.size() > dict->entries.size() ? largest : named;
-}
+Handle ObjectSection::root_dictionary() const { return section.root_dictionary; }
 
 bool ObjectSection::writes(Handle h) const {
   const CadObject* object = document.get_object(h);
