@@ -21,6 +21,7 @@
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
 #include "objects/family_objects.hpp"
+#include "../support/written_handles.hpp"
 
 namespace zaruziru::test_support {
 
@@ -50,6 +51,9 @@ struct RoundTrip {
   // References in the handle streams of the written records that name no record of the file, as
   // "0x<record>: 0x<reference>" (checked from AC1015, whose records give where their handles start).
   std::vector<std::string> dangling_references;
+  // Handles the file gives two records, or not below its $HANDSEED, and faults of its handle map
+  // (see handle_faults).
+  std::vector<std::string> handle_faults;
 };
 
 // Reads the handle stream of every record of the objects section and lists the references that
@@ -175,6 +179,7 @@ inline RoundTrip read_written(std::vector<std::uint8_t> bytes, DwgWriteReport re
   DwgRecordDecoders decoders = installed_dwg_record_decoders();
   decoders.build_document = [&out, build = decoders.build_document](DwgBuildInput input, Document& document) {
     out.dangling_references = find_dangling_references(input);
+    out.handle_faults = handle_faults(dwg_record_handles(input, document.header.handseed));
     return build(std::move(input), document);
   };
   auto read = read_dwg(reader, decoders);

@@ -1,0 +1,96 @@
+// A drawing saved as DWG, in every version, gives each record of the file a handle of its own below
+// the $HANDSEED it writes: the vertices, attributes, face records and SEQENDs that entities bring
+// with them too, whether they keep the handles the drawing holds for them (they do) or are given
+// fresh ones, and whatever seed the drawing stored. LibreDWG, where it is installed, reads each such record once
+// under its handle.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "round_trip_support.hpp"
+#include "../dxf_writer/ezdxf_runner.hpp"
+#include "../support/inner_record_drawings.hpp"
+#include "../support/written_handles.hpp"
+
+namespace zaruziru {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::handle_faults;
+
+constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
+                                    CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
+
+// The entity records an entity brings with it, and their owners: ATTRIB 2, SEQEND 6, INSERT 7, the
+// vertices 10 to 14, the polylines 15, 16, 29 and 30.
+bool sequence_record(std::string_view name) {
+  for (const int type : {2, 6, 7, 10, 11, 12, 13, 14, 15, 16, 29, 30})
+    if (name == fmt::format("type {}", type)) return true;
+  return false;
+}
+
+// LibreDWG's converter, when it is on the path, with a scratch folder of its own.
+struct LibreDwg {
+  fs::path dir;
+  bool found = false;
+
+  LibreDwg() {
+    dir = fs::temp_directory_path() / ("zaruziru-libredwg-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    found = writer_test::run({"dwg2dxf", "--version"}, dir / "probe.txt") == 0;
+  }
+  ~LibreDwg() { fs::remove_all(dir); }
+
+  // The file converted to DXF, or empty when the conversion failed.
+  std::string as_dxf(const std::vector<std::uint8_t>& bytes) const {
+    const fs::path in = dir / "saved.dwg";
+    const fs::path out = dir / "saved.dxf";
+    fs::remove(out);
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    (void)writer_test::run({"dwg2dxf", "-y", "-o", out.string(), in.string()}, dir / "dwg2dxf.txt");
+    return fs::exists(out) ? writer_test::read_text(out) : std::string{};
+  }
+};
+
+TEST(WrittenHandles, EveryRecordOfASavedDrawingHasAHandleOfItsOwnBelowTheSeed) {
+  const LibreDwg libredwg;
+  for (const auto& c : test_support::inner_record_drawings()) {
+    for (const CadVersion version : kVersions) {
+      SCOPED_TRACE(c.name + " as " + std::string(code_text(version)));
+      const Document d = test_support::inner_record_drawing(c, version);
+      DwgWriteReport report;
+      const auto bytes = write_dwg_bytes(d, &report);
+      ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+      const auto written = test_support::dwg_written_handles(*bytes);
+      for (const std::string& fault : handle_faults(written)) ADD_FAILURE() << fault;
+      std::set<Handle> sequence;
+      for (const auto& [name, handle] : written.records)
+        if (sequence_record(name)) sequence.insert(handle);
+      EXPECT_GE(sequence.size(), 12u);
+      // The records keep the handles the drawing holds for them.
+      for (const Handle h : test_support::kept_inner_handles(d, false))
+        EXPECT_TRUE(sequence.contains(h)) << fmt::format("0x{:X} not kept", h.value);
+
+      if (!libredwg.found) continue;
+      // LibreDWG reads each of them once, under its handle.
+      const std::string converted = libredwg.as_dxf(*bytes);
+      ASSERT_FALSE(converted.empty()) << "LibreDWG did not convert the file";
+      std::map<Handle, std::size_t> read;
+      for (const auto& [name, handle] : test_support::dxf_written_handles(converted).records) ++read[handle];
+      for (const Handle h : sequence) EXPECT_EQ(read[h], 1u) << fmt::format("0x{:X}", h.value);
+    }
+  }
+  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
+}
+
+}  // namespace
+}  // namespace zaruziru
