@@ -6,7 +6,9 @@
 
 #include "entities/records.hpp"
 #include "io/dwg/dwg_reader.hpp"
+#include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"
+#include "../dxf_writer/writer_test_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
@@ -56,9 +58,9 @@ TEST(ExtendedDataStrings, HoldTheBytesOfOtherProgramsFiles) {
   }
 }
 
-// A handle item and a layer item written from the document's values come back as they were: both
-// are written with the handle's most significant byte first, as the reader (and other programs'
-// files) take them.
+// A handle item and a layer item written from the document's values come back as they were: the
+// handle item with the handle's most significant byte first, as other programs' files hold it, the
+// layer item's handle least significant byte first, as other readers take it.
 TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
   for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024}) {
     SCOPED_TRACE(std::string(code_text(version)));
@@ -78,8 +80,14 @@ TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
     const std::vector<RawExtendedDataBlock> written = raw_blocks(r.document, h);
     ASSERT_EQ(written.size(), 1u);
     ASSERT_EQ(written[0].bytes.size(), 18u);
+    const std::vector<std::uint8_t> handle_bytes(written[0].bytes.begin() + 1, written[0].bytes.begin() + 9);
+    const std::vector<std::uint8_t> layer_bytes(written[0].bytes.begin() + 10, written[0].bytes.end());
+    std::vector<std::uint8_t> low_first(8, 0);
+    for (std::size_t i = 0; i < 8; ++i) low_first[i] = static_cast<std::uint8_t>(layer.handle.value >> (8 * i));
     EXPECT_EQ(written[0].bytes[0], 5);
-    EXPECT_EQ(written[0].bytes[8], layer.handle.value);
+    EXPECT_EQ(handle_bytes, std::vector<std::uint8_t>(low_first.rbegin(), low_first.rend()));
+    EXPECT_EQ(written[0].bytes[9], 3);
+    EXPECT_EQ(layer_bytes, low_first);
     const AnyEntity* e = r.document.get_entity(h);
     ASSERT_NE(e, nullptr);
     const auto& records = e->common.extra().extended_data.records;
@@ -90,6 +98,40 @@ TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
     ASSERT_NE(records[0].values[1].as_text(), nullptr);
     EXPECT_EQ(*records[0].values[1].as_text(), "LINKED");
   }
+}
+
+// The layers a paper viewport freezes, which an AC1014 file names by layer items of the viewport's
+// extended data: LibreDWG reads each item as the handle of its layer.
+TEST(ExtendedDataStrings, ViewportFrozenLayersReadByLibreDwg) {
+  const test_support::LibreDwg libredwg;
+  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
+  Document d = Document::with_version(CadVersion::AC1014);
+  std::vector<Handle> frozen;
+  for (const char* name : {"FROZEN_B", "FROZEN_A"}) {
+    Layer layer(name);
+    layer.handle = d.allocate_handle();
+    d.layers.insert(layer);
+    frozen.push_back(layer.handle);
+  }
+  Viewport viewport;
+  viewport.center = {20, 15, 0};
+  viewport.width = 40;
+  viewport.height = 30;
+  viewport.frozen_layers = frozen;
+  ASSERT_TRUE(d.add_entity_to_block(std::make_shared<Viewport>(viewport), "*Paper_Space").has_value());
+  const auto bytes = write_dwg_bytes(d);
+  ASSERT_TRUE(bytes.has_value());
+  const std::string dxf = libredwg.as_dxf(*bytes);
+  ASSERT_FALSE(dxf.empty());
+  // LibreDWG writes the items of group 1003 as the layers' handles, in decimal, or as their names.
+  std::vector<std::string> layers;
+  const auto pairs = writer_test::ascii_pairs(dxf);
+  for (const auto& [code, value] : pairs)
+    if (code == 1003) layers.push_back(value.substr(value.find_first_not_of(' ')));
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < frozen.size(); ++i) expected.push_back(std::to_string(frozen[i].value));
+  if (!layers.empty() && layers[0] == "FROZEN_B") expected = {"FROZEN_B", "FROZEN_A"};
+  EXPECT_EQ(layers, expected);
 }
 
 }  // namespace extended_data_strings_test

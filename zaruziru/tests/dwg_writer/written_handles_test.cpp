@@ -1,29 +1,24 @@
 // A drawing saved as DWG, in every version, gives each record of the file a handle of its own below
 // the $HANDSEED it writes: the vertices, attributes, face records and SEQENDs that entities bring
 // with them too, whether they keep the handles the drawing holds for them (they do) or are given
-// fresh ones, and whatever seed the drawing stored. LibreDWG, where it is installed, reads each such record once
-// under its handle.
+// fresh ones, and whatever seed the drawing stored. LibreDWG, where it is installed, reads each such
+// record once under its handle.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"
-#include "../dxf_writer/ezdxf_runner.hpp"
 #include "../support/inner_record_drawings.hpp"
 #include "../support/written_handles.hpp"
 
 namespace zaruziru {
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::handle_faults;
 
 constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
@@ -37,32 +32,8 @@ bool sequence_record(std::string_view name) {
   return false;
 }
 
-// LibreDWG's converter, when it is on the path, with a scratch folder of its own.
-struct LibreDwg {
-  fs::path dir;
-  bool found = false;
-
-  LibreDwg() {
-    dir = fs::temp_directory_path() / ("zaruziru-libredwg-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    found = writer_test::run({"dwg2dxf", "--version"}, dir / "probe.txt") == 0;
-  }
-  ~LibreDwg() { fs::remove_all(dir); }
-
-  // The file converted to DXF, or empty when the conversion failed.
-  std::string as_dxf(const std::vector<std::uint8_t>& bytes) const {
-    const fs::path in = dir / "saved.dwg";
-    const fs::path out = dir / "saved.dxf";
-    fs::remove(out);
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-    (void)writer_test::run({"dwg2dxf", "-y", "-o", out.string(), in.string()}, dir / "dwg2dxf.txt");
-    return fs::exists(out) ? writer_test::read_text(out) : std::string{};
-  }
-};
-
 TEST(WrittenHandles, EveryRecordOfASavedDrawingHasAHandleOfItsOwnBelowTheSeed) {
-  const LibreDwg libredwg;
+  const test_support::LibreDwg libredwg;
   for (const auto& c : test_support::inner_record_drawings()) {
     for (const CadVersion version : kVersions) {
       SCOPED_TRACE(c.name + " as " + std::string(code_text(version)));

@@ -31,8 +31,9 @@ constexpr std::size_t kMaxXDataItem = 255;
 
 void append_double(std::vector<std::uint8_t>& out, double d) { append_u64le(out, std::bit_cast<std::uint64_t>(d)); }
 
-// Handles of layer and handle items go most significant byte first, as other programs' files hold
-// them (and as the reader takes them).
+// The handle of a handle item goes most significant byte first, as other programs' files hold it
+// (and as the reader takes it). A layer item's handle goes least significant byte first, as every
+// other number of the extended data.
 void append_handle_bytes(std::vector<std::uint8_t>& out, Handle h) {
   for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(h.value >> shift));
 }
@@ -292,7 +293,7 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
         Handle layer;
         if (v.as_text())
           if (const Layer* l = d.layers.get(*v.as_text())) layer = l->handle;
-        append_handle_bytes(out, layer);
+        append_u64le(out, layer.value);
         break;
       }
       case ExtendedDataKind::BinaryData: {

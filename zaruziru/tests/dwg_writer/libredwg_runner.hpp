@@ -1,0 +1,44 @@
+#pragma once
+
+// Runs LibreDWG's converter, an independent DWG reader, on what the writer wrote, when it is on the
+// path.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../dxf_writer/ezdxf_runner.hpp"
+
+namespace zaruziru::test_support {
+
+// dwg2dxf with a scratch folder of its own.
+struct LibreDwg {
+  std::filesystem::path dir;
+  bool found = false;
+
+  LibreDwg() {
+    dir = std::filesystem::temp_directory_path() / ("zaruziru-libredwg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    found = writer_test::run({"dwg2dxf", "--version"}, dir / "probe.txt") == 0;
+  }
+  ~LibreDwg() { std::filesystem::remove_all(dir); }
+  LibreDwg(const LibreDwg&) = delete;
+  LibreDwg& operator=(const LibreDwg&) = delete;
+
+  // The DXF text LibreDWG makes of the file, or empty when it made none.
+  std::string as_dxf(const std::vector<std::uint8_t>& bytes) const {
+    const auto in = dir / "saved.dwg";
+    const auto out = dir / "saved.dxf";
+    std::filesystem::remove(out);
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    (void)writer_test::run({"dwg2dxf", "-y", "-o", out.string(), in.string()}, dir / "dwg2dxf.txt");
+    return std::filesystem::exists(out) ? writer_test::read_text(out) : std::string{};
+  }
+};
+
+}  // namespace zaruziru::test_support
