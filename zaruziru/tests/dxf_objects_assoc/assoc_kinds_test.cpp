@@ -119,6 +119,33 @@ TEST(AssocDependency, GeometrySubentityFallsBackToTheAsmBasedMarker) {
   EXPECT_TRUE(g.subent_flag);
 }
 
+// The files of other programs hold the subentity id under the dependency's own marker, after its two
+// values: the class text, the id's values and the flag that closes it. The id's own marker holds the
+// same in the same order.
+TEST(AssocDependency, GeometrySubentityIdWithItsValues) {
+  const auto plain = pairs_of({{"AcDbAssocGeomDependency", 90, "0"},
+                               {"AcDbAssocGeomDependency", 290, "1"},
+                               {"AcDbAssocGeomDependency", 1, "AcDbAssocSimplePersSubentId"},
+                               {"AcDbAssocGeomDependency", 90, "0"},
+                               {"AcDbAssocGeomDependency", 90, "-1003"},
+                               {"AcDbAssocGeomDependency", 90, "3"},
+                               {"AcDbAssocGeomDependency", 290, "1"}});
+  const auto marked = pairs_of({{"AcDbAssocGeomDependency", 90, "0"},
+                                {"AcDbAssocGeomDependency", 290, "1"},
+                                {"AcDbAssocPersSubentId", 1, "AcDbAssocSimplePersSubentId"},
+                                {"AcDbAssocPersSubentId", 90, "0"},
+                                {"AcDbAssocPersSubentId", 90, "-1003"},
+                                {"AcDbAssocPersSubentId", 90, "3"},
+                                {"AcDbAssocPersSubentId", 290, "1"}});
+  for (const auto* map : {&plain, &marked}) {
+    const AssocGeomDependency g = read_assoc_geom_dependency(*map);
+    EXPECT_TRUE(g.geom_flag);
+    EXPECT_EQ(g.subent_text, "AcDbAssocSimplePersSubentId");
+    EXPECT_EQ(g.subent_values, (std::vector<std::int32_t>{0, -1003, 3}));
+    EXPECT_TRUE(g.subent_flag);
+  }
+}
+
 TEST(AssocParams, BaseAndCompoundTail) {
   const AssocActionParam p = read_assoc_action_param(under("AcDbAssocActionParam", {{90, "2"}, {1, "p"}, {90, "7"}}));
   EXPECT_EQ(p, (AssocActionParam{2, 0, "p"}));

@@ -16,7 +16,6 @@
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/named_class_records.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -425,7 +424,6 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     case ObjectKind::DynamicBlockObject: return dynamic_block_object_gives_record(*object->get_if<DynamicBlockObject>());
     case ObjectKind::MiscObject: return named_class_object_writable(*object->get_if<MiscObjectRecord>(), version_);
-    case ObjectKind::AssociativeObject: return associative_object_writable(*object->get_if<AssociativeObject>());
     default: return true;
   }
 }
