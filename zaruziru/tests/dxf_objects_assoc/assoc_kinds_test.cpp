@@ -354,6 +354,29 @@ TEST(PersSubentManagers, CursorAndTextListForms) {
   EXPECT_EQ(m.steps, (std::vector<std::int32_t>{10, 11}));
   EXPECT_EQ(m.subentities, (std::vector<std::int32_t>{5}));
 
+  // Lists that run out of pairs have as many items as their counts declare, the missing ones 0; the
+  // second count then reads as 0.
+  struct ShortManager {
+    object_reading::DxfSubclassPairs pairs;
+    std::vector<std::int32_t> steps;
+    std::vector<std::int32_t> subentities;
+  };
+  const ShortManager short_managers[] = {
+      {under("AcDbPersSubentManager",
+             {{90, "2"}, {90, "0"}, {90, "0"}, {90, "1"}, {90, "7"}, {90, "3"}, {90, "10"}, {90, "11"}}),
+       {10, 11, 0},
+       {}},
+      {under("AcDbPersSubentManager",
+             {{90, "2"}, {90, "0"}, {90, "0"}, {90, "1"}, {90, "7"}, {90, "1"}, {90, "10"}, {90, "2"}, {90, "5"}}),
+       {10},
+       {5, 0}},
+  };
+  for (const ShortManager& c : short_managers) {
+    const PersSubentManager s = read_pers_subent_manager(c.pairs);
+    EXPECT_EQ(s.steps, c.steps);
+    EXPECT_EQ(s.subentities, c.subentities);
+  }
+
   const auto texts = under("AcDbAssocPersSubentManager", {{90, "1"}, {90, "2"}, {90, "3"}, {90, " 4"}, {90, "2"},
                                                           {90, "9"}, {90, "8"}, {90, "6"}, {90, "5"}, {90, "4"},
                                                           {290, "1"}});
