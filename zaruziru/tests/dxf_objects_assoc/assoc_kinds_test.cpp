@@ -171,13 +171,17 @@ TEST(AssocParams, EdgeCurveKinds) {
   for (auto [value, kind] : kinds) EXPECT_EQ(edge_curve_kind(value), kind) << value;
 }
 
-TEST(AssocParams, ModelerGeometryLinesJoinedCodeOneFirst) {
+// Each code-1 line goes on with the code-3 lines after it (a continuation before any line starts
+// one); the text is decoded only when 70 says it is coded.
+TEST(AssocParams, ModelerGeometryLinesWithTheirContinuations) {
   const auto plain = pairs_of({{"AcDbModelerGeometry", 3, "c"}, {"AcDbModelerGeometry", 1, "a"},
-                               {"AcDbModelerGeometry", 1, "b"}});
-  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.sat_text, "a\nb\nc\n");
+                               {"AcDbModelerGeometry", 3, "d"}, {"AcDbModelerGeometry", 1, "b"}});
+  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.sat_text, "c\nad\nb\n");
+  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.format_version, 2);
   // Coded text: each character 33..126 stored as 159 minus its code ('>' is 159 - 'a').
   const auto coded = pairs_of({{"AcDbModelerGeometry", 70, "1"}, {"AcDbModelerGeometry", 1, ">"}});
   EXPECT_EQ(read_assoc_asmbody_action_param(coded).body.sat_text, "a\n");
+  EXPECT_EQ(read_assoc_asmbody_action_param(coded).body.format_version, 1);
 }
 
 TEST(AssocParams, OsnapAndPath) {
