@@ -39,7 +39,7 @@ Handle add_text_style(Document& document, const std::string& name, const std::st
   style.font_file = font;
   style.handle = document.allocate_handle();
   const Handle h = style.handle;
-  document.text_styles.insert_unique(std::move(style));
+  document.text_styles.insert(std::move(style));
   return h;
 }
 

@@ -478,10 +478,6 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       head(kProxyObjectType);
       write_proxy_object_body(*this, *object.get_if<ProxyObject>());
       break;
-    case ObjectKind::ProxyObjectData:
-      head(kProxyObjectType);
-      write_proxy_object_data_body(*this, *object.get_if<ProxyObjectData>());
-      break;
     case ObjectKind::UnknownObject: write_unknown_object(*this, *object.get_if<UnknownObject>()); return;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));
@@ -501,7 +497,6 @@ std::string_view object_class_name(const CadObject& object, const Document& docu
     case ObjectKind::MLineStyle:
     case ObjectKind::PlaceHolder:
     case ObjectKind::ProxyObject:
-    case ObjectKind::ProxyObjectData:
     case ObjectKind::UnknownObject: return {};
     case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
     case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};

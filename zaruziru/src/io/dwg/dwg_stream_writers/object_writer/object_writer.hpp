@@ -162,7 +162,6 @@ class DwgObjectWriter {
 
   void find_reused_handles();
   void write_control_objects();
-  void write_table_entries();
   void write_block_records();
   // The record, its BLOCK entity (`begin`), its entities and its ENDBLK entity (`end`).
   void write_block_record(const BlockRecord& record, Handle begin, Handle end);
