@@ -1,13 +1,14 @@
 #pragma once
 
-// Runs LibreDWG's converter, an independent DWG reader, on what the writer wrote, when it is on the
-// path.
+// Runs LibreDWG's reader and converter, an independent DWG reader, on what the writer wrote, when
+// they are on the path.
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 namespace zaruziru::test_support {
 
-// dwg2dxf with a scratch folder of its own.
+// dwgread and dwg2dxf with a scratch folder of their own.
 struct LibreDwg {
   std::filesystem::path dir;
   bool found = false;
@@ -28,6 +29,15 @@ struct LibreDwg {
   ~LibreDwg() { std::filesystem::remove_all(dir); }
   LibreDwg(const LibreDwg&) = delete;
   LibreDwg& operator=(const LibreDwg&) = delete;
+
+  // What dwgread says of the file, when it reads it without an error (exit status 0); none else.
+  std::optional<std::string> read_report(const std::vector<std::uint8_t>& bytes) const {
+    const auto in = dir / "read.dwg";
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (writer_test::run({"dwgread", "-v2", in.string()}, dir / "dwgread.txt") != 0) return std::nullopt;
+    return writer_test::read_text(dir / "dwgread.txt");
+  }
 
   // The DXF text LibreDWG makes of the file, or empty when it made none.
   std::string as_dxf(const std::vector<std::uint8_t>& bytes) const {

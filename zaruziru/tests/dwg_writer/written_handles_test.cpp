@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,24 @@ bool sequence_record(std::string_view name) {
   return false;
 }
 
+// The lines of dwgread's report that speak of something duplicated. (It names an attribute field
+// "keep_duplicate_records" in its complaints about the ATTRIB records of AC1024 and later files, the
+// drawings of other programs too; those say nothing of handles.)
+std::vector<std::string> duplicate_lines(const std::string& report) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(at, end - at);
+    if ((line.find("uplicate") != std::string::npos || line.find("UPLICATE") != std::string::npos) &&
+        line.find("keep_duplicate_records") == std::string::npos)
+      out.push_back(line);
+    at = end + 1;
+  }
+  return out;
+}
+
 TEST(WrittenHandles, EveryRecordOfASavedDrawingHasAHandleOfItsOwnBelowTheSeed) {
   const test_support::LibreDwg libredwg;
   for (const auto& c : test_support::inner_record_drawings()) {
@@ -52,7 +71,11 @@ TEST(WrittenHandles, EveryRecordOfASavedDrawingHasAHandleOfItsOwnBelowTheSeed) {
         EXPECT_TRUE(sequence.contains(h)) << fmt::format("0x{:X} not kept", h.value);
 
       if (!libredwg.found) continue;
-      // LibreDWG reads each of them once, under its handle.
+      // LibreDWG reads the file without an error or a complaint of a handle given twice, and each
+      // of the records once, under its handle.
+      const auto said = libredwg.read_report(*bytes);
+      ASSERT_TRUE(said.has_value()) << "dwgread failed";
+      for (const std::string& line : duplicate_lines(*said)) ADD_FAILURE() << "dwgread: " << line;
       const std::string converted = libredwg.as_dxf(*bytes);
       ASSERT_FALSE(converted.empty()) << "LibreDWG did not convert the file";
       std::map<Handle, std::size_t> read;
