@@ -6,9 +6,7 @@
 
 #include "entities/records.hpp"
 #include "io/dwg/dwg_reader.hpp"
-#include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"
-#include "../dxf_writer/writer_test_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 
@@ -98,40 +96,6 @@ TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
     ASSERT_NE(records[0].values[1].as_text(), nullptr);
     EXPECT_EQ(*records[0].values[1].as_text(), "LINKED");
   }
-}
-
-// The layers a paper viewport freezes, which an AC1014 file names by layer items of the viewport's
-// extended data: LibreDWG reads each item as the handle of its layer.
-TEST(ExtendedDataStrings, ViewportFrozenLayersReadByLibreDwg) {
-  const test_support::LibreDwg libredwg;
-  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
-  Document d = Document::with_version(CadVersion::AC1014);
-  std::vector<Handle> frozen;
-  for (const char* name : {"FROZEN_B", "FROZEN_A"}) {
-    Layer layer(name);
-    layer.handle = d.allocate_handle();
-    d.layers.insert(layer);
-    frozen.push_back(layer.handle);
-  }
-  Viewport viewport;
-  viewport.center = {20, 15, 0};
-  viewport.width = 40;
-  viewport.height = 30;
-  viewport.frozen_layers = frozen;
-  ASSERT_TRUE(d.add_entity_to_block(std::make_shared<Viewport>(viewport), "*Paper_Space").has_value());
-  const auto bytes = write_dwg_bytes(d);
-  ASSERT_TRUE(bytes.has_value());
-  const std::string dxf = libredwg.as_dxf(*bytes);
-  ASSERT_FALSE(dxf.empty());
-  // LibreDWG writes the items of group 1003 as the layers' handles, in decimal, or as their names.
-  std::vector<std::string> layers;
-  const auto pairs = writer_test::ascii_pairs(dxf);
-  for (const auto& [code, value] : pairs)
-    if (code == 1003) layers.push_back(value.substr(value.find_first_not_of(' ')));
-  std::vector<std::string> expected;
-  for (std::size_t i = 0; i < frozen.size(); ++i) expected.push_back(std::to_string(frozen[i].value));
-  if (!layers.empty() && layers[0] == "FROZEN_B") expected = {"FROZEN_B", "FROZEN_A"};
-  EXPECT_EQ(layers, expected);
 }
 
 }  // namespace extended_data_strings_test

@@ -144,6 +144,12 @@ TEST(AssocDependency, GeometrySubentityIdWithItsValues) {
     EXPECT_EQ(g.subent_values, (std::vector<std::int32_t>{0, -1003, 3}));
     EXPECT_TRUE(g.subent_flag);
   }
+  // An id of an empty class text keeps its values.
+  const auto unnamed = pairs_of({{"AcDbAssocPersSubentId", 1, ""},
+                                 {"AcDbAssocPersSubentId", 90, "0"},
+                                 {"AcDbAssocPersSubentId", 90, "3"},
+                                 {"AcDbAssocPersSubentId", 290, "0"}});
+  EXPECT_EQ(read_assoc_geom_dependency(unnamed).subent_values, (std::vector<std::int32_t>{0, 3}));
 }
 
 TEST(AssocParams, BaseAndCompoundTail) {

@@ -91,6 +91,33 @@ inline WrittenHandles dxf_written_handles(std::string_view text) {
   return out;
 }
 
+// The frame of a record of a DWG objects section at `pos`: where its body starts, the body's size in
+// bytes (MS) and, from AC1024, the size of its handle stream in bits (MC).
+struct RecordSizes {
+  std::size_t body = 0;
+  std::uint64_t size = 0;
+  std::uint64_t handle_bits = 0;
+};
+
+inline RecordSizes record_sizes(std::span<const std::uint8_t> bytes, std::size_t pos, CadVersion version) {
+  RecordSizes out;
+  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
+    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
+    pos += 2;
+    out.size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
+    if ((word & 0x8000) == 0) break;
+  }
+  if (version >= CadVersion::AC1024) {
+    for (int shift = 0; pos < bytes.size(); shift += 7) {
+      const std::uint8_t b = bytes[pos++];
+      out.handle_bits |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) break;
+    }
+  }
+  out.body = pos;
+  return out;
+}
+
 // The records of a DWG file's objects section as the handle map places them, each read from its own
 // bits (the handle after its type code): the records must follow each other without gaps, and the
 // map may list a handle once only. `stored_seed` is the header's $HANDSEED as the file stores it.
@@ -111,18 +138,9 @@ inline WrittenHandles dwg_record_handles(const DwgBuildInput& input, Handle stor
       out.layout_faults.push_back(fmt::format("0x{:X} lies outside the objects", listed.value));
       continue;
     }
-    std::size_t pos = static_cast<std::size_t>(offset);
-    // MS: the body size; from AC1024 MC: the size of the handle stream in bits.
-    std::uint64_t size = 0;
-    for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
-      const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
-      pos += 2;
-      size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
-      if ((word & 0x8000) == 0) break;
-    }
-    if (version >= CadVersion::AC1024)
-      while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
-      }
+    const RecordSizes sizes = record_sizes(bytes, static_cast<std::size_t>(offset), version);
+    const std::size_t pos = sizes.body;
+    const std::uint64_t size = sizes.size;
     if (pos + size + 2 > bytes.size()) {
       out.layout_faults.push_back(fmt::format("0x{:X} runs past the objects", listed.value));
       continue;

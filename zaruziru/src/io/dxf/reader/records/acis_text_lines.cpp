@@ -16,8 +16,9 @@ AcisData AcisTextLines::data(std::int16_t format_version) const {
   AcisData out;
   // Coded text (1) is decoded; text of any other version is kept as it is, and written plain.
   out.format_version = format_version == 1 ? 1 : 2;
+  // A record without text holds one empty line.
   std::string text = text_;
-  if (has_line_) text.push_back('\n');
+  if (!text.empty()) text.push_back('\n');
   if (out.format_version == 1 && !text.empty()) text = decode_dxf_acis_text(text);
   out.sat_text = normalize_sat_text(text);
   return out;

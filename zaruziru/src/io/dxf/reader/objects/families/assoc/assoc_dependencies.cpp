@@ -46,8 +46,9 @@ AssocGeomDependency read_assoc_geom_dependency(const DxfSubclassPairs& pairs) {
   g.geom_int16 = int16_of(c.next_i32(90));
   g.geom_flag = c.next_i32(290) != 0;
   if (pairs.pairs_of(kPersSubentId) || pairs.pairs_of(kAsmBasedSubentId)) {
-    const std::string_view text = pairs.nth_text(kPersSubentId, 1, 0);
-    const std::string_view marker = text.empty() ? kAsmBasedSubentId : kPersSubentId;
+    // The id's own marker, unless its text is empty and the other marker's is not.
+    const bool other = pairs.nth_text(kPersSubentId, 1, 0).empty() && !pairs.nth_text(kAsmBasedSubentId, 1, 0).empty();
+    const std::string_view marker = other ? kAsmBasedSubentId : kPersSubentId;
     g.subent_text = pairs.nth_text(marker, 1, 0);
     g.subent_values = subent_values_after_text(DxfPairCursor::for_marker(pairs, marker));
     g.subent_flag = pairs.nth_i32(kPersSubentId, 290, 0) != 0 || pairs.nth_i32(kAsmBasedSubentId, 290, 0) != 0;
