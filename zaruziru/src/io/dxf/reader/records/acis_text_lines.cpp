@@ -16,7 +16,7 @@ AcisData AcisTextLines::data(std::int16_t format_version) const {
   AcisData out;
   // Coded text (1) is decoded; text of any other version is kept as it is, and written plain.
   out.format_version = format_version == 1 ? 1 : 2;
-  // A record without text holds one empty line.
+  // A record of no lines, or of one empty line, holds no text.
   std::string text = text_;
   if (!text.empty()) text.push_back('\n');
   if (out.format_version == 1 && !text.empty()) text = decode_dxf_acis_text(text);
