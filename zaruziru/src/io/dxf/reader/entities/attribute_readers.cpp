@@ -95,7 +95,7 @@ CadResult<AttributeEntity> read_attrib(DxfSectionReader& section) {
   auto done = read_record(section, e.common, [&](const DxfPair& pair) -> CadResult<bool> {
     if (take_layer_color_weight(pair, e.common)) return true;
     switch (pair.raw_code) {
-      case 1: e.value = pair.value_text(); return true;
+      case 1: e.value = single_line_text_of(pair, section.stream); return true;
       case 2: e.tag = pair.value_text(); return true;
       case 101: {
         auto text = read_embedded_text(section.stream);
@@ -121,7 +121,7 @@ CadResult<AttributeDefinition> read_attdef(DxfSectionReader& section) {
   auto done = read_record(section, e.common, [&](const DxfPair& pair) -> CadResult<bool> {
     if (kept.take(pair)) return true;
     switch (pair.raw_code) {
-      case 1: e.default_value = pair.value_text(); return true;
+      case 1: e.default_value = single_line_text_of(pair, section.stream); return true;
       case 2: e.tag = pair.value_text(); return true;
       case 3: e.prompt = pair.value_text(); return true;
       case 101: {
