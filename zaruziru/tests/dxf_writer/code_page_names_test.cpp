@@ -152,7 +152,7 @@ TEST(DxfCodePageNames, EscapesInHandWrittenFiles) {
                   {2, "T"}, {70, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}}) +
         dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {8, "L\\U+00C4"}, {10, "0"}, {20, "0"}, {40, "1"},
                   {1, "\\U+00C4 \\U+04104"}, {0, "INSERT"}, {8, "0"}, {66, "1"}, {2, "B"}, {10, "0"}, {20, "0"},
-                  {0, "ATTRIB"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x\\U+00C4\\U+D800"}, {2, "T"},
+                  {0, "ATTRIB"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x\\U+00C4\\U+D800\\Py"}, {2, "T"},
                   {70, "0"}, {0, "SEQEND"}, {0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"},
                   {1, "\\U+00C4"}, {0, "ENDSEC"}, {0, "EOF"}});
     auto read = read_dxf_bytes(file);
@@ -166,8 +166,9 @@ TEST(DxfCodePageNames, EscapesInHandWrittenFiles) {
     const Insert* insert = first_of<Insert>(d);
     ASSERT_NE(insert, nullptr);
     ASSERT_EQ(insert->attributes.size(), 1u);
-    // A high surrogate without its low half names nothing and stays as written.
-    EXPECT_EQ(insert->attributes[0].value, "x\xC3\x84\\U+D800");
+    // A high surrogate without its low half names nothing and stays as written; the paragraph code
+    // of an attribute's single-line form is its line break.
+    EXPECT_EQ(insert->attributes[0].value, "x\xC3\x84\\U+D800\ny");
     const BlockRecord* block = d.block_records.get("B");
     ASSERT_NE(block, nullptr);
     ASSERT_FALSE(block->entity_handles.empty());
