@@ -440,6 +440,77 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   run_tool({"timeout", "20", "import", "-window", "root", (fs::current_path() / "previewer-open-example_2018.png").string()});
 }
 
+// A first start, with no settings saved, speaks the language the user's locale names when the
+// interface has it (Simplified Chinese otherwise); once the settings hold a language, that one wins.
+// The program is started as the desktop starts it, with settings folders of its own, and its first
+// window (the open dialog) is looked for by its title.
+TEST(ProgramWindow, AFirstStartSpeaksTheLanguageOfTheLocaleAndASavedChoiceWinsAfterIt) {
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
+  if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  struct Case {
+    const char* lang;
+    const char* saved_settings;  // the settings file's text, none for a first start
+    const char* dialog_title;  // exactly
+    const char* screenshot;      // kept beside the test's output, or none
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", nullptr, "CAD-Datei \xC3\xB6" "ffnen", "previewer-first-start-de_DE.png"},
+      {"en_US.UTF-8", nullptr, "Open CAD file", nullptr},
+      {"ru_RU.UTF-8", nullptr, "\xE6\x89\x93\xE5\xBC\x80 CAD \xE6\x96\x87\xE4\xBB\xB6", nullptr},  // 打开 CAD 文件
+      {"de_DE.UTF-8", "{\"language\": \"en\"}", "Open CAD file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.saved_settings ? " with saved settings" : " at first start"));
+    const fs::path home = fs::temp_directory_path() / ("vorn-previewer-first-start-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    for (const char* folder : {"local", "roaming", "config", "data"}) fs::create_directories(home / folder);
+    if (c.saved_settings) {
+      fs::create_directories(home / "local" / "vorn");
+      std::ofstream(home / "local" / "vorn" / "display-calibration.json") << c.saved_settings;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("LOCALAPPDATA", (home / "local").c_str(), 1);
+      ::setenv("APPDATA", (home / "roaming").c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+      for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(variable);
+      ::setenv("LANG", c.lang, 1);
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    struct EndsWithTest {
+      pid_t pid;
+      fs::path home;
+      ~EndsWithTest() {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::error_code ec;
+        fs::remove_all(home, ec);
+      }
+    } program{pid, home};
+    // The titles as the window system holds them in UTF-8: under a locale the system lacks, its
+    // older title property cannot carry every character, which a search by name would meet.
+    const auto titles = [&] {
+      return run_tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", ".",
+                       "getwindowname", "%@"})
+          .second;
+    };
+    const auto dialog_shown = [&] { return ("\n" + titles()).find("\n" + std::string(c.dialog_title) + "\n") != std::string::npos; };
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (!dialog_shown() && std::chrono::steady_clock::now() < end) ::usleep(200'000);
+    const bool dialog = dialog_shown();
+    EXPECT_TRUE(dialog) << "no open dialog titled " << c.dialog_title << "; the program shows " << titles();
+    if (c.screenshot && dialog) {
+      ::sleep(2);
+      run_tool({"timeout", "20", "import", "-window", "root", (fs::current_path() / c.screenshot).string()});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::previewer
 
