@@ -357,31 +357,43 @@ bool window_gone(pid_t pid, const std::string& name, std::chrono::seconds limit)
   return false;
 }
 
+// The program started as the desktop starts it, with the environment changed as given (a variable
+// without a value is unset). It ends with the test, whatever the test's outcome, and its settings
+// folder goes with it.
+class StartedProgram {
+ public:
+  StartedProgram(fs::path home, const std::vector<std::pair<const char*, std::optional<std::string>>>& environment)
+      : home_(std::move(home)), pid_(::fork()) {
+    if (pid_ != 0) return;
+    for (const auto& [variable, value] : environment) value ? ::setenv(variable, value->c_str(), 1) : ::unsetenv(variable);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ~StartedProgram() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  fs::path home_;
+  pid_t pid_;
+};
+
 TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
   if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   const fs::path home = fs::temp_directory_path() / ("vorn-previewer-program-" + std::to_string(::getpid()));
   fs::create_directories(home);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("LOCALAPPDATA", home.c_str(), 1);
-    ::setenv("APPDATA", home.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // The program ends with the test, whatever the test's outcome.
-  struct EndsWithTest {
-    pid_t pid;
-    fs::path home;
-    ~EndsWithTest() {
-      ::kill(pid, SIGTERM);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      std::error_code ec;
-      fs::remove_all(home, ec);
-    }
-  } program{pid, home};
+  const StartedProgram program(home, {{"LOCALAPPDATA", home.string()}, {"APPDATA", home.string()}});
+  const pid_t pid = program.pid();
   const std::string first = find_window(pid, "^vorn$", 60s);
   ASSERT_FALSE(first.empty()) << "no window of the program appeared";
   // Started without a drawing, the program shows the open dialog of its own: dismissed first.
@@ -468,30 +480,16 @@ TEST(ProgramWindow, AFirstStartSpeaksTheLanguageOfTheLocaleAndASavedChoiceWinsAf
       fs::create_directories(home / "local" / "vorn");
       std::ofstream(home / "local" / "vorn" / "display-calibration.json") << c.saved_settings;
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("HOME", home.c_str(), 1);
-      ::setenv("LOCALAPPDATA", (home / "local").c_str(), 1);
-      ::setenv("APPDATA", (home / "roaming").c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-      ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-      for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(variable);
-      ::setenv("LANG", c.lang, 1);
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    struct EndsWithTest {
-      pid_t pid;
-      fs::path home;
-      ~EndsWithTest() {
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        std::error_code ec;
-        fs::remove_all(home, ec);
-      }
-    } program{pid, home};
+    const StartedProgram program(home, {{"HOME", home.string()},
+                                        {"LOCALAPPDATA", (home / "local").string()},
+                                        {"APPDATA", (home / "roaming").string()},
+                                        {"XDG_CONFIG_HOME", (home / "config").string()},
+                                        {"XDG_DATA_HOME", (home / "data").string()},
+                                        {"LANGUAGE", std::nullopt},
+                                        {"LC_ALL", std::nullopt},
+                                        {"LC_MESSAGES", std::nullopt},
+                                        {"LANG", std::string(c.lang)}});
+    const pid_t pid = program.pid();
     // The titles as the window system holds them in UTF-8: under a locale the system lacks, its
     // older title property cannot carry every character, which a search by name would meet.
     const auto titles = [&] {
