@@ -97,7 +97,7 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   // The open reads strictly and, when that fails, again in recovery mode, so a failure is final:
   // there is no further read that could do better.
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
-  if (auto* failure = std::get_if<io::OpenFailure>(&outcome)) return std::unexpected(std::move(failure->message));
+  if (auto* failure = std::get_if<io::OpenFailure>(&outcome)) return std::unexpected(failure->reason.english());
 
   AnalysisReport report;
   report.path = io::path_text(file);

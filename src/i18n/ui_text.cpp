@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <system_error>
 
 #include "document/unicode_text.hpp"
@@ -134,14 +135,7 @@ UiText UiText::load(std::string_view settings_language, const UiTextDirectories&
 }
 
 std::optional<std::string> UiText::find_language(std::string_view requested) const {
-  if (tables.contains(requested)) return std::string(requested);
-  std::string_view language = requested.substr(0, requested.find_first_of("-_"));
-  for (const auto& [code, table] : tables) {
-    std::string_view c = code;
-    if (zaruziru::ascii_iequals(c, language) || (c.starts_with(language) && c.substr(language.size()).starts_with('-')))
-      return code;
-  }
-  return std::nullopt;
+  return find_language_code(std::views::keys(tables), requested);
 }
 
 std::string UiText::get(std::string_view key) const {

@@ -21,6 +21,6 @@ std::uint16_t cache_progress_value(std::uint32_t value);
 std::uint16_t prepare_progress_value(std::uint32_t value);
 
 // "file-open worker panicked: {text}" with the text cut to its first 500 characters.
-std::string worker_panic_message(std::string_view text);
+ReadMessage worker_panic_message(std::string_view text);
 
 }  // namespace vorn::io

@@ -32,9 +32,10 @@ std::string failure_name(const std::filesystem::path& path) {
   return name.empty() ? std::string("drawing") : io::path_text(name);
 }
 
-// Why a file could not be read, in the interface's language where the file itself tells (a folder,
-// an empty file, one the user may not read); otherwise the reader's own reason.
-std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem::path& path, const std::string& detail) {
+// Why a file could not be read, in the interface's language: what the file itself tells (a folder,
+// an empty file, one the user may not read), otherwise the reader's reason.
+std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem::path& path,
+                                const io::ReadMessage& reason) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (!ec && std::filesystem::is_directory(status)) return texts.get("open.reasonFolder");
@@ -43,7 +44,7 @@ std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size == 0) return texts.get("open.reasonEmpty");
   }
-  return detail;
+  return reason.text(texts);
 }
 
 // An open that did not give a drawing. The drawing on show before it comes back with its save
@@ -188,7 +189,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
     const std::string name = failure_name(loading->path);
-    const std::string reason = open_failure_reason(app.ui_text, loading->path, failure->message);
+    const std::string reason = open_failure_reason(app.ui_text, loading->path, failure->reason);
     const std::array<std::pair<std::string_view, std::string_view>, 2> arguments{{{"name", name}, {"reason", reason}}};
     return open_failed(app, app.ui_text.format("open.failed", arguments));
   }

@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 345}, {"de", "Deutsch", 345},  {"en", "English", 345}, {"fr", "Français", 345},
-    {"it", "Italiano", 345}, {"ja", "日本語", 345}, {"ko", "한국어", 345},    {"pt", "Português", 345},
-    {"zh-CN", "简体中文", 345}, {"zh-TW", "繁體中文", 345},
+    {"bo", "བོད་ཡིག", 369}, {"de", "Deutsch", 369},  {"en", "English", 369}, {"fr", "Français", 369},
+    {"it", "Italiano", 369}, {"ja", "日本語", 369}, {"ko", "한국어", 369},    {"pt", "Português", 369},
+    {"zh-CN", "简体中文", 369}, {"zh-TW", "繁體中文", 369},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -97,7 +97,8 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
 }
 
 // Names that read the same in every language.
-const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
+// "read.error.other" is a reader's reason given whole, with no words around it.
+const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn", "read.error.other"};
 // Translations that happen to be spelt as the English word.
 const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};

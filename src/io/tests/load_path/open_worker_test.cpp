@@ -59,7 +59,7 @@ TEST(OpenWorker, ProgressNeverMovesBack) {
 TEST(OpenWorker, PanicTextIsCutAtFiveHundredCharacters) {
   std::string text;
   for (int i = 0; i < 600; ++i) text += "é";
-  const std::string message = worker_panic_message(text);
+  const std::string message = worker_panic_message(text).english();
   EXPECT_TRUE(message.starts_with("file-open worker panicked: "));
   EXPECT_EQ(message.size(), std::string("file-open worker panicked: ").size() + 500 * 2);
 }
@@ -77,7 +77,7 @@ TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->message, "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
+  EXPECT_EQ(failure->reason.english(), "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
   EXPECT_FALSE(failure->recovery_details.has_value());
 }
 
@@ -93,7 +93,7 @@ TEST(OpenWorker, AHugeFileThatIsNoDrawingIsRefusedAtOnce) {
   const auto took = std::chrono::steady_clock::now() - start;
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_TRUE(failure->message.starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->message;
+  EXPECT_TRUE(failure->reason.english().starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->reason.english();
   EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a few milliseconds
   EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
 }
@@ -110,7 +110,7 @@ TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
   progress->raised = [&bar](std::uint16_t value) { bar.push_back(value); };
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
-  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).reason.english();
   // The bar passes each band's edge, in order, and never moves back.
   std::vector<std::uint16_t> edges;
   for (std::uint16_t value : bar) {
@@ -146,7 +146,7 @@ TEST(OpenWorker, DrawingOfAHeaderAloneOpensEmpty) {
   request.compute_extents = true;
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
-  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).reason.english();
   EXPECT_EQ(opened->loaded.document.entity_count(), 0u);
   EXPECT_EQ(opened->loaded.document.version, zaruziru::CadVersion::AC1015);
   ASSERT_TRUE(opened->loaded.payload.prepared.has_value());
@@ -157,7 +157,7 @@ TEST(OpenWorker, DrawingOfAHeaderAloneOpensEmpty) {
   OpenOutcome refused = load_drawing_and_wait(std::move(nothing));
   const auto* failure = std::get_if<OpenFailure>(&refused);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->message, "no usable drawing data");
+  EXPECT_EQ(failure->reason.english(), "no usable drawing data");
 }
 
 std::size_t notes_containing(const zaruziru::Document& document, std::string_view text) {

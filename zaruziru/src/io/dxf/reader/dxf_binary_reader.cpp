@@ -186,7 +186,12 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
       if (is_ascii_text(text) || is_valid_utf8(text)) {
         form = Form::View;
       } else {
-        owned = replace_invalid_utf8(text);
+        owned = encoding_ ? decode_text_with_bom(text, *encoding_) : replace_invalid_utf8(text);
+        form = Form::Owned;
+      }
+      // Names and texts of a file before AC1021 hold the characters of no code page as escapes.
+      if (code_page_escapes_ && value_kind_of_code(code) != DxfValueKind::Handle && holds_code_page_escape(text)) {
+        owned = decode_code_page_escapes(form == Form::Owned ? std::string_view(owned) : text);
         form = Form::Owned;
       }
       break;

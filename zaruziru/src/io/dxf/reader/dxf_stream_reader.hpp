@@ -50,6 +50,11 @@ class DxfStreamReader {
   virtual DxfReadLocation location() const = 0;
   // The encoding set so far, if any.
   virtual std::optional<TextEncoding> encoding() const = 0;
+  // Files before AC1021 hold each character their code page lacks as an escape ("\U+XXXX",
+  // "\M+nXXXX") in every name and text: while this is on, string values come with such escapes
+  // turned into their characters. On until the header names a later version.
+  virtual void set_code_page_escapes(bool on) = 0;
+  virtual bool code_page_escapes() const = 0;
   // An upper bound of the pairs that can still follow, from the bytes left: a count read from the
   // file reserves no more room than this.
   virtual std::uint64_t max_pairs_left() const = 0;

@@ -100,6 +100,11 @@ TextClass classify_text(std::string_view text) {
   return caret ? TextClass::Caret : TextClass::Plain;
 }
 
+// Only names and texts hold escapes (a backslash followed by "U+" or "M+n" and hexadecimal digits).
+bool holds_escape(DxfValueKind kind, std::string_view text) {
+  return (kind == DxfValueKind::String || kind == DxfValueKind::Unknown) && holds_code_page_escape(text);
+}
+
 std::string latin1_to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -226,7 +231,8 @@ DxfPairResult DxfTextReader::read_raw_pair() {
   const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
   const bool caret = text_class == TextClass::Caret ||
                      (text_class == TextClass::NotAscii && std::memchr(text.data(), '^', text.size()) != nullptr);
-  if (utf8 && !caret) {
+  const bool escapes = code_page_escapes_ && holds_escape(kind, text);
+  if (utf8 && !caret && !escapes) {
     // Valid UTF-8 is never decoded again, and the pair views the buffer. Only the numeric kinds have
     // a value to parse from text.
     note_pair(code_number, text, offset);
@@ -243,6 +249,7 @@ DxfPairResult DxfTextReader::read_raw_pair() {
     decoded = latin1_to_utf8(text);
   }
   if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
+  if (escapes) decoded = decode_code_page_escapes(decoded);
   note_pair(code_number, decoded, offset);
   return DxfPairResult(std::in_place, std::in_place, DxfPair::OwnedTag{}, code_number, std::move(decoded));
 }

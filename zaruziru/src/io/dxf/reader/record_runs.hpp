@@ -74,6 +74,7 @@ RunRecords<Item> read_run(const DxfTextReader& section_reader, const RecordRun& 
   try {
     DxfTextReader reader(section_reader.text());
     if (auto encoding = section_reader.encoding()) reader.set_encoding(*encoding);
+    reader.set_code_page_escapes(section_reader.code_page_escapes());
     reader.start_at(run.begin.offset, run.begin.lines_before);
     DxfSectionReader section(reader, &out.notes);
     section.record_run_bytes = run_bytes;

@@ -240,6 +240,8 @@ CadResult<void> read_variable(DxfStreamReader& stream, Document& document, const
       break;
     case HeaderClass::AcadVer:
       document.version = cad_version_from_string(pair.value_text()).value_or(CadVersion::Unknown);
+      // Files from AC1021 on are UTF-8: a backslash there is only a backslash.
+      stream.set_code_page_escapes(document.version < CadVersion::AC1021);
       break;
     case HeaderClass::CodePage:
       header.dwgcodepage.assign(pair.value_text());
