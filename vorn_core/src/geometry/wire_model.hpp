@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/geometry.hpp"
 #include "geometry/packed_list.hpp"
+#include "geometry/wire_splines.hpp"
 
 namespace vorn {
 
@@ -93,6 +95,8 @@ struct WireModel {
   PackedList<Point3f> pick_tris;
   PackedList<Point3f> pick_tris_low;
   PackedList<TextVertex> text_verts;
+  // The splines its points sample (none for most wires).
+  std::shared_ptr<const std::vector<WireSpline>> splines;
 
   // A plain continuous wire of the points (taken over), one pixel wide.
   static WireModel from_points(std::string name, std::vector<zaruziru::Vector3>&& points, std::array<float, 4> color,

@@ -69,7 +69,7 @@ TEST_F(DenseHatchWindow, APatternTooDenseForTheScreenLightsTheShareItsLinesCover
     ASSERT_TRUE(centre);
     const QPoint pointer(static_cast<int>((*centre)[0]), static_cast<int>((*centre)[1]));
     move_pointer_to(runtime, area, pointer);
-    turn_wheel(area, pointer, -notches, 30ms);
+    turn_wheel_at_pointer(runtime, area, pointer, -notches, 30ms);
     // The pointer then taken off the hatch.
     move_pointer_to(runtime, area, QPoint(10, 10));
     shown.settle();

@@ -265,6 +265,21 @@ inline void turn_wheel(QWidget* area, QPoint at, int notches, std::chrono::milli
   }
 }
 
+// Turns the wheel over the area by `notches` as turn_wheel does, each notch once the drawing area sees
+// the pointer at `at`. The wheel zooms about the pointer the area last saw, and about the view's
+// centre while it sees none: the window of another program on the same display that comes up over
+// the pointer takes it away until it goes.
+inline void turn_wheel_at_pointer(ShellRuntime& runtime, QWidget* area, QPoint at, int notches,
+                                  std::chrono::milliseconds gap) {
+  const Size2 seen{static_cast<float>(at.x()), static_cast<float>(at.y())};
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (runtime.state().canvas_cursor != std::optional<Size2>(seen)) move_pointer_to(runtime, area, at);
+    if (::testing::Test::HasFatalFailure()) return;
+    // The event is handled as it is sent: the area still sees the pointer there.
+    turn_wheel(area, at, notches > 0 ? 1 : -1, gap);
+  }
+}
+
 // Where a drawing point shows in the drawing area, by the live camera, which the views take up at
 // their next frame.
 inline std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
