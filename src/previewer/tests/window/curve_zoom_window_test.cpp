@@ -112,13 +112,35 @@ zaruziru::Spline spline_ellipse(double a, double b) {
   return spline;
 }
 
+// A drawing of one reference at the origin, scaled by `scale` and turned by `rotation`, to a block of
+// the one entity, written as `name` beside the drawings of one_entity_drawing.
+template <class Entity>
+fs::path one_reference_drawing(const std::string& name, const Entity& entity, double scale, double rotation) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-curve-zoom-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / name;
+  zaruziru::Document document;
+  zaruziru::BlockRecord record("CURVE");
+  record.handle = document.allocate_handle();
+  EXPECT_TRUE(document.block_records.add(std::move(record)));
+  EXPECT_TRUE(document.add_entity_to_block(std::make_shared<Entity>(entity), "CURVE"));
+  zaruziru::Insert insert;
+  insert.block_name = "CURVE";
+  insert.x_scale = insert.y_scale = insert.z_scale = scale;
+  insert.rotation = rotation;
+  EXPECT_TRUE(document.add_entity(insert));
+  EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
+  return file;
+}
+
 TEST_F(CurveZoomWindow, CurvesAreDrawnWithinHalfAPixelOfTheCurveAtTheFitAndZoomedInto) {
   // A circle of radius 100: the fit shows it about as high as the window, its 32 stored chords a few
   // pixels inside the curve at their middles; zoomed in at its right-hand point, about 1,600 pixels
   // across. An ellipse of semi-axes 100 and 50: its stored samples turn by up to an angle step
   // each, so that on its flat sides, bent to a radius of 200, its chords pass pixels inside the
   // curve; zoomed in at its top. A spline that is the ellipse of semi-axes 100 and 60, sampled by its
-  // tangent's turn alike; zoomed in at its top.
+  // tangent's turn alike; zoomed in at its top. The same spline at half the size in a block, drawn
+  // by a reference twice as large turned by 0.3 radians.
   zaruziru::Circle circle;
   circle.center = {0.0, 0.0, 0.0};
   circle.radius = 100.0;
@@ -132,6 +154,9 @@ TEST_F(CurveZoomWindow, CurvesAreDrawnWithinHalfAPixelOfTheCurveAtTheFitAndZoome
       {"ellipse", one_entity_drawing("one_ellipse.dxf", ellipse), {100, 0, 0}, {0, 50, 0}, {0, 50, 0}, 8, 0.004},
       {"spline", one_entity_drawing("one_spline.dxf", spline_ellipse(100.0, 60.0)), {100, 0, 0}, {0, 60, 0},
        {0, 60, 0}, 8, 0.0036},
+      {"spline in a block", one_reference_drawing("spline_reference.dxf", spline_ellipse(50.0, 30.0), 2.0, 0.3),
+       {100 * std::cos(0.3), 100 * std::sin(0.3), 0}, {-60 * std::sin(0.3), 60 * std::cos(0.3), 0},
+       {-60 * std::sin(0.3), 60 * std::cos(0.3), 0}, 8, 0.0036},
   };
   ASSERT_FALSE(HasFailure());
   for (const ZoomCase& c : cases) {
