@@ -595,11 +595,46 @@ bool may_hold_circles_or_ellipses(const WireModel& w) {
                      [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
 }
 
+// The most pixels a unit spans in this view in any direction of the world.
+double view_stretch(const PlanScreenMap& map) {
+  const double a = map.row_x[0] * map.row_x[0] + map.row_x[1] * map.row_x[1] + map.row_x[2] * map.row_x[2];
+  const double c = map.row_y[0] * map.row_y[0] + map.row_y[1] * map.row_y[1] + map.row_y[2] * map.row_y[2];
+  const double b = map.row_x[0] * map.row_y[0] + map.row_x[1] * map.row_y[1] + map.row_x[2] * map.row_y[2];
+  return std::sqrt((a + c) / 2.0 + std::hypot((a - c) / 2.0, b));
+}
+
+// Whether a chord of the wire's circles may show in this view, told from its records and points alone
+// before they are looked at closely: the wire's arcs are arcs of its records' circles, a chord's
+// distance from its arc grows with its length and shrinks with the radius, and no chord is longer
+// than the longest between neighbouring points (a thousandth is given for rounding).
+// Most curves at the fit and beyond stop here.
+bool circle_chords_may_show(const WireModel& w, const PlanScreenMap& map) {
+  double smallest = INFINITY;
+  for (const WireTangentGeom& g : w.tangent_geoms)
+    if (g.kind == WireTangentGeom::kCircle) smallest = std::min(smallest, double{g.values[3]});
+  if (!(smallest > 0.0) || !std::isfinite(smallest)) return true;
+  double longest = 0.0;
+  std::array<double, 3> a = exact_point(w, 0);
+  for (std::size_t i = 1; i < w.points.size(); ++i) {
+    const std::array<double, 3> b = exact_point(w, i);
+    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    const double d = dx * dx + dy * dy + dz * dz;
+    if (d > longest) longest = d;  // a separator's NaN leaves it
+    a = b;
+  }
+  const double half_square = longest / 4.0 * 1.001;
+  const double radius = smallest * 0.999;
+  if (!(half_square < radius * radius)) return true;
+  const double sagitta = radius - std::sqrt(radius * radius - half_square);
+  return sagitta * view_stretch(map) >= kSagittaMargin * kCurveDeviationPixels;
+}
+
 // The pieces of a wire on circles or ellipses whose stored chords may show in this view, in order,
 // found in the plane of the wire's points (`plane`).
 void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces, CurvePlane& plane) {
   pieces.clear();
   if (!may_hold_circles_or_ellipses(w)) return;
+  if (!w.tangent_geoms.empty() && !circle_chords_may_show(w, map)) return;
   thread_local std::vector<std::array<double, 3>> points;
   const std::optional<CurvePlane> found = curve_plane(w, map, points);
   if (!found) return;
