@@ -170,7 +170,7 @@ TEST_F(CurveZoomWindow, CurvesAreDrawnWithinHalfAPixelOfTheCurveAtTheFitAndZoome
     shown.settle();
     const ScreenEllipse fit = curve();
     const double fit_a = std::hypot(fit.u[0], fit.u[1]);
-    const QImage fit_frame = shown_drawing(runtime);
+    const QImage fit_frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG"))
       fit_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_fit.png")).string()));
     const CurveOnScreen at_fit = compare_with_curve(fit_frame, fit);
@@ -200,7 +200,7 @@ TEST_F(CurveZoomWindow, CurvesAreDrawnWithinHalfAPixelOfTheCurveAtTheFitAndZoome
     std::printf("%s: major semi-axis at the fit %.1f px (largest gap %.2f px, stored chords %.2f px inside), "
                 "zoomed %.1f px\n",
                 c.name, fit_a, at_fit.largest_gap, c.stored_gap * fit_a, a);
-    const QImage zoomed_frame = shown_drawing(runtime);
+    const QImage zoomed_frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG"))
       zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
     const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, now);
@@ -304,7 +304,7 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
         << "the click selected nothing";
     move_pointer_to(runtime, area, QPoint(60, 60));
     shown.settle();
-    const CurveOnScreen at_fit = highlight_against_curve(shown_drawing(runtime), fit, true, grips());
+    const CurveOnScreen at_fit = highlight_against_curve(uncovered_drawing(runtime), fit, true, grips());
     ASSERT_GT(at_fit.drawn, 200u);
     EXPECT_LE(at_fit.largest_gap, 0.5 + 0.5 + std::sqrt(0.5) + 0.25)
         << "at the fit: stored chords would pass " << c.stored_gap * fit_a << " pixels inside";
@@ -318,7 +318,7 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
     const ScreenEllipse now = curve();
     const double a = std::hypot(now.u[0], now.u[1]);
     ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-    const QImage selected_frame = shown_drawing(runtime);
+    const QImage selected_frame = uncovered_drawing(runtime);
     const CurveOnScreen selected = highlight_against_curve(selected_frame, now, true, grips());
 
     // Cleared, then hovered.
@@ -331,7 +331,7 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
         << "nothing came under the pointer";
     shown.settle();
     EXPECT_GT(highlight_frames(area), before_hover) << "the hover drew the whole scene";
-    const QImage hovered_frame = shown_drawing(runtime);
+    const QImage hovered_frame = uncovered_drawing(runtime);
     const CurveOnScreen hovered = highlight_against_curve(hovered_frame, now, false, {});
 
     std::printf("%s: major semi-axis at the fit %.1f px (highlight's largest gap %.2f px), zoomed %.1f px "
@@ -417,7 +417,7 @@ TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
     shown.settle();
     const ScreenEllipse fit = curve();
     const double fit_a = std::hypot(fit.u[0], fit.u[1]);
-    const auto at_fit = fill_against(shown_drawing(runtime), fit);
+    const auto at_fit = fill_against(uncovered_drawing(runtime), fit);
     // The fill's stored chords would pass well over half a pixel inside the curve at the fit.
     ASSERT_GT(at_fit.inside, 2000u);
     EXPECT_LE(at_fit.largest_gap, 0.5 + std::sqrt(0.5) + 0.25) << "at the fit";
@@ -438,7 +438,7 @@ TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
     const ScreenEllipse now = curve();
     const double a = std::hypot(now.u[0], now.u[1]);
     ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-    const QImage zoomed_frame = shown_drawing(runtime);
+    const QImage zoomed_frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG"))
       zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
     const auto zoomed = fill_against(zoomed_frame, now);

@@ -82,7 +82,7 @@ TEST_F(DenseHatchWindow, APatternTooDenseForTheScreenLightsTheShareItsLinesCover
     ASSERT_LT(spacing, 2.0) << "the lines are not yet too dense for the screen";
     const double expected = blended_line_share(spacing);
 
-    const QImage frame = shown_drawing(runtime);
+    const QImage frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG")) frame.save(QString("dense_hatch_%1.png").arg(notches));
     // Inside the hatch, three pixels clear of its outline: the share of white each pixel shows over
     // the background (the samples the fill lights), apart from the table's lines that show through,
