@@ -691,20 +691,14 @@ void grow(Rect& r, double x, double y) {
 // The splines of a block's wire, placed as the insert places its points, in the batch whose points
 // from `start` on are the wire's.
 void append_placed_splines(WireModel& batch, const WireModel& wire, const Matrix4& m, std::size_t start) {
-  if (!wire.splines || wire.splines->empty()) return;
+  if (wire.splines.empty()) return;
   const auto& r = m.m;
   // The points of a map that is not affine are divided by their w, which no placed plane follows.
   if (r[3][0] != 0.0 || r[3][1] != 0.0 || r[3][2] != 0.0 || r[3][3] != 1.0) return;
   if (start + wire.points.size() > std::numeric_limits<std::uint32_t>::max()) return;
   const std::array<std::array<double, 4>, 3> map{r[0], r[1], r[2]};
-  // The batch's list is its own while it is being filled: copied only when another wire shares it.
-  std::shared_ptr<std::vector<WireSpline>> list =
-      batch.splines && batch.splines.use_count() == 1 ? std::const_pointer_cast<std::vector<WireSpline>>(batch.splines)
-      : batch.splines                                 ? std::make_shared<std::vector<WireSpline>>(*batch.splines)
-                                                      : std::make_shared<std::vector<WireSpline>>();
-  for (const WireSpline& spline : *wire.splines)
-    list->push_back(placed_spline(spline, map, static_cast<std::uint32_t>(start + spline.first)));
-  batch.splines = std::move(list);
+  for (const WireSpline& spline : wire.splines)
+    batch.splines.push_back(placed_spline(spline, map, static_cast<std::uint32_t>(start + spline.first)));
 }
 
 void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, const InstanceStyle& style,
@@ -978,11 +972,11 @@ WireModel translated_wire_copy(const WireModel& wire, const std::string& name, c
     s.position = {s.position[0] + offset.x, s.position[1] + offset.y, s.position[2] + offset.z};
   }
   for (auto& k : out.key_vertices) k = {k[0] + offset.x, k[1] + offset.y, k[2] + offset.z};
-  if (out.splines) {
+  if (!out.splines.empty()) {
     const std::array<std::array<double, 4>, 3> shift{{{1.0, 0.0, 0.0, offset.x}, {0.0, 1.0, 0.0, offset.y}, {0.0, 0.0, 1.0, offset.z}}};
-    auto moved = std::make_shared<std::vector<WireSpline>>();
-    moved->reserve(out.splines->size());
-    for (const WireSpline& spline : *out.splines) moved->push_back(placed_spline(spline, shift, spline.first));
+    std::vector<WireSpline> moved;
+    moved.reserve(out.splines.size());
+    for (const WireSpline& spline : out.splines) moved.push_back(placed_spline(spline, shift, spline.first));
     out.splines = std::move(moved);
   }
   for (auto& t : out.tangent_geoms) {

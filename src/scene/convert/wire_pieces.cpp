@@ -31,14 +31,13 @@ WireModel empty_piece(const WireModel& wire) {
 
 // The splines whose samples all lie among the wire's points [begin, end), for the piece of those points.
 void keep_splines_within(const WireModel& wire, std::size_t begin, std::size_t end, WireModel& piece) {
-  if (!wire.splines) return;
-  auto kept = std::make_shared<std::vector<WireSpline>>();
-  for (const WireSpline& spline : *wire.splines) {
+  std::vector<WireSpline> kept;
+  for (const WireSpline& spline : wire.splines) {
     if (spline.first < begin || spline.first + spline.samples->params.size() > end) continue;
-    kept->push_back(spline);
-    kept->back().first = static_cast<std::uint32_t>(spline.first - begin);
+    kept.push_back(spline);
+    kept.back().first = static_cast<std::uint32_t>(spline.first - begin);
   }
-  if (!kept->empty()) piece.splines = std::move(kept);
+  piece.splines = std::move(kept);
 }
 
 }  // namespace

@@ -673,9 +673,9 @@ bool sample_on_spline(const WireModel& w, std::size_t i, const WireSpline& splin
 // parameters (the points were changed since) is drawn as it is.
 void spline_chords(const WireModel& w, const PlanScreenMap& map, std::vector<SplineChord>& out) {
   out.clear();
-  if (!w.splines || !w.taper_widths.empty() || w.world_width > 0.0f) return;
+  if (w.splines.empty() || !w.taper_widths.empty() || w.world_width > 0.0f) return;
   const std::size_t n = w.points.size();
-  for (const WireSpline& spline : *w.splines) {
+  for (const WireSpline& spline : w.splines) {
     const SplineSamples& samples = *spline.samples;
     const std::size_t count = samples.params.size();
     if (count < 2 || spline.first > n || count > n - spline.first) continue;
@@ -822,7 +822,7 @@ void instance_distances(const WireModel& w, SegmentDistances& sd) {
 }  // namespace
 
 bool may_hold_refinable_curves(const WireModel& w) {
-  if (w.splines && !w.splines->empty() && w.taper_widths.empty() && !(w.world_width > 0.0f)) return true;
+  if (!w.splines.empty() && w.taper_widths.empty() && !(w.world_width > 0.0f)) return true;
   return may_hold_circles_or_ellipses(w);
 }
 

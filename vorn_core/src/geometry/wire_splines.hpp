@@ -5,6 +5,7 @@
 // at its own scale, so that a spline stays smooth however far it is zoomed into.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,37 @@ struct WireSpline {
   }
   // The world point of the spline at a normalised parameter.
   std::array<double, 3> point_at(double t) const;
+};
+
+// The splines of a wire, held through one pointer: most wires have none, and a drawing holds
+// hundreds of thousands of wires. A copy of the wire copies the list; the samples stay shared.
+class WireSplineList {
+ public:
+  WireSplineList() = default;
+  WireSplineList(const WireSplineList& other)
+      : list_(other.list_ ? std::make_unique<std::vector<WireSpline>>(*other.list_) : nullptr) {}
+  WireSplineList(WireSplineList&&) noexcept = default;
+  WireSplineList& operator=(const WireSplineList& other) {
+    if (this != &other) list_ = other.list_ ? std::make_unique<std::vector<WireSpline>>(*other.list_) : nullptr;
+    return *this;
+  }
+  WireSplineList& operator=(WireSplineList&&) noexcept = default;
+  WireSplineList& operator=(std::vector<WireSpline> splines) {
+    list_ = splines.empty() ? nullptr : std::make_unique<std::vector<WireSpline>>(std::move(splines));
+    return *this;
+  }
+
+  bool empty() const { return !list_ || list_->empty(); }
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+  const WireSpline* begin() const { return list_ ? list_->data() : nullptr; }
+  const WireSpline* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+  void push_back(WireSpline spline) {
+    if (!list_) list_ = std::make_unique<std::vector<WireSpline>>();
+    list_->push_back(std::move(spline));
+  }
+
+ private:
+  std::unique_ptr<std::vector<WireSpline>> list_;
 };
 
 // The samples of a planar spline (`curve` a NURBS, `params` the normalised parameter of each of its
