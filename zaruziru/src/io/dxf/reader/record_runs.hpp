@@ -29,6 +29,7 @@
 #include "io/dxf/reader/dxf_section_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/record_scan.hpp"
+#include "io/perf_clock.hpp"
 
 namespace zaruziru {
 
@@ -143,13 +144,18 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
   std::atomic<bool> stopped{false};
   const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
 
+  const PerfClock clock;
+  double scan_ms = 0.0;
+  double commit_ms = 0.0;
   tbb::parallel_pipeline(
       tokens,
       tbb::make_filter<void, std::optional<RecordRun>>(
           tbb::filter_mode::serial_in_order,
           [&](tbb::flow_control& control) -> std::optional<RecordRun> {
             std::optional<RecordRun> run;
+            const PerfClock scan_clock;
             if (!stopped.load(std::memory_order_relaxed)) run = scan.next();
+            scan_ms += scan_clock.elapsed_ms();
             if (!run) control.stop();
             return run;
           }) &
@@ -162,6 +168,7 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
           tbb::make_filter<std::optional<RunRecords<Item>>, void>(
               tbb::filter_mode::serial_in_order, [&](std::optional<RunRecords<Item>> records) {
                 if (!records || resume) return;
+                const PerfClock commit_clock;
                 NoteMark from;
                 for (std::size_t i = 0; i < records->items.size(); ++i) {
                   move_notes(records->notes, from, records->marks[i], notes);
@@ -175,7 +182,10 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
                   // The runs before this one are read and committed: their bytes are needed no more.
                   reader->release_text_before(records->begin_offset);
                 }
+                commit_ms += commit_clock.elapsed_ms();
               }));
+  clock.line("[perf] dxf-runs time={:.1f}ms scan={:.1f}ms commit={:.1f}ms stopped={}", clock.elapsed_ms(), scan_ms,
+             commit_ms, resume.has_value());
 
   const TextPlace next = resume.value_or(scan.end());
   reader->start_at(next.offset, next.lines_before);
