@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
@@ -235,10 +238,15 @@ AnyEntity* Document::get_entity_mut(Handle h) {
 }
 
 std::size_t Document::entity_count() const {
-  std::size_t n = 0;
-  for (const auto& e : entities)
-    if (e && !is_block_marker(*e)) ++n;
-  return n;
+  // Counted on the worker pool: every entity of a large drawing is a separate allocation to visit.
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, entities.size(), 16384), std::size_t{0},
+      [&](const tbb::blocked_range<std::size_t>& range, std::size_t n) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i)
+          if (entities[i] && !is_block_marker(*entities[i])) ++n;
+        return n;
+      },
+      std::plus<>());
 }
 
 EntityPtr Document::remove_entity(Handle h) {
