@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/object_map_entries.hpp"
 #include "dwg_files.hpp"
 #include "io/dwg/dwg_reader.hpp"
 
@@ -50,7 +51,7 @@ struct FakeDecoders {
     };
     d.build_document = [this](DwgBuildInput input, Document&) {
       objects_bytes = input.object_bytes().size();
-      first_offset = input.object_map.at(Handle{1});
+      first_offset = test_support::offset_of(input.object_map, Handle{1});
       if (input.progress) (*input.progress)(500);
       DwgBuildResult result;
       result.records_processed = 7;

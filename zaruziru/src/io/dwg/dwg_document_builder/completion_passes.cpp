@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "io/ordered_chunks.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -192,9 +194,14 @@ void number_layout_viewports(Document& document) {
 }
 
 std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& entities) {
+  const auto chunks =
+      fill_ordered_chunks<std::vector<Handle>>(entities.size(), [&](std::size_t begin, std::size_t end, auto& found) {
+        for (std::size_t i = begin; i < end; ++i)
+          if (const EntityPtr& e = entities[i]; e && is_modeler_kind(e->kind()) && e->common.has_ds_data)
+            found.push_back(e->handle());
+      });
   std::vector<Handle> out;
-  for (const EntityPtr& e : entities)
-    if (e && is_modeler_kind(e->kind()) && e->common.has_ds_data) out.push_back(e->handle());
+  for (const auto& found : chunks) out.insert(out.end(), found.begin(), found.end());
   return out;
 }
 
