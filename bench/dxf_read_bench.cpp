@@ -1,7 +1,8 @@
 // dxf_read_bench [benchmark flags] [FILE...]
 //
 // Reads each named DXF file into a Document (one benchmark per file, on one thread and on all
-// cores, and once as the first read of a fresh process against a repeated one).
+// cores, and once as the first read of a fresh process against a repeated one); the time is the
+// read's, without freeing the document.
 // Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
 // /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
 // program wrote. Always: the open's read of chains of 25,000, 50,000 and 100,000 block definitions,
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,14 +49,18 @@ void read_with_zaruziru(benchmark::State& state, const fs::path& path) {
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   std::size_t entities = 0;
+  std::optional<zaruziru::CadResult<zaruziru::DxfReadOutput>> out;
   for (auto _ : state) {
-    auto out = zaruziru::read_dxf_file(path);
-    if (!out) {
-      state.SkipWithError(out.error().message().c_str());
+    out.emplace(zaruziru::read_dxf_file(path));
+    // Counting the entities and freeing the document are not part of the read.
+    state.PauseTiming();
+    if (!*out) {
+      state.SkipWithError((*out).error().message().c_str());
       return;
     }
-    entities = out->document.entity_count();
-    benchmark::DoNotOptimize(out->document.layers.size());
+    entities = (*out)->document.entity_count();
+    out.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["entities"] = static_cast<double>(entities);
