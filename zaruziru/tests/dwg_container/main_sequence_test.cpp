@@ -234,8 +234,10 @@ TEST(MainSequence, perf_lines) {
   std::size_t read_lines = 0;
   for (std::size_t at = err.find("[perf] dwg-read "); at != std::string::npos; at = err.find("[perf] dwg-read ", at + 1))
     ++read_lines;
-  EXPECT_EQ(read_lines, 3u);
+  EXPECT_EQ(read_lines, 5u);
   EXPECT_NE(err.find("[perf] dwg-read header="), std::string::npos);
+  EXPECT_NE(err.find("[perf] dwg-read to-objects="), std::string::npos);
+  EXPECT_NE(err.find("[perf] dwg-read roundtrip-xdata="), std::string::npos);
   EXPECT_NE(err.find("[perf] dwg-section name=AcDb:Classes format=ac18 time="), std::string::npos);
   // The data-storage section is missing in this file: its line shows 0 bytes.
   EXPECT_NE(err.find("[perf] dwg-section name=AcDb:AcDsPrototype_1b format=ac18 time="), std::string::npos);
