@@ -289,7 +289,8 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
         ObjectReadContext context{section, document, name};
         return read_named_object(context);
       },
-      [&](ObjectPtr object) { reader.records = saturating_add(reader.records, store.insert(std::move(object))); });
+      [&](ObjectPtr object) { reader.records = saturating_add(reader.records, store.insert(std::move(object))); },
+      [](const ObjectPtr&) {});
 
   // What the runs left: the rest of the section one record after another.
   DxfStreamReader& stream = reader.stream;
