@@ -7,6 +7,7 @@
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
 #include "document/reference_rewrite.hpp"
+#include "document/table_record_handles.hpp"
 #include "io/dxf/reader/records/application_groups.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
@@ -372,24 +373,7 @@ void finish_block_record_table(Document& document) {
 class TableHandles {
  public:
   explicit TableHandles(const Document& document) {
-    auto add_table = [&](const auto& table) {
-      gathered_.push_back(table.handle);
-      for (const auto& entry : table) gathered_.push_back(entry.handle);
-    };
-    add_table(document.layers);
-    add_table(document.linetypes);
-    add_table(document.text_styles);
-    add_table(document.dim_styles);
-    add_table(document.app_ids);
-    add_table(document.views);
-    add_table(document.vports);
-    add_table(document.ucss);
-    add_table(document.viewport_entity_headers);
-    add_table(document.block_records);
-    for (const auto& r : document.block_records) {
-      gathered_.push_back(r.block_entity_handle);
-      gathered_.push_back(r.end_block_handle);
-    }
+    for_each_table_record_handle(document, [this](Handle h) { gathered_.push_back(h); });
     std::sort(gathered_.begin(), gathered_.end());
   }
 
