@@ -14,6 +14,7 @@
 #include "io/dwg/dwg_document_builder/build_document.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "synthetic_drawing.hpp"
+#include "../support/object_map_entries.hpp"
 
 namespace zaruziru {
 namespace {
@@ -128,9 +129,9 @@ TEST(DwgRecordContainment, ClassEntityKindsPrintAsSigned16BitNumbers) {
 TEST(DwgRecordContainment, CatalogFailuresAreNotedByReason) {
   Drawing drawing = lines(2);
   DwgBuildInput input = drawing.input();
-  input.object_map[Handle{42}] = -5;
+  test_support::set_offset(input.object_map, Handle{42}, -5);
   const std::uint64_t data_size = input.object_data.size();
-  input.object_map[Handle{43}] = static_cast<std::int64_t>(data_size);
+  test_support::set_offset(input.object_map, Handle{43}, static_cast<std::int64_t>(data_size));
   Document document;
   const DwgBuildResult result = build_document(std::move(input), document);
   const auto errors = messages_of(result.notifications, NotificationType::Error);
@@ -213,7 +214,7 @@ TEST(DwgRepeatedHandles, TheMapReportsTheEarlierOffset) {
   const std::vector<std::uint8_t> section{0x00, 0x06, 0x05, 0x0A, 0x00, 0x14, 0x00, 0x00};
   RepeatedHandles repeated;
   const ObjectMap map = read_object_map(section, &repeated);
-  EXPECT_EQ(map.at(Handle{5}), 30);
+  EXPECT_EQ(test_support::offset_of(map, Handle{5}), 30);
   EXPECT_EQ(repeated, (RepeatedHandles{{Handle{5}, 10}}));
 }
 
@@ -222,9 +223,10 @@ TEST(DwgRepeatedHandles, BothRecordsStayAndTheLaterGetsAFreshHandle) {
   DwgBuildInput input = drawing.input();
   // A second record under the first line's handle: the map keeps the later one (the third line's
   // bytes, which hold handle 0x102), and the earlier offset comes as a repeat.
-  const std::int64_t first = input.object_map.at(Handle{kFirstHandle});
+  const std::int64_t first = test_support::offset_of(input.object_map, Handle{kFirstHandle});
   input.repeated_handles.emplace_back(Handle{kFirstHandle}, first);
-  input.object_map[Handle{kFirstHandle}] = input.object_map.at(Handle{kFirstHandle + 1});
+  test_support::set_offset(input.object_map, Handle{kFirstHandle},
+                          test_support::offset_of(input.object_map, Handle{kFirstHandle + 1}));
   Document document;
   const DwgBuildResult result = build_document(std::move(input), document);
   const auto warnings = messages_of(result.notifications, NotificationType::Warning);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "document/document.hpp"
 #include "io/dwg/container/dwg_reader_state.hpp"
 #include "io/dwg/dwg_reader.hpp"
@@ -83,7 +84,7 @@ inline std::vector<std::string> find_dangling_references(const DwgBuildInput& in
     while (r.bits_left() >= 8 && !r.ran_over()) {
       const HandleReference ref = r.read_handle_reference(handle);
       if (r.ran_over()) break;
-      if (ref.handle.value != 0 && !input.object_map.contains(ref.handle))
+      if (ref.handle.value != 0 && test_support::find_entry(input.object_map, ref.handle) == input.object_map.end())
         out.push_back(fmt::format("0x{:X}: 0x{:X}", handle.value, ref.handle.value));
     }
   }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <time.h>
+
+#include <tbb/global_control.h>
 
 #include "document/document.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -254,6 +256,78 @@ TEST(SectionLoop, BlockRecordsWithoutHandlesGetHandles) {
   EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.owner_handle, part->handle);
   EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.space, 0);
   EXPECT_GT(d.next_handle_seed(), part->handle);
+}
+
+// A chain of blocks as simple writers of AC1015 drawings write it: a handle on every record, no block
+// record table. Block i places block i + 1; the last holds a line. Block i's BLOCK has handle
+// 0x100 + step * i, its entity the next handle and its ENDBLK the one after.
+std::string block_chain_without_records(std::size_t blocks, std::uint64_t step) {
+  std::string text = section("HEADER", dxf_text({{9, "$ACADVER"}, {1, "AC1015"}}));
+  std::string body;
+  const auto hex = [](std::uint64_t h) { return Handle{h}.to_hex(); };
+  for (std::size_t i = 0; i < blocks; ++i) {
+    const std::uint64_t h = 0x100 + step * i;
+    const std::string name = "CHAIN" + std::to_string(i);
+    body += dxf_text({{0, "BLOCK"}, {5, hex(h)}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}});
+    if (i + 1 < blocks)
+      body += dxf_text({{0, "INSERT"}, {5, hex(h + 1)}, {8, "0"}, {2, "CHAIN" + std::to_string(i + 1)}, {10, "0"},
+                        {20, "0"}});
+    else
+      body += dxf_text({{0, "LINE"}, {5, hex(h + 1)}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    body += dxf_text({{0, "ENDBLK"}, {5, hex(h + 2)}, {8, "0"}});
+  }
+  return text + section("BLOCKS", body) + kEof;
+}
+
+// Each record takes the handle right below its BLOCK where that is free, as in a DWG file, else one
+// above every handle of the file, and is found by it.
+TEST(SectionLoop, BlocksWithHandlesButNoRecordsTakeTheHandlesBelowTheirBlocks) {
+  for (const std::uint64_t step : {4, 3}) {
+    auto out = read(block_chain_without_records(40, step));
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    const Document& d = out->document;
+    std::vector<Handle> given;
+    for (std::size_t i = 0; i < 40; ++i) {
+      const BlockRecord* record = d.block_records.get("CHAIN" + std::to_string(i));
+      ASSERT_NE(record, nullptr) << i;
+      const Handle block{0x100 + step * i};
+      // Below the first block lies no other handle; below the others, with a step of 3, the ENDBLK
+      // of the block before.
+      if (step == 4 || i == 0)
+        EXPECT_EQ(record->handle, Handle{block.value - 1}) << i;
+      else
+        EXPECT_GT(record->handle, Handle{0x100 + step * 40 - 1}) << i;
+      EXPECT_EQ(record->block_entity_handle, block) << i;
+      EXPECT_EQ(d.block_records.get_by_handle(record->handle), record) << i;
+      ASSERT_EQ(record->entity_handles.size(), 1u) << i;
+      EXPECT_EQ(d.get_entity(record->entity_handles[0])->common.owner_handle, record->handle) << i;
+      given.push_back(record->handle);
+    }
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(std::adjacent_find(given.begin(), given.end()), given.end()) << "a handle given twice";
+  }
+}
+
+// The handle checks after the read look each handle up once: a chain four times as long reads in
+// about four times the time, where a walk of every table for each record took sixteen. The time is
+// the thread's own processor time, on one thread, the best of three reads.
+TEST(SectionLoop, BlocksWithoutRecordsReadInTimeLinearInTheirCount) {
+  tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+  const auto best_read_seconds = [](const std::string& text) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+      timespec start{}, end{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+      auto out = read(text);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      EXPECT_TRUE(out.has_value());
+      best = std::min(best, double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec));
+    }
+    return best;
+  };
+  const double short_chain = best_read_seconds(block_chain_without_records(10'000, 3));
+  const double long_chain = best_read_seconds(block_chain_without_records(40'000, 3));
+  EXPECT_LT(long_chain / short_chain, 9.0) << short_chain << " s for 10,000 blocks, " << long_chain << " s for 40,000";
 }
 
 // A space record without a handle and no layout to name one keeps the handle the document gives

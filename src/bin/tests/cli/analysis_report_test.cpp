@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -95,6 +98,26 @@ TEST(AnalysisReport, TheAnalysisTurnsRemotePicturesOff) {
   EXPECT_TRUE(report) << (report ? "" : report.error());
   EXPECT_FALSE(scene::remote_pictures_enabled());
   ::unsetenv("VORN_REMOTE_PICTURES");
+}
+
+// The benchmark folder's drawings of 100,000 entities, read in parallel pieces and windows and
+// prepared on the pool: the same report on one thread and on all cores, but for the times.
+TEST(AnalysisReport, OneThreadAndAllCoresReportTheSameFigures) {
+  for (const char* name : {"mixed-100k.dxf", "mixed-100k-r2000.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path drawing = std::filesystem::path(VORN_TESTDATA_DIR) / "bench" / name;
+    const auto figures = [&](std::size_t threads) -> std::string {
+      tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+      auto report = run_analysis(drawing);
+      EXPECT_TRUE(report) << (report ? "" : report.error());
+      if (!report) return {};
+      report->elapsed_ms = report->parse_ms = report->cache_ms = report->xref_ms = 0;
+      return report_json(*report);
+    };
+    const std::string one_thread = figures(1);
+    EXPECT_NE(one_thread.find("\"entity_count\": 100002"), std::string::npos) << one_thread;
+    EXPECT_EQ(one_thread, figures(tbb::info::default_concurrency()));
+  }
 }
 
 }  // namespace

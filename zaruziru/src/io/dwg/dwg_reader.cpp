@@ -12,7 +12,7 @@
 #include "io/dwg/container/ac18_maps.hpp"
 #include "io/dwg/container/ac21_file_layout.hpp"
 #include "io/dwg/container/data_storage_sab.hpp"
-#include "io/dwg/container/perf_clock.hpp"
+#include "io/perf_clock.hpp"
 #include "io/dwg/container/preview.hpp"
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/container/summary_info.hpp"
@@ -66,14 +66,14 @@ struct Undecoded {
 // the 64-bit range is a bad map entry and goes; its handles come back in ascending order.
 std::vector<Handle> rebase_object_offsets(ObjectMap& map, RepeatedHandles& repeated, std::int64_t base) {
   std::vector<Handle> dropped;
-  for (auto it = map.begin(); it != map.end();) {
-    if (__builtin_sub_overflow(it->second, base, &it->second)) {
-      dropped.push_back(it->first);
-      it = map.erase(it);
-    } else {
-      ++it;
-    }
+  std::size_t kept = 0;
+  for (auto& entry : map) {
+    if (__builtin_sub_overflow(entry.second, base, &entry.second))
+      dropped.push_back(entry.first);
+    else
+      map[kept++] = entry;
   }
+  map.resize(kept);
   std::erase_if(repeated, [&](auto& entry) {
     if (!__builtin_sub_overflow(entry.second, base, &entry.second)) return false;
     dropped.push_back(entry.first);
@@ -217,6 +217,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     }
   }
   reader.report_progress(50);
+  clock.line("[perf] dwg-read to-objects={:.1f}ms handles={}", clock.elapsed_ms(), object_map.size());
   PerfClock objects_clock;
   const std::size_t handle_entries = object_map.size();
 
@@ -283,10 +284,11 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     document.summary_info = read_summary_info(*bytes, !generation || *generation >= 3);
   }
 
+  const PerfClock roundtrip_clock;
   if (const auto generation = dwg_version_generation(version); generation && *generation <= 1) {
-    apply_roundtrip_xdata(document);
-    apply_mtext_roundtrip_xdata(document);
+    apply_all_roundtrip_xdata(document);
   }
+  roundtrip_clock.line("[perf] dwg-read roundtrip-xdata={:.1f}ms", roundtrip_clock.elapsed_ms());
   if (version == CadVersion::AC1012 || version == CadVersion::AC1014) apply_viewport_view_xdata(document);
   document.notifications.append(std::move(reader.notifications));
   reader.notifications = NotificationList{};

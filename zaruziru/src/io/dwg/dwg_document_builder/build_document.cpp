@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <cstdlib>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -100,10 +101,11 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   document.viewport_entity_header_handles.clear();
   document.dim_style_control_handles.clear();
 
-  // The map's entries are taken in handle order once; the catalog reads the offsets from this list.
-  std::vector<std::pair<Handle, std::int64_t>> located(input.object_map.begin(), input.object_map.end());
-  ObjectMap().swap(input.object_map);
-  std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The map's entries in handle order, as the map keeps them; the catalog reads the offsets from this list.
+  ObjectMap located = std::exchange(input.object_map, {});
+  const auto by_handle = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(located.begin(), located.end(), by_handle))
+    std::stable_sort(located.begin(), located.end(), by_handle);
   state.handles.reserve(located.size());
   state.offsets.reserve(located.size());
   for (const auto& [handle, offset] : located) {
@@ -168,6 +170,7 @@ class CatalogOffsets {
 DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   DwgBuildState state;
   set_up(state, input, document);
+  state.perf_line("[perf] dwg-build set-up={:.1f}ms", state.build_start.elapsed_ms());
 
   const BuildTimer catalog_timer;
   build_record_catalog(state, document);

@@ -10,6 +10,7 @@
 #include "io/dxf/reader/section_loop.hpp"
 #include "io/dxf/reader/sections/read_sections.hpp"
 #include "io/file_bytes.hpp"
+#include "io/perf_clock.hpp"
 
 namespace zaruziru {
 
@@ -94,7 +95,10 @@ class SectionLoop {
       }
       std::string name = (*name_pair)->text();
       last_section_failed_ = false;
+      const PerfClock section_clock;
       auto done = read_section(name);
+      section_clock.line("[perf] dxf-section name={} time={:.1f}ms entities={}", name, section_clock.elapsed_ms(),
+                         document_.entities.size());
       if (!done) {
         if (!reader_.recover) return done;
         std::string message = fmt::format("Error reading {} section: {}", name, done.error().message());
@@ -251,10 +255,12 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   DxfReadOutput out{Document(), ReadSummary{}};
   Document& document = out.document;
 
+  const PerfClock clock;
   OwnObjects own(document.objects.begin(), document.objects.end());
   SectionLoop loop(reader, document);
   auto finished = loop.run();
   if (!finished) return std::unexpected(std::move(finished.error()));
+  const double sections_ms = clock.elapsed_ms();
 
   move_own_objects_off_file_handles(document, std::move(own));
   give_block_records_handles(document);
@@ -265,6 +271,8 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
     apply_all_roundtrip_xdata(document);
   }
   if (document.version < CadVersion::AC1015) apply_viewport_view_xdata(document);
+  clock.line("[perf] dxf-read sections={:.1f}ms fix-ups={:.1f}ms total={:.1f}ms entities={}", sections_ms,
+             clock.elapsed_ms() - sections_ms, clock.elapsed_ms(), document.entities.size());
 
   const LoopCounters& c = loop.counters();
   out.summary = document.read_summary(kFormatDxf, c.sections_counted, saturating_add(c.failed_sections, c.section_records),

@@ -209,7 +209,8 @@ CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document) 
         EntityReadContext context{section, document, name, RecordPlace::EntitiesSection};
         return read_named_record(context);
       },
-      [&](EntityPtr entity) { commit_entity(reader, document, std::move(entity)); });
+      [&](EntityPtr entity) { commit_entity(reader, document, std::move(entity)); },
+      [&](const EntityPtr& entity) { document.entity_index.prefetch(entity->handle()); });
 
   // What the runs left: the rest of the section one record after another.
   DxfStreamReader& stream = reader.stream;
