@@ -94,9 +94,14 @@ TEST(SectionLoop, SectionWithoutNameAndUnknownSections) {
   ASSERT_TRUE(out.has_value()) << out.error().message();
   EXPECT_EQ(out->summary.counter0, 1u);  // only ENTITIES counted
   EXPECT_EQ(out->summary.counter2, 2u);
-  ASSERT_EQ(out->document.notifications.size(), 1u);
-  EXPECT_EQ(out->document.notifications.entries()[0].kind, NotificationType::NotImplemented);
-  EXPECT_EQ(out->document.notifications.entries()[0].message, "THUMBNAILIMAGE section skipped");
+  // The sections of names no reader takes are skipped with a note of what they held.
+  ASSERT_EQ(out->document.notifications.size(), 3u);
+  const auto& notes = out->document.notifications.entries();
+  EXPECT_EQ(notes[0].kind, NotificationType::Warning);
+  EXPECT_EQ(notes[0].message, "The section 'Entities' of line 7 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[1].message, "The section 'ENTITIES ' of line 15 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[2].kind, NotificationType::NotImplemented);
+  EXPECT_EQ(notes[2].message, "THUMBNAILIMAGE section skipped");
 }
 
 TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {

@@ -7,6 +7,7 @@
 #endif
 
 #include "io/dxf/reader/dxf_lines.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru {
 
@@ -100,7 +101,7 @@ SectionRecordScan::SectionRecordScan(std::string_view text, TextPlace from, std:
 bool SectionRecordScan::advance_to_record() {
   for (;;) {
     auto pair = pair_at(cursor_);
-    if (!pair || (pair->code == 0 && pair->value == "ENDSEC")) {
+    if (!pair || (pair->code == 0 && (pair->value == "ENDSEC" || starts_after_sections(pair->value)))) {
       end_ = cursor_;
       ended_ = true;
       return false;
