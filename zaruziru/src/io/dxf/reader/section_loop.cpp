@@ -127,6 +127,8 @@ class SectionLoop {
           counters_.eof_marker_seen = true;
           return {};
         }
+        // An end marker twice over holds nothing.
+        if (pair.value_text() == "ENDSEC") continue;
         // A record out of any section: a SECTION record whose name a damaged byte changed, when the
         // name of a section follows it, and a record the loop skips otherwise.
         marker = pair.value_text() == "SECTION";
