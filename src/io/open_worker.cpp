@@ -105,7 +105,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
     if (auto error = open_error(path)) {
       failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt};
     } else {
-      // 4. The read in recovery mode.
+      // 4. The read: strictly first, and once more in recovery mode only when the strict read fails.
       ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
           [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
       auto read = load_drawing_file(path, read_sink);
@@ -121,8 +121,8 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();
-        // The damaged records the read skipped or cut short count with the invalid entities the
-        // purge removes: both are drawing content lost to damage.
+        // The damaged records the read dropped count with the invalid entities the purge removes:
+        // both are drawing content lost to damage (records kept in part are counted apart).
         payload.corrupt_dropped = zaruziru::saturating_add(purge_invalid_entities(loaded.document), read->summary.records_dropped);
         payload.purge_ms = clamp32(elapsed_ms(t1));
         trace_open_step("purge", payload.purge_ms);
