@@ -193,7 +193,7 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
       break;
     }
     default: {
-      text = read_cstring();
+      text = kept_value(code, read_cstring());
       if (is_ascii_text(text) || is_valid_utf8(text)) {
         form = Form::View;
       } else {

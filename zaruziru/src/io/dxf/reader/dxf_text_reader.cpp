@@ -220,6 +220,7 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text, parsed);
     }
   }
+  if (kind != DxfValueKind::BinaryChunk && !numeric) text = kept_value(code_number, text);
   const TextClass text_class = classify_text(text);
   const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
   const bool caret = text_class == TextClass::Caret ||

@@ -442,6 +442,8 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   SectionLoop loop(reader, document);
   auto finished = loop.run();
   if (!finished) return std::unexpected(std::move(finished.error()));
+  for (std::string& cut : reader.stream->take_cut_values())
+    document.notifications.push(NotificationType::Warning, std::move(cut));
 
   move_own_objects_off_file_handles(document, std::move(own));
   give_block_records_handles(document);
