@@ -58,6 +58,7 @@ void measure_loaded_drawing(const io::LoadedDrawing& loaded, AnalysisReport& rep
   report.block_mesh_count = payload.scene.block_mesh_models.size();
   const io::ReadDamage damage = io::read_damage(loaded.document, payload);
   report.corrupt_dropped_entities = zaruziru::saturating_add(damage.entities_dropped, damage.invalid_removed);
+  report.corrupt_dropped_kind_unknown = damage.kind_unknown_dropped;
   report.records_kept_in_part = damage.records_kept_in_part;
   report.read_notes = damage.notes;
   report.read_notes_left_out = damage.notes_left_out;
@@ -152,6 +153,7 @@ std::string report_json(const AnalysisReport& r) {
   j["mesh_index_count"] = r.mesh_index_count;
   j["estimated_mesh_bytes"] = r.estimated_mesh_bytes;
   j["corrupt_dropped_entities"] = r.corrupt_dropped_entities;
+  j["corrupt_dropped_kind_unknown"] = r.corrupt_dropped_kind_unknown;
   j["records_kept_in_part"] = r.records_kept_in_part;
   j["read_notes"] = r.read_notes;
   j["read_notes_left_out"] = r.read_notes_left_out;

@@ -42,6 +42,7 @@ struct AnalysisReport {
   // Of corrupt_dropped, the entities: entity records the read dropped and the entities the purge
   // removed (a dropped record may be an object, or a block that held many entities).
   std::uint64_t corrupt_dropped_entities = 0;
+  std::uint64_t corrupt_dropped_kind_unknown = 0;  // of corrupt_dropped, records whose kind could not be read
   std::uint64_t records_kept_in_part = 0;
   std::vector<std::string> read_notes;
   std::uint64_t read_notes_left_out = 0;

@@ -41,6 +41,8 @@ ReadDamage read_damage(const zaruziru::Document& document, const LoadPayload& pa
   if (const auto& summary = payload.read_summary) {
     damage.records_dropped = std::min(summary->records_dropped, payload.corrupt_dropped);
     damage.entities_dropped = std::min(summary->entities_dropped, damage.records_dropped);
+    damage.kind_unknown_dropped =
+        std::min(summary->kind_unknown_dropped, damage.records_dropped - damage.entities_dropped);
     damage.records_kept_in_part = summary->records_kept_in_part;
     damage.ended_early = stream_ended_early(*summary);
   }
@@ -63,7 +65,13 @@ std::vector<std::string> read_damage_lines(const ReadDamage& damage, const i18n:
     for (const auto& [name, value] : args) views.emplace_back(name, value);
     lines.push_back(texts.format(key, views));
   };
-  if (damage.records_dropped > 0)
+  // Records whose kind could not be read may have been entities: their count is said beside the
+  // entities', so that a loss of entities is never under-told.
+  if (damage.kind_unknown_dropped > 0)
+    line("read.droppedKindUnknown", {{"records", text(damage.records_dropped)},
+                                     {"entities", text(damage.entities_dropped)},
+                                     {"unknown", text(damage.kind_unknown_dropped)}});
+  else if (damage.records_dropped > 0)
     line("read.dropped", {{"records", text(damage.records_dropped)}, {"entities", text(damage.entities_dropped)}});
   if (damage.invalid_removed > 0) line("read.invalidRemoved", {{"count", text(damage.invalid_removed)}});
   if (damage.records_kept_in_part > 0) line("read.keptInPart", {{"count", text(damage.records_kept_in_part)}});

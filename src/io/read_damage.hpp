@@ -19,6 +19,7 @@ namespace vorn::io {
 struct ReadDamage {
   std::uint64_t records_dropped = 0;   // records the read dropped as damaged
   std::uint64_t entities_dropped = 0;  // the entities among them
+  std::uint64_t kind_unknown_dropped = 0;  // those among them whose kind could not be read
   std::uint64_t invalid_removed = 0;   // entities the purge after the read removed
   std::uint64_t records_kept_in_part = 0;
   bool ended_early = false;            // the stream ended before its end marker

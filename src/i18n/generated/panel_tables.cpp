@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 352 keys.
+// bo: 353 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -351,6 +351,7 @@ constexpr std::string_view panel_table_bo =
     "  \"open.readWithNotes\": \"{name} ཧྲིལ་པོ་ཁ་ཕྱེ་ཟིན། ཀློག་སྐབས་ཟིན་ཐོ་བཀོད་པ།\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"སྐྱོན་ཅན་གྱི་ཟིན་ཐོ་ {records} དོར་ཟིན། དེའི་ནང་དངོས་པོ་ {entities}\",\n"
+    "  \"read.droppedKindUnknown\": \"སྐྱོན་ཅན་གྱི་ཟིན་ཐོ་ {records} དོར་ཟིན། དེའི་ནང་དངོས་པོ་ {entities} དང་། རིགས་ཀློག་མ་ཐུབ་པ་ {unknown}\",\n"
     "  \"read.invalidRemoved\": \"གྲངས་ཀ་མ་ཡིན་པའི་རིན་ཐང་ཅན་གྱི་དངོས་པོ་ {count} བསུབ་ཟིན།\",\n"
     "  \"read.keptInPart\": \"ཟིན་ཐོ་ {count} ཀློག་ཐུབ་པའི་ཆ་ཤས་ཁོ་ན་ཉར་ཡོད།\",\n"
     "  \"read.endedEarly\": \"ཡིག་ཆ་མཇུག་རྟགས་ཀྱི་སྔོན་དུ་མཚམས་ཆད་འདུག ཆད་སའི་རྗེས་ཀྱི་ནང་དོན་མེད།\",\n"
@@ -362,7 +363,7 @@ constexpr std::string_view panel_table_bo =
     "  \"circuit.speechNoSound\": \"སྒྲ་ཐོན་སྒྲིག་ཆས་མི་འདུག ཐིག་ལམ་སྒྲ་ཐོག་ནས་ཀློག་མི་ཐུབ།\"\n"
     "}\n"sv;
 
-// de: 352 keys.
+// de: 353 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -708,6 +709,7 @@ constexpr std::string_view panel_table_de =
     "  \"open.readWithNotes\": \"{name} ist ganz geöffnet; beim Lesen wurde vermerkt:\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"{records} beschädigte Datensätze verworfen, darunter {entities} Objekte\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} beschädigte Datensätze verworfen, darunter {entities} Objekte und {unknown}, deren Art nicht lesbar war\",\n"
     "  \"read.invalidRemoved\": \"{count} Objekte mit Werten, die keine Zahlen sind, entfernt\",\n"
     "  \"read.keptInPart\": \"{count} Datensätze nur so weit behalten, wie sie lesbar waren\",\n"
     "  \"read.endedEarly\": \"Die Datei endet vorzeitig vor ihrer Endmarke: Was nach dem Schnitt folgte, fehlt\",\n"
@@ -719,7 +721,7 @@ constexpr std::string_view panel_table_de =
     "  \"circuit.speechNoSound\": \"Keine Tonausgabe vorhanden: Stromkreise werden nicht vorgelesen.\"\n"
     "}\n"sv;
 
-// en: 352 keys.
+// en: 353 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -1065,6 +1067,7 @@ constexpr std::string_view panel_table_en =
     "  \"open.readWithNotes\": \"{name} opened whole; its reader noted:\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"{records} damaged records dropped, {entities} of them entities\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} damaged records dropped, {entities} of them entities and {unknown} of a kind that could not be read\",\n"
     "  \"read.invalidRemoved\": \"{count} entities whose values are not numbers removed\",\n"
     "  \"read.keptInPart\": \"{count} records kept only as far as they could be read\",\n"
     "  \"read.endedEarly\": \"The file ends early, before its end marker: what followed the cut is missing\",\n"
@@ -1076,7 +1079,7 @@ constexpr std::string_view panel_table_en =
     "  \"circuit.speechNoSound\": \"There is no sound output: circuits are not read aloud.\"\n"
     "}\n"sv;
 
-// fr: 352 keys.
+// fr: 353 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1422,6 +1425,7 @@ constexpr std::string_view panel_table_fr =
     "  \"open.readWithNotes\": \"{name} est ouvert en entier ; la lecture a noté :\",\n"
     "  \"open.reasonWithCauses\": \"{reason} : {causes}\",\n"
     "  \"read.dropped\": \"{records} enregistrements endommagés écartés, dont {entities} entités\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} enregistrements endommagés écartés, dont {entities} entités et {unknown} dont le type n'a pas pu être lu\",\n"
     "  \"read.invalidRemoved\": \"{count} entités aux valeurs non numériques retirées\",\n"
     "  \"read.keptInPart\": \"{count} enregistrements gardés seulement jusqu'où ils étaient lisibles\",\n"
     "  \"read.endedEarly\": \"Le fichier se termine trop tôt, avant sa marque de fin : ce qui suivait la coupure manque\",\n"
@@ -1433,7 +1437,7 @@ constexpr std::string_view panel_table_fr =
     "  \"circuit.speechNoSound\": \"Aucune sortie audio : les circuits ne sont pas lus à voix haute.\"\n"
     "}\n"sv;
 
-// it: 352 keys.
+// it: 353 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1779,6 +1783,7 @@ constexpr std::string_view panel_table_it =
     "  \"open.readWithNotes\": \"{name} è aperto per intero; la lettura ha annotato:\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"{records} record danneggiati scartati, di cui {entities} entità\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} record danneggiati scartati, di cui {entities} entità e {unknown} di tipo illeggibile\",\n"
     "  \"read.invalidRemoved\": \"{count} entità con valori non numerici rimosse\",\n"
     "  \"read.keptInPart\": \"{count} record conservati solo fin dove erano leggibili\",\n"
     "  \"read.endedEarly\": \"Il file finisce prima del suo marcatore di fine: manca ciò che seguiva il taglio\",\n"
@@ -1790,7 +1795,7 @@ constexpr std::string_view panel_table_it =
     "  \"circuit.speechNoSound\": \"Nessuna uscita audio: i circuiti non vengono letti ad alta voce.\"\n"
     "}\n"sv;
 
-// ja: 352 keys.
+// ja: 353 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -2136,6 +2141,7 @@ constexpr std::string_view panel_table_ja =
     "  \"open.readWithNotes\": \"{name} は全体を開きました。読み込み時の注記：\",\n"
     "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
     "  \"read.dropped\": \"破損したレコード {records} 件を破棄しました（うちエンティティ {entities} 件）\",\n"
+    "  \"read.droppedKindUnknown\": \"破損したレコード {records} 件を破棄しました（うちエンティティ {entities} 件、種類を読み取れなかったもの {unknown} 件）\",\n"
     "  \"read.invalidRemoved\": \"数値でない値を持つエンティティ {count} 件を取り除きました\",\n"
     "  \"read.keptInPart\": \"{count} 件のレコードは読めた部分だけを残しました\",\n"
     "  \"read.endedEarly\": \"ファイルが終端マーカーの前で途切れています：切れた後の内容はありません\",\n"
@@ -2147,7 +2153,7 @@ constexpr std::string_view panel_table_ja =
     "  \"circuit.speechNoSound\": \"音声出力がありません。回路は読み上げられません。\"\n"
     "}\n"sv;
 
-// ko: 352 keys.
+// ko: 353 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2493,6 +2499,7 @@ constexpr std::string_view panel_table_ko =
     "  \"open.readWithNotes\": \"{name}을(를) 모두 열었습니다. 읽는 중의 기록:\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"손상된 레코드 {records}개를 버렸습니다(그중 엔터티 {entities}개)\",\n"
+    "  \"read.droppedKindUnknown\": \"손상된 레코드 {records}개를 버렸습니다(그중 엔터티 {entities}개, 종류를 읽을 수 없는 레코드 {unknown}개)\",\n"
     "  \"read.invalidRemoved\": \"숫자가 아닌 값을 가진 엔터티 {count}개를 제거했습니다\",\n"
     "  \"read.keptInPart\": \"레코드 {count}개는 읽을 수 있는 부분만 남겼습니다\",\n"
     "  \"read.endedEarly\": \"파일이 끝 표시 전에 끝납니다: 잘린 뒤의 내용이 없습니다\",\n"
@@ -2504,7 +2511,7 @@ constexpr std::string_view panel_table_ko =
     "  \"circuit.speechNoSound\": \"소리 출력 장치가 없어 회로를 읽어 주지 않습니다.\"\n"
     "}\n"sv;
 
-// pt: 352 keys.
+// pt: 353 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2850,6 +2857,7 @@ constexpr std::string_view panel_table_pt =
     "  \"open.readWithNotes\": \"{name} foi aberto por inteiro; a leitura anotou:\",\n"
     "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
     "  \"read.dropped\": \"{records} registros danificados descartados, {entities} deles entidades\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} registros danificados descartados, {entities} deles entidades e {unknown} de tipo que não pôde ser lido\",\n"
     "  \"read.invalidRemoved\": \"{count} entidades com valores que não são números removidas\",\n"
     "  \"read.keptInPart\": \"{count} registros mantidos só até onde puderam ser lidos\",\n"
     "  \"read.endedEarly\": \"O arquivo termina cedo, antes do marcador de fim: falta o que vinha depois do corte\",\n"
@@ -2861,7 +2869,7 @@ constexpr std::string_view panel_table_pt =
     "  \"circuit.speechNoSound\": \"Não há saída de som: os circuitos não são lidos em voz alta.\"\n"
     "}\n"sv;
 
-// zh-CN: 352 keys.
+// zh-CN: 353 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -3207,6 +3215,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"open.readWithNotes\": \"{name} 已完整打开；读取时记下：\",\n"
     "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
     "  \"read.dropped\": \"丢弃了 {records} 条损坏的记录，其中 {entities} 个图元\",\n"
+    "  \"read.droppedKindUnknown\": \"丢弃了 {records} 条损坏的记录，其中 {entities} 个图元，{unknown} 条无法读取其类型\",\n"
     "  \"read.invalidRemoved\": \"移除了 {count} 个数值无效的图元\",\n"
     "  \"read.keptInPart\": \"{count} 条记录只保留了能读出的部分\",\n"
     "  \"read.endedEarly\": \"文件在结束标记之前提前结束：断开之后的内容缺失\",\n"
@@ -3218,7 +3227,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"circuit.speechNoSound\": \"没有可用的声音输出，回路不会朗读。\"\n"
     "}\n"sv;
 
-// zh-TW: 352 keys.
+// zh-TW: 353 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3564,6 +3573,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"open.readWithNotes\": \"{name} 已完整開啟；讀取時記下：\",\n"
     "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
     "  \"read.dropped\": \"捨棄了 {records} 筆損壞的記錄，其中 {entities} 個圖元\",\n"
+    "  \"read.droppedKindUnknown\": \"捨棄了 {records} 筆損壞的記錄，其中 {entities} 個圖元，{unknown} 筆無法讀取其類型\",\n"
     "  \"read.invalidRemoved\": \"移除了 {count} 個數值無效的圖元\",\n"
     "  \"read.keptInPart\": \"{count} 筆記錄只保留了能讀出的部分\",\n"
     "  \"read.endedEarly\": \"檔案在結束標記之前提早結束：斷開之後的內容缺失\",\n"

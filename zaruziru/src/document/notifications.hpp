@@ -107,6 +107,9 @@ struct ReadSummary {
   // Of those, the entities: a dropped DWG record the catalog types as an entity, a dropped DXF entity
   // record, and the entities of a DXF block that was lost with its definition.
   std::uint64_t entities_dropped = 0;
+  // Of those, the records whose kind the read could not tell (a DWG record whose type it could not
+  // read): entities or not, the file does not say.
+  std::uint64_t kind_unknown_dropped = 0;
   // Records kept as far as they could be read (a DWG record whose decoding ran past its data): in the
   // drawing, but not whole.
   std::uint64_t records_kept_in_part = 0;

@@ -37,6 +37,7 @@ constexpr const char* kKeys[] = {"path",
                                  "mesh_index_count",
                                  "estimated_mesh_bytes",
                                  "corrupt_dropped_entities",
+                                 "corrupt_dropped_kind_unknown",
                                  "records_kept_in_part",
                                  "read_notes",
                                  "read_notes_left_out"};
@@ -72,6 +73,7 @@ TEST(AnalysisReport, DamageAndNotesOfTheLoadAreReported) {
   zaruziru::ReadSummary summary;
   summary.records_dropped = 4;
   summary.entities_dropped = 1;
+  summary.kind_unknown_dropped = 2;
   summary.records_kept_in_part = 2;
   loaded.payload.read_summary = summary;
   loaded.payload.corrupt_dropped = 6;  // the 4 the read dropped and 2 entities the purge removed
@@ -79,6 +81,7 @@ TEST(AnalysisReport, DamageAndNotesOfTheLoadAreReported) {
   measure_loaded_drawing(loaded, report);
   EXPECT_EQ(report.corrupt_dropped, 6u);
   EXPECT_EQ(report.corrupt_dropped_entities, 3u);
+  EXPECT_EQ(report.corrupt_dropped_kind_unknown, 2u);
   EXPECT_EQ(report.records_kept_in_part, 2u);
   EXPECT_EQ(report.read_notes, (std::vector<std::string>{"AC18: checksum mismatch in page 16",
                                                          "Could not read record at handle 0x2A"}));

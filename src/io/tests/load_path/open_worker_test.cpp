@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "entities/records.hpp"
+#include "io/dxf/reader/dxf_stream_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
 #include "io/read_damage.hpp"
@@ -204,15 +205,24 @@ TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
   ASSERT_GT(bytes.size(), 37439u);
   bytes[37439] = static_cast<char>(~bytes[37439]);
   const auto flipped = test::write_file(dir / "flipped.dwg", bytes);
+  std::string spline = test::read_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "2004" / "Spline.dwg");
+  ASSERT_GT(spline.size(), 33557u);
+  spline[33557] = static_cast<char>(spline[33557] ^ 0x71);
+  const auto spline_flipped = test::write_file(dir / "spline.dwg", spline);
   struct Case {
     std::filesystem::path path;
     std::uint64_t dropped;
     std::uint64_t entities;
     bool ended_early;
+    std::uint64_t kind_unknown = 0;
   };
   // The inverted byte spoils what the rest of its compressed page decodes to: the 161 records whose
-  // bytes then fail their check are dropped, 21 of them entities, and none is kept with made-up values.
-  for (const Case& c : {Case{cut, 1, 1, true}, Case{flipped, 161, 21, false}}) {
+  // bytes then fail their check are dropped, 21 of them entities and 6 whose type could not be read,
+  // and none is kept with made-up values. The byte changed in the drawing of one SPLINE drops 113
+  // records, 3 of them of a type that could not be read, the SPLINE's among them: before, the line read
+  // "113 damaged records dropped, 0 of them entities" of a drawing that lost its one entity.
+  for (const Case& c :
+       {Case{cut, 1, 1, true}, Case{flipped, 161, 21, false, 6}, Case{spline_flipped, 113, 0, false, 3}}) {
     SCOPED_TRACE(c.path.filename().string());
     LoadRequest request;
     request.path = c.path;
@@ -227,7 +237,11 @@ TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
     EXPECT_EQ(damage.ended_early, c.ended_early);
     const std::vector<std::string> lines = read_damage_lines(damage, i18n::UiText::built_in("en"), 0);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), fmt::format("{} damaged records dropped, {} of them entities", c.dropped, c.entities));
+    EXPECT_EQ(damage.kind_unknown_dropped, c.kind_unknown);
+    EXPECT_EQ(lines.front(), c.kind_unknown == 0 ? fmt::format("{} damaged records dropped, {} of them entities", c.dropped, c.entities)
+                                                 : fmt::format("{} damaged records dropped, {} of them entities and {} of a "
+                                                               "kind that could not be read",
+                                                               c.dropped, c.entities, c.kind_unknown));
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "The file ends early, before its end marker: what followed the cut is missing"),
               c.ended_early ? 1 : 0);
@@ -310,10 +324,10 @@ TEST(OpenWorker, ATextOfMillionsOfCharactersOpensDrawnInPart) {
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
   ASSERT_NE(opened, nullptr);
-  // The drawing keeps the whole text: a save writes it back.
+  // The read keeps no more of the text than the longest text of a drawing can take, and says so.
   const auto* kept = opened->loaded.document.get_entity_as<zaruziru::Text>(zaruziru::Handle{0x2A});
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->value.size(), text.size());
+  EXPECT_EQ(kept->value.size(), zaruziru::kLongestValueBytes);
   ASSERT_TRUE(opened->loaded.payload.prepared && opened->loaded.payload.prepared->build);
   std::size_t points = 0;
   for (const WireModel& wire : *opened->loaded.payload.prepared->build) points += wire.points.size();
@@ -321,10 +335,11 @@ TEST(OpenWorker, ATextOfMillionsOfCharactersOpensDrawnInPart) {
   EXPECT_GT(points, 32767u);
   EXPECT_LE(points, 32767u * 8);
   const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
-  EXPECT_EQ(std::count(damage.notes.begin(), damage.notes.end(),
-                       "Text 0x2A: its text of 5000000 characters is drawn with its first 32767, the most one text of a "
-                       "DWG file holds"),
-            1);
+  EXPECT_EQ(damage.notes,
+            (std::vector<std::string>{"The value of group 1 of the TEXT record (handle 2A) at line 19 holds 5000000 bytes: "
+                                      "only its first 262144 are read, more than the longest text of a drawing takes",
+                                      "Text 0x2A: its text of 262144 characters is drawn with its first 32767, the most one "
+                                      "text of a DWG file holds"}));
 }
 
 // Lines out of range but of finite numbers stay in the drawing, each with a note, and are not drawn.

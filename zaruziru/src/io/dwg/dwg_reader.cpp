@@ -224,6 +224,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   std::uint64_t records_skipped = 0;
   std::uint64_t records_cut_short = 0;
   std::uint64_t entity_records_skipped = 0;
+  std::uint64_t kind_unknown_records_skipped = 0;
   bool builder_input_created = false;
   // Without a handle decoder the objects are still extracted, so that every section is read.
   if (!object_map.empty() || !decoders.read_object_map) {
@@ -257,6 +258,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
         records_skipped = built.records_skipped;
         records_cut_short = built.records_cut_short;
         entity_records_skipped = built.entity_records_skipped;
+        kind_unknown_records_skipped = built.kind_unknown_records_skipped;
         if (reader.mapped_file && in_file) reader.mapped_file->release_before(reader.mapped_file->size());
       }
     }
@@ -302,6 +304,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
                                       std::move(diagnostics));
   out.summary.records_dropped = records_skipped;
   out.summary.entities_dropped = entity_records_skipped;
+  out.summary.kind_unknown_dropped = kind_unknown_records_skipped;
   out.summary.records_kept_in_part = records_cut_short;
   return out;
 }

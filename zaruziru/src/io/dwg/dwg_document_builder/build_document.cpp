@@ -231,6 +231,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
                                           state.entity_object_records_skipped);
   result.records_cut_short = state.records_cut_short;
   result.entity_records_skipped = state.entity_records_skipped;
+  result.kind_unknown_records_skipped = state.catalog_failures;
   return result;
 }
 
