@@ -12,10 +12,6 @@
 
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 int main(int argc, char** argv) {
   // With no session bus, the web engine's D-Bus client starts one of its own by forking this process.
   // A fork of a many-threaded sanitizer process can stop in the child on an allocator lock another
@@ -47,14 +43,5 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   std::error_code removed;
   std::filesystem::remove_all(run_folder, removed);
-#if defined(__SANITIZE_ADDRESS__)
-  // The leak check runs now, while the threads of Qt, Mesa and the worker pools wait idle, instead
-  // of at the process's exit, after the static destructors and the libraries' exit handlers: there
-  // those threads wind down while the checker stops and scans them, and under load its tracer met
-  // a thread's stack or thread-local blocks freed under it ("Tracer caught signal 11") after every
-  // test had passed. What the program still holds here is reachable and no leak; the check at exit
-  // does not run again.
-  __lsan_do_leak_check();
-#endif
   return result;
 }
