@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 345}, {"de", "Deutsch", 345},  {"en", "English", 345}, {"fr", "Français", 345},
-    {"it", "Italiano", 345}, {"ja", "日本語", 345}, {"ko", "한국어", 345},    {"pt", "Português", 345},
-    {"zh-CN", "简体中文", 345}, {"zh-TW", "繁體中文", 345},
+    {"bo", "བོད་ཡིག", 353}, {"de", "Deutsch", 353},  {"en", "English", 353}, {"fr", "Français", 353},
+    {"it", "Italiano", 353}, {"ja", "日本語", 353}, {"ko", "한국어", 353},    {"pt", "Português", 353},
+    {"zh-CN", "简体中文", 353}, {"zh-TW", "繁體中文", 353},
 };
 
 UiTextTable table_of(std::string_view code) {
