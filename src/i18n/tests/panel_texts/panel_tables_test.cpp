@@ -99,11 +99,14 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
 // Names that read the same in every language.
 const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
 // Translations that happen to be spelt as the English word.
-const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
+// A refusal's reason and its causes are joined by a colon, spelt as in English where the language
+// writes its colon so.
+const char* const same_in_bo[] = {"open.reasonWithCauses"};
+const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed", "open.reasonWithCauses"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
-const char* const same_in_it[] = {"dialog.no", "open.failed"};
-const char* const same_in_pt[] = {"open.failed"};
-const char* const same_in_ko[] = {"open.failed"};
+const char* const same_in_it[] = {"dialog.no", "open.failed", "open.reasonWithCauses"};
+const char* const same_in_pt[] = {"open.failed", "open.reasonWithCauses"};
+const char* const same_in_ko[] = {"open.failed", "open.reasonWithCauses"};
 
 struct TranslationRow {
   const char* code;
@@ -112,7 +115,7 @@ struct TranslationRow {
 };
 
 const TranslationRow translations[] = {
-    {"bo", {}}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
+    {"bo", same_in_bo}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
     {"ko", same_in_ko}, {"pt", same_in_pt}, {"zh-CN", {}}, {"zh-TW", {}},
 };
 
