@@ -100,8 +100,8 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   request.progress = std::make_shared<io::LoadProgress>();
   request.build_pick_index = true;
   request.compute_extents = true;
-  // The load reads strictly and, when that fails, once more in recovery mode: a failure here is
-  // final, there is no further read that could do better.
+  // The open reads strictly and, when that fails, again in recovery mode, so a failure is final:
+  // there is no further read that could do better.
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
   const i18n::UiText texts = i18n::UiText::built_in("en");
   if (auto* failure = std::get_if<io::OpenFailure>(&outcome))
