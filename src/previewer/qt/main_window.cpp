@@ -33,6 +33,8 @@ MainWindow::MainWindow(WindowId id, Sink sink) : id_(id), sink_(std::move(sink))
   status_->setStyleSheet("QLabel { color: #e6e6e6; background: rgba(0, 0, 0, 140); padding: 4px 8px; }");
   // A line of several notes (what an open lost and its reader noted) wraps within the window.
   status_->setWordWrap(true);
+  // The message lies over the drawing: the pointer under it, its hover and picks, go to the drawing.
+  status_->setAttribute(Qt::WA_TransparentForMouseEvents);
   status_->move(8, 8);
   status_->hide();
 }
