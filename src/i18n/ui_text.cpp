@@ -107,11 +107,27 @@ UiText UiText::load(std::string_view settings_language) {
   return load(settings_language, default_ui_text_directories());
 }
 
-UiText UiText::load(std::string_view settings_language, const UiTextDirectories& dirs) {
-  UiText store;
+namespace {
+
+void add_built_in_tables(UiText& store) {
   for (const BuiltInPanelTable& built_in : built_in_panel_tables())
     if (std::optional<UiTextTable> table = parse_ui_text_table(built_in.json))
       store.tables.insert_or_assign(std::string(built_in.code), std::move(*table));
+  if (auto english = store.tables.find("en"); english != store.tables.end()) store.fallback = english->second;
+}
+
+}  // namespace
+
+UiText UiText::built_in(std::string_view language) {
+  UiText store;
+  add_built_in_tables(store);
+  store.current_language = store.find_language(language).value_or("en");
+  return store;
+}
+
+UiText UiText::load(std::string_view settings_language, const UiTextDirectories& dirs) {
+  UiText store;
+  add_built_in_tables(store);
   const std::array<std::filesystem::path, 3> folders{dirs.build, dirs.program, dirs.user};
   for (const std::filesystem::path& folder : folders) load_folder(store.tables, folder);
 

@@ -63,6 +63,9 @@ struct UiText {
   // default an installer set), else from the settings' language.
   static UiText load(std::string_view settings_language);
   static UiText load(std::string_view settings_language, const UiTextDirectories& dirs);
+  // The built-in tables alone, in the language of the code (English when none matches): for the
+  // program's output that no user's settings change, such as the analysis report's notes.
+  static UiText built_in(std::string_view language);
 
   std::string get(std::string_view key) const;
 

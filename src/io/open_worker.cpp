@@ -121,8 +121,8 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();
-        // The damaged records the read skipped or cut short count with the invalid entities the
-        // purge removes: both are drawing content lost to damage.
+        // The damaged records the read dropped count with the invalid entities the purge removes:
+        // both are drawing content lost to damage (records kept in part are counted apart).
         payload.corrupt_dropped = zaruziru::saturating_add(purge_invalid_entities(loaded.document), read->summary.records_dropped);
         payload.purge_ms = clamp32(elapsed_ms(t1));
         trace_open_step("purge", payload.purge_ms);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The body of the parser thread: the file read in recovery mode, unusable entities purged, external
-// references bound, the scene payload gathered and the render caches prepared, each stage timed and
-// reported on the shared progress record.
+// The body of the parser thread: the file read (strictly, and in recovery mode when that fails),
+// unusable entities purged, external references bound, the scene payload gathered and the render
+// caches prepared, each stage timed and reported on the shared progress record.
 
 #include <future>
 

@@ -13,6 +13,7 @@
 
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
+#include "io/read_damage.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
@@ -25,6 +26,9 @@
 
 namespace vorn::previewer {
 namespace {
+
+// The window's message after an open names this many of the reader's notes; the rest are counted.
+constexpr std::size_t kNotesShownAfterOpen = 3;
 
 // The name shown before a failure: the last component of the path, "drawing" without one.
 std::string failure_name(const std::filesystem::path& path) {
@@ -189,7 +193,9 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
     const std::string name = failure_name(loading->path);
-    const std::string reason = open_failure_reason(app.ui_text, loading->path, failure->reason);
+    // A read that went through but found nothing to draw names what its reader noted.
+    const std::string reason = io::refusal_reason(open_failure_reason(app.ui_text, loading->path, failure->reason),
+                                                  failure->recovery_details, app.ui_text);
     const std::array<std::pair<std::string_view, std::string_view>, 2> arguments{{{"name", name}, {"reason", reason}}};
     return open_failed(app, app.ui_text.format("open.failed", arguments));
   }
@@ -198,7 +204,8 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   const std::filesystem::path path = opened.path;
   const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
   const std::optional<zaruziru::ReadSummary>& summary = opened.loaded.payload.read_summary;
-  const bool read_in_part = (summary && !io::summary_is_clean(*summary)) || opened.loaded.payload.corrupt_dropped > 0;
+  const io::ReadDamage damage = io::read_damage(opened.loaded.document, opened.loaded.payload);
+  const bool read_in_part = (summary && !io::summary_is_clean(*summary)) || damage.lost_content();
   app.drawing_before_open.reset();
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing =
@@ -212,15 +219,25 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.status_text.reset();
   // A picture left empty by solids the viewer does not mesh says so, instead of a blank screen.
   app.open_status_text.reset();
+  std::vector<std::string> told;
   if (undrawn_solids > 0) {
     const std::string count = fmt::format("{}", undrawn_solids);
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"count", count}}};
-    app.open_status_text = app.ui_text.format("message.solidsNotDrawn", args);
-  } else if (read_in_part) {
-    // A damaged file opens with what could be read of it: the user is told before working on it.
+    told.push_back(app.ui_text.format("message.solidsNotDrawn", args));
+  }
+  // A damaged file opens with what could be read of it, and a file whose reader noted faults opens
+  // with them said: the user is told before working on it, with the first notes.
+  if (read_in_part || !damage.empty()) {
     const std::string name = failure_name(path);
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"name", name}}};
-    app.open_status_text = app.ui_text.format("open.recovered", args);
+    told.push_back(app.ui_text.format(read_in_part ? "open.recovered" : "open.readWithNotes", args));
+    for (std::string& line : io::read_damage_lines(damage, app.ui_text, kNotesShownAfterOpen))
+      told.push_back(std::move(line));
+  }
+  if (!told.empty()) {
+    std::string text = std::move(told.front());
+    for (std::size_t i = 1; i < told.size(); ++i) text += "\n" + told[i];
+    app.open_status_text = std::move(text);
   }
   if (scene::perf_enabled())
     scene::services::diag_trace(fmt::format(

@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 369 keys.
+// bo: 377 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -348,6 +348,14 @@ constexpr std::string_view panel_table_bo =
     "  \"open.reasonEmpty\": \"ཡིག་ཆ་སྟོང་པ་ཡིན\",\n"
     "  \"open.reasonDenied\": \"ཡིག་ཆ་ཀློག་པའི་ཆོག་མཆན་མེད\",\n"
     "  \"open.recovered\": \"{name} ལ་སྐྱོན་ཤོར་འདུག ཀློག་ཐུབ་པའི་ཆ་ཤས་ཁོ་ན་སྟོན། ཉར་འཛིན་པར་མིང་གསར་པའི་ཐོག་ཉར་རོགས།\",\n"
+    "  \"open.readWithNotes\": \"{name} ཧྲིལ་པོ་ཁ་ཕྱེ་ཟིན། ཀློག་སྐབས་ཟིན་ཐོ་བཀོད་པ།\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"སྐྱོན་ཅན་གྱི་ཟིན་ཐོ་ {records} དོར་ཟིན། དེའི་ནང་དངོས་པོ་ {entities}\",\n"
+    "  \"read.droppedKindUnknown\": \"སྐྱོན་ཅན་གྱི་ཟིན་ཐོ་ {records} དོར་ཟིན། དེའི་ནང་དངོས་པོ་ {entities} དང་། རིགས་ཀློག་མ་ཐུབ་པ་ {unknown}\",\n"
+    "  \"read.invalidRemoved\": \"གྲངས་ཀ་མ་ཡིན་པའི་རིན་ཐང་ཅན་གྱི་དངོས་པོ་ {count} བསུབ་ཟིན།\",\n"
+    "  \"read.keptInPart\": \"ཟིན་ཐོ་ {count} ཀློག་ཐུབ་པའི་ཆ་ཤས་ཁོ་ན་ཉར་ཡོད།\",\n"
+    "  \"read.endedEarly\": \"ཡིག་ཆ་མཇུག་རྟགས་ཀྱི་སྔོན་དུ་མཚམས་ཆད་འདུག ཆད་སའི་རྗེས་ཀྱི་ནང་དོན་མེད།\",\n"
+    "  \"read.moreNotes\": \"ད་དུང་ཟིན་ཐོ་ {count}\",\n"
     "  \"message.restored\": \"སྒེའུ་ཁུང་སླར་གསོ་བྱས་ཟིན།\",\n"
     "  \"save.savedTo\": \"{name} ཉར་ཚགས་བྱས་ཟིན།\",\n"
     "  \"title.openFailed\": \"ཁ་ཕྱེ་མ་ཐུབ། {error}\",\n"
@@ -379,7 +387,7 @@ constexpr std::string_view panel_table_bo =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// de: 369 keys.
+// de: 377 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -722,6 +730,14 @@ constexpr std::string_view panel_table_de =
     "  \"open.reasonEmpty\": \"die Datei ist leer\",\n"
     "  \"open.reasonDenied\": \"keine Berechtigung zum Lesen der Datei\",\n"
     "  \"open.recovered\": \"{name} ist beschädigt: Nur der lesbare Teil wird angezeigt. Zum Behalten unter einem neuen Namen speichern.\",\n"
+    "  \"open.readWithNotes\": \"{name} ist ganz geöffnet; beim Lesen wurde vermerkt:\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"{records} beschädigte Datensätze verworfen, darunter {entities} Objekte\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} beschädigte Datensätze verworfen, darunter {entities} Objekte und {unknown}, deren Art nicht lesbar war\",\n"
+    "  \"read.invalidRemoved\": \"{count} Objekte mit Werten, die keine Zahlen sind, entfernt\",\n"
+    "  \"read.keptInPart\": \"{count} Datensätze nur so weit behalten, wie sie lesbar waren\",\n"
+    "  \"read.endedEarly\": \"Die Datei endet vorzeitig vor ihrer Endmarke: Was nach dem Schnitt folgte, fehlt\",\n"
+    "  \"read.moreNotes\": \"und {count} weitere Vermerke\",\n"
     "  \"message.restored\": \"Fenster wiederhergestellt\",\n"
     "  \"save.savedTo\": \"{name} gespeichert\",\n"
     "  \"title.openFailed\": \"Öffnen fehlgeschlagen: {error}\",\n"
@@ -753,7 +769,7 @@ constexpr std::string_view panel_table_de =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// en: 369 keys.
+// en: 377 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -1096,6 +1112,14 @@ constexpr std::string_view panel_table_en =
     "  \"open.reasonEmpty\": \"the file is empty\",\n"
     "  \"open.reasonDenied\": \"there is no permission to read the file\",\n"
     "  \"open.recovered\": \"{name} is damaged: only the part that could be read is shown. Save it under a new name to keep it.\",\n"
+    "  \"open.readWithNotes\": \"{name} opened whole; its reader noted:\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"{records} damaged records dropped, {entities} of them entities\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} damaged records dropped, {entities} of them entities and {unknown} of a kind that could not be read\",\n"
+    "  \"read.invalidRemoved\": \"{count} entities whose values are not numbers removed\",\n"
+    "  \"read.keptInPart\": \"{count} records kept only as far as they could be read\",\n"
+    "  \"read.endedEarly\": \"The file ends early, before its end marker: what followed the cut is missing\",\n"
+    "  \"read.moreNotes\": \"and {count} more notes\",\n"
     "  \"message.restored\": \"Window restored\",\n"
     "  \"save.savedTo\": \"Saved {name}\",\n"
     "  \"title.openFailed\": \"Open failed: {error}\",\n"
@@ -1127,7 +1151,7 @@ constexpr std::string_view panel_table_en =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// fr: 369 keys.
+// fr: 377 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1470,6 +1494,14 @@ constexpr std::string_view panel_table_fr =
     "  \"open.reasonEmpty\": \"le fichier est vide\",\n"
     "  \"open.reasonDenied\": \"pas d’autorisation de lire le fichier\",\n"
     "  \"open.recovered\": \"{name} est endommagé : seule la partie lisible est affichée. Enregistrez-le sous un nouveau nom pour le garder.\",\n"
+    "  \"open.readWithNotes\": \"{name} est ouvert en entier ; la lecture a noté :\",\n"
+    "  \"open.reasonWithCauses\": \"{reason} : {causes}\",\n"
+    "  \"read.dropped\": \"{records} enregistrements endommagés écartés, dont {entities} entités\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} enregistrements endommagés écartés, dont {entities} entités et {unknown} dont le type n'a pas pu être lu\",\n"
+    "  \"read.invalidRemoved\": \"{count} entités aux valeurs non numériques retirées\",\n"
+    "  \"read.keptInPart\": \"{count} enregistrements gardés seulement jusqu'où ils étaient lisibles\",\n"
+    "  \"read.endedEarly\": \"Le fichier se termine trop tôt, avant sa marque de fin : ce qui suivait la coupure manque\",\n"
+    "  \"read.moreNotes\": \"et {count} autres remarques\",\n"
     "  \"message.restored\": \"Fenêtre restaurée\",\n"
     "  \"save.savedTo\": \"{name} enregistré\",\n"
     "  \"title.openFailed\": \"Échec de l’ouverture : {error}\",\n"
@@ -1501,7 +1533,7 @@ constexpr std::string_view panel_table_fr =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// it: 369 keys.
+// it: 377 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1844,6 +1876,14 @@ constexpr std::string_view panel_table_it =
     "  \"open.reasonEmpty\": \"il file è vuoto\",\n"
     "  \"open.reasonDenied\": \"nessun permesso di leggere il file\",\n"
     "  \"open.recovered\": \"{name} è danneggiato: è mostrata solo la parte leggibile. Salvalo con un nuovo nome per conservarlo.\",\n"
+    "  \"open.readWithNotes\": \"{name} è aperto per intero; la lettura ha annotato:\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"{records} record danneggiati scartati, di cui {entities} entità\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} record danneggiati scartati, di cui {entities} entità e {unknown} di tipo illeggibile\",\n"
+    "  \"read.invalidRemoved\": \"{count} entità con valori non numerici rimosse\",\n"
+    "  \"read.keptInPart\": \"{count} record conservati solo fin dove erano leggibili\",\n"
+    "  \"read.endedEarly\": \"Il file finisce prima del suo marcatore di fine: manca ciò che seguiva il taglio\",\n"
+    "  \"read.moreNotes\": \"e altre {count} note\",\n"
     "  \"message.restored\": \"Finestra ripristinata\",\n"
     "  \"save.savedTo\": \"{name} salvato\",\n"
     "  \"title.openFailed\": \"Apertura non riuscita: {error}\",\n"
@@ -1875,7 +1915,7 @@ constexpr std::string_view panel_table_it =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// ja: 369 keys.
+// ja: 377 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -2218,6 +2258,14 @@ constexpr std::string_view panel_table_ja =
     "  \"open.reasonEmpty\": \"ファイルが空です\",\n"
     "  \"open.reasonDenied\": \"ファイルを読み取る権限がありません\",\n"
     "  \"open.recovered\": \"{name} は破損しています：読み取れた部分だけを表示しています。残すには新しい名前で保存してください。\",\n"
+    "  \"open.readWithNotes\": \"{name} は全体を開きました。読み込み時の注記：\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
+    "  \"read.dropped\": \"破損したレコード {records} 件を破棄しました（うちエンティティ {entities} 件）\",\n"
+    "  \"read.droppedKindUnknown\": \"破損したレコード {records} 件を破棄しました（うちエンティティ {entities} 件、種類を読み取れなかったもの {unknown} 件）\",\n"
+    "  \"read.invalidRemoved\": \"数値でない値を持つエンティティ {count} 件を取り除きました\",\n"
+    "  \"read.keptInPart\": \"{count} 件のレコードは読めた部分だけを残しました\",\n"
+    "  \"read.endedEarly\": \"ファイルが終端マーカーの前で途切れています：切れた後の内容はありません\",\n"
+    "  \"read.moreNotes\": \"ほか {count} 件の注記\",\n"
     "  \"message.restored\": \"ウィンドウを元に戻しました\",\n"
     "  \"save.savedTo\": \"{name} を保存しました\",\n"
     "  \"title.openFailed\": \"開けませんでした: {error}\",\n"
@@ -2249,7 +2297,7 @@ constexpr std::string_view panel_table_ja =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// ko: 369 keys.
+// ko: 377 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2592,6 +2640,14 @@ constexpr std::string_view panel_table_ko =
     "  \"open.reasonEmpty\": \"파일이 비어 있습니다\",\n"
     "  \"open.reasonDenied\": \"파일을 읽을 권한이 없습니다\",\n"
     "  \"open.recovered\": \"{name}이(가) 손상되었습니다: 읽을 수 있는 부분만 표시합니다. 보존하려면 새 이름으로 저장하십시오.\",\n"
+    "  \"open.readWithNotes\": \"{name}을(를) 모두 열었습니다. 읽는 중의 기록:\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"손상된 레코드 {records}개를 버렸습니다(그중 엔터티 {entities}개)\",\n"
+    "  \"read.droppedKindUnknown\": \"손상된 레코드 {records}개를 버렸습니다(그중 엔터티 {entities}개, 종류를 읽을 수 없는 레코드 {unknown}개)\",\n"
+    "  \"read.invalidRemoved\": \"숫자가 아닌 값을 가진 엔터티 {count}개를 제거했습니다\",\n"
+    "  \"read.keptInPart\": \"레코드 {count}개는 읽을 수 있는 부분만 남겼습니다\",\n"
+    "  \"read.endedEarly\": \"파일이 끝 표시 전에 끝납니다: 잘린 뒤의 내용이 없습니다\",\n"
+    "  \"read.moreNotes\": \"외 기록 {count}개\",\n"
     "  \"message.restored\": \"창을 복원했습니다\",\n"
     "  \"save.savedTo\": \"{name} 저장됨\",\n"
     "  \"title.openFailed\": \"열기 실패: {error}\",\n"
@@ -2623,7 +2679,7 @@ constexpr std::string_view panel_table_ko =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// pt: 369 keys.
+// pt: 377 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2966,6 +3022,14 @@ constexpr std::string_view panel_table_pt =
     "  \"open.reasonEmpty\": \"o arquivo está vazio\",\n"
     "  \"open.reasonDenied\": \"sem permissão para ler o arquivo\",\n"
     "  \"open.recovered\": \"{name} está danificado: só a parte legível é mostrada. Salve-o com um novo nome para mantê-lo.\",\n"
+    "  \"open.readWithNotes\": \"{name} foi aberto por inteiro; a leitura anotou:\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}: {causes}\",\n"
+    "  \"read.dropped\": \"{records} registros danificados descartados, {entities} deles entidades\",\n"
+    "  \"read.droppedKindUnknown\": \"{records} registros danificados descartados, {entities} deles entidades e {unknown} de tipo que não pôde ser lido\",\n"
+    "  \"read.invalidRemoved\": \"{count} entidades com valores que não são números removidas\",\n"
+    "  \"read.keptInPart\": \"{count} registros mantidos só até onde puderam ser lidos\",\n"
+    "  \"read.endedEarly\": \"O arquivo termina cedo, antes do marcador de fim: falta o que vinha depois do corte\",\n"
+    "  \"read.moreNotes\": \"e mais {count} notas\",\n"
     "  \"message.restored\": \"Janela restaurada\",\n"
     "  \"save.savedTo\": \"{name} salvo\",\n"
     "  \"title.openFailed\": \"Falha ao abrir: {error}\",\n"
@@ -2997,7 +3061,7 @@ constexpr std::string_view panel_table_pt =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// zh-CN: 369 keys.
+// zh-CN: 377 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -3340,6 +3404,14 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"open.reasonEmpty\": \"文件为空\",\n"
     "  \"open.reasonDenied\": \"没有读取该文件的权限\",\n"
     "  \"open.recovered\": \"{name} 已损坏：只显示能读出的部分。如需保留，请以新文件名保存。\",\n"
+    "  \"open.readWithNotes\": \"{name} 已完整打开；读取时记下：\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
+    "  \"read.dropped\": \"丢弃了 {records} 条损坏的记录，其中 {entities} 个图元\",\n"
+    "  \"read.droppedKindUnknown\": \"丢弃了 {records} 条损坏的记录，其中 {entities} 个图元，{unknown} 条无法读取其类型\",\n"
+    "  \"read.invalidRemoved\": \"移除了 {count} 个数值无效的图元\",\n"
+    "  \"read.keptInPart\": \"{count} 条记录只保留了能读出的部分\",\n"
+    "  \"read.endedEarly\": \"文件在结束标记之前提前结束：断开之后的内容缺失\",\n"
+    "  \"read.moreNotes\": \"另有 {count} 条记录\",\n"
     "  \"message.restored\": \"已恢复窗口\",\n"
     "  \"save.savedTo\": \"已保存 {name}\",\n"
     "  \"title.openFailed\": \"打开失败：{error}\",\n"
@@ -3371,7 +3443,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// zh-TW: 369 keys.
+// zh-TW: 377 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3714,6 +3786,14 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"open.reasonEmpty\": \"檔案為空\",\n"
     "  \"open.reasonDenied\": \"沒有讀取該檔案的權限\",\n"
     "  \"open.recovered\": \"{name} 已損壞：只顯示能讀出的部分。如需保留，請以新檔名儲存。\",\n"
+    "  \"open.readWithNotes\": \"{name} 已完整開啟；讀取時記下：\",\n"
+    "  \"open.reasonWithCauses\": \"{reason}：{causes}\",\n"
+    "  \"read.dropped\": \"捨棄了 {records} 筆損壞的記錄，其中 {entities} 個圖元\",\n"
+    "  \"read.droppedKindUnknown\": \"捨棄了 {records} 筆損壞的記錄，其中 {entities} 個圖元，{unknown} 筆無法讀取其類型\",\n"
+    "  \"read.invalidRemoved\": \"移除了 {count} 個數值無效的圖元\",\n"
+    "  \"read.keptInPart\": \"{count} 筆記錄只保留了能讀出的部分\",\n"
+    "  \"read.endedEarly\": \"檔案在結束標記之前提早結束：斷開之後的內容缺失\",\n"
+    "  \"read.moreNotes\": \"另有 {count} 筆記錄\",\n"
     "  \"message.restored\": \"已還原視窗\",\n"
     "  \"save.savedTo\": \"已儲存 {name}\",\n"
     "  \"title.openFailed\": \"開啟失敗：{error}\",\n"

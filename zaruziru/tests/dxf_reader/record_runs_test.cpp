@@ -209,7 +209,8 @@ TEST(RecordRuns, DrawingsReadAlikeInRunsOfAnySize) {
 
 TEST(RecordRuns, AReadErrorInsideARecordIsMetWhereItLies) {
   // The bad code line sits in the fourth record: the runs before it are committed, the section's
-  // reader meets the error itself, and the recovering read notes it with the same place.
+  // reader meets the error itself, and the recovering read notes it with the same place and goes on
+  // at the record after it.
   const std::string text = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "CIRCLE"},
                                      {0, "ARC"}, {0, "TEXT"}, {1, "t"}}) +
                            "bad\nvalue\n" +
@@ -219,7 +220,7 @@ TEST(RecordRuns, AReadErrorInsideARecordIsMetWhereItLies) {
   expect_alike_in_runs(text, DxfReaderOptions{std::nullopt, true});
   auto recovered = read_dxf_in_runs(text, 1, DxfReaderOptions{std::nullopt, true});
   ASSERT_TRUE(recovered);
-  EXPECT_EQ(recovered->document.entity_count(), 3u);
+  EXPECT_EQ(recovered->document.entity_count(), 4u);
 }
 
 TEST(RecordRuns, ASectionCutOffByTheEndOfTheTextReadsAlike) {

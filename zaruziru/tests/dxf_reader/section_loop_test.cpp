@@ -96,9 +96,14 @@ TEST(SectionLoop, SectionWithoutNameAndUnknownSections) {
   ASSERT_TRUE(out.has_value()) << out.error().message();
   EXPECT_EQ(out->summary.counter0, 1u);  // only ENTITIES counted
   EXPECT_EQ(out->summary.counter2, 2u);
-  ASSERT_EQ(out->document.notifications.size(), 1u);
-  EXPECT_EQ(out->document.notifications.entries()[0].kind, NotificationType::NotImplemented);
-  EXPECT_EQ(out->document.notifications.entries()[0].message, "THUMBNAILIMAGE section skipped");
+  // The sections of names no reader takes are skipped with a note of what they held.
+  ASSERT_EQ(out->document.notifications.size(), 3u);
+  const auto& notes = out->document.notifications.entries();
+  EXPECT_EQ(notes[0].kind, NotificationType::Warning);
+  EXPECT_EQ(notes[0].message, "The section 'Entities' of line 7 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[1].message, "The section 'ENTITIES ' of line 15 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[2].kind, NotificationType::NotImplemented);
+  EXPECT_EQ(notes[2].message, "THUMBNAILIMAGE section skipped");
 }
 
 TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
@@ -120,6 +125,56 @@ TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
 
 // The records a damaged file loses are counted: the one a cut file ends in, and those of a failing
 // section from the record the error is in to the section's end.
+// A damaged marker or a lost line loses only what it damaged: the reading goes on at the next record,
+// block or section, and says what was wrong where. A misspelled ENDBLK ends its block at the end of
+// the BLOCKS section and the ENTITIES section after it is read whole (before, it was lost and the
+// file was said to end early); a line lost in the middle of the ENTITIES section loses the record it
+// is in (before, every record after it); a SECTION record changed by one byte still starts its section.
+TEST(SectionLoop, DamageLosesOnlyTheRecordItIsIn) {
+  std::string lines;
+  for (int i = 0; i < 6; ++i) lines += dxf_text({{0, "LINE"}, {5, std::to_string(100 + i)}, {8, "0"}, {10, "1.5"}, {11, "2.5"}});
+  const std::string blocks = section("BLOCKS", dxf_text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {0, "CIRCLE"}, {40, "1"},
+                                                        {0, "ENDBxK"}}));
+  std::string lost_line = section("ENTITIES", lines) + kEof;
+  // The value of the third LINE's group 10: its group 11 is read out of step, and fails.
+  const std::size_t third = lost_line.find("102\n");
+  lost_line.erase(lost_line.find("1.5\n", third), 4);
+  std::string damaged_marker = section("ENTITIES", lines) + kEof;
+  damaged_marker.replace(damaged_marker.find("SECTION"), 7, "SECTxON");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t entities;        // in model space
+    std::uint64_t dropped;
+    std::uint64_t entities_dropped;
+    const char* note;            // the start of a note the read gives
+  };
+  const Case cases[] = {
+      {"a misspelled ENDBLK", blocks + section("ENTITIES", lines) + kEof, 6, 0, 0,
+       "Block 'B' of line 5 has no ENDBLK record before the ENDSEC of line 17: it is kept with the 2 entities read "
+       "before"},
+      {"a lost line", lost_line, 5, 1, 1, "Error reading ENTITIES section: Parse error: Invalid DXF code at line "},
+      {"a damaged SECTION record", damaged_marker, 6, 0, 0,
+       "The 'SECTxON' record of line 1 stands where a SECTION record belongs, before the name of the ENTITIES section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text, true);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    std::size_t model = 0;
+    for (const auto& e : out->document.entities)
+      if (e->is<Line>()) ++model;
+    EXPECT_EQ(model, c.entities);
+    EXPECT_EQ(out->summary.records_dropped, c.dropped);
+    EXPECT_EQ(out->summary.entities_dropped, c.entities_dropped);
+    EXPECT_EQ(out->summary.flag2, 1);  // the EOF marker was reached
+    const auto& notes = out->document.notifications.entries();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& n) {
+      return n.message.starts_with(c.note);
+    })) << (notes.empty() ? std::string("no note") : notes.front().message);
+  }
+}
+
 TEST(SectionLoop, RecordsLostToDamageAreCounted) {
   const std::string cut = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "CIRCLE"}, {5, "2A"}});
   const std::string tables = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"},

@@ -1,4 +1,5 @@
-// The analysis report: the JSON text with its 23 members in order, and the figures of a load.
+// The analysis report: the JSON text with its 23 figures in order and the damage members after them,
+// and the figures of a load.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,12 @@ constexpr const char* kKeys[] = {"path",
                                  "estimated_wire_bytes",
                                  "mesh_vertex_count",
                                  "mesh_index_count",
-                                 "estimated_mesh_bytes"};
+                                 "estimated_mesh_bytes",
+                                 "corrupt_dropped_entities",
+                                 "corrupt_dropped_kind_unknown",
+                                 "records_kept_in_part",
+                                 "read_notes",
+                                 "read_notes_left_out"};
 
 TEST(AnalysisReport, JsonHasEveryMemberOnceInOrderWithTwoSpaces) {
   AnalysisReport report;
@@ -45,7 +51,7 @@ TEST(AnalysisReport, JsonHasEveryMemberOnceInOrderWithTwoSpaces) {
   report.wire_count = 7;
   const std::string text = report_json(report);
   EXPECT_TRUE(text.starts_with("{\n  \"path\": \"C:\\\\a \\\"b\\\"\\n.dwg\",\n"));
-  EXPECT_TRUE(text.ends_with("\n  \"estimated_mesh_bytes\": 0\n}"));
+  EXPECT_TRUE(text.ends_with("\n  \"read_notes_left_out\": 0\n}"));
   std::istringstream lines(text);
   std::string line;
   std::getline(lines, line);
@@ -57,6 +63,36 @@ TEST(AnalysisReport, JsonHasEveryMemberOnceInOrderWithTwoSpaces) {
   ASSERT_TRUE(std::getline(lines, line));
   EXPECT_EQ(line, "}");
   EXPECT_NE(text.find("\"wire_count\": 7,"), std::string::npos);
+}
+
+// What the load lost and noted comes after the figures: the entities among the dropped records (with
+// those the purge removed), the records kept in part, and every warning and error note, none of the
+// trace of the read.
+TEST(AnalysisReport, DamageAndNotesOfTheLoadAreReported) {
+  io::LoadedDrawing loaded;
+  loaded.document.notifications.push(zaruziru::NotificationType::Info, "Reading DWG file version: AC1027 (AC24)");
+  loaded.document.notifications.push(zaruziru::NotificationType::Warning, "AC18: checksum mismatch in page 16");
+  loaded.document.notifications.push(zaruziru::NotificationType::Error, "Could not read record at handle 0x2A");
+  zaruziru::ReadSummary summary;
+  summary.records_dropped = 4;
+  summary.entities_dropped = 1;
+  summary.kind_unknown_dropped = 2;
+  summary.records_kept_in_part = 2;
+  loaded.payload.read_summary = summary;
+  loaded.payload.corrupt_dropped = 6;  // the 4 the read dropped and 2 entities the purge removed
+  AnalysisReport report;
+  measure_loaded_drawing(loaded, report);
+  EXPECT_EQ(report.corrupt_dropped, 6u);
+  EXPECT_EQ(report.corrupt_dropped_entities, 3u);
+  EXPECT_EQ(report.corrupt_dropped_kind_unknown, 2u);
+  EXPECT_EQ(report.records_kept_in_part, 2u);
+  EXPECT_EQ(report.read_notes, (std::vector<std::string>{"AC18: checksum mismatch in page 16",
+                                                         "Could not read record at handle 0x2A"}));
+  const std::string text = report_json(report);
+  EXPECT_NE(text.find("\"read_notes\": [\n    \"AC18: checksum mismatch in page 16\",\n    \"Could not read record at "
+                      "handle 0x2A\"\n  ],"),
+            std::string::npos)
+      << text;
 }
 
 TEST(AnalysisReport, WireEstimateCountsReservedRoom) {

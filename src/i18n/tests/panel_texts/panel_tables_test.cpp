@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 369}, {"de", "Deutsch", 369},  {"en", "English", 369}, {"fr", "Français", 369},
-    {"it", "Italiano", 369}, {"ja", "日本語", 369}, {"ko", "한국어", 369},    {"pt", "Português", 369},
-    {"zh-CN", "简体中文", 369}, {"zh-TW", "繁體中文", 369},
+    {"bo", "བོད་ཡིག", 377}, {"de", "Deutsch", 377},  {"en", "English", 377}, {"fr", "Français", 377},
+    {"it", "Italiano", 377}, {"ja", "日本語", 377}, {"ko", "한국어", 377},    {"pt", "Português", 377},
+    {"zh-CN", "简体中文", 377}, {"zh-TW", "繁體中文", 377},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -100,11 +100,14 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
 // "read.error.other" is a reader's reason given whole, with no words around it.
 const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn", "read.error.other"};
 // Translations that happen to be spelt as the English word.
-const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
+// A refusal's reason and its causes are joined by a colon, spelt as in English where the language
+// writes its colon so.
+const char* const same_in_bo[] = {"open.reasonWithCauses"};
+const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed", "open.reasonWithCauses"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
-const char* const same_in_it[] = {"dialog.no", "open.failed"};
-const char* const same_in_pt[] = {"open.failed"};
-const char* const same_in_ko[] = {"open.failed"};
+const char* const same_in_it[] = {"dialog.no", "open.failed", "open.reasonWithCauses"};
+const char* const same_in_pt[] = {"open.failed", "open.reasonWithCauses"};
+const char* const same_in_ko[] = {"open.failed", "open.reasonWithCauses"};
 
 struct TranslationRow {
   const char* code;
@@ -113,7 +116,7 @@ struct TranslationRow {
 };
 
 const TranslationRow translations[] = {
-    {"bo", {}}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
+    {"bo", same_in_bo}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
     {"ko", same_in_ko}, {"pt", same_in_pt}, {"zh-CN", {}}, {"zh-TW", {}},
 };
 

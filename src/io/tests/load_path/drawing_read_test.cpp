@@ -260,5 +260,27 @@ TEST(DrawingRead, AFileOfZerosIsRefusedAtOnceWithAShortQuote) {
             "Parse error: Invalid DXF code at line 1: '" + quoted + "\u2026' (no line end in 258 bytes)");
 }
 
+// A file that is one long line of digits, or of blanks, is refused as soon as a line of letters is:
+// after the 258 bytes that a code line may take, not after its reader went through the whole line
+// (128 MB here, half a gigabyte in the file that showed it).
+TEST(DrawingRead, ALongLineOfDigitsOrBlanksIsRefusedAfterAsFewBytesAsALineOfLetters) {
+  TempFolder dir;
+  for (const char fill : {'7', ' ', 'x'}) {
+    SCOPED_TRACE(std::string(1, fill));
+    const auto path = dir / "line.dxf";
+    {
+      std::ofstream out(path, std::ios::binary);
+      const std::string block(std::size_t{1} << 20, fill);
+      for (int i = 0; i < 128; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const long resident_before = test::peak_resident_kb();
+    auto read = load_drawing_file(path, nullptr);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
+    EXPECT_TRUE(read.error().message.ends_with("' (no line end in 258 bytes)")) << read.error().message;
+    std::filesystem::remove(path);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::io

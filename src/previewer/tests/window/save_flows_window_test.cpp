@@ -408,7 +408,7 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
       << "Ctrl+S no longer saves the drawing on show";
   EXPECT_TRUE(fs::exists(folder_ / "edited.dxf.bak"));
 
-  // A cut DXF opens with what could be read of it, and the status line says so.
+  // A cut DXF opens with what could be read of it, and the status line says so, with what was lost.
   const fs::path half = folder_ / "half.dxf";
   {
     const std::string whole = file_text(kExample);
@@ -420,8 +420,27 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
   ASSERT_NE(line, nullptr);
   const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "half.dxf"}}};
   const QString told = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
-  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text() == told; }, 10s))
+  const QString ended = QString::fromStdString(runtime.state().ui_text.get("read.endedEarly"));
+  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text().startsWith(told) && line->text().contains(ended); },
+                       10s))
       << "the cut drawing opened without a word: " << line->text().toStdString();
+
+  // A DWG whose page fails its checksum opens whole, and the status line says what its reader noted.
+  const fs::path flipped = folder_ / "helix.dwg";
+  {
+    std::string bytes = file_text(fs::path(VORN_TESTDATA_DIR) / "peer-a" / "2010" / "Helix.dwg");
+    ASSERT_GT(bytes.size(), 65827u);
+    bytes[65827] = static_cast<char>(bytes[65827] ^ 0x2A);
+    std::ofstream(flipped, std::ios::binary) << bytes;
+  }
+  runtime.post(message::OpenPath{flipped, true});
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, flipped); }, 60s));
+  const std::array<std::pair<std::string_view, std::string_view>, 1> helix{{{"name", "helix.dwg"}}};
+  const QString noted = QString::fromStdString(runtime.state().ui_text.format("open.readWithNotes", helix));
+  EXPECT_TRUE(wait_for([&] {
+    return line->isVisible() && line->text().startsWith(noted) &&
+           line->text().contains("AC18: checksum mismatch in page 15 of section 'AcDb:Classes'");
+  }, 10s)) << "the checksum fault went without a word: " << line->text().toStdString();
 }
 
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The

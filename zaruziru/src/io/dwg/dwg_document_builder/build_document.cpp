@@ -129,7 +129,8 @@ void push_summary(DwgBuildState& state) {
                   state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
                   state.table_records_skipped, state.entity_object_records_skipped);
   if (state.records_cut_short > 0) text += fmt::format(", {} damaged records read in part", state.records_cut_short);
-  state.notifications.push(NotificationType::Warning, std::move(text));
+  // Each record skipped or cut short has its own note already: this line only sums them up.
+  state.notifications.push(NotificationType::Info, std::move(text));
 }
 
 // The offset of the record a handle was read from: the catalog is in handle order, and of two
@@ -232,6 +233,8 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   result.records_skipped = saturating_add(saturating_add(state.catalog_failures, state.table_records_skipped),
                                           state.entity_object_records_skipped);
   result.records_cut_short = state.records_cut_short;
+  result.entity_records_skipped = state.entity_records_skipped;
+  result.kind_unknown_records_skipped = state.catalog_failures;
   return result;
 }
 

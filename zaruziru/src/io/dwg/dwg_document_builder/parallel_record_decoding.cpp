@@ -127,6 +127,7 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   for (std::string& warning : batch.warnings) state.notifications.push(NotificationType::Warning, std::move(warning));
   for (RecordDecodeFailure& failure : batch.failures) {
     state.entity_object_records_skipped = state.entity_object_records_skipped + 1;
+    if (is_entity_of_its_own(failure.kind, state.classes)) state.entity_records_skipped += 1;
     push_record_note(state.notifications, state.diagnostics,
                      RecordNote{failure.code, std::move(failure.message), failure.handle, failure.offset, failure.kind});
   }

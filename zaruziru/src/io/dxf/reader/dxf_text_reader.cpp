@@ -22,9 +22,7 @@ using dxf_lines::plain_code_line;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// A code is a number of a few digits between blanks: a line longer than this is no code line, and is
-// refused without looking for its end (a file of zeros is one line of gigabytes).
-constexpr std::size_t kLongestCodeLine = 256;
+using dxf_lines::kLongestCodeLine;
 // How much of a bad code line its error quotes.
 constexpr std::size_t kQuotedCodeBytes = 40;
 
@@ -227,6 +225,7 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text, parsed);
     }
   }
+  if (kind != DxfValueKind::BinaryChunk && !numeric) text = kept_value(code_number, text);
   const TextClass text_class = classify_text(text);
   const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
   const bool caret = text_class == TextClass::Caret ||

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -113,6 +114,8 @@ RunRecords<Item> read_run(const DxfTextReader& section_reader, const RecordRun& 
         out.resume = at;
         break;
       }
+      // What the record's read cut of its values is said with the record's own notes.
+      for (std::string& cut : reader.take_cut_values()) out.notes.push(NotificationType::Warning, std::move(cut));
       out.items.push_back(std::move(*item));
       out.marks.push_back(NoteMark::of(out.notes));
       last_head = at;

@@ -13,6 +13,7 @@
 #endif
 
 #include "io/dxf/reader/dxf_lines.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 
 namespace zaruziru {
 
@@ -145,7 +146,7 @@ PieceScan scan_piece(std::string_view text, std::size_t begin, std::size_t end, 
   }
   while (at.offset < end) {
     const auto pair = pair_at(text, feeds, at);
-    if (!pair || (pair->code == 0 && pair->value == "ENDSEC")) {
+    if (!pair || (pair->code == 0 && (pair->value == "ENDSEC" || starts_after_sections(pair->value)))) {
       out.stop = at;
       return out;
     }

@@ -299,9 +299,12 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) break;
-    const DxfPair& head = **next;
+    DxfPair& head = **next;
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") break;
+    auto ends = ends_without_endsec(stream, head);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) break;
 
     ObjectReadContext context{reader, document, head.value_text()};
     auto object = read_named_object(context);

@@ -278,9 +278,12 @@ CadResult<void> read_dxf_header(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& pair = **next;
+    DxfPair& pair = **next;
     if (pair.raw_code == 0) {
       if (pair.value_text() == "ENDSEC") return {};
+      auto ends = ends_without_endsec(stream, pair);
+      if (!ends) return std::unexpected(std::move(ends.error()));
+      if (*ends) return {};
       continue;
     }
     if (pair.raw_code != 9) continue;

@@ -725,9 +725,12 @@ CadResult<void> read_dxf_tables(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& p = **next;
+    DxfPair& p = **next;
     if (p.raw_code != 0) continue;
     if (p.value_text() == "ENDSEC") return {};
+    auto ends = ends_without_endsec(stream, p);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) return {};
     if (p.value_text() != "TABLE") continue;
     auto name_pair = stream.read_pair();
     if (!name_pair) return std::unexpected(std::move(name_pair.error()));
