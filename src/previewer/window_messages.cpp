@@ -87,6 +87,8 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
   const auto [w, h] = app.canvas_size;
   if (w > 0.0f && h > 0.0f) {
     app.canvas_cursor = moved.position;
+    // The pointer over the drawing is the first sign of a pick: the opened drawing's index starts.
+    if (app.scene) app.scene->start_interaction_index();
     follow_pointer_with_viewcube(app, moved.position);
     // While a path is drawn the viewport under the pointer takes the points.
     if (app.path_drawing && !app.panning) activate_viewport_under_cursor(app);

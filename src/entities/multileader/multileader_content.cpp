@@ -40,7 +40,7 @@ WireModel named_wire(const std::string& name, const std::array<float, 4>& color,
 }
 
 void set_points(WireModel& wire, const std::vector<Vector3>& points) {
-  auto split = convert::split_points_high_low(points);
+  auto split = convert::split_wire_points(points);
   wire.points = std::move(split.high);
   wire.points_low = std::move(split.low);
 }

@@ -86,12 +86,13 @@ bool culled(const Rect& box, const InstanceStyle& style, bool size_test) {
 Rect wire_bounds(const WireModel& wire) {
   Rect r{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
   bool any = false;
-  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
+  auto include = [&](const auto& high, const auto& low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
-      if (!std::isfinite(high[i][0])) continue;
+      const Point3f h = high[i];
+      if (!std::isfinite(h[0])) continue;
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
-      const auto x = static_cast<float>(static_cast<double>(high[i][0]) + l[0]);
-      const auto y = static_cast<float>(static_cast<double>(high[i][1]) + l[1]);
+      const auto x = static_cast<float>(static_cast<double>(h[0]) + l[0]);
+      const auto y = static_cast<float>(static_cast<double>(h[1]) + l[1]);
       r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x), std::max(r[3], y)};
       any = true;
     }
@@ -739,8 +740,8 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (pattern_length > 0.0f) {
     double own = 0.0, placed = 0.0;
     for (std::size_t i = 0; i + 1 < wire.points.size(); ++i) {
-      const auto& a = wire.points[i];
-      const auto& b = wire.points[i + 1];
+      const Point3f a = wire.points[i];
+      const Point3f b = wire.points[i + 1];
       if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) || !std::isfinite(b[0]) ||
           !std::isfinite(b[1]) || !std::isfinite(b[2])) {
         continue;
@@ -961,8 +962,9 @@ WireModel translated_wire_copy(const WireModel& wire, const std::string& name, c
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (std::isnan(high[i][0])) continue;
       const Vector3 p = joined_point(high, low, i) + offset;
-      high[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-      low[i] = split_low(p, high[i]);
+      const Point3f moved{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+      high.set(i, moved);
+      low.set(i, split_low(p, moved));
     }
   };
   move_split(out.points, out.points_low);

@@ -427,12 +427,10 @@ void enqueue_counted(tbb::task_arena& arena, F work) {
   arena.enqueue(BackgroundTask<F>(std::move(work)));
 }
 
-// A piece of background work that the first frame of the opened drawing in a window would compete
-// with for the cores (the software rasteriser's threads above all): it starts once that frame is on
-// screen, at the latest kHeldStartLimit after the install (a pick that comes before the frame waits
-// that long at most), and at once at the end of the process. A build that is never installed (a
+// A piece of background work that waits for a start: the index of a drawing opened in a window,
+// which is made once something first asks for it (the pointer over the drawing, a pick), and at once
+// at the end of the process, whose work then stops at its start. A build that is never installed (a
 // newer open took its place) lets its work go kUninstalledStartLimit after it was queued.
-constexpr auto kHeldStartLimit = std::chrono::seconds(5);
 constexpr auto kUninstalledStartLimit = std::chrono::seconds(30);
 
 }  // namespace
@@ -441,6 +439,10 @@ struct HeldBackgroundStart {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
+  // Held until released, however long: work that waits for its first use.
+  bool until_used = false;
+  // Released without its work: nobody will use it.
+  bool cancelled = false;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kUninstalledStartLimit;
 };
 
@@ -465,14 +467,23 @@ void release_held_start(HeldBackgroundStart& held) {
   held.released.notify_all();
 }
 
-// The install: the work starts with the next drawn frame, or kHeldStartLimit from now.
-void hold_start_for_first_frame(const std::shared_ptr<HeldBackgroundStart>& held) {
+// The install of an opened drawing's index: its work waits for the first use, which the Scene
+// signals (Scene::start_interaction_index). The Scene's handle lets the work go unrun when the Scene
+// goes before that.
+void hold_start_until_used(Scene& scene, const std::shared_ptr<HeldBackgroundStart>& held) {
   {
     const std::lock_guard lock(held->mutex);
-    held->deadline = std::min(held->deadline, std::chrono::steady_clock::now() + kHeldStartLimit);
+    held->until_used = true;
   }
   held->released.notify_all();
-  pipeline::after_next_drawn_frame([held] { release_held_start(*held); });
+  scene.interaction_index_start = std::shared_ptr<HeldBackgroundStart>(held.get(), [held](HeldBackgroundStart* h) {
+    {
+      const std::lock_guard lock(h->mutex);
+      h->cancelled = !h->release;
+      h->release = true;
+    }
+    h->released.notify_all();
+  });
 }
 
 void release_held_starts() {
@@ -502,8 +513,13 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
   std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
     {
       std::unique_lock lock(held->mutex);
-      while (!held->release && std::chrono::steady_clock::now() < held->deadline)
-        held->released.wait_until(lock, held->deadline);
+      while (!held->release && (held->until_used || std::chrono::steady_clock::now() < held->deadline)) {
+        if (held->until_used)
+          held->released.wait(lock);
+        else
+          held->released.wait_until(lock, held->deadline);
+      }
+      if (held->cancelled) return;
     }
     arena.enqueue(task);
   }).detach();
@@ -562,7 +578,15 @@ struct IndexBuildAhead {
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
-  auto work = [build, promise, trees = ahead.trees] {
+  // The work holds the build only once it runs: a build replaced before that (an edit, a newer open)
+  // is not kept for an index nobody will read.
+  auto work = [weak_build = std::weak_ptr<const WireList>(build), promise, trees = ahead.trees] {
+    const ResidentBuild build = weak_build.lock();
+    if (!build || process_ending.load(std::memory_order_relaxed)) {
+      promise->set_value(nullptr);
+      index_trees_step(*trees, false, nullptr);
+      return;
+    }
     // The room freed in the heaps by the work before (the first frame's preparation) is given back
     // first: the index's large lists are pages of their own and would not take it up, so that the
     // process would hold both at the index's end, its peak.
@@ -599,6 +623,10 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
 }  // namespace
 
 void wait_for_queued_background_work() { background_work_count().wait_for_none(); }
+
+void Scene::start_interaction_index() const {
+  if (interaction_index_start) release_held_start(*interaction_index_start);
+}
 
 bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
   if (wires.size() > 3999) return true;
@@ -724,7 +752,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
-  if (prepared.index_start) hold_start_for_first_frame(prepared.index_start);
+  if (prepared.index_start) hold_start_until_used(scene, prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {

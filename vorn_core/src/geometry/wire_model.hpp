@@ -11,11 +11,10 @@
 
 #include "document/geometry.hpp"
 #include "geometry/packed_list.hpp"
+#include "geometry/wire_point_list.hpp"
 #include "geometry/wire_splines.hpp"
 
 namespace vorn {
-
-using Point3f = std::array<float, 3>;
 
 enum class SnapPointKind : std::uint8_t { Center = 0, Node = 1, Quadrant = 2, Insertion = 3, Midpoint = 4, Endpoint = 5 };
 
@@ -64,11 +63,12 @@ inline SplitCoordinate split_high_low(double v) {
 
 // A wire: a polyline of world points in high and low parts (a point whose x is NaN separates runs),
 // its look, its snapping data and its optional fills. A drawing holds one record per wire, so the
-// lists most wires leave empty are packed ones and the small fields share their padding.
+// lists most wires leave empty are packed ones and the small fields share their padding; the point
+// lists keep a flat wire's points in two coordinates (WirePointList).
 struct WireModel {
   std::string name;
-  std::vector<Point3f> points;
-  std::vector<Point3f> points_low;
+  WirePointList points;
+  WirePointList points_low;
   std::array<float, 4> color{};
   std::array<float, 8> pattern{};
   float pattern_length = 0.0f;
