@@ -219,6 +219,7 @@ struct PreviewerApp {
   std::optional<Size2> selection_corner;
   std::optional<std::array<Size2, 2>> selection_band;
   std::optional<GripDrag> grip_drag;
+  std::optional<GripPress> grip_press;
   std::optional<std::vector<Handle>> saved_selection;
   std::optional<snap::SnapResult> snap_hit;
   std::shared_ptr<std::optional<scene::WireList>> preview_overlay;

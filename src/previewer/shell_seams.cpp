@@ -44,6 +44,7 @@ std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru:
   app.undo_history.clear();
   app.saved_selection.reset();
   app.grip_drag.reset();
+  app.grip_press.reset();
   app.hover_probe.reset();
   app.selection_corner.reset();
   app.selection_band.reset();
@@ -61,11 +62,12 @@ std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru:
   app.serial_scale_pick_active = false;
   app.media_marker_handles.assign(attachment_markers.begin(), attachment_markers.end());
   serial::serial_drawing_installed(app);
-  // The circuit list and its highlight belonged to the previous drawing.
-  app.circuit_panel.rows.clear();
-  app.circuit_panel.selected_rows.clear();
-  app.circuit_panel.node_length_links = {};
+  // The circuit tab's graph, list, navigation, highlight and report belonged to the previous
+  // drawing; only the note that announcements cannot be heard is once per run.
   circuit::clear_circuit_highlight(app);
+  const bool speech_note_shown = app.circuit_panel.speech_note_shown;
+  app.circuit_panel = circuit::CircuitPanelState{};
+  app.circuit_panel.speech_note_shown = speech_note_shown;
   // So did what the path tab last reported and found; the imported spreadsheet stays.
   app.path_panel.status_text.reset();
   app.path_panel.scanned_paths.clear();

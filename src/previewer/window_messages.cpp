@@ -95,7 +95,9 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
       app.scene->set_focus_handle(std::nullopt);
       pan_to_pointer(app, moved.position);
     } else {
-      if (app.grip_drag) {
+      if (app.grip_press) {
+        follow_grip_press(app, moved.position, app.canvas_size);
+      } else if (app.grip_drag) {
         drag_grip_to(app, moved.position, app.canvas_size);
       } else if (app.path_drawing) {
         // The rubber band and the snap marker follow the pointer from the last drawn point.
