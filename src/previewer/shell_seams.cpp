@@ -6,6 +6,7 @@
 
 #include "io/save/save_task.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/panel_room.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
@@ -115,7 +116,7 @@ void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor) {
     return;
   }
   apply_viewport_grid(app, area[0], area[1], scale_factor, false);
-  scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache);
+  if (scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache)) fit_leaving_panel_room(app);
 }
 
 void save_settings(PreviewerApp& app) { save_settings_now(app); }
