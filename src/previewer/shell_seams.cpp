@@ -6,7 +6,7 @@
 
 #include "io/save/save_task.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
-#include "previewer/panel_room.hpp"
+#include "previewer/fitted_view.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "previewer/edit_ops/canvas_press.hpp"
-#include "previewer/panel_room.hpp"
+#include "previewer/fitted_view.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/shell_seams.hpp"

@@ -115,6 +115,24 @@ DisplayCalibration fullscreen_start() {
 // Whether a pixel of the drawing area shows the background the drawing is drawn on.
 bool is_background(QRgb p) { return std::abs(qRed(p) - 33) + std::abs(qGreen(p) - 40) + std::abs(qBlue(p) - 48) <= 24; }
 
+// What the drawing area has drawn, once it stands still.
+QImage settled_frame(ShellRuntime& runtime) {
+  auto* area = static_cast<pipeline::DrawingArea*>(runtime.window()->drawing_area());
+  QTest::qWait(800);
+  area->update();
+  QTest::qWait(300);
+  return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of the frame's pixels that show the drawing, not its background.
+QRect drawn_box(const QImage& frame) {
+  QRect drawn;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if (!is_background(frame.pixel(x, y))) drawn |= QRect(x, y, 1, 1);
+  return drawn;
+}
+
 // What every monitor shows, side by side as they stand, kept as `name` in the working folder.
 void save_all_screens(const char* name) {
   const QRect whole = QGuiApplication::primaryScreen()->virtualGeometry();
@@ -143,23 +161,16 @@ void expect_panel_over_no_drawing(const QRect& screens, const char* shot) {
         return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn;
       },
       60s));
-  auto* area = static_cast<pipeline::DrawingArea*>(runtime.window()->drawing_area());
-  QTest::qWait(800);
-  area->update();
-  QTest::qWait(300);
-  const QImage frame = area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  QWidget* area = runtime.window()->drawing_area();
+  const QImage frame = settled_frame(runtime);
   const QRect panel = runtime.one_to_one_window()->frameGeometry();
   const QRect under = QRect(area->mapFromGlobal(panel.topLeft()), panel.size()).intersected(frame.rect());
   save_all_screens(shot);
   ASSERT_FALSE(under.isEmpty()) << "the 1:1 window lies beside the drawing area: nothing to check";
   int covered = 0;
-  QRect drawn;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      if (is_background(frame.pixel(x, y))) continue;
-      if (under.contains(x, y)) ++covered;
-      drawn |= QRect(x, y, 1, 1);
-    }
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x) covered += !is_background(frame.pixel(x, y));
+  const QRect drawn = drawn_box(frame);
   EXPECT_EQ(covered, 0) << "drawing pixels under the 1:1 window at " << panel.x() << "," << panel.y() << " "
                         << panel.width() << "x" << panel.height();
   // The drawing fills its room: the free part's width or the area's height, less the fit's margin.
@@ -317,14 +328,7 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
   if (QGuiApplication::screens().size() != 2)
     EXPECT_EQ(run({"xrandr", "--display", display, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
   ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 2; }, 5s));
-  const fs::path drawing = fs::temp_directory_path() / ("vorn-restore-" + std::to_string(::getpid()) + ".dxf");
-  std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
-                            "0\nENDSEC\n0\nEOF\n";
-  DisplayCalibration settings;
-  settings.start_fullscreen = true;
-  settings.fullscreen_preset = "all";
-  settings.language = "en";
-  ShellRuntime runtime(drawing, settings);
+  ShellRuntime runtime(kSample, fullscreen_start());
   QWidget* window = runtime.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active && window->geometry() == QRect(0, 0, 3840, 1080); },
@@ -346,7 +350,8 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
   ASSERT_EQ(runtime.state().status_text.value_or("").rfind("Fullscreen: ", 0), 0u) << runtime.state().status_text.value_or("");
 
   click("display.restore");
-  const QRect restored(448, 156, 1024, 768);
+  // Back as a window on the monitor it was fullscreen on.
+  const QRect restored(1920 + 448, 156, 1024, 768);
   EXPECT_TRUE(wait_for([&] { return window->geometry() == restored; }, 5s))
       << window->geometry().x() << "," << window->geometry().y() << " " << window->geometry().width() << "x"
       << window->geometry().height();
@@ -360,7 +365,14 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
       },
       5s))
       << "the panel does not say the window is restored";
-  fs::remove(drawing);
+  // The restored window shows the drawing whole, fitted to its size: none of it cut at an edge.
+  const QImage frame = settled_frame(runtime);
+  save_all_screens("panels-restored-on-display-2.png");
+  const QRect drawn = drawn_box(frame);
+  EXPECT_TRUE(drawn.left() > 0 && drawn.top() > 0 && drawn.right() < frame.width() - 1 && drawn.bottom() < frame.height() - 1)
+      << "the drawing runs from " << drawn.left() << "," << drawn.top() << " to " << drawn.right() << "," << drawn.bottom()
+      << " of " << frame.width() << "x" << frame.height();
+  EXPECT_GT(drawn.width(), frame.width() * 0.6) << "the drawing is not fitted to the window";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "previewer/panel_room.hpp"
+#include "previewer/fitted_view.hpp"
 
 #include <algorithm>
 
 #include "previewer/panels/side_panel/panel_tabs.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -58,10 +59,16 @@ void fit_leaving_panel_room(PreviewerApp& app) {
   app.panels.fitted_camera = app.scene->camera ? *app.scene->camera : camera;
 }
 
-void refit_for_panel(PreviewerApp& app) {
+void refit_if_still_fitted(PreviewerApp& app) {
   if (!app.panels.fitted_camera || !single_model_view(app)) return;
   const ViewCamera& live = app.scene->camera ? *app.scene->camera : app.views.view.camera;
   if (!(live == *app.panels.fitted_camera)) return;
+  const auto [width, height] = app.canvas_size;
+  if (!(width > 0.0f && height > 0.0f)) return;
+  // The views take the new size at their next frame; the fit needs it now.
+  app.views.view.window_size = app.canvas_size;
+  app.views.view.aspect = width / height;
+  if (scene::zoom_extents(*app.scene, app.views)) app.scene->view_revision += 1;
   fit_leaving_panel_room(app);
 }
 
