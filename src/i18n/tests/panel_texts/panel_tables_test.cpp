@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 345}, {"de", "Deutsch", 345},  {"en", "English", 345}, {"fr", "Français", 345},
-    {"it", "Italiano", 345}, {"ja", "日本語", 345}, {"ko", "한국어", 345},    {"pt", "Português", 345},
-    {"zh-CN", "简体中文", 345}, {"zh-TW", "繁體中文", 345},
+    {"bo", "བོད་ཡིག", 351}, {"de", "Deutsch", 351},  {"en", "English", 351}, {"fr", "Français", 351},
+    {"it", "Italiano", 351}, {"ja", "日本語", 351}, {"ko", "한국어", 351},    {"pt", "Português", 351},
+    {"zh-CN", "简体中文", 351}, {"zh-TW", "繁體中文", 351},
 };
 
 UiTextTable table_of(std::string_view code) {

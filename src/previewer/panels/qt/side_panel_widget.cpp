@@ -424,6 +424,9 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     bool listed = false;
     for (const LanguageOption& o : options) {
       languages->addItem(panel_text(o.name), panel_text(o.code));
+      // Each entry of the open list in its own script's font: a Tibetan name in the list's Latin
+      // size and line height loses the tops of its stacked letters.
+      languages->setItemData(languages->count() - 1, font_for_text(base, 11, panel_text(o.name)), Qt::FontRole);
       if (o.code == current.code) {
         languages->setCurrentIndex(languages->count() - 1);
         listed = true;
