@@ -231,6 +231,35 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
   EXPECT_GE(tabs_seen, 4);
 }
 
+// The Quit button pressed once asks for a second press in a longer label; the header's title
+// still shows whole beside it.
+TEST_P(PanelLanguage, TheArmedQuitLeavesTheTitleWhole) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = GetParam();
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* quit = panel_widget<QPushButton>(runtime, "panel.quit");
+  ASSERT_NE(quit, nullptr);
+  QTest::mouseClick(quit, Qt::LeftButton);
+  const QString armed = QString::fromStdString(runtime.state().ui_text.get("panel.exitConfirm"));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        auto* now = panel_widget<QPushButton>(runtime, "panel.quit");
+        return now && now->text() == armed;
+      },
+      2s));
+  QTest::qWait(100);
+  QWidget& panel = *runtime.one_to_one_window();
+  auto* title = panel_widget<QLabel>(runtime, "panel.title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text().toStdString(), runtime.state().ui_text.get("panel.title"));
+  for (const std::string& c : cut_texts(panel)) ADD_FAILURE() << "cut off: " << c;
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    panel.grab().save(QString::fromStdString(std::string(shots) + "/quit-armed-" + GetParam() + ".png"));
+}
+
 // The open dialog, opened from the panel's Open button: its title, labels and buttons are in the
 // interface language. The toolkit has no Tibetan catalogue: there the buttons take the
 // panels' Tibetan words and the labels stay in the toolkit's English.
