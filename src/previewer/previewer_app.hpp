@@ -258,7 +258,14 @@ struct PreviewerApp {
   // The media tab's own state (URL field, the open viewer windows).
   media::MediaPanelState media;
   std::vector<Handle> media_marker_handles;
-  std::optional<std::pair<Handle, std::chrono::steady_clock::time_point>> last_marker_click;
+  // The attachment marker clicked last, when, and where in the drawing area: a second click there
+  // soon after opens it.
+  struct MarkerClick {
+    Handle marker;
+    std::chrono::steady_clock::time_point at;
+    std::optional<Size2> cursor;
+  };
+  std::optional<MarkerClick> last_marker_click;
   std::optional<std::string> media_insert_url;
   std::optional<std::string> media_pick_url;
   std::optional<std::string> serial_status_text;

@@ -37,13 +37,20 @@ std::optional<Size2> pending_window_corner(const PreviewerApp& app) {
   return app.selection_corner;
 }
 
+// How far, in either direction, the second click of a double click may land from the first.
+constexpr float kDoubleClickPixels = 4.0f;
+
 // The attachment marker a press completes a double click on: the marker clicked last, within the
-// double click's time, when the press lies on it, on one of its grips, or on the grip it holds since
-// the first click.
+// double click's time and where the first click was, when the press lies on it, on one of its grips,
+// or on the grip it holds since the first click. A grip held since a click follows the pointer: a
+// press away from the first click puts the grip down there.
 std::optional<Handle> marker_clicked_twice(PreviewerApp& app, std::chrono::steady_clock::time_point now) {
-  if (!app.last_marker_click || !app.canvas_cursor) return std::nullopt;
-  const auto [marker, at] = *app.last_marker_click;
+  if (!app.last_marker_click || !app.canvas_cursor || !app.last_marker_click->cursor) return std::nullopt;
+  const auto& [marker, at, first] = *app.last_marker_click;
   if (now < at || now - at > media::kMarkerDoubleClick) return std::nullopt;
+  const Size2 cursor = *app.canvas_cursor;
+  if (std::fabs(cursor[0] - (*first)[0]) > kDoubleClickPixels || std::fabs(cursor[1] - (*first)[1]) > kDoubleClickPixels)
+    return std::nullopt;
   if (app.grip_drag && app.grip_drag->handle == marker && !app.grip_drag->held_by_press) return marker;
   if (const std::optional<ScreenGrip> grip = hit_grip(app, *app.canvas_cursor, app.canvas_size); grip && grip->handle == marker)
     return marker;
