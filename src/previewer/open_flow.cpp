@@ -76,9 +76,21 @@ Task open_failed(PreviewerApp& app, std::string text) {
 
 }  // namespace
 
-std::vector<std::string> open_dialog_filters() {
-  return {"CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)", "DWG Files (*.dwg *.DWG)", "DXF Files (*.dxf *.DXF)",
-          "Backup / Autosave (*.bak *.sv$ *.BAK)", "All Files (*)"};
+std::vector<std::string> open_dialog_filters(const i18n::UiText& texts) {
+  struct Filter {
+    std::string_view key;
+    std::string_view patterns;
+  };
+  static constexpr std::array<Filter, 5> kFilters{{
+      {"open.filterCad", "*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK"},
+      {"open.filterDwg", "*.dwg *.DWG"},
+      {"open.filterDxf", "*.dxf *.DXF"},
+      {"open.filterBackup", "*.bak *.sv$ *.BAK"},
+      {"open.filterAll", "*"},
+  }};
+  std::vector<std::string> filters;
+  for (const Filter& f : kFilters) filters.push_back(fmt::format("{} ({})", texts.get(f.key), f.patterns));
+  return filters;
 }
 
 bool is_openable_drawing(const std::filesystem::path& path) {
@@ -89,10 +101,18 @@ bool is_openable_drawing(const std::filesystem::path& path) {
 Task handle_open(PreviewerApp& app) {
   if (app.open_dialog_open) return Task::none();
   app.open_dialog_open = true;
+  // The drawing on show tells where its neighbours are, as Save As starts beside it; without one the
+  // folder last picked from.
+  std::filesystem::path start_folder;
+  if (const auto* shown = std::get_if<load_status::Loaded>(&app.load_status); shown && shown->path.has_parent_path()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(shown->path.parent_path(), ec)) start_folder = shown->path.parent_path();
+  }
   return Task{task::FileDialog{.title = app.ui_text.get("open.dialogTitle"),
-                               .filters = open_dialog_filters(),
+                               .filters = open_dialog_filters(app.ui_text),
                                .save = false,
                                .proposed = {},
+                               .start_folder = std::move(start_folder),
                                .answer = [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
                                  message::OpenDialogClosed closed;
                                  if (chosen) {

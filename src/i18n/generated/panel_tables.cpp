@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 377 keys.
+// bo: 383 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -20,7 +20,7 @@ constexpr std::string_view panel_table_bo =
     "  \"panel.subtitle\": \"དངོས་ཚད་འཆར་སྟོན་ཚོད་འཛིན\",\n"
     "  \"panel.close\": \"ཁ་རྒྱག\",\n"
     "  \"panel.language\": \"སྐད་ཡིག\",\n"
-    "  \"panel.exitConfirm\": \"ཕྱིར་ཐོན་གཏན་འཁེལ\",\n"
+    "  \"panel.exitConfirm\": \"གཏན་འཁེལ\",\n"
     "  \"dialog.exitPrompt\": \"ཁྱེད་ཀྱིས་ཕྱིར་ཐོན་བྱེད་རྒྱུ་གཏན་འཁེལ་ལམ།\",\n"
     "  \"dialog.yes\": \"ཡིན\",\n"
     "  \"dialog.no\": \"མིན\",\n"
@@ -110,6 +110,11 @@ constexpr std::string_view panel_table_bo =
     "  \"settings.speechCurrent\": \"ད་ལྟའི་མྱུར་ཚད། {value}\",\n"
     "  \"save.dialogTitle\": \"ཐིག་རིས་མིང་གཞན་ཐོག་ཉར་ཚགས\",\n"
     "  \"open.dialogTitle\": \"CAD ཡིག་ཆ་ཁ་ཕྱེ\",\n"
+    "  \"open.filterCad\": \"CAD ཡིག་ཆ\",\n"
+    "  \"open.filterDwg\": \"DWG ཡིག་ཆ\",\n"
+    "  \"open.filterDxf\": \"DXF ཡིག་ཆ\",\n"
+    "  \"open.filterBackup\": \"རྒྱབ་ཉར / རང་འགུལ་ཉར་ཚགས\",\n"
+    "  \"open.filterAll\": \"ཡིག་ཆ་ཚང་མ\",\n"
     "  \"save.statusSaving\": \"ཉར་ཚགས་བྱེད་བཞིན་པ…\",\n"
     "  \"save.statusSaved\": \"ཉར་ཚགས་བྱས་ཟིན\",\n"
     "  \"save.statusFailed\": \"ཉར་ཚགས་མ་ཐུབ\",\n"
@@ -318,7 +323,7 @@ constexpr std::string_view panel_table_bo =
     "  \"save.dwgOverwriteCaption\": \"DWG ཡིག་ཆ་ཐོག་འགེབས་མ་བྱས\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} ཡོད་ཟིན། DWG ཐོན་འབྲས་མཐུན་སྒྲིལ་ར་སྤྲོད་བྱས་མེད་པས་ཡོད་བཞིན་པའི་རི་མོའི་ཐོག་འགེབས་ནམ་ཡང་མི་བྱེད། ཡིག་ཆའི་མིང་གསར་པའི་ཐོག་ཉར་བའམ་ DXF འདེམས་རོགས།\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} ཡོད་ཟིན། DWG ཐོན་འབྲས་མཐུན་སྒྲིལ་ར་སྤྲོད་བྱས་མེད་པས་ཡོད་བཞིན་པའི་རི་མོའི་ཐོག་འགེབས་ནམ་ཡང་མི་བྱེད། ཡིག་ཆའི་མིང་གསར་པའམ་ DXF ཐོག་ཉར་རམ།\",\n"
-    "  \"help.noBrowser\": \"སྔོན་སྒྲིག་དྲ་བཤར་ཆས་ཁ་ཕྱེ་མ་ཐུབ། རོགས་རམ་ཡིག་སྣོད་ནང་གི་ index.html རང་ཉིད་ཀྱིས་ཁ་ཕྱེ་རོགས།\",\n"
+    "  \"help.noBrowser\": \"སྔོན་སྒྲིག་དྲ་བཤར་ཆས་ཁ་ཕྱེ་མ་ཐུབ། རོགས་རམ་ཡིག་སྣོད་ནང་གི་ index.html རང་ཉིད་ཀྱིས་ཁ་ཕྱེ་རོགས།\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} ལ་ཉར་ཚགས་མ་བྱས་པའི་བཅོས་སྒྲིག་ཡོད། ཕྱིར་ཐོན་གྱི་སྔོན་ལ་ཉར་རམ།\",\n"
     "  \"dialog.save\": \"ཉར་ཚགས\",\n"
     "  \"dialog.quitWithoutSaving\": \"མ་ཉར་བར་ཕྱིར་ཐོན\",\n"
@@ -330,6 +335,7 @@ constexpr std::string_view panel_table_bo =
     "  \"media.viewerCaption\": \"སྨྱན་ཆས་ལྟ་ཆས\",\n"
     "  \"save.readOnlyCaption\": \"ཀློག་ཙམ་ཡིག་ཆ\",\n"
     "  \"save.readOnlyText\": \"{path} ནི་ཀློག་ཙམ་ཡིན་པས་ཐོག་འགེབས་མ་བྱས། དེའི་ཚབ་ཏུ་ཡིག་ཆ་གསར་པར་ཉར་རམ།\",\n"
+    "  \"save.inPlaceDxfOnly\": \"DXF རི་མོ་ཁོ་ན་རང་གི་ཡིག་ཆའི་ནང་ཉར་ཚགས་བྱེད། {name} ཡི་འདྲ་བཤུས་གསར་པའི་མིང་ཞིག་འདེམས་རོགས།\",\n"
     "  \"save.notesCaption\": \"ཉར་ཚགས་ཟིན་བྲིས\",\n"
     "  \"save.notesSummary\": \"DWG ཐོག་ཉར་ཟིན། རྣམ་གྲངས {count} ཇི་བཞིན་འབྲི་མ་ཐུབ།\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF ཟིན་ཐོ་ཆ་མ་ཚང་། སྡེར་སྟེང་གི་ཡིག་ཆ་མ་བརྗེས།\",\n"
@@ -387,7 +393,7 @@ constexpr std::string_view panel_table_bo =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// de: 377 keys.
+// de: 383 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -402,7 +408,7 @@ constexpr std::string_view panel_table_de =
     "  \"panel.subtitle\": \"Anzeige im physischen Maßstab\",\n"
     "  \"panel.close\": \"Schließen\",\n"
     "  \"panel.language\": \"Sprache\",\n"
-    "  \"panel.exitConfirm\": \"Beenden bestätigen\",\n"
+    "  \"panel.exitConfirm\": \"Bestätigen\",\n"
     "  \"dialog.exitPrompt\": \"Möchten Sie das Programm wirklich beenden\?\",\n"
     "  \"dialog.yes\": \"Ja\",\n"
     "  \"dialog.no\": \"Nein\",\n"
@@ -473,7 +479,7 @@ constexpr std::string_view panel_table_de =
     "  \"message.saveFailed\": \"; Einstellungen nicht gespeichert: {error}\",\n"
     "  \"message.viewports\": \"In {rows}×{cols} Ansichtsfenster geteilt\",\n"
     "  \"message.singleViewport\": \"Auf ein einzelnes Ansichtsfenster zurückgesetzt\",\n"
-    "  \"message.solidsNotDrawn\": \"Diese Zeichnung enthält {count} 3D-Volumenkörper, die nicht gezeichnet werden: der Viewer vernetzt keine ACIS-Volumenkörper\",\n"
+    "  \"message.solidsNotDrawn\": \"Diese Zeichnung enthält {count} 3D-Volumenkörper, die nicht gezeichnet werden: die Anzeige vernetzt keine ACIS-Volumenkörper\",\n"
     "  \"loading.title\": \"Datei wird geöffnet\",\n"
     "  \"loading.recovering\": \"Wiederherstellungsversuch…\",\n"
     "  \"loading.phaseReading\": \"Datei wird gelesen…\",\n"
@@ -492,6 +498,11 @@ constexpr std::string_view panel_table_de =
     "  \"settings.speechCurrent\": \"Aktuelle Geschwindigkeit: {value}\",\n"
     "  \"save.dialogTitle\": \"Zeichnung speichern unter\",\n"
     "  \"open.dialogTitle\": \"CAD-Datei öffnen\",\n"
+    "  \"open.filterCad\": \"CAD-Dateien\",\n"
+    "  \"open.filterDwg\": \"DWG-Dateien\",\n"
+    "  \"open.filterDxf\": \"DXF-Dateien\",\n"
+    "  \"open.filterBackup\": \"Sicherung / Autospeichern\",\n"
+    "  \"open.filterAll\": \"Alle Dateien\",\n"
     "  \"save.statusSaving\": \"Wird gespeichert…\",\n"
     "  \"save.statusSaved\": \"Gespeichert\",\n"
     "  \"save.statusFailed\": \"Speichern fehlgeschlagen\",\n"
@@ -680,15 +691,15 @@ constexpr std::string_view panel_table_de =
     "  \"viewer.noUrl\": \"Zuerst eine URL eingeben oder eine Anhangsdatei wählen.\",\n"
     "  \"viewer.pickArrowPoint\": \"Pfeilpunkt der Führungslinie angeben; Esc bricht ab.\",\n"
     "  \"viewer.pickLandingPoint\": \"Endpunkt der Führungslinie und Punkt des Anhangsblocks angeben; Esc bricht ab.\",\n"
-    "  \"viewer.middlePan\": \"Mittlere Maustaste in einem Viewer gedrückt halten, um ihn zu verschieben\",\n"
-    "  \"viewer.title\": \"URL-Block-Viewer\",\n"
+    "  \"viewer.middlePan\": \"Mittlere Maustaste in einer Medienanzeige gedrückt halten, um sie zu verschieben\",\n"
+    "  \"viewer.title\": \"URL-Block-Anzeige\",\n"
     "  \"viewer.autoplay\": \"Automatisch abspielen\",\n"
     "  \"viewer.width\": \"Breite\",\n"
     "  \"viewer.height\": \"Höhe\",\n"
     "  \"viewer.offsetX\": \"X-Versatz des Einfügepunkts\",\n"
     "  \"viewer.offsetY\": \"Y-Versatz des Einfügepunkts\",\n"
     "  \"viewer.insertAttachment\": \"Einfügen\",\n"
-    "  \"viewer.closeAll\": \"Alle Viewer schließen\",\n"
+    "  \"viewer.closeAll\": \"Alle Medienanzeigen schließen\",\n"
     "  \"viewer.fileDialog\": \"Anhangdatei auswählen\",\n"
     "  \"viewer.pickPoint\": \"Einfügepunkt des Anhangsblocks angeben; Esc bricht ab.\",\n"
     "  \"viewer.inserted\": \"Anhangsblock eingefügt.\",\n"
@@ -700,7 +711,7 @@ constexpr std::string_view panel_table_de =
     "  \"save.dwgOverwriteCaption\": \"DWG-Datei nicht überschrieben\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} ist bereits vorhanden. Die DWG-Ausgabe ist noch nicht auf Kompatibilität geprüft, daher wird eine vorhandene Zeichnung nie überschrieben. Speichern Sie unter einem neuen Dateinamen oder wählen Sie DXF.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} ist bereits vorhanden. Die DWG-Ausgabe ist noch nicht auf Kompatibilität geprüft, daher wird eine vorhandene Zeichnung nie überschrieben. Unter einem neuen Dateinamen oder als DXF speichern\?\",\n"
-    "  \"help.noBrowser\": \"Der Standardbrowser ließ sich nicht öffnen. Öffnen Sie index.html im Ordner help selbst.\",\n"
+    "  \"help.noBrowser\": \"Der Standardbrowser ließ sich nicht öffnen. Öffnen Sie index.html im Ordner help selbst.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} enthält ungespeicherte Änderungen. Vor dem Beenden speichern\?\",\n"
     "  \"dialog.save\": \"Speichern\",\n"
     "  \"dialog.quitWithoutSaving\": \"Beenden ohne Speichern\",\n"
@@ -712,6 +723,7 @@ constexpr std::string_view panel_table_de =
     "  \"media.viewerCaption\": \"Medienanzeige\",\n"
     "  \"save.readOnlyCaption\": \"Schreibgeschützte Datei\",\n"
     "  \"save.readOnlyText\": \"{path} ist schreibgeschützt und wurde daher nicht überschrieben. Stattdessen eine neue Kopie speichern\?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"Nur DXF-Zeichnungen werden in ihre eigene Datei gespeichert: Wählen Sie einen Namen für eine neue Kopie von {name}.\",\n"
     "  \"save.notesCaption\": \"Hinweise zum Speichern\",\n"
     "  \"save.notesSummary\": \"Als DWG gespeichert; {count} Element(e) konnten nicht unverändert geschrieben werden:\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF-Datensatz unvollständig; die Datei auf dem Datenträger wurde nicht ersetzt\",\n"
@@ -769,7 +781,7 @@ constexpr std::string_view panel_table_de =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// en: 377 keys.
+// en: 383 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -874,6 +886,11 @@ constexpr std::string_view panel_table_en =
     "  \"settings.speechCurrent\": \"Current speed: {value}\",\n"
     "  \"save.dialogTitle\": \"Save Drawing As\",\n"
     "  \"open.dialogTitle\": \"Open CAD file\",\n"
+    "  \"open.filterCad\": \"CAD Files\",\n"
+    "  \"open.filterDwg\": \"DWG Files\",\n"
+    "  \"open.filterDxf\": \"DXF Files\",\n"
+    "  \"open.filterBackup\": \"Backup / Autosave\",\n"
+    "  \"open.filterAll\": \"All Files\",\n"
     "  \"save.statusSaving\": \"Saving…\",\n"
     "  \"save.statusSaved\": \"Saved\",\n"
     "  \"save.statusFailed\": \"Save failed\",\n"
@@ -1082,7 +1099,7 @@ constexpr std::string_view panel_table_en =
     "  \"save.dwgOverwriteCaption\": \"DWG file not overwritten\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or choose DXF.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} already exists. DWG output is not yet verified for compatibility, so an existing drawing is never overwritten. Save under a new file name, or as DXF\?\",\n"
-    "  \"help.noBrowser\": \"The default browser could not be opened. Open index.html in the help folder yourself.\",\n"
+    "  \"help.noBrowser\": \"The default browser could not be opened. Open index.html in the help folder yourself.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} has edits that are not saved. Save them before quitting\?\",\n"
     "  \"dialog.save\": \"Save\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quit without saving\",\n"
@@ -1094,6 +1111,7 @@ constexpr std::string_view panel_table_en =
     "  \"media.viewerCaption\": \"Media Viewer\",\n"
     "  \"save.readOnlyCaption\": \"Read-only file\",\n"
     "  \"save.readOnlyText\": \"{path} is read-only, so it was not overwritten. Save a new copy instead\?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"Only DXF drawings are saved over their file: choose a name for a new copy of {name}.\",\n"
     "  \"save.notesCaption\": \"Save notes\",\n"
     "  \"save.notesSummary\": \"Saved as DWG; {count} item(s) could not be written as they were:\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF record incomplete; the file on disk was not replaced\",\n"
@@ -1151,7 +1169,7 @@ constexpr std::string_view panel_table_en =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// fr: 377 keys.
+// fr: 383 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1166,7 +1184,7 @@ constexpr std::string_view panel_table_fr =
     "  \"panel.subtitle\": \"Affichage à l’échelle physique\",\n"
     "  \"panel.close\": \"Fermer\",\n"
     "  \"panel.language\": \"Langue\",\n"
-    "  \"panel.exitConfirm\": \"Confirmer la fermeture\",\n"
+    "  \"panel.exitConfirm\": \"Confirmer\",\n"
     "  \"dialog.exitPrompt\": \"Voulez-vous vraiment quitter \?\",\n"
     "  \"dialog.yes\": \"Oui\",\n"
     "  \"dialog.no\": \"Non\",\n"
@@ -1256,6 +1274,11 @@ constexpr std::string_view panel_table_fr =
     "  \"settings.speechCurrent\": \"Vitesse actuelle : {value}\",\n"
     "  \"save.dialogTitle\": \"Enregistrer le dessin sous\",\n"
     "  \"open.dialogTitle\": \"Ouvrir un fichier CAO\",\n"
+    "  \"open.filterCad\": \"Fichiers CAO\",\n"
+    "  \"open.filterDwg\": \"Fichiers DWG\",\n"
+    "  \"open.filterDxf\": \"Fichiers DXF\",\n"
+    "  \"open.filterBackup\": \"Sauvegarde / enregistrement auto\",\n"
+    "  \"open.filterAll\": \"Tous les fichiers\",\n"
     "  \"save.statusSaving\": \"Enregistrement…\",\n"
     "  \"save.statusSaved\": \"Enregistré\",\n"
     "  \"save.statusFailed\": \"Échec de l’enregistrement\",\n"
@@ -1444,15 +1467,15 @@ constexpr std::string_view panel_table_fr =
     "  \"viewer.noUrl\": \"Saisissez d'abord une URL ou choisissez un fichier joint.\",\n"
     "  \"viewer.pickArrowPoint\": \"Spécifiez la pointe de flèche du repère ; Esc pour annuler.\",\n"
     "  \"viewer.pickLandingPoint\": \"Spécifiez l'extrémité du repère et le point du bloc joint ; Esc pour annuler.\",\n"
-    "  \"viewer.middlePan\": \"Maintenez le bouton central de la souris dans un Viewer pour le déplacer\",\n"
-    "  \"viewer.title\": \"Viewer de blocs URL\",\n"
+    "  \"viewer.middlePan\": \"Maintenez le bouton central de la souris dans une visionneuse pour la déplacer\",\n"
+    "  \"viewer.title\": \"Visionneuse de blocs URL\",\n"
     "  \"viewer.autoplay\": \"Lecture automatique\",\n"
     "  \"viewer.width\": \"Largeur\",\n"
     "  \"viewer.height\": \"Hauteur\",\n"
     "  \"viewer.offsetX\": \"Décalage X du point d’insertion\",\n"
     "  \"viewer.offsetY\": \"Décalage Y du point d’insertion\",\n"
     "  \"viewer.insertAttachment\": \"Insérer\",\n"
-    "  \"viewer.closeAll\": \"Fermer tous les Viewers\",\n"
+    "  \"viewer.closeAll\": \"Fermer toutes les visionneuses\",\n"
     "  \"viewer.fileDialog\": \"Choisir le fichier joint\",\n"
     "  \"viewer.pickPoint\": \"Spécifiez le point d'insertion du bloc joint ; Esc pour annuler.\",\n"
     "  \"viewer.inserted\": \"Bloc joint inséré.\",\n"
@@ -1464,7 +1487,7 @@ constexpr std::string_view panel_table_fr =
     "  \"save.dwgOverwriteCaption\": \"Fichier DWG non écrasé\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} existe déjà. La sortie DWG n'est pas encore vérifiée pour la compatibilité, un dessin existant n'est donc jamais écrasé. Enregistrez sous un nouveau nom de fichier, ou choisissez DXF.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} existe déjà. La sortie DWG n'est pas encore vérifiée pour la compatibilité, un dessin existant n'est donc jamais écrasé. Enregistrer sous un nouveau nom de fichier, ou en DXF \?\",\n"
-    "  \"help.noBrowser\": \"Le navigateur par défaut n'a pas pu être ouvert. Ouvrez vous-même index.html dans le dossier help.\",\n"
+    "  \"help.noBrowser\": \"Le navigateur par défaut n'a pas pu être ouvert. Ouvrez vous-même index.html dans le dossier help.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} contient des modifications non enregistrées. Les enregistrer avant de quitter \?\",\n"
     "  \"dialog.save\": \"Enregistrer\",\n"
     "  \"dialog.quitWithoutSaving\": \"Quitter sans enregistrer\",\n"
@@ -1476,6 +1499,7 @@ constexpr std::string_view panel_table_fr =
     "  \"media.viewerCaption\": \"Visionneuse de médias\",\n"
     "  \"save.readOnlyCaption\": \"Fichier en lecture seule\",\n"
     "  \"save.readOnlyText\": \"{path} est en lecture seule et n'a donc pas été remplacé. Enregistrer plutôt une nouvelle copie \?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"Seuls les dessins DXF sont enregistrés dans leur propre fichier : choisissez un nom pour une nouvelle copie de {name}.\",\n"
     "  \"save.notesCaption\": \"Remarques sur l'enregistrement\",\n"
     "  \"save.notesSummary\": \"Enregistré au format DWG ; {count} élément(s) n'ont pas pu être écrits tels quels :\",\n"
     "  \"save.checkIncompleteRecord\": \"Enregistrement DXF incomplet ; le fichier sur le disque n'a pas été remplacé\",\n"
@@ -1533,7 +1557,7 @@ constexpr std::string_view panel_table_fr =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// it: 377 keys.
+// it: 383 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1548,7 +1572,7 @@ constexpr std::string_view panel_table_it =
     "  \"panel.subtitle\": \"Controllo della visualizzazione in scala fisica\",\n"
     "  \"panel.close\": \"Chiudi\",\n"
     "  \"panel.language\": \"Lingua\",\n"
-    "  \"panel.exitConfirm\": \"Conferma uscita\",\n"
+    "  \"panel.exitConfirm\": \"Conferma\",\n"
     "  \"dialog.exitPrompt\": \"Uscire davvero dal programma\?\",\n"
     "  \"dialog.yes\": \"Sì\",\n"
     "  \"dialog.no\": \"No\",\n"
@@ -1638,6 +1662,11 @@ constexpr std::string_view panel_table_it =
     "  \"settings.speechCurrent\": \"Velocità attuale: {value}\",\n"
     "  \"save.dialogTitle\": \"Salva disegno con nome\",\n"
     "  \"open.dialogTitle\": \"Apri file CAD\",\n"
+    "  \"open.filterCad\": \"File CAD\",\n"
+    "  \"open.filterDwg\": \"File DWG\",\n"
+    "  \"open.filterDxf\": \"File DXF\",\n"
+    "  \"open.filterBackup\": \"Backup / salvataggio automatico\",\n"
+    "  \"open.filterAll\": \"Tutti i file\",\n"
     "  \"save.statusSaving\": \"Salvataggio…\",\n"
     "  \"save.statusSaved\": \"Salvato\",\n"
     "  \"save.statusFailed\": \"Salvataggio non riuscito\",\n"
@@ -1826,15 +1855,15 @@ constexpr std::string_view panel_table_it =
     "  \"viewer.noUrl\": \"Inserire prima un URL o scegliere un file allegato.\",\n"
     "  \"viewer.pickArrowPoint\": \"Specificare il punto della freccia della linea di richiamo; Esc per annullare.\",\n"
     "  \"viewer.pickLandingPoint\": \"Specificare l'estremità della linea di richiamo e il punto del blocco allegato; Esc per annullare.\",\n"
-    "  \"viewer.middlePan\": \"Tenere premuto il tasto centrale del mouse in un Viewer per spostarlo\",\n"
-    "  \"viewer.title\": \"Viewer blocchi URL\",\n"
+    "  \"viewer.middlePan\": \"Tenere premuto il tasto centrale del mouse in un visualizzatore per spostarlo\",\n"
+    "  \"viewer.title\": \"Visualizzatore blocchi URL\",\n"
     "  \"viewer.autoplay\": \"Riproduzione automatica\",\n"
     "  \"viewer.width\": \"Larghezza\",\n"
     "  \"viewer.height\": \"Altezza\",\n"
     "  \"viewer.offsetX\": \"Offset X del punto di inserimento\",\n"
     "  \"viewer.offsetY\": \"Offset Y del punto di inserimento\",\n"
     "  \"viewer.insertAttachment\": \"Inserisci\",\n"
-    "  \"viewer.closeAll\": \"Chiudi tutti i Viewer\",\n"
+    "  \"viewer.closeAll\": \"Chiudi tutti i visualizzatori\",\n"
     "  \"viewer.fileDialog\": \"Seleziona file allegato\",\n"
     "  \"viewer.pickPoint\": \"Specificare il punto di inserimento del blocco allegato; Esc per annullare.\",\n"
     "  \"viewer.inserted\": \"Blocco allegato inserito.\",\n"
@@ -1846,7 +1875,7 @@ constexpr std::string_view panel_table_it =
     "  \"save.dwgOverwriteCaption\": \"File DWG non sovrascritto\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} esiste già. L'uscita DWG non è ancora verificata per la compatibilità, quindi un disegno esistente non viene mai sovrascritto. Salvare con un nuovo nome di file, o scegliere DXF.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} esiste già. L'uscita DWG non è ancora verificata per la compatibilità, quindi un disegno esistente non viene mai sovrascritto. Salvare con un nuovo nome di file, o come DXF\?\",\n"
-    "  \"help.noBrowser\": \"Non è stato possibile aprire il browser predefinito. Aprire a mano index.html nella cartella help.\",\n"
+    "  \"help.noBrowser\": \"Non è stato possibile aprire il browser predefinito. Aprire a mano index.html nella cartella help.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} ha modifiche non salvate. Salvarle prima di uscire\?\",\n"
     "  \"dialog.save\": \"Salva\",\n"
     "  \"dialog.quitWithoutSaving\": \"Esci senza salvare\",\n"
@@ -1858,6 +1887,7 @@ constexpr std::string_view panel_table_it =
     "  \"media.viewerCaption\": \"Visualizzatore multimediale\",\n"
     "  \"save.readOnlyCaption\": \"File di sola lettura\",\n"
     "  \"save.readOnlyText\": \"{path} è di sola lettura, quindi non è stato sovrascritto. Salvare invece una nuova copia\?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"Solo i disegni DXF vengono salvati nel proprio file: scegliere un nome per una nuova copia di {name}.\",\n"
     "  \"save.notesCaption\": \"Note sul salvataggio\",\n"
     "  \"save.notesSummary\": \"Salvato come DWG; non è stato possibile scrivere {count} elemento/i così com'erano:\",\n"
     "  \"save.checkIncompleteRecord\": \"Record DXF incompleto; il file su disco non è stato sostituito\",\n"
@@ -1915,7 +1945,7 @@ constexpr std::string_view panel_table_it =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// ja: 377 keys.
+// ja: 383 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -2020,6 +2050,11 @@ constexpr std::string_view panel_table_ja =
     "  \"settings.speechCurrent\": \"現在の速度: {value}\",\n"
     "  \"save.dialogTitle\": \"名前を付けて図面を保存\",\n"
     "  \"open.dialogTitle\": \"CAD ファイルを開く\",\n"
+    "  \"open.filterCad\": \"CAD ファイル\",\n"
+    "  \"open.filterDwg\": \"DWG ファイル\",\n"
+    "  \"open.filterDxf\": \"DXF ファイル\",\n"
+    "  \"open.filterBackup\": \"バックアップ / 自動保存\",\n"
+    "  \"open.filterAll\": \"すべてのファイル\",\n"
     "  \"save.statusSaving\": \"保存中…\",\n"
     "  \"save.statusSaved\": \"保存しました\",\n"
     "  \"save.statusFailed\": \"保存に失敗しました\",\n"
@@ -2228,7 +2263,7 @@ constexpr std::string_view panel_table_ja =
     "  \"save.dwgOverwriteCaption\": \"DWG ファイルは上書きされません\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} は既に存在します。DWG 出力の互換性はまだ検証されていないため、既存の図面は上書きされません。新しいファイル名で保存するか、DXF を選んでください。\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} は既に存在します。DWG 出力の互換性はまだ検証されていないため、既存の図面は上書きされません。新しいファイル名で、または DXF として保存しますか？\",\n"
-    "  \"help.noBrowser\": \"既定のブラウザーを開けませんでした。help フォルダーの index.html を手動で開いてください。\",\n"
+    "  \"help.noBrowser\": \"既定のブラウザーを開けませんでした。help フォルダーの index.html を手動で開いてください。\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} には保存されていない変更があります。終了する前に保存しますか？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"保存せずに終了\",\n"
@@ -2240,6 +2275,7 @@ constexpr std::string_view panel_table_ja =
     "  \"media.viewerCaption\": \"メディア ビューアー\",\n"
     "  \"save.readOnlyCaption\": \"読み取り専用ファイル\",\n"
     "  \"save.readOnlyText\": \"{path} は読み取り専用のため、上書きされませんでした。代わりに新しいコピーを保存しますか？\",\n"
+    "  \"save.inPlaceDxfOnly\": \"元のファイルに保存されるのは DXF 図面だけです。{name} の新しいコピーの名前を選んでください。\",\n"
     "  \"save.notesCaption\": \"保存に関する注意\",\n"
     "  \"save.notesSummary\": \"DWG として保存しました。{count} 項目を元のまま書き込めませんでした:\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF レコードが不完全です。元のファイルは置き換えられていません\",\n"
@@ -2297,7 +2333,7 @@ constexpr std::string_view panel_table_ja =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// ko: 377 keys.
+// ko: 383 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2402,6 +2438,11 @@ constexpr std::string_view panel_table_ko =
     "  \"settings.speechCurrent\": \"현재 속도: {value}\",\n"
     "  \"save.dialogTitle\": \"다른 이름으로 도면 저장\",\n"
     "  \"open.dialogTitle\": \"CAD 파일 열기\",\n"
+    "  \"open.filterCad\": \"CAD 파일\",\n"
+    "  \"open.filterDwg\": \"DWG 파일\",\n"
+    "  \"open.filterDxf\": \"DXF 파일\",\n"
+    "  \"open.filterBackup\": \"백업 / 자동 저장\",\n"
+    "  \"open.filterAll\": \"모든 파일\",\n"
     "  \"save.statusSaving\": \"저장 중…\",\n"
     "  \"save.statusSaved\": \"저장됨\",\n"
     "  \"save.statusFailed\": \"저장 실패\",\n"
@@ -2610,7 +2651,7 @@ constexpr std::string_view panel_table_ko =
     "  \"save.dwgOverwriteCaption\": \"DWG 파일을 덮어쓰지 않음\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} 파일이 이미 있습니다. DWG 출력의 호환성이 아직 검증되지 않았으므로 기존 도면은 절대 덮어쓰지 않습니다. 새 파일 이름으로 저장하거나 DXF를 선택하십시오.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} 파일이 이미 있습니다. DWG 출력의 호환성이 아직 검증되지 않았으므로 기존 도면은 절대 덮어쓰지 않습니다. 새 파일 이름으로, 또는 DXF로 저장하시겠습니까\?\",\n"
-    "  \"help.noBrowser\": \"기본 브라우저를 열 수 없습니다. help 폴더의 index.html을 직접 여십시오.\",\n"
+    "  \"help.noBrowser\": \"기본 브라우저를 열 수 없습니다. help 폴더의 index.html을 직접 여십시오.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name}에 저장하지 않은 변경 내용이 있습니다. 끝내기 전에 저장하시겠습니까\?\",\n"
     "  \"dialog.save\": \"저장\",\n"
     "  \"dialog.quitWithoutSaving\": \"저장하지 않고 끝내기\",\n"
@@ -2622,6 +2663,7 @@ constexpr std::string_view panel_table_ko =
     "  \"media.viewerCaption\": \"미디어 뷰어\",\n"
     "  \"save.readOnlyCaption\": \"읽기 전용 파일\",\n"
     "  \"save.readOnlyText\": \"{path}은(는) 읽기 전용이므로 덮어쓰지 않았습니다. 대신 새 사본을 저장하시겠습니까\?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"DXF 도면만 원래 파일에 저장됩니다. {name}의 새 사본 이름을 선택하십시오.\",\n"
     "  \"save.notesCaption\": \"저장 참고 사항\",\n"
     "  \"save.notesSummary\": \"DWG로 저장했습니다. {count}개 항목을 원래대로 쓸 수 없었습니다:\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF 레코드가 불완전합니다. 원본 파일은 교체되지 않았습니다\",\n"
@@ -2679,7 +2721,7 @@ constexpr std::string_view panel_table_ko =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// pt: 377 keys.
+// pt: 383 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -2694,7 +2736,7 @@ constexpr std::string_view panel_table_pt =
     "  \"panel.subtitle\": \"Controle de exibição em escala física\",\n"
     "  \"panel.close\": \"Fechar\",\n"
     "  \"panel.language\": \"Idioma\",\n"
-    "  \"panel.exitConfirm\": \"Confirmar saída\",\n"
+    "  \"panel.exitConfirm\": \"Confirmar\",\n"
     "  \"dialog.exitPrompt\": \"Tem certeza de que deseja sair\?\",\n"
     "  \"dialog.yes\": \"Sim\",\n"
     "  \"dialog.no\": \"Não\",\n"
@@ -2784,6 +2826,11 @@ constexpr std::string_view panel_table_pt =
     "  \"settings.speechCurrent\": \"Velocidade atual: {value}\",\n"
     "  \"save.dialogTitle\": \"Salvar desenho como\",\n"
     "  \"open.dialogTitle\": \"Abrir arquivo CAD\",\n"
+    "  \"open.filterCad\": \"Arquivos CAD\",\n"
+    "  \"open.filterDwg\": \"Arquivos DWG\",\n"
+    "  \"open.filterDxf\": \"Arquivos DXF\",\n"
+    "  \"open.filterBackup\": \"Backup / salvamento automático\",\n"
+    "  \"open.filterAll\": \"Todos os arquivos\",\n"
     "  \"save.statusSaving\": \"Salvando…\",\n"
     "  \"save.statusSaved\": \"Salvo\",\n"
     "  \"save.statusFailed\": \"Falha ao salvar\",\n"
@@ -2992,7 +3039,7 @@ constexpr std::string_view panel_table_pt =
     "  \"save.dwgOverwriteCaption\": \"Arquivo DWG não substituído\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} já existe. A saída DWG ainda não foi verificada quanto à compatibilidade, por isso um desenho existente nunca é substituído. Salve com um novo nome de arquivo, ou escolha DXF.\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} já existe. A saída DWG ainda não foi verificada quanto à compatibilidade, por isso um desenho existente nunca é substituído. Salvar com um novo nome de arquivo, ou como DXF\?\",\n"
-    "  \"help.noBrowser\": \"Não foi possível abrir o navegador padrão. Abra você mesmo index.html na pasta help.\",\n"
+    "  \"help.noBrowser\": \"Não foi possível abrir o navegador padrão. Abra você mesmo index.html na pasta help.\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} tem alterações não salvas. Salvá-las antes de sair\?\",\n"
     "  \"dialog.save\": \"Salvar\",\n"
     "  \"dialog.quitWithoutSaving\": \"Sair sem salvar\",\n"
@@ -3004,6 +3051,7 @@ constexpr std::string_view panel_table_pt =
     "  \"media.viewerCaption\": \"Visualizador de mídia\",\n"
     "  \"save.readOnlyCaption\": \"Arquivo somente leitura\",\n"
     "  \"save.readOnlyText\": \"{path} é somente leitura, por isso não foi substituído. Salvar uma nova cópia em vez disso\?\",\n"
+    "  \"save.inPlaceDxfOnly\": \"Somente desenhos DXF são salvos no próprio arquivo: escolha um nome para uma nova cópia de {name}.\",\n"
     "  \"save.notesCaption\": \"Notas do salvamento\",\n"
     "  \"save.notesSummary\": \"Salvo como DWG; {count} item(ns) não puderam ser gravados como estavam:\",\n"
     "  \"save.checkIncompleteRecord\": \"Registro DXF incompleto; o arquivo no disco não foi substituído\",\n"
@@ -3061,7 +3109,7 @@ constexpr std::string_view panel_table_pt =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// zh-CN: 377 keys.
+// zh-CN: 383 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -3166,6 +3214,11 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"settings.speechCurrent\": \"当前语速：{value}\",\n"
     "  \"save.dialogTitle\": \"图纸另存为\",\n"
     "  \"open.dialogTitle\": \"打开 CAD 文件\",\n"
+    "  \"open.filterCad\": \"CAD 文件\",\n"
+    "  \"open.filterDwg\": \"DWG 文件\",\n"
+    "  \"open.filterDxf\": \"DXF 文件\",\n"
+    "  \"open.filterBackup\": \"备份 / 自动保存\",\n"
+    "  \"open.filterAll\": \"所有文件\",\n"
     "  \"save.statusSaving\": \"正在保存…\",\n"
     "  \"save.statusSaved\": \"已保存\",\n"
     "  \"save.statusFailed\": \"保存失败\",\n"
@@ -3374,7 +3427,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"save.dwgOverwriteCaption\": \"禁止覆盖 DWG\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} 已存在。DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} 已存在。DWG 兼容性尚未通过验证，禁止覆盖原图。是否另存为全新的文件名，或选择 DXF？\",\n"
-    "  \"help.noBrowser\": \"无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。\",\n"
+    "  \"help.noBrowser\": \"无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未保存的修改。退出前是否保存？\",\n"
     "  \"dialog.save\": \"保存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不保存并退出\",\n"
@@ -3386,6 +3439,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"media.viewerCaption\": \"媒体 Viewer\",\n"
     "  \"save.readOnlyCaption\": \"只读文件\",\n"
     "  \"save.readOnlyText\": \"{path} 是只读文件，未被覆盖。是否另存为新文件？\",\n"
+    "  \"save.inPlaceDxfOnly\": \"只有 DXF 图纸会直接保存到原文件：请为 {name} 的新副本选择文件名。\",\n"
     "  \"save.notesCaption\": \"保存说明\",\n"
     "  \"save.notesSummary\": \"已保存为 DWG，{count} 项内容未能按原样写入：\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF 记录不完整，原文件未替换\",\n"
@@ -3443,7 +3497,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"read.error.other\": \"{detail}\"\n"
     "}\n"sv;
 
-// zh-TW: 377 keys.
+// zh-TW: 383 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3548,6 +3602,11 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"settings.speechCurrent\": \"目前速度：{value}\",\n"
     "  \"save.dialogTitle\": \"圖面另存新檔\",\n"
     "  \"open.dialogTitle\": \"開啟 CAD 檔案\",\n"
+    "  \"open.filterCad\": \"CAD 檔案\",\n"
+    "  \"open.filterDwg\": \"DWG 檔案\",\n"
+    "  \"open.filterDxf\": \"DXF 檔案\",\n"
+    "  \"open.filterBackup\": \"備份 / 自動儲存\",\n"
+    "  \"open.filterAll\": \"所有檔案\",\n"
     "  \"save.statusSaving\": \"儲存中…\",\n"
     "  \"save.statusSaved\": \"已儲存\",\n"
     "  \"save.statusFailed\": \"儲存失敗\",\n"
@@ -3756,7 +3815,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"save.dwgOverwriteCaption\": \"禁止覆寫 DWG\",\n"
     "  \"save.dwgOverwriteRefused\": \"{path} 已存在。DWG 相容性尚未通過驗證，禁止覆寫原圖。請另存為全新的檔名，或選擇 DXF。\",\n"
     "  \"save.dwgOverwriteSaveAs\": \"{path} 已存在。DWG 相容性尚未通過驗證，禁止覆寫原圖。是否另存為全新的檔名，或選擇 DXF？\",\n"
-    "  \"help.noBrowser\": \"無法開啟預設瀏覽器。請手動開啟 help 資料夾中的 index.html。\",\n"
+    "  \"help.noBrowser\": \"無法開啟預設瀏覽器。請手動開啟 help 資料夾中的 index.html。\\n{folder}\",\n"
     "  \"dialog.unsavedQuitPrompt\": \"{name} 有尚未儲存的修改。結束前是否儲存？\",\n"
     "  \"dialog.save\": \"儲存\",\n"
     "  \"dialog.quitWithoutSaving\": \"不儲存並結束\",\n"
@@ -3768,6 +3827,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"media.viewerCaption\": \"媒體 Viewer\",\n"
     "  \"save.readOnlyCaption\": \"唯讀檔案\",\n"
     "  \"save.readOnlyText\": \"{path} 是唯讀檔案，未被覆寫。是否另存為新檔案？\",\n"
+    "  \"save.inPlaceDxfOnly\": \"只有 DXF 圖紙會直接儲存到原檔案：請為 {name} 的新副本選擇檔名。\",\n"
     "  \"save.notesCaption\": \"儲存說明\",\n"
     "  \"save.notesSummary\": \"已儲存為 DWG，{count} 項內容未能按原樣寫入：\",\n"
     "  \"save.checkIncompleteRecord\": \"DXF 記錄不完整，原檔案未取代\",\n"

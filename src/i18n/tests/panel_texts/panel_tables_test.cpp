@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 377}, {"de", "Deutsch", 377},  {"en", "English", 377}, {"fr", "Français", 377},
-    {"it", "Italiano", 377}, {"ja", "日本語", 377}, {"ko", "한국어", 377},    {"pt", "Português", 377},
-    {"zh-CN", "简体中文", 377}, {"zh-TW", "繁體中文", 377},
+    {"bo", "བོད་ཡིག", 383}, {"de", "Deutsch", 383},  {"en", "English", 383}, {"fr", "Français", 383},
+    {"it", "Italiano", 383}, {"ja", "日本語", 383}, {"ko", "한국어", 383},    {"pt", "Português", 383},
+    {"zh-CN", "简体中文", 383}, {"zh-TW", "繁體中文", 383},
 };
 
 UiTextTable table_of(std::string_view code) {

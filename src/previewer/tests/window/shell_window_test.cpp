@@ -82,9 +82,9 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
   EXPECT_EQ(dialog->windowTitle().toStdString(), "打开 CAD 文件");
   EXPECT_EQ(dialog->nameFilters(),
-            (QStringList{QStringLiteral("CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
-                         QStringLiteral("DWG Files (*.dwg *.DWG)"), QStringLiteral("DXF Files (*.dxf *.DXF)"),
-                         QStringLiteral("Backup / Autosave (*.bak *.sv$ *.BAK)"), QStringLiteral("All Files (*)")}));
+            (QStringList{QString::fromUtf8("CAD 文件 (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
+                         QString::fromUtf8("DWG 文件 (*.dwg *.DWG)"), QString::fromUtf8("DXF 文件 (*.dxf *.DXF)"),
+                         QString::fromUtf8("备份 / 自动保存 (*.bak *.sv$ *.BAK)"), QString::fromUtf8("所有文件 (*)")}));
   // The path typed into the dialog's name field, then Enter, as a user does.
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   ASSERT_NE(name, nullptr);
