@@ -149,8 +149,10 @@ std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem:
   }();
   if (!read) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
   if (!holds_usable_drawing_data(read->summary)) {
-    return std::unexpected(
-        LoadFailure{strict_error.value_or(ReadMessage("read.noDrawingData", {})), std::move(read->summary)});
+    // The strict read's error names the cause; what the recovery read noted on the way only says it
+    // again. A drawing that read without an error and held nothing keeps those notes as its causes.
+    if (strict_error) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
+    return std::unexpected(LoadFailure{ReadMessage("read.noDrawingData", {}), std::move(read->summary)});
   }
   apply_post_read_fixups(path, read->document);
   return std::move(*read);

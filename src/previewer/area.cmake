@@ -34,9 +34,9 @@ if(VORN_TESTS)
   include("${CMAKE_CURRENT_LIST_DIR}/panels/panels.cmake")
   # The application in a real window under the X display (scripts/test starts Xvfb), and the
   # executable driven from outside.
-  # The window tests take four to five minutes under the sanitizers: two shards keep each run well
+  # The window tests take eight to ten minutes under the sanitizers: four shards keep each run well
   # inside the limit of one test program.
-  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test SHARDS 2)
+  vorn_viewer_test_folder("${CMAKE_CURRENT_LIST_DIR}/tests/window" vorn_previewer Qt6::Test SHARDS 4)
   if(TARGET previewer_window_tests)
     target_compile_definitions(previewer_window_tests PRIVATE VORN_EXECUTABLE="$<TARGET_FILE:vorn>"
                                VORN_PROGRAM_HELP_DIR="${vorn_program_dir}/help"
@@ -47,8 +47,9 @@ if(VORN_TESTS)
     target_link_libraries(previewer_window_tests PRIVATE X11::xcb)
     # Both runs (the two locales) put the help folder beside the same test program and type into
     # windows of the same display: one at a time.
-    set_tests_properties(previewer_window_tests.shard0 previewer_window_tests.shard1
-                         locale_tr.previewer_window_tests.shard0 locale_tr.previewer_window_tests.shard1
-                         PROPERTIES RESOURCE_LOCK previewer_window)
+    foreach(shard 0 1 2 3)
+      set_tests_properties(previewer_window_tests.shard${shard} locale_tr.previewer_window_tests.shard${shard}
+                           PROPERTIES RESOURCE_LOCK previewer_window)
+    endforeach()
   endif()
 endif()
