@@ -137,7 +137,7 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   setup.shared_visits = nested.owner_visits;
   OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
   EntityWalk walk(setup, visitor);
-  walk.walk_reference(insert, owner);
+  walk.walk_reference(insert, owner, LayerShow::Shown);
   if (walk.budget_exhausted() && !params.owner_visits) note_visit_budget(insert.block_name);
   return std::move(visitor.out);
 }
@@ -369,6 +369,7 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
   insert_style.line_weight_px = style.line_weight_px;
   insert_style.layer_style = layer;
   insert_style.layer_aci = layer_aci;
+  insert_style.layer_show = layer_show(document, insert.common.layer);
   insert_style.selected = selected;
   insert_style.view_clip = params.view_clip;
   insert_style.cull_small = params.cull_small;
@@ -389,7 +390,9 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
     }
   }
   convert_insert_attributes(items, document, insert, insert.handle(), insert_style, params);
-  items.push_back(std::move(marker));
+  // A reference on a layer that is off is there only through what it shows on other layers: one that
+  // shows nothing has no insertion point to snap to or fit.
+  if (insert_style.layer_show == LayerShow::Shown || !items.empty()) items.push_back(std::move(marker));
   return items;
 }
 

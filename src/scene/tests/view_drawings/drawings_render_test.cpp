@@ -335,6 +335,28 @@ double printed_number(const std::string& line, std::string_view key) {
   return v;
 }
 
+// The drawing that the script `maker` beside this test writes from `drawing` for the independent
+// renderer, in the artifacts folder; empty (with a failure) when it could not be made.
+fs::path made_reference(const fs::path& drawing, const char* maker) {
+  const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(out_dir);
+  const fs::path reference = out_dir / (drawing.stem().string() + "-expected.dxf");
+  ChildLimits limits;
+  limits.time = std::chrono::milliseconds(120000);
+  limits.address_space = std::uint64_t{8} << 30;
+  const auto made = run_child("/usr/bin/python3",
+                              {(fs::path(VORN_TEST_FOLDER) / maker).string(), drawing.string(), reference.string()}, limits);
+  if (!made) {
+    ADD_FAILURE() << made.error();
+    return {};
+  }
+  if (made->exit_status != 0) {
+    ADD_FAILURE() << made->output;
+    return {};
+  }
+  return reference;
+}
+
 TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   const DrawingCase& c = GetParam();
   const fs::path drawing = kTestdata / c.file;
@@ -343,20 +365,8 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   std::optional<LoadedScene> loaded = load_scene(drawing, true);
   ASSERT_TRUE(loaded) << "the drawing did not load";
   const Rendered ours = render(*loaded->scene, c.layout);
-  fs::path reference = drawing;
-  if (c.reference_maker) {
-    const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
-    fs::create_directories(out_dir);
-    reference = out_dir / (drawing.stem().string() + "-expected.dxf");
-    ChildLimits limits;
-    limits.time = std::chrono::milliseconds(120000);
-    limits.address_space = std::uint64_t{8} << 30;
-    const auto made = run_child(
-        "/usr/bin/python3",
-        {(fs::path(VORN_TEST_FOLDER) / c.reference_maker).string(), drawing.string(), reference.string()}, limits);
-    ASSERT_TRUE(made) << made.error();
-    ASSERT_EQ(made->exit_status, 0) << made->output;
-  }
+  const fs::path reference = c.reference_maker ? made_reference(drawing, c.reference_maker) : drawing;
+  if (reference.empty()) return;
   expect_reference_iou(reference, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou,
                        c.widen);
   if (c.reference_maker && !std::getenv("VORN_VIEW_DEBUG")) fs::remove(reference);
@@ -534,6 +544,56 @@ TEST_F(DrawingsOnScreen, TextsOfOtherNormalsLieWhereTheReferencePutsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) {
+                           std::string name = fs::path(info.param.file).stem().string();
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Another project's layer tests: block references and block content on layers that are on or off,
+// thawed or frozen (each file's name holds the states: two digits a layer, on then thawed, 1 for yes),
+// nested references among them. An entity on layer "0" inside a block takes the state of the layer of
+// the reference that places it, through every level; a reference on a layer that is off still shows
+// its content on other layers, one on a frozen layer shows nothing. The independent renderer draws a
+// reference on a frozen layer as one on a layer that is off: it is given a copy without those
+// references. Both pictures must agree in where they drew (lines and circles at 0.7, masks widened by
+// 3 pixels; the attribute letters of the first six drawn in another face, about 0.8) and in how much
+// (a line left out or drawn too many changes the count by a fifth).
+class LayerStatesOnScreen : public DrawingsOnScreen {};
+
+std::vector<DrawingCase> layer_state_drawings() {
+  static std::vector<std::string> files;
+  if (files.empty()) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(kTestdata / "wild/qcad-layer-visibility", error))
+      if (entry.path().extension() == ".dxf") files.push_back("wild/qcad-layer-visibility/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+  }
+  std::vector<DrawingCase> out;
+  for (const std::string& file : files) {
+    const bool lettered = fs::path(file).stem().string().starts_with("layer_off_freeze");
+    out.push_back({file.c_str(), "Model", lettered ? 0.77 : 0.7, "frozen_references_removed.py", 3});
+  }
+  return out;
+}
+
+TEST_P(LayerStatesOnScreen, BlockContentShowsAsTheLayersOfItsReferencesDecide) {
+  const DrawingCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  std::optional<LoadedScene> loaded = load_scene(drawing, true);
+  ASSERT_TRUE(loaded) << "the drawing did not load";
+  const Rendered ours = render(*loaded->scene, c.layout);
+  const fs::path reference = made_reference(drawing, c.reference_maker);
+  if (reference.empty()) return;
+  const std::string line = expect_reference_iou(reference, drawing.stem().string(), ours, c.layout,
+                                                loaded->scene->paper_background, c.min_iou, c.widen);
+  const double drawn = printed_number(line, "ours="), expected = printed_number(line, "theirs=");
+  EXPECT_NEAR(drawn, expected, 0.16 * expected) << line;
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayerTests, LayerStatesOnScreen, ::testing::ValuesIn(layer_state_drawings()),
                          [](const ::testing::TestParamInfo<DrawingCase>& info) {
                            std::string name = fs::path(info.param.file).stem().string();
                            for (char& ch : name)
