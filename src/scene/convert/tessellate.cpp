@@ -177,6 +177,13 @@ bool fits_single_precision(const EntityGeometry& geometry) {
   return shape_fits && fits(geometry.fill_tris, false) && fits(geometry.pick_tris, false);
 }
 
+// A flat wide polyline is drawn as its band, filled (square ends, mitred joints, each segment's own
+// widths), where its line is continuous; a dashed one as dashes of its width along its centre line,
+// without the fill.
+bool filled_wide_band(const TessellateRequest& request, const EntityGeometry& geometry) {
+  return polyline_world_width(*request.entity) > 0.0f && !geometry.fill_tris.empty() && !(request.pattern_length > 0.0f);
+}
+
 std::vector<WireModel> runs_wires(const TessellateRequest& request, const EntityGeometry& geometry,
                                   const std::vector<Vector3>& points, const std::string& name) {
   const zaruziru::AnyEntity& entity = *request.entity;
@@ -185,6 +192,8 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
   SplitPoints split = split_points_high_low(points);
   SplitPoints fill = split_points_high_low(geometry.fill_tris);
   SplitPoints pick = split_points_high_low(geometry.pick_tris);
+  const float band_width = polyline_world_width(entity);
+  const bool filled_band = filled_wide_band(request, geometry);
   bool outline = false;
   if (!split.high.empty()) {
     WireModel wire = default_wire(request, name);
@@ -202,11 +211,17 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
     } else if (!runs_keep_pattern(kind)) {
       clear_pattern(wire);
     }
-    wire.world_width = polyline_world_width(entity);
+    // The centre line of a filled band is thin, inside the fill that shows the widths (it keeps a band
+    // narrower than a pixel in sight); a translucent band has none, which would show through it.
+    wire.world_width = filled_band ? 0.0f : band_width;
+    if (filled_band && wire.color[3] < 1.0f) {
+      wire.points.clear();
+      wire.points_low.clear();
+    }
     out.push_back(std::move(wire));
     outline = true;
   }
-  if (!fill.high.empty()) {
+  if (!fill.high.empty() && (band_width <= 0.0f || filled_band)) {
     WireModel wire = default_wire(request, name);
     clear_pattern(wire);
     wire.fill_tris = std::move(fill.high);
@@ -412,8 +427,10 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
         } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {
           return runs_wires(request, *geometry, shape.points, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::WideRuns>) {
+          if (filled_wide_band(request, *geometry)) return runs_wires(request, *geometry, shape.points, name);
           return one_wire_list(wide_wire(request, *geometry, shape.points, name, false));
         } else {
+          if (filled_wide_band(request, *geometry)) return runs_wires(request, *geometry, shape.points, name);
           WireModel wire = wide_wire(request, *geometry, shape.points, name, true);
           wire.taper_widths = shape.widths;
           float widest = 0.0f;

@@ -187,8 +187,8 @@ constexpr DrawingCase kDrawings[] = {
     // The faces' labels in another font (about 0.80).
     {"peer-b/3dface.dxf", "Model", 0.77},
     // Wide polylines with a thickness along a tilted extrusion: the viewer draws the extruded sides
-    // and top, which the reference leaves out, and meets wide segments without mitre joins where
-    // the reference runs them out to a point (about 0.77).
+    // and top, which the reference leaves out, and meets their wide segments without mitre joins
+    // where the reference runs them out to a point (about 0.76).
     {"peer-b/POLI-ALL210_12.DXF", "Model", 0.73},
     // The bundled sample, with the texts and ticks of its dimensions (about 0.87).
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 0.83},
@@ -259,6 +259,10 @@ constexpr DrawingCase kDrawings[] = {
     // when the dynamic text had none). The reference fills each column to its full height, a
     // fourth, empty static column too (about 0.43).
     {"peer-b/mtext_framed_columns.dxf", "Model", 0.42},
+    // A polyline of two wide segments, one widening from 4 to 10 and one narrowing from 5 to 2:
+    // each segment drawn with its own start and end width, square at the polyline's ends and mitred
+    // where the segments meet, as one filled outline.
+    {"wild/qcad-tapered-wide-polyline.dxf", "Model", 0.9},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -1499,6 +1503,50 @@ TEST_F(DrawingsOnScreen, FillsFollowADrag) {
   }
   EXPECT_GE(iou, 0.999);
   EXPECT_EQ(differing, 0u);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// A polyline of a segment widening from 4 to 10 and one 10 wide turning up at a right angle, drawn
+// at the fit: inside the true outline drawn, outside it the background. Its start is square (a round
+// end would reach a unit past it), the width changes along the first segment (at its middle 7 wide,
+// not 4 or 10) and the outer corner of the bend is run out to the point where its edges meet (a round
+// joint leaves it out).
+TEST_F(DrawingsOnScreen, AWidePolylineIsDrawnWithItsWidthsSquareEndsAndMitredJoints) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::LwPolyline band;
+  band.vertices.push_back({0, 0, 0, 4, 10});
+  band.vertices.push_back({100, 0, 0, 10, 10});
+  band.vertices.push_back({100, 60, 0, 0, 0});
+  band.common.color = zaruziru::Color::index(7);
+  ASSERT_TRUE(drawing.add_entity(band));
+  const fs::path path = written(drawing, "wide-polyline.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "wide-polyline.ppm", ours.rgba);
+  const std::array<int, 3> background{33, 40, 48};
+  struct Probe {
+    const char* what;
+    double x, y;
+    bool drawn;
+  };
+  const Probe probes[] = {
+      {"inside the start", 1.0, 1.5, true},
+      {"past the square start", -1.0, 0.0, false},
+      {"outside the start's width", 5.0, 2.8, false},
+      {"inside the middle's width", 50.0, 3.2, true},
+      {"outside the middle's width", 50.0, 3.9, false},
+      {"inside the end's width", 95.0, -4.6, true},
+      {"in the mitred corner", 104.0, -4.0, true},
+      {"past the mitred corner", 105.6, -5.6, false},
+      {"inside the second segment", 103.0, 30.0, true},
+      {"outside the second segment", 105.8, 30.0, false},
+      {"past the square end", 100.0, 61.0, false},
+  };
+  for (const Probe& p : probes) {
+    const bool drawn = pixel_at(ours, p.x, p.y) != background;
+    EXPECT_EQ(drawn, p.drawn) << p.what;
+  }
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 
