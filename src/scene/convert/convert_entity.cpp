@@ -417,13 +417,19 @@ std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntit
   const auto box = entity_box_f32(entity);
   // The box of a text counts its characters at an average width; a text drawn as glyph fills (a
   // TrueType face) takes the box of its fills instead, which also holds for a text fitted or aligned
-  // between two points.
+  // between two points, and a text that draws nothing (an empty value, spaces) has no box. A hatch's
+  // wire holds the box of its boundary as drawn.
   const bool text = entity.get_if<zaruziru::Text>() || entity.get_if<zaruziru::AttributeEntity>() ||
                     entity.get_if<zaruziru::AttributeDefinition>() || entity.get_if<zaruziru::MText>();
+  const bool hatch = entity.kind() == EntityKind::Hatch;
   for (auto& wire : items) {
     wire.aci = style.aci;
     if (!wire.text_verts.empty()) continue;
-    wire_aabb(wire, text && !wire.fill_tris.empty() ? fill_triangles_box(wire) : box);
+    const bool drawn = !wire.points.empty() || !wire.fill_tris.empty();
+    wire_aabb(wire, hatch                            ? wire.aabb
+                    : text && !wire.fill_tris.empty() ? fill_triangles_box(wire)
+                    : text && !drawn                  ? kInfiniteBox
+                                                      : box);
   }
   const float scale = std::max(static_cast<float>(document.header.ltscale) * static_cast<float>(entity.common.linetype_scale),
                                1e-4f);

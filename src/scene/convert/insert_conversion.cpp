@@ -269,7 +269,9 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
     for (auto& wire : tessellate_entity(request)) {
       wire.name = name;
       wire.aci = resolved.aci;
-      const bool zero = box.min.x == 0 && box.min.y == 0 && box.max.x == 0 && box.max.y == 0;
+      // An attribute that draws nothing (an empty value, spaces) has no box.
+      const bool drawn = !wire.points.empty() || !wire.text_verts.empty() || !wire.fill_tris.empty();
+      const bool zero = !drawn || (box.min.x == 0 && box.min.y == 0 && box.max.x == 0 && box.max.y == 0);
       wire.aabb = zero ? std::array<float, 4>{-kFloatInfinity, -kFloatInfinity, kFloatInfinity, kFloatInfinity}
                        : std::array<float, 4>{static_cast<float>(box.min.x), static_cast<float>(box.min.y),
                                               static_cast<float>(box.max.x), static_cast<float>(box.max.y)};

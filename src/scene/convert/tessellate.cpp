@@ -342,9 +342,22 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
   return one_wire_list(std::move(wire));
 }
 
+// The box of a fill's boundary as drawn; unbounded (no extent) for a boundary without area.
+std::array<float, 4> boundary_box(const std::vector<Vector3>& points) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  std::array<double, 4> box{inf, inf, -inf, -inf};
+  for (const Vector3& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+  }
+  if (!(box[2] > box[0]) && !(box[3] > box[1])) return {-inf, -inf, inf, inf};
+  return {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])};
+}
+
 // A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
 // boundary's corners and arc centres, which object snap and the key-vertex index read, and no
-// points, so that the wire pass has nothing of it to draw.
+// points, so that the wire pass has nothing of it to draw; its box is the boundary's (the entity's
+// own box counts whole circles for arcs and the control points of splines), the extent of the fill.
 std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruziru::Hatch& hatch,
                                    const std::string& name) {
   entities::GeometryNotes notes;
@@ -356,6 +369,7 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
   wire.tangent_geoms = outline.tangent_geoms;
   wire.key_vertices = key_array(outline.key_vertices);
   if (wire.snap_pts.empty() && wire.key_vertices.empty()) return {};
+  wire.aabb = boundary_box(outline.points);
   return one_wire_list(std::move(wire));
 }
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <variant>
 
@@ -1504,6 +1505,100 @@ TEST_F(DrawingsOnScreen, FillsFollowADrag) {
   EXPECT_GE(iou, 0.999);
   EXPECT_EQ(differing, 0u);
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// The fit an open prepares holds what is drawn and nothing else: beside a line from (0, 0) to
+// (100, 50), a text or attribute whose value is only a space or empty, far from it, draws nothing and
+// leaves the fit to the line; a fill alone, bounded by a half circle above its diameter, gives the fit
+// of that boundary (not the box of the whole circle, 50 below it), and one bounded by a spline gives
+// the box of the curve (not of its control points, 10 beyond it).
+TEST_F(DrawingsOnScreen, TheFitHoldsOnlyWhatIsDrawn) {
+  struct Case {
+    const char* what;
+    bool beside_the_line;
+    std::function<void(zaruziru::Document&)> add;
+    std::array<float, 4> fit;
+  };
+  auto far_text = [](std::string value) {
+    return [value](zaruziru::Document& d) {
+      zaruziru::Text text;
+      text.value = value;
+      text.height = 10;
+      text.insertion_point = {400, 300, 0};
+      ASSERT_TRUE(d.add_entity(text));
+    };
+  };
+  // A fill bounded by `curve` and the line back from (100, 0) to (0, 0).
+  auto fill_under = [](zaruziru::HatchEdge curve) {
+    return [curve](zaruziru::Document& d) {
+      zaruziru::Hatch hatch;
+      zaruziru::HatchLineEdge base;
+      base.start = {100, 0};
+      base.end = {0, 0};
+      zaruziru::HatchBoundaryPath path;
+      path.flags = 1;
+      path.edges = {curve, base};
+      hatch.boundary_paths.push_back(path);
+      hatch.common.color = zaruziru::Color::index(3);
+      ASSERT_TRUE(d.add_entity(hatch));
+    };
+  };
+  zaruziru::HatchCircularArcEdge half_circle;
+  half_circle.center = {50, 0};
+  half_circle.radius = 50;
+  half_circle.start_angle = 0;
+  half_circle.end_angle = std::numbers::pi;
+  // A quadratic spline from (100, 0) over (50, 100) to (0, 0): its highest point is at y 50.
+  zaruziru::HatchSplineEdge arch;
+  arch.degree = 2;
+  arch.knots = {0, 0, 0, 1, 1, 1};
+  arch.control_points = {{100, 0, 1}, {50, 100, 1}, {0, 0, 1}};
+  const std::array<float, 4> line_box{0, 0, 100, 50};
+  const Case cases[] = {
+      {"a text of a space", true, far_text(" "), line_box},
+      {"a text of three spaces", true, far_text("   "), line_box},
+      {"an empty text", true, far_text(""), line_box},
+      {"an mtext of a space", true,
+       [](zaruziru::Document& d) {
+         zaruziru::MText text;
+         text.value = " ";
+         text.height = 10;
+         text.insertion_point = {-300, 250, 0};
+         ASSERT_TRUE(d.add_entity(text));
+       },
+       line_box},
+      {"an attribute of a space", true,
+       [](zaruziru::Document& d) {
+         zaruziru::BlockRecord record("MARK");
+         record.handle = d.allocate_handle();
+         ASSERT_TRUE(d.block_records.add(std::move(record)));
+         ASSERT_TRUE(d.add_entity_to_block(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 0, 0})), "MARK"));
+         zaruziru::Insert mark("MARK", {0, 0, 0});
+         zaruziru::AttributeEntity blank("NOTE", " ");
+         blank.height = 10;
+         blank.insertion_point = {400, -300, 0};
+         mark.attributes = {blank};
+         ASSERT_TRUE(d.add_entity(mark));
+       },
+       line_box},
+      {"a fill bounded by a half circle", false, fill_under(half_circle), line_box},
+      {"a fill bounded by a spline", false, fill_under(arch), line_box},
+  };
+  for (const Case& c : cases) {
+    zaruziru::Document drawing = zaruziru::Document::create();
+    if (c.beside_the_line) ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 0, 0}, {100, 50, 0})));
+    c.add(drawing);
+    const fs::path path = written(drawing, "fit-holds-what-is-drawn.dxf");
+    std::optional<LoadedScene> loaded = load_scene(path);
+    ASSERT_TRUE(loaded) << c.what;
+    ASSERT_TRUE(loaded->fit) << c.what;
+    const ContentBox& fit = *loaded->fit;
+    EXPECT_NEAR(fit[0], c.fit[0], 0.5) << c.what;
+    EXPECT_NEAR(fit[1], c.fit[1], 0.5) << c.what;
+    EXPECT_NEAR(fit[3], c.fit[2], 0.5) << c.what;
+    EXPECT_NEAR(fit[4], c.fit[3], 0.5) << c.what;
+    if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+  }
 }
 
 // A polyline of a segment widening from 4 to 10 and one 10 wide turning up at a right angle, drawn
