@@ -264,6 +264,17 @@ constexpr DrawingCase kDrawings[] = {
     // each segment drawn with its own start and end width, square at the polyline's ends and mitred
     // where the segments meet, as one filled outline.
     {"wild/qcad-tapered-wide-polyline.dxf", "Model", 0.9},
+    // Dimensions without a block of their own, drawn from their definition points and style; the
+    // independent renderer draws a dimension from its block only and is given a copy with the blocks
+    // its own dimension rendering makes. A rotated dimension with closed filled arrowheads (DIMBLK
+    // empty): lines and arrowheads land on the reference's, the text is in a stroke font where the
+    // reference fills a sans face, masks widened by 4 pixels (about 0.59).
+    {"wild/qcad-dimension-without-block.dxf", "Model", 0.55, "rendered_dimension_blocks.py", 4},
+    // An ordinate dimension of a y datum: its leader from the feature point to the leader's end, the
+    // text beyond it where the drawing put it, on the leader's line; the reference sets the text
+    // above the leader in a bold face and runs the leader on under it (about 0.24; 0.04 when drawn as
+    // two lines from the origin).
+    {"wild/qcad-ordinate-dimension-without-block.dxf", "Model", 0.2, "rendered_dimension_blocks.py", 4},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -1598,6 +1609,44 @@ TEST_F(DrawingsOnScreen, TheFitHoldsOnlyWhatIsDrawn) {
     EXPECT_NEAR(fit[3], c.fit[2], 0.5) << c.what;
     EXPECT_NEAR(fit[4], c.fit[3], 0.5) << c.what;
     if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+  }
+}
+
+// Dimensions without a block of their own, drawn from their points at the fit: a rotated one's closed
+// filled arrowheads (its style's DIMBLK empty, FILLMODE 1) are filled inside; an ordinate one of a y
+// datum draws its leader from the feature point (20, 20), set off by DIMEXO, to the leader's end
+// (10, 20), and nothing towards the origin.
+TEST_F(DrawingsOnScreen, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints) {
+  const std::array<int, 3> background{33, 40, 48};
+  {
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/qcad-dimension-without-block.dxf");
+    ASSERT_TRUE(loaded);
+    const Rendered ours = render(*loaded->scene, "Model");
+    // The dimension line through (13.84, 30.67) at 30 degrees; its ends are the feet of the
+    // extension lines from (20, 20) and (40, 30); each arrowhead, 2.5 long and 2.5 / 3 wide at its
+    // base, points outwards from the line's inside.
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    const std::array<double, 2> on_line{13.83974596215561, 30.66987298107779};
+    auto foot = [&](double x, double y) {
+      const double t = (x - on_line[0]) * c + (y - on_line[1]) * s;
+      return std::array<double, 2>{on_line[0] + t * c, on_line[1] + t * s};
+    };
+    // Two thirds along from the tip, half way between the dimension line and the arrowhead's edge.
+    const double along = 2.5 * 2.0 / 3.0, off = 2.5 / 6.0 * along / 2.5 * 0.5;
+    for (const auto& [tip, sense] : {std::pair{foot(20, 20), 1.0}, std::pair{foot(40, 30), -1.0}}) {
+      const double x = tip[0] + sense * along * c - off * s, y = tip[1] + sense * along * s + off * c;
+      EXPECT_NE(pixel_at(ours, x, y), background) << "inside the arrowhead at " << tip[0] << " " << tip[1];
+    }
+  }
+  {
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/qcad-ordinate-dimension-without-block.dxf");
+    ASSERT_TRUE(loaded);
+    const Rendered ours = render(*loaded->scene, "Model");
+    EXPECT_NE(pixel_at(ours, 15.0, 20.0), background) << "the leader";
+    EXPECT_NE(pixel_at(ours, 10.5, 20.0), background) << "the leader at its end";
+    EXPECT_EQ(pixel_at(ours, 19.8, 20.0), background) << "the offset from the feature point";
+    EXPECT_EQ(pixel_at(ours, 5.0, 10.0), background) << "a line from the origin to the leader's end";
+    EXPECT_EQ(pixel_at(ours, 10.0, 10.0), background) << "a line from the origin to the feature point";
   }
 }
 
