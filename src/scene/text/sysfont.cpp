@@ -265,6 +265,43 @@ std::optional<std::string> configured_family(std::string_view name) {
   return out;
 }
 
+// Whether the name says it is a sans family: one of its words, split at spaces, hyphens and
+// underscores, is "Sans" in any letter case (Comic Sans MS, Lucida Sans, MS Reference Sans Serif).
+bool names_sans_family(std::string_view name) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != ' ' && name[i] != '-' && name[i] != '_') continue;
+    if (zaruziru::ascii_iequals(name.substr(start, i - start), "sans")) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+// The family of the face fontconfig matches the generic sans-serif family with, upright and regular;
+// none for a face outside the set.
+std::optional<std::string> sans_serif_family() {
+  Database& d = database();
+  if (!d.config) return std::nullopt;
+  std::lock_guard lock(fontconfig_mutex());
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(d.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultMatch;
+  FcPattern* match = FcFontMatch(d.config, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::optional<std::string> out;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    auto it = d.by_file.find({reinterpret_cast<const char*>(file), pattern_int(match, FC_INDEX, 0)});
+    if (it != d.by_file.end() && !d.set.faces[it->second].families.empty())
+      out = d.set.faces[it->second].families.front();
+  }
+  if (match) FcPatternDestroy(match);
+  return out;
+}
+
 }  // namespace
 
 
@@ -353,13 +390,15 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
         if (related && (!result || f < *result)) result = f;
       }
     }
-    // A family the machine lacks but the font configuration knows: the face it matches stands in.
+    // A family the machine lacks but the font configuration knows: the face it matches stands in. A
+    // sans family the machine lacks takes the system's sans-serif face: the configuration may file
+    // it elsewhere (Comic Sans MS among the cursive faces, served by a calligraphic italic).
     if (!result) {
       std::string_view family = name;
       const std::string ascii = zaruziru::ascii_lower(name);
       for (const std::string_view extension : {".ttf", ".ttc", ".otf"})
         if (ascii.ends_with(extension)) family.remove_suffix(extension.size());
-      result = configured_family(family);
+      result = names_sans_family(family) ? sans_serif_family() : configured_family(family);
     }
   }
   memo.insert(std::move(key), result, name.size() + (result ? result->size() : 0) + 96);
