@@ -1650,6 +1650,33 @@ TEST_F(DrawingsOnScreen, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints) {
   }
 }
 
+// An MTEXT without a reference rectangle width (no group 41) is not wrapped: its nine words run on as
+// one line, as the independent renderer draws them (wrapped at a width of 10, each word would stand
+// on a line of its own). The text is in a stroke font where the reference fills a sans face, masks
+// widened by 4 pixels (about 0.50).
+TEST_F(DrawingsOnScreen, AnMTextWithoutAWidthIsNotWrapped) {
+  const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(out_dir);
+  const fs::path drawing = out_dir / "mtext-without-width.dxf";
+  ChildLimits limits;
+  limits.time = std::chrono::milliseconds(120000);
+  limits.address_space = std::uint64_t{8} << 30;
+  const auto made = run_child(
+      "/usr/bin/python3", {(fs::path(VORN_TEST_FOLDER) / "mtext_without_width.py").string(), drawing.string()}, limits);
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_EQ(made->exit_status, 0) << made->output;
+  std::optional<LoadedScene> loaded = load_scene(drawing);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(loaded->fit);
+  const ContentBox& fit = *loaded->fit;
+  // One line of 43 characters 2.5 high, over the line 10 long 5 below its top: far wider than high.
+  EXPECT_GT(fit[3] - fit[0], 50.0f);
+  EXPECT_LT(fit[4] - fit[1], 10.0f);
+  const Rendered ours = render(*loaded->scene, "Model");
+  expect_reference_iou(drawing, drawing.stem().string(), ours, "Model", loaded->scene->paper_background, 0.42, 4);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(drawing);
+}
+
 // A polyline of a segment widening from 4 to 10 and one 10 wide turning up at a right angle, drawn
 // at the fit: inside the true outline drawn, outside it the background. Its start is square (a round
 // end would reach a unit past it), the width changes along the first segment (at its middle 7 wide,
