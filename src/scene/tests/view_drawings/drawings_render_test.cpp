@@ -1677,6 +1677,37 @@ TEST_F(DrawingsOnScreen, AnMTextWithoutAWidthIsNotWrapped) {
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(drawing);
 }
 
+// A line 102 long of the DOT linetype (a dot, then a gap of 5) begins with a dot on its first point
+// and is dots to its end, as the independent renderer draws it: nothing is drawn solid near its ends
+// and the dots fall every 5 from 0 (centred on the line, they would fall at 4, 9 and on to 99). The
+// pixels are measured against the true places: the reference draws each dot as a short dash, which
+// stretches its period by some 2 % and moves its later dots off them.
+TEST_F(DrawingsOnScreen, ADotLinetypeLineIsDotsFromItsStart) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::LineType dot("DOT");
+  zaruziru::LineTypeElement mark, gap;
+  mark.dash_length = 0.0;
+  gap.dash_length = -5.0;
+  dot.elements = {mark, gap};
+  dot.pattern_length = 5.0;
+  dot.handle = drawing.allocate_handle();
+  ASSERT_TRUE(drawing.linetypes.add(std::move(dot)));
+  zaruziru::Line line({0, 0, 0}, {102, 0, 0});
+  line.common.linetype = "DOT";
+  ASSERT_TRUE(drawing.add_entity(line));
+  // A second line sets the view's height, so that the dots stand well apart.
+  ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 30, 0}, {102, 30, 0})));
+  const fs::path path = written(drawing, "dot-linetype.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  const std::array<int, 3> background{33, 40, 48};
+  for (const double x : {0.0, 5.0, 50.0, 100.0}) EXPECT_NE(pixel_at(ours, x, 0.0), background) << "a dot at " << x;
+  for (const double x : {1.5, 2.5, 4.0, 9.0, 99.0, 101.5})
+    EXPECT_EQ(pixel_at(ours, x, 0.0), background) << "between the dots at " << x;
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
 // A polyline of a segment widening from 4 to 10 and one 10 wide turning up at a right angle, drawn
 // at the fit: inside the true outline drawn, outside it the background. Its start is square (a round
 // end would reach a unit past it), the width changes along the first segment (at its middle 7 wide,
