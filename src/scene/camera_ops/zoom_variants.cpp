@@ -56,6 +56,8 @@ bool fit_active_paper_viewport(Scene& scene, DrawingViews& views, const FittedBo
   edited->view_target = camera->target;
   edited->view_center = {0.0, 0.0};
   edited->view_height = 2.0 * static_cast<double>(camera->view_half_height());
+  // The viewport keeps the scale it now shows.
+  if (const std::optional<double> scale = zaruziru::viewport_view_scale(*edited)) edited->further_scale = *scale;
   scene.replace_entity(std::move(edited));
   views.view.bump_generation();
   return true;

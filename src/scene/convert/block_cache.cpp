@@ -16,6 +16,7 @@
 #include "entities/records.hpp"
 #include "entities/table/table_layout.hpp"
 #include "geometry/block_transforms.hpp"
+#include "scene/convert/block_loops.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_walker.hpp"
@@ -441,13 +442,13 @@ namespace {
 struct BoundsFrame {
   const CachedBlock* block = nullptr;
   const std::string* name = nullptr;
-  std::size_t depth = 0;
+  BoundsKey key;
+  const BlockLoopGroups::Place* place = nullptr;  // none: the block is in no group
   std::size_t next = 0;
   Rect acc = kZeroRect;
   // Nesting levels below this block that were measured.
   std::size_t height = 0;
-  // The result depends on the path: a name met again below, or the nesting limit reached below.
-  bool cycle_cut = false;
+  // The nesting limit was reached below: the result holds for this depth only.
   bool depth_cut = false;
   // The reference that placed this block in its parent.
   const NestedBlockRef* via = nullptr;
@@ -456,53 +457,129 @@ struct BoundsFrame {
 struct MeasuredBounds {
   Rect rect = kZeroRect;
   std::size_t height = 0;
-  bool cycle_cut = false;
   bool depth_cut = false;
 };
 
+// The bounds of the block over every walk down its nested references to `levels` levels below it,
+// blocks met again included: never smaller than those of its paths that end at a repeated block.
+Rect walked_bounds(const BlockCache& cache, const CachedBlock* top, std::size_t levels) {
+  std::vector<const CachedBlock*> blocks{top};
+  std::unordered_map<const CachedBlock*, std::size_t> index{{top, 0}};
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (const BlockCacheEntry& entry : blocks[i]->entries)
+      if (const auto* nested = std::get_if<NestedBlockRef>(&entry))
+        if (const CachedBlock* inner = cache.find(nested->name); inner && index.emplace(inner, blocks.size()).second)
+          blocks.push_back(inner);
+  std::vector<Rect> below(blocks.size(), kZeroRect), level(blocks.size(), kZeroRect);
+  for (std::size_t l = 0; l <= levels; ++l) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      Rect acc = kZeroRect;
+      for (const BlockCacheEntry& entry : blocks[i]->entries) {
+        if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
+          union_rect(acc, primitive->bounds);
+        } else if (l > 0) {
+          const auto& nested = std::get<NestedBlockRef>(entry);
+          const auto it = index.find(cache.find(nested.name));
+          if (it != index.end() && !is_zero_rect(below[it->second]))
+            union_rect(acc, nested_grid_rect(below[it->second], nested));
+        }
+      }
+      level[i] = acc;
+    }
+    std::swap(below, level);
+  }
+  return below[0];
+}
+
 }  // namespace
 
-std::size_t BlockAtDepthHash::operator()(const std::pair<const CachedBlock*, std::size_t>& key) const {
-  return std::hash<const CachedBlock*>{}(key.first) ^ (key.second * 0x9E3779B97F4A7C15ull);
+BlockLoopGroups block_loop_groups(const BlockCache& cache) {
+  std::vector<const CachedBlock*> blocks;
+  std::unordered_map<const CachedBlock*, std::size_t> index;
+  for (const auto& [name, block] : cache.blocks)
+    if (block && index.emplace(block.get(), blocks.size()).second) blocks.push_back(block.get());
+  BlockGraph graph(blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (const BlockCacheEntry& entry : blocks[i]->entries)
+      if (const auto* nested = std::get_if<NestedBlockRef>(&entry))
+        if (const auto it = index.find(cache.find(nested->name)); it != index.end()) graph[i].push_back(it->second);
+  BlockLoopGroups out;
+  std::uint32_t group = 0;
+  for (const std::vector<std::size_t>& members : reaching_groups(graph)) {
+    // A block alone can only come back to itself, which is on the stack whenever it is measured.
+    if (members.size() < 2) continue;
+    for (std::size_t k = 0; k < members.size(); ++k)
+      out.places.emplace(blocks[members[k]], BlockLoopGroups::Place{group, static_cast<std::uint32_t>(k)});
+    ++group;
+  }
+  return out;
+}
+
+std::size_t BoundsKeyHash::operator()(const BoundsKey& key) const {
+  std::uint64_t h = mix(std::hash<const CachedBlock*>{}(key.block), key.depth);
+  for (const std::uint32_t i : key.above) h = mix(h, i);
+  return static_cast<std::size_t>(h);
 }
 
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo) {
   // Walked with a stack of our own rather than by recursion, so that a chain of a hundred thousand
   // nested blocks cannot exhaust the thread's stack; nesting deeper than instantiation draws adds
-  // nothing. Results are kept when they do not depend on the names above them: whole ones with
-  // the height of their nesting (valid wherever that height fits under the limit), and ones cut
-  // only by the limit for the depth they were measured at. A block placed many times over many
-  // levels is so measured once per depth instead of once per path. A result cut by a loop depends
-  // on the path it was measured on, yet is kept too, as first measured: blocks that insert each
-  // other have no bounds of their own, and measuring them again on every path to them grows with
-  // the number of paths, ten to the power of the nesting for ten references a level.
+  // nothing. A block's result depends on its depth and, when it is in a group of blocks that reach
+  // one another, on which blocks of that group stand above it: only those can be met again below
+  // it. Results are kept under exactly that, so a block placed many times over many levels is
+  // measured once per depth and, in a group, once per set of group blocks above it, instead of once
+  // per path; and a result cut by the loop is only ever reused where the loop cuts it alike.
+  if (!memo.loops) memo.loops = std::make_shared<const BlockLoopGroups>(block_loop_groups(cache));
+  const BlockLoopGroups& loops = *memo.loops;
   std::unordered_map<std::string_view, int> on_stack;
-  for (const auto& n : names) ++on_stack[n];
+  std::vector<const BlockLoopGroups::Place*> given_places;
+  for (const auto& n : names) {
+    ++on_stack[n];
+    const CachedBlock* b = cache.find(n);
+    const auto it = b ? loops.places.find(b) : loops.places.end();
+    given_places.push_back(it == loops.places.end() ? nullptr : &it->second);
+  }
   std::vector<BoundsFrame> stack;
+  const auto above_in_group = [&](const BlockLoopGroups::Place& place) {
+    std::vector<std::uint32_t> above;
+    for (const auto* p : given_places)
+      if (p && p->group == place.group) above.push_back(p->index);
+    for (const BoundsFrame& f : stack)
+      if (f.place && f.place->group == place.group) above.push_back(f.place->index);
+    std::sort(above.begin(), above.end());
+    return above;
+  };
   const auto enter = [&](const std::string& n, const NestedBlockRef* via) -> std::optional<MeasuredBounds> {
     const std::size_t depth = names.size() + stack.size();
-    if (const auto it = on_stack.find(n); it != on_stack.end() && it->second > 0)
-      return MeasuredBounds{kZeroRect, 0, true, false};
+    if (const auto it = on_stack.find(n); it != on_stack.end() && it->second > 0) return MeasuredBounds{};
     const CachedBlock* block = cache.find(n);
     if (!block) return MeasuredBounds{};
-    if (const auto m = memo.whole.find(block); m != memo.whole.end() && depth + m->second.second <= kBlockBoundsDepth)
-      return MeasuredBounds{m->second.first, m->second.second, false, false};
-    if (const auto m = memo.at_depth.find({block, depth}); m != memo.at_depth.end())
-      return MeasuredBounds{m->second, 0, false, true};
-    if (const auto m = memo.loop_cut.find(block); via && m != memo.loop_cut.end())
-      return MeasuredBounds{m->second, 0, true, false};
-    if (depth > kBlockBoundsDepth) return MeasuredBounds{kZeroRect, 0, false, true};
+    const auto at = loops.places.find(block);
+    const BlockLoopGroups::Place* place = at == loops.places.end() ? nullptr : &at->second;
+    BoundsKey key{block, place ? above_in_group(*place) : std::vector<std::uint32_t>{}, 0};
+    if (const auto m = memo.whole.find(key); m != memo.whole.end() && depth + m->second.second <= kBlockBoundsDepth)
+      return MeasuredBounds{m->second.first, m->second.second, false};
+    key.depth = depth;
+    if (const auto m = memo.at_depth.find(key); m != memo.at_depth.end()) return MeasuredBounds{m->second, 0, true};
+    if (depth > kBlockBoundsDepth) return MeasuredBounds{kZeroRect, 0, true};
+    if (place && memo.loop_frames >= kLoopFrameBudget) {
+      const std::size_t levels = kBlockBoundsDepth - depth;
+      auto [w, fresh] = memo.walked.try_emplace({block, levels}, kZeroRect);
+      if (fresh) w->second = walked_bounds(cache, block, levels);
+      return MeasuredBounds{w->second, 0, true};
+    }
+    if (place) ++memo.loop_frames;
     ++on_stack[n];
     BoundsFrame frame;
     frame.block = block;
     frame.name = &n;
-    frame.depth = depth;
+    frame.key = std::move(key);
+    frame.place = place;
     frame.via = via;
     stack.push_back(std::move(frame));
     return std::nullopt;
   };
   const auto take = [](BoundsFrame& parent, const MeasuredBounds& child, const NestedBlockRef& via) {
-    parent.cycle_cut = parent.cycle_cut || child.cycle_cut;
     parent.depth_cut = parent.depth_cut || child.depth_cut;
     parent.height = std::max(parent.height, child.height + 1);
     if (!is_zero_rect(child.rect)) union_rect(parent.acc, nested_grid_rect(child.rect, via));
@@ -523,26 +600,29 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
     BoundsFrame done = std::move(stack.back());
     stack.pop_back();
     --on_stack[*done.name];
-    if (done.cycle_cut)
-      memo.loop_cut.emplace(done.block, done.acc);
-    else if (!done.depth_cut)
-      memo.whole[done.block] = {done.acc, done.height};
-    else
-      memo.at_depth[{done.block, done.depth}] = done.acc;
+    if (done.depth_cut) {
+      memo.at_depth[done.key] = done.acc;
+    } else {
+      BoundsKey whole = done.key;
+      whole.depth = 0;
+      memo.whole[std::move(whole)] = {done.acc, done.height};
+    }
     if (stack.empty()) return done.acc;
-    take(stack.back(), MeasuredBounds{done.acc, done.height, done.cycle_cut, done.depth_cut}, *done.via);
+    take(stack.back(), MeasuredBounds{done.acc, done.height, done.depth_cut}, *done.via);
   }
 }
 
 void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
   std::vector<Rect> bounds(names.size(), kZeroRect);
-  // One memo per run of names, a block measured for one name serving the others of its run. A result
-  // a loop cut depends on the path it was first measured on, so the runs are fixed, not the pool's
-  // split of the work: the bounds are the same on any number of threads.
+  const auto loops = std::make_shared<const BlockLoopGroups>(block_loop_groups(cache));
+  // One memo per run of names, a block measured for one name serving the others of its run. Past the
+  // budget of a memo its loops take wider bounds, so the runs are fixed, not the pool's split of the
+  // work: the bounds are the same on any number of threads.
   constexpr std::size_t kNamesPerRun = 64;
   const std::size_t runs = (names.size() + kNamesPerRun - 1) / kNamesPerRun;
   tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t run) {
     BoundsMemo memo;
+    memo.loops = loops;
     const std::size_t end = std::min(names.size(), (run + 1) * kNamesPerRun);
     for (std::size_t i = run * kNamesPerRun; i < end; ++i) {
       std::vector<std::string> stack;

@@ -161,23 +161,51 @@ std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& docu
 NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
                                   const BlockConversionSettings& settings);
 
-// Bounds measured before: whole results with the height of their nesting, results cut by the
-// nesting limit for the depth they were measured at, and results cut where the walk met a block it
-// was already in (blocks that insert each other), kept as first measured.
-// Blocks are told apart by their place in the cache, which outlives the memo.
-struct BlockAtDepthHash {
-  std::size_t operator()(const std::pair<const CachedBlock*, std::size_t>& key) const;
+// The blocks of the cache that reach one another through their nested references, in groups of two or
+// more: each such block with its group and its place in the group. A block of no group is measured
+// alike on every path to it; one of a group depends on which blocks of its group the path passed.
+struct BlockLoopGroups {
+  struct Place {
+    std::uint32_t group = 0;
+    std::uint32_t index = 0;
+  };
+  std::unordered_map<const CachedBlock*, Place> places;
 };
+BlockLoopGroups block_loop_groups(const BlockCache& cache);
+
+// Where a block's bounds were measured: the places of the blocks of its own group that stood above it
+// (in rising order; none for a block of no group), and, for a result cut by the nesting limit, the
+// depth. Blocks are told apart by their place in the cache, which outlives the memo.
+struct BoundsKey {
+  const CachedBlock* block = nullptr;
+  std::vector<std::uint32_t> above;
+  std::size_t depth = 0;
+  bool operator==(const BoundsKey&) const = default;
+};
+struct BoundsKeyHash {
+  std::size_t operator()(const BoundsKey& key) const;
+};
+// Bounds measured before, each valid wherever its key holds: whole results with the height of their
+// nesting (valid wherever that height fits under the limit), and results cut by the nesting limit for
+// the depth they were measured at.
 struct BoundsMemo {
-  std::unordered_map<const CachedBlock*, std::pair<Rect, std::size_t>> whole;
-  std::unordered_map<std::pair<const CachedBlock*, std::size_t>, Rect, BlockAtDepthHash> at_depth;
-  std::unordered_map<const CachedBlock*, Rect> loop_cut;
+  // Made on the first measurement when not given.
+  std::shared_ptr<const BlockLoopGroups> loops;
+  std::unordered_map<BoundsKey, std::pair<Rect, std::size_t>, BoundsKeyHash> whole;
+  std::unordered_map<BoundsKey, Rect, BoundsKeyHash> at_depth;
+  // Blocks of a group measured so far, and the bounds taken past the budget (by block and levels).
+  std::size_t loop_frames = 0;
+  std::map<std::pair<const CachedBlock*, std::size_t>, Rect> walked;
 };
 // Nesting deeper than this adds nothing to a block's bounds, as instantiation draws depths 0 to 32.
 inline constexpr std::size_t kBlockBoundsDepth = 32;
-// The bounds of a cached block with its nested blocks and their grids (a name on the stack, or missing,
-// gives zero), measured without recursion and kept in the memo. The named block itself is always
-// measured anew; the blocks below it take what the memo holds, a result a loop cut included.
+// Blocks of groups measured with one memo before the rest of their measurements take the bounds of
+// every walk below them instead (blocks that all insert one another have as many ways through them
+// as subsets): never smaller than the exact bounds, so nothing drawn is culled.
+inline constexpr std::size_t kLoopFrameBudget = std::size_t{1} << 14;
+// The bounds of a cached block with its nested blocks and their grids, each path through blocks that
+// insert each other ending where it comes back to a block it passed (a name on the stack, or missing,
+// gives zero); measured without recursion, and what does not depend on the path above kept in the memo.
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo);
 
 // The names of the blocks that the cached block of this record refers to in its nested entries: the

@@ -12,12 +12,10 @@ namespace vorn::convert {
 
 namespace {
 
-using Graph = std::vector<std::vector<std::size_t>>;
-
 // The blocks each block inserts, as places in the block table, each once and in the order met.
-Graph inserted_blocks(const zaruziru::Document& document) {
+BlockGraph inserted_blocks(const zaruziru::Document& document) {
   const auto& records = document.block_records.entries();
-  Graph graph(records.size());
+  BlockGraph graph(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     for (zaruziru::Handle h : records[i].entity_handles) {
       const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
@@ -31,9 +29,9 @@ Graph inserted_blocks(const zaruziru::Document& document) {
   return graph;
 }
 
-// The groups of blocks that reach one another (strongly connected components), found with a stack of
-// our own: a file may chain blocks as deep as it holds blocks. Each group in the order of the table.
-std::vector<std::vector<std::size_t>> reaching_groups(const Graph& graph) {
+}  // namespace
+
+std::vector<std::vector<std::size_t>> reaching_groups(const BlockGraph& graph) {
   constexpr std::size_t kUnseen = std::numeric_limits<std::size_t>::max();
   const std::size_t n = graph.size();
   std::vector<std::size_t> order(n, kUnseen), low(n, 0);
@@ -82,8 +80,10 @@ std::vector<std::vector<std::size_t>> reaching_groups(const Graph& graph) {
   return groups;
 }
 
+namespace {
+
 // The shortest way from the group's first block back to it, inside the group.
-std::vector<std::size_t> shortest_loop(const Graph& graph, const std::vector<std::size_t>& group) {
+std::vector<std::size_t> shortest_loop(const BlockGraph& graph, const std::vector<std::size_t>& group) {
   const std::size_t start = group.front();
   std::vector<std::size_t> parent(graph.size(), std::numeric_limits<std::size_t>::max());
   std::vector<std::size_t> frontier{start};
@@ -109,7 +109,7 @@ std::vector<std::size_t> shortest_loop(const Graph& graph, const std::vector<std
 }  // namespace
 
 std::vector<std::vector<std::string>> block_reference_loops(const zaruziru::Document& document) {
-  const Graph graph = inserted_blocks(document);
+  const BlockGraph graph = inserted_blocks(document);
   const auto& records = document.block_records.entries();
   std::vector<std::vector<std::string>> loops;
   for (const auto& group : reaching_groups(graph)) {

@@ -323,14 +323,6 @@ std::vector<bool> douglas_peucker_kept(const std::vector<Point2d>& run, double t
 
 }  // namespace
 
-std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance) {
-  const std::vector<bool> keep = douglas_peucker_kept(run, tolerance);
-  std::vector<Point2d> out;
-  for (std::size_t i = 0; i < run.size(); ++i)
-    if (keep[i]) out.push_back(run[i]);
-  return out;
-}
-
 std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run) {
   std::vector<std::size_t> all(run.size());
   for (std::size_t i = 0; i < run.size(); ++i) all[i] = i;

@@ -36,8 +36,6 @@ std::pair<GradientKind, bool> gradient_name_kind(std::string_view name);
 // until at most 1,024 points remain (or the ceiling is reached): the indices of the points kept, in
 // order (every point of a run that is not dense or holds a non-finite point).
 std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run);
-// Douglas-Peucker with one tolerance.
-std::vector<Point2d> douglas_peucker(const std::vector<Point2d>& run, double tolerance);
 
 // The curve each chord of a run lies on (chord j from point j to point j + 1): an index into the
 // fill's curves, or kNoCurve.

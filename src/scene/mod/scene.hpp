@@ -349,8 +349,9 @@ class Scene {
   // What the loader gathered about the document's objects (the inspector's groups, the handles of
   // lights, suns and geographic data); its light list follows the entity edits.
   DocumentObjectData object_data;
-  // The renderer's computed light lists: the LIGHT handles of each.
-  std::vector<std::vector<Handle>> light_cache;
+  // The LIGHT handles of each light list the frames computed, by (space block, frozen-layer set
+  // signature): an edit of one of them, a deletion too, brings `object_data`'s light list up to date.
+  mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<Handle>> light_cache;
   std::optional<std::array<float, 6>> extents_cache;
   std::shared_ptr<const WireList> preview_items = std::make_shared<const WireList>();
   std::shared_ptr<const std::vector<HatchModel>> drag_fills = std::make_shared<const std::vector<HatchModel>>();

@@ -42,7 +42,7 @@ void Scene::invalidate_handles(const std::vector<EntityChange>& changes) {
   bool lights = false;
   for (const auto& [h, kind] : changes) {
     lights = lights || is_light(h);
-    for (const auto& list : light_cache) lights = lights || std::find(list.begin(), list.end(), h) != list.end();
+    for (const auto& [key, list] : light_cache) lights = lights || std::find(list.begin(), list.end(), h) != list.end();
   }
   if (lights) {
     for (const auto& [h, kind] : changes) object_data.light_handles.insert(h, is_light(h));

@@ -81,6 +81,12 @@ ImageModel model_from(const DecodedImage& picture, std::string file_path, std::u
 std::shared_ptr<const PdfPageRaster> definition_page(const zaruziru::UnderlayDefinition& definition,
                                                      const std::filesystem::path& drawing_folder) {
   if (definition.underlay_kind != zaruziru::UnderlayKind::Pdf) return nullptr;
+  // An address names no file: looking up its last component would show a file that happens to lie
+  // beside the drawing.
+  if (is_http_address(zaruziru::trim_unicode_whitespace(definition.file_path))) {
+    trace_picture_failure(definition.file_path, "a PDF page is not fetched from an address");
+    return nullptr;
+  }
   const std::optional<std::filesystem::path> file = find_picture_file(definition.file_path, drawing_folder, {});
   if (!file) {
     trace_picture_failure(definition.file_path, "PDF file not found beside the drawing");

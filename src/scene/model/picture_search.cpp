@@ -12,9 +12,7 @@ namespace vorn::scene {
 std::optional<std::filesystem::path> find_picture_file(std::string_view stored, const std::filesystem::path& drawing_folder,
                                                        std::span<const std::string_view> folder_names) {
   std::string name(zaruziru::trim_unicode_whitespace(stored));
-  // An address names no file: looking up its last component would show a file that happens to
-  // lie beside the drawing.
-  if (name.empty() || is_http_address(name)) return std::nullopt;
+  if (name.empty()) return std::nullopt;
   for (char& c : name)
     if (c == '\\') c = '/';
   // The drawing folder may have been given relative to where the program started; the result is

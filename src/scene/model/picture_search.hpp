@@ -18,9 +18,10 @@ namespace vorn::scene {
 // The folders beside a drawing where its pictures are also looked for, in this order.
 inline constexpr std::array<std::string_view, 4> kPictureFolders{"Textures", "textures", "Materials", "materials"};
 
-// The first candidate that names an existing regular file; none for an empty text or an http(s)
-// address (in any letter case). The drawing folder may be empty (unknown): then only an absolute
-// name can be found.
+// The first candidate that names an existing regular file; none for an empty text. The drawing
+// folder may be empty (unknown): then only an absolute name can be found. An http(s) address is
+// searched like any name, by its last component beside the drawing (material maps and photometric
+// files are found so); the pictures that are fetched from an address do not come here with it.
 std::optional<std::filesystem::path> find_picture_file(std::string_view stored, const std::filesystem::path& drawing_folder,
                                                        std::span<const std::string_view> folder_names = kPictureFolders);
 

@@ -98,8 +98,9 @@ void transform_extended_entity(ExtendedEntity& entity, const EntityTransform& tr
           transform_axes(m, data.x_axis, data.y_axis, data.z_axis);
           transform_extent(m, data.point_11, data.point_12);
           for (PointCloudCropBoundary& boundary : data.cropping_boundaries) {
-            // The crop plane's three directions: its normal, then its x and y directions.
-            boundary.origin = unit_direction(m, boundary.origin, {0, 0, 1});
+            // The crop plane: a point on it (the readers, the writers and the grip edit all take
+            // it as a point), then its x and y directions.
+            boundary.origin = m.transform_point(boundary.origin);
             boundary.u_axis = unit_direction(m, boundary.u_axis, {1, 0, 0});
             boundary.v_axis = unit_direction(m, boundary.v_axis, {0, 1, 0});
             for (Vector3& p : boundary.vertices) p = m.transform_point(p);

@@ -51,6 +51,8 @@ struct ViewContentCaches {
     std::shared_ptr<const WireList> others;  // null: the build itself holds no 3DFACE wire
   };
   std::vector<FaceSplit> face_splits;
+  // Builds whose wires were looked through for 3DFACE entities.
+  std::uint64_t face_split_scans = 0;
 
   // Glyph vertices by text key (the content id).
   struct TextEntry {
@@ -59,9 +61,12 @@ struct ViewContentCaches {
     std::shared_ptr<const TextVertexList> verts;
   };
   std::vector<TextEntry> texts;
-  // Glyph vertices by space, kept across edits that touch no entity carrying text.
+  // Glyph vertices by space, kept across edits that touch no entity carrying text while the space is
+  // shown alike: the filter digests the annotation scale, frozen layers and switches it is shown with
+  // (a VIEWPORT given another scale shows other annotative texts, and the edit names no text).
   struct SpaceTextEntry {
     std::uint64_t space_key = 0;
+    std::uint64_t filter = 0;
     std::uint64_t document_stamp = 0;
     std::uint64_t atlas_generation = 0;
     std::shared_ptr<const TextVertexList> verts;

@@ -392,7 +392,15 @@ void view_materials_and_lights(const Scene& scene, ViewLightCache& cache, Unifor
   }
   const std::pair<std::uint64_t, std::uint64_t> key{block.value, frozen_set_signature(frozen_layers)};
   auto found = cache.lists.find(key);
-  if (found == cache.lists.end()) found = cache.lists.emplace(key, collect_view_lights(scene, block, frozen_layers)).first;
+  if (found == cache.lists.end()) {
+    found = cache.lists.emplace(key, collect_view_lights(scene, block, frozen_layers)).first;
+    // The Scene keeps which LIGHT entities the list holds, so that deleting one of them takes it off
+    // the drawing's light list.
+    std::vector<Handle>& handles = scene.light_cache[key];
+    handles.clear();
+    for (const ViewLight& light : found->second)
+      if (!light.sun) handles.push_back(light.handle);
+  }
   std::vector<const ViewLight*> kept;
   for (const ViewLight& light : found->second) {
     if (kept.size() == kMaxLights) break;

@@ -122,6 +122,22 @@ const ViewContentCaches::FaceSplit& face_split(const Scene& scene, ViewContentCa
     if (split.generation == generation) return split;
   ViewContentCaches::FaceSplit split;
   split.generation = generation;
+  const auto remember = [&caches](ViewContentCaches::FaceSplit&& made) -> const ViewContentCaches::FaceSplit& {
+    if (caches.face_splits.size() >= kFaceSplitEntries) caches.face_splits.clear();
+    caches.face_splits.push_back(std::move(made));
+    return caches.face_splits.back();
+  };
+  // A build patched from one without 3DFACE wires by edits that bring none has none either: the
+  // wires of a large drawing are not looked through again for each edit.
+  if (const PendingWirePatch& pending = scene.pending_wire_patch;
+      pending.patch && pending.to_generation == generation && !pending.patch->face_pass_changed) {
+    for (const auto& base : caches.face_splits) {
+      if (base.generation != pending.from_generation || base.others) continue;
+      split.faces = base.faces;
+      return remember(std::move(split));
+    }
+  }
+  ++caches.face_split_scans;
   const auto is_face = [&](const WireModel& w) {
     const std::optional<std::uint64_t> h = parse_wire_handle(w.name);
     if (!h) return false;
@@ -149,9 +165,7 @@ const ViewContentCaches::FaceSplit& face_split(const Scene& scene, ViewContentCa
     split.faces = std::move(faces);
     split.others = std::move(others);
   }
-  if (caches.face_splits.size() >= kFaceSplitEntries) caches.face_splits.clear();
-  caches.face_splits.push_back(std::move(split));
-  return caches.face_splits.back();
+  return remember(std::move(split));
 }
 
 // The space's wires with its view-relative POINT figures at the step's size, cached.
@@ -187,8 +201,8 @@ std::uint64_t text_space_key(const Scene& scene, const ViewportRequest& request)
 // The glyph vertices the wires carry, each lifted by its wire's draw depth: cached by text key, and
 // by space across edits that touch no entity carrying text.
 std::shared_ptr<const TextVertexList> text_vertices(const Scene& scene, ViewContentCaches& caches, std::uint64_t key,
-                                                    std::uint64_t space_key, const WireList& wires,
-                                                    const DrawDepthTable& depths) {
+                                                    std::uint64_t space_key, std::uint64_t filter,
+                                                    const WireList& wires, const DrawDepthTable& depths) {
   const std::uint64_t atlas = services::text_atlas_generation();
   for (const auto& e : caches.texts)
     if (e.key == key && e.atlas_generation == atlas) return e.verts;
@@ -197,11 +211,11 @@ std::shared_ptr<const TextVertexList> text_vertices(const Scene& scene, ViewCont
     caches.texts.push_back({key, atlas, verts});
     std::erase_if(caches.space_texts, [&](const auto& e) { return e.space_key == space_key; });
     if (caches.space_texts.size() >= kTextEntries) caches.space_texts.clear();
-    caches.space_texts.push_back({space_key, scene.document_stamp, atlas, verts});
+    caches.space_texts.push_back({space_key, filter, scene.document_stamp, atlas, verts});
     return verts;
   };
   for (const auto& e : caches.space_texts) {
-    if (e.space_key != space_key || e.atlas_generation != atlas) continue;
+    if (e.space_key != space_key || e.filter != filter || e.atlas_generation != atlas) continue;
     if (scene.text_unchanged_since(e.document_stamp)) return remember(e.verts);
     break;
   }
@@ -575,7 +589,8 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.meshes = request.paper_sheet ? empty_meshes() : scene.filtered_space_meshes(request.viewport, frozen);
   const std::shared_ptr<const DrawDepthTable> depths = draw_depth_table(scene, caches);
   vd.draw_depths = depths;
-  vd.text_verts = text_vertices(scene, caches, vd.wire_content_id, text_space_key(scene, request), *shown, *depths);
+  vd.text_verts = text_vertices(scene, caches, vd.wire_content_id, text_space_key(scene, request),
+                                space_content_key(content), *shown, *depths);
   vd.clip_boundary_ndc = empty_clip_boundary();
   if (paper_vp && !model_layout) vd.clip_boundary_ndc = paper_clip_boundary(scene.document, *paper_vp, visible_transform(request.rect, *visible));
 

@@ -99,6 +99,29 @@ TEST(ViewportRecord, RealDrawingKeepsItsValues) {
   }
 }
 
+// The record holds no scale of the viewport: the one a read viewport stores is the scale of its view,
+// paper height per view height, in the real file and in a changed viewport saved in each version.
+TEST(ViewportRecord, TheStoredScaleIsTheScaleOfTheViewRead) {
+  Document source = read_source("peer-a/example_2018.dwg");
+  for (const auto& [handle, v] : entities_of<Viewport>(source)) {
+    ASSERT_GT(std::fabs(v->view_height), 1e-9);
+    EXPECT_DOUBLE_EQ(v->further_scale, v->height / v->view_height) << handle;
+  }
+  Viewport* v = first_mutable<Viewport>(source);
+  ASSERT_NE(v, nullptr);
+  const Handle handle = v->handle();
+  v->height = 30.0;
+  v->view_height = 1500.0;
+  v->further_scale = 1.0;
+  for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    const Document back = saved_as(source, version);
+    const auto after = entities_of<Viewport>(back);
+    ASSERT_TRUE(after.contains(handle.value));
+    EXPECT_DOUBLE_EQ(after.at(handle.value)->further_scale, 0.02);
+  }
+}
+
 // A changed viewport of the real drawing: its ambient colour, brightness, contrast, UCS-at-origin
 // flag, shade plot and sun are saved as changed, where the version holds them.
 TEST(ViewportRecord, ChangedValuesAreSaved) {

@@ -234,6 +234,27 @@ TEST(Viewports, ViewValues) {
   EXPECT_EQ(read_record_with(read_viewport, {{281, "7"}})->render_mode, 0);
 }
 
+// The file holds no scale of the viewport: the one it stores is the scale of the view read, paper
+// height per view height; a view height too small to divide by leaves the stored scale as it was.
+TEST(Viewports, TheStoredScaleIsTheScaleOfTheViewRead) {
+  struct Case {
+    test_support::PairList pairs;
+    double scale;
+  };
+  const Case cases[] = {
+      {{{41, "30"}, {45, "1500"}}, 30.0 / 1500.0},
+      {{{41, "30"}, {45, "15"}}, 2.0},
+      {{{41, "30"}, {45, "0"}}, 1.0},
+      {{{41, "30"}, {45, "1e-12"}}, 1.0},
+      {{}, 1.0},
+  };
+  for (const Case& c : cases) {
+    auto v = read_record_with(read_viewport, c.pairs);
+    ASSERT_TRUE(v);
+    EXPECT_DOUBLE_EQ(v->further_scale, c.scale) << (c.pairs.empty() ? "defaults" : c.pairs.back().second);
+  }
+}
+
 TEST(Viewports, FrozenLayersAndLineWeight) {
   auto v = read_record_with(read_viewport, {{331, "2A"}, {331, "2 B"}, {331, "2B"}, {68, "1"}, {370, "30"}});
   EXPECT_EQ(v->frozen_layers, (std::vector<Handle>{Handle{0x2A}, Handle{0x2B}}));

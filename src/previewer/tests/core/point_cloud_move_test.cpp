@@ -65,7 +65,7 @@ TEST(PointCloudMove, ClipBoundariesAndCropRecordsFollowTheEdit) {
   const auto& placed = cloud_data<zaruziru::PointCloudExData>(app, ex_handle);
   ASSERT_EQ(placed.cropping_boundaries.size(), 1u);
   const zaruziru::PointCloudCropBoundary& record = placed.cropping_boundaries[0];
-  EXPECT_EQ(record.origin, (Vector3{0, 0, 1}));
+  EXPECT_EQ(record.origin, (Vector3{-10, 20, 9}));  // the plane's point moves with the cloud
   EXPECT_EQ(record.u_axis, (Vector3{1, 0, 0}));
   EXPECT_EQ(record.v_axis, (Vector3{0, 1, 0}));
   EXPECT_EQ(record.vertices, (std::vector<Vector3>{{-9, 22, 8}}));

@@ -190,7 +190,7 @@ TEST(EntityTransform, PointCloudClipBoundariesAndCropPlanes) {
 
   PointCloudExData ex;
   PointCloudCropBoundary crop;
-  crop.origin = {0, 0, 2};  // the plane's normal
+  crop.origin = {0, 0, 2};  // a point on the crop plane
   crop.u_axis = {3, 0, 0};
   crop.v_axis = {0, 0, 0};  // nothing: falls back
   crop.vertices = {{1, 1, 1}};
@@ -198,10 +198,18 @@ TEST(EntityTransform, PointCloudClipBoundariesAndCropPlanes) {
   ExtendedEntity cloud_ex{ex};
   transform_by_kind(cloud_ex, {EntityTransform::Move{{5, 0, 0}}});
   const PointCloudCropBoundary& placed = std::get<PointCloudExData>(cloud_ex.data).cropping_boundaries[0];
-  EXPECT_EQ(placed.origin, (Vector3{0, 0, 1}));
+  // The plane's point moves with the cloud; its two directions only turn, and are of unit length.
+  EXPECT_EQ(placed.origin, (Vector3{5, 0, 2}));
   EXPECT_EQ(placed.u_axis, (Vector3{1, 0, 0}));
   EXPECT_EQ(placed.v_axis, (Vector3{0, 1, 0}));
   EXPECT_EQ(placed.vertices[0], (Vector3{6, 1, 1}));
+  transform_by_kind(cloud_ex, {EntityTransform::Rotate{{0, 0, 0}, {0, 0, 1}, kPi / 2}});
+  transform_by_kind(cloud_ex, {EntityTransform::Scale{{0, 0, 0}, 2.0}});
+  const PointCloudCropBoundary& scaled = std::get<PointCloudExData>(cloud_ex.data).cropping_boundaries[0];
+  EXPECT_NEAR(scaled.origin.x, 0.0, 1e-12);
+  EXPECT_NEAR(scaled.origin.y, 10.0, 1e-12);
+  EXPECT_NEAR(scaled.origin.z, 4.0, 1e-12);
+  EXPECT_NEAR(scaled.u_axis.y, 1.0, 1e-15);
 }
 
 TEST(EntityTransform, PlaneAnglesFollowTheMatrix) {

@@ -115,12 +115,12 @@ TEST(PictureSearch, TriesTheNameBelowTheDrawingThenItsFileNameBesideItAndInThePi
   EXPECT_FALSE(find_picture_file("missing.png", drawing));
   // A folder is no picture.
   EXPECT_FALSE(find_picture_file("textures", drawing));
-  // An address is no file name, whatever the letter case of its scheme: the file that happens to
-  // have its last component's name beside the drawing is not shown in its place.
+  // An address is searched as any other name, by its last component beside the drawing: so are the
+  // maps of materials and the photometric files found.
   for (const char* address : {"http://example.invalid/wood.png", "HTTP://example.invalid/wood.png",
                               "Https://example.invalid/wood.png", "hTtPs://example.invalid/a/wood.png"}) {
-    EXPECT_FALSE(find_picture_file(address, drawing)) << address;
-    EXPECT_FALSE(find_picture_file(std::string(" ") + address, drawing)) << address;
+    EXPECT_EQ(find_picture_file(address, drawing), fs::absolute(drawing / "wood.png")) << address;
+    EXPECT_EQ(find_picture_file(std::string(" ") + address, drawing), fs::absolute(drawing / "wood.png")) << address;
   }
   EXPECT_TRUE(is_http_address("HTTPS://example.invalid/wood.png"));
   EXPECT_FALSE(is_http_address("httpx://example.invalid/wood.png"));
@@ -137,6 +137,19 @@ TEST(PictureSearch, LoadsFoundPicturesThroughTheSharedCache) {
   ASSERT_TRUE(b);
   EXPECT_EQ(a->pixels, b->pixels);
   EXPECT_FALSE(load_texture_image("nothing.png", dir.path));
+}
+
+// A picture an IMAGE entity names by an address, whatever the letter case of its scheme, is fetched
+// from there (here remote pictures are off): the file that happens to have its last component's name
+// beside the drawing is not shown in its place.
+TEST(PictureSearch, APictureNamedByAnAddressIsNeverTakenFromBesideTheDrawing) {
+  clear_picture_caches();
+  test::TempFolder dir;
+  fs::copy_file(test::generated_pictures() / "palette.png", dir.path / "wood.png");
+  ASSERT_TRUE(load_texture_image("wood.png", dir.path));
+  for (const char* address : {"http://example.invalid/wood.png", "HTTP://example.invalid/wood.png",
+                              " Https://example.invalid/wood.png", "hTtPs://example.invalid/a/wood.png"})
+    EXPECT_FALSE(load_texture_image(address, dir.path)) << address;
 }
 
 }  // namespace

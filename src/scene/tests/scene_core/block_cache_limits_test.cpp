@@ -1,7 +1,9 @@
-// Limits of the block cache: long wires of a block are kept in pieces.
+// Limits of the block cache: long wires of a block are kept in pieces, and blocks that insert one
+// another get the bounds of what they draw whatever the order they are measured in.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,7 @@
 #include "entities/records.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/wire_pieces.hpp"
+#include "scene/mod/scene.hpp"
 
 namespace vorn::convert {
 namespace {
@@ -170,11 +173,90 @@ TEST(BlockBounds, BlocksThatNestEachOtherCountTheOtherOnce) {
   EXPECT_EQ(measured(cache, "B"), (Rect{0, 0, 11, 1}));
   EXPECT_EQ(measured(cache, "SELF"), (Rect{0, 0, 1, 1}));
   EXPECT_EQ(measured(cache, "MISSING"), (Rect{0, 0, 0, 0}));
+}
 
-  // Stored for every name, the same whatever the split of the names between tasks.
-  store_block_extents(cache, {"A", "B", "SELF"});
-  EXPECT_EQ(cache.get("A")->bounds, (Rect{0, 0, 11, 1}));
-  EXPECT_EQ(cache.get("SELF")->bounds, (Rect{0, 0, 1, 1}));
+// Blocks that insert one another, each a unit square placing the blocks it names 10 further along x,
+// with the bounds each must get: every path from it ends where it comes back to a block it passed.
+struct LoopCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+  std::vector<float> max_x;  // per block, in the order above
+};
+
+const std::vector<LoopCase>& loop_cases() {
+  static const std::vector<LoopCase> cases{
+      {"two blocks inserting each other", {{"A", {"B"}}, {"B", {"A"}}}, {11, 11}},
+      {"a loop of three", {{"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}}, {21, 21, 21}},
+      // B is in two loops, with A and with C: from A, the walk through B to C ends at C's way back.
+      {"two loops through one block", {{"A", {"B"}}, {"B", {"A", "C"}}, {"C", {"B"}}}, {21, 11, 21}},
+      {"a loop with a block above it and one inserting itself",
+       {{"TOP", {"A"}}, {"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}, {"SELF", {"SELF", "A"}}},
+       {31, 21, 21, 21, 31}},
+      {"a loop of four with a chord", {{"A", {"B"}}, {"B", {"C"}}, {"C", {"D", "A"}}, {"D", {"A"}}},
+       {31, 31, 31, 31}},
+  };
+  return cases;
+}
+
+void fill_loop_cache(BlockCache& cache, const LoopCase& c) {
+  for (const auto& [name, inserted] : c.blocks) {
+    std::vector<NestedBlockRef> refs;
+    for (const auto& target : inserted) refs.push_back(reference_to(target, 10.0));
+    cache.blocks[name] = block_of({0, 0, 1, 1}, std::move(refs));
+  }
+}
+
+TEST(BlockBounds, BlocksThatInsertOneAnotherStoreTheirOwnBoundsInEveryMeasuringOrder) {
+  for (const LoopCase& c : loop_cases()) {
+    std::vector<std::size_t> order(c.blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    do {
+      // Measured one after another with one memo, as the names of one run share it.
+      BlockCache cache;
+      fill_loop_cache(cache, c);
+      std::vector<std::string> names;
+      std::string listed;
+      for (const std::size_t i : order) {
+        names.push_back(c.blocks[i].first);
+        listed += c.blocks[i].first + " ";
+      }
+      store_block_extents(cache, names);
+      for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+        EXPECT_EQ(cache.get(c.blocks[i].first)->bounds, (Rect{0, 0, c.max_x[i], 1}))
+            << c.what << ": " << c.blocks[i].first << " measured in the order " << listed;
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+    // Measured alone, each the same.
+    BlockCache cache;
+    fill_loop_cache(cache, c);
+    for (std::size_t i = 0; i < c.blocks.size(); ++i)
+      EXPECT_EQ(measured(cache, c.blocks[i].first), (Rect{0, 0, c.max_x[i], 1})) << c.what << ": " << c.blocks[i].first;
+  }
+}
+
+// Thirty blocks that all insert one another have a path through every subset of them: past the budget
+// the walk takes bounds at least as wide as the exact ones, and ends.
+TEST(BlockBounds, BlocksThatAllInsertOneAnotherEndWithBoundsThatHoldTheirContent) {
+  BlockCache cache;
+  constexpr int kBlocks = 30;
+  std::vector<std::string> names;
+  for (int i = 0; i < kBlocks; ++i) names.push_back("K" + std::to_string(i));
+  for (int i = 0; i < kBlocks; ++i) {
+    std::vector<NestedBlockRef> refs;
+    for (int j = 0; j < kBlocks; ++j)
+      if (j != i) refs.push_back(reference_to(names[static_cast<std::size_t>(j)], 1.0));
+    cache.blocks[names[static_cast<std::size_t>(i)]] = block_of({0, 0, 1, 1}, std::move(refs));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  store_block_extents(cache, names);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  // Each path of the thirty blocks moves one further per block: the exact bounds reach 30.
+  for (const auto& name : names) {
+    const Rect bounds = cache.get(name)->bounds;
+    EXPECT_EQ(bounds[0], 0.0f) << name;
+    EXPECT_GE(bounds[2], 30.0f) << name;
+    EXPECT_LE(bounds[2], 33.0f) << name;
+  }
 }
 
 // Levels B1 to B<levels>, each placing the one below ten times, B0 a unit square, and B1 also placing
@@ -223,3 +305,46 @@ TEST(BlockBounds, LoopedBlocksGetTheSameBoundsOnAnyNumberOfThreads) {
 
 }  // namespace
 }  // namespace vorn::convert
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::Vector3;
+
+// Views that show only the part of a block reference drawn through its loop: a reference is culled by
+// its block's bounds, which must hold what the loop draws there, whichever block the measuring began
+// with. A, B and C insert one another in a loop, each a step of 10 along x further; each is placed
+// once in model space, 100 apart in y.
+TEST(BlockBounds, AViewOfWhatALoopDrawsShowsIt) {
+  Scene scene;
+  const std::vector<std::string> names{"A", "B", "C"};
+  for (const auto& name : names) {
+    zaruziru::BlockRecord record(name);
+    record.handle = scene.document.allocate_handle();
+    ASSERT_TRUE(scene.document.block_records.add(std::move(record)));
+    ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{1, 1, 0}), name));
+  }
+  for (const auto& [from, to] : {std::pair{"A", "B"}, {"B", "C"}, {"C", "A"}})
+    ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Insert>(to, Vector3{10, 0, 0}), from));
+  std::vector<Handle> placed;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    placed.push_back(scene.document.add_entity(zaruziru::Insert(names[i], {0, 100.0 * double(i), 0})).value());
+  scene.mark_document_changed();
+
+  // Each draws its own line, the next block's at 10 and the one after at 20.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto y = static_cast<float>(100.0 * double(i));
+    BuildRequest request;
+    request.block = scene.model_space_block_handle().value_or(Handle{});
+    request.region = std::array<float, 4>{19.5f, y - 0.5f, 21.5f, y + 1.5f};
+    bool drawn = false;
+    for (const auto& wire : scene.build_space_wires(request)) {
+      if (wire.name != std::to_string(placed[i].value)) continue;
+      for (const auto& p : wire.points) drawn = drawn || (p[0] == 20.0f && p[1] == y);
+    }
+    EXPECT_TRUE(drawn) << "the reference of " << names[i];
+  }
+}
+
+}  // namespace
+}  // namespace vorn::scene

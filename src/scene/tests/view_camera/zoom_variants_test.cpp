@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entities/records.hpp"
+#include "objects/basic_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/mod/scene.hpp"
@@ -115,6 +116,44 @@ TEST_F(ZoomVariants, ActivePaperViewportTakesTheFitIntoItsEntity) {
   // The 40 x 20 line in a 2:1 viewport, with the fit's margin.
   EXPECT_GT(fitted->view_height, 20.0);
   EXPECT_LT(fitted->view_height, 30.0);
+}
+
+// The fit stores the scale the viewport then shows, paper height per view height; the viewport then
+// has the same annotation scale by that stored scale as by its view, should its view height be gone.
+TEST_F(ZoomVariants, TheFitOfAPaperViewportStoresItsScale) {
+  for (const auto& [name, paper] : {std::pair{"1:1", 1.0}, {"2:1", 2.0}, {"10:1", 10.0}}) {
+    zaruziru::Scale scale(name, paper, 1.0);
+    scale.handle = scene_.document.allocate_handle();
+    scene_.document.insert_object(scale);
+  }
+  auto vp = std::make_shared<zaruziru::Viewport>();
+  vp->width = 200.0;
+  vp->height = 100.0;
+  vp->further_scale = 0.0;
+  const Handle h = *scene_.add_entity(vp);
+  views_.active_paper_viewport = h;
+  ASSERT_TRUE(zoom_to_handles(scene_, views_, {line_}));
+  const auto* fitted = scene_.document.get_entity_as<zaruziru::Viewport>(h);
+  ASSERT_TRUE(fitted);
+  EXPECT_DOUBLE_EQ(fitted->further_scale, 100.0 / fitted->view_height);
+  const std::optional<Handle> shown = scene_.viewport_annotation_scale(h);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(scene_.document.get_object_as<zaruziru::Scale>(*shown)->name, "2:1");  // 100 units show about 22
+
+  auto without_view = std::static_pointer_cast<zaruziru::Viewport>(fitted->clone());
+  without_view->view_height = 0.0;
+  ASSERT_TRUE(scene_.replace_entity(without_view));
+  EXPECT_EQ(scene_.viewport_annotation_scale(h), shown);
+
+  // A further fit stores the scale it leaves.
+  without_view = std::static_pointer_cast<zaruziru::Viewport>(without_view->clone());
+  without_view->view_height = 22.0;
+  ASSERT_TRUE(scene_.replace_entity(without_view));
+  ASSERT_TRUE(scene_.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{400, 200, 0})));
+  EXPECT_TRUE(zoom_extents(scene_, views_));
+  fitted = scene_.document.get_entity_as<zaruziru::Viewport>(h);
+  EXPECT_DOUBLE_EQ(fitted->further_scale, 100.0 / fitted->view_height);
+  EXPECT_LT(fitted->further_scale, 0.5);
 }
 
 }  // namespace

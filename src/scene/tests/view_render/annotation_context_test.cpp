@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "entities/records.hpp"
 #include "objects/basic_objects.hpp"
 #include "objects/dictionary_objects.hpp"
 #include "objects/family_objects.hpp"
+#include "objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "scene/view/frame_builder.hpp"
 #include "scene/view/viewport_request.hpp"
 
 namespace vorn::scene {
@@ -92,6 +98,86 @@ TEST_F(AnnotativeText, FocusedTextShowsThemInTheFocusColour) {
     EXPECT_EQ(w.color, (std::array<float, 4>{0.95f, 0.55f, 0.1f, 1.0f}));
     EXPECT_FALSE(w.selected);
   }
+}
+
+// The same text seen through a paper-space viewport of a layout: the viewport's scale picks the
+// representation drawn.
+class AnnotativeTextInAViewport : public AnnotativeText {
+ protected:
+  void SetUp() override {
+    AnnotativeText::SetUp();
+    // In a TrueType font, so that the text is drawn as glyphs.
+    TextStyle style("LABEL");
+    style.font_file = "DejaVuSans.ttf";
+    (void)scene_.document.text_styles.add(style);
+    scene_.document.get_entity_mut(text_)->get_if<Text>()->style = "LABEL";
+    scene_.layout_name = "Layout1";
+    Viewport vp;
+    vp.status = 2;
+    vp.center = {50, 50, 0};
+    vp.width = 40.0;
+    vp.height = 30.0;
+    vp.view_height = 30.0 * 50.0;  // 1:50
+    vp.view_target = {10, 0, 0};
+    const auto added = scene_.document.add_entity_to_layout(std::make_shared<Viewport>(vp), "Layout1");
+    ASSERT_TRUE(added.has_value());
+    viewport_ = *added;
+    // The document names the first viewport of a layout its own; this layout names none.
+    for (auto& [handle, object] : scene_.document.objects)
+      if (object && object->get_if<Layout>())
+        if (auto* layout = scene_.document.get_object_as_mut<Layout>(handle)) layout->last_active_viewport = {};
+    scene_.mark_document_changed();
+    views_.view.camera.target = {50, 50, 0};
+    push_live_camera(scene_, views_);
+  }
+
+  // The glyph vertices the viewport's view draws, by frames of these views.
+  std::vector<TextVertex> viewport_text(DrawingViews& views) {
+    const Primitive frame = build_layout_primitive(scene_, views, {800.0f, 600.0f}, {});
+    for (const ViewportData& vd : frame.viewports)
+      if (vd.instance_id != kPaperSheetKey) return *vd.text_verts;
+    ADD_FAILURE() << "no view of the viewport";
+    return {};
+  }
+
+  void set_view_height(double view_height) {
+    auto edited = std::static_pointer_cast<Viewport>(scene_.document.get_entity(viewport_)->clone());
+    edited->view_height = view_height;
+    ASSERT_TRUE(scene_.replace_entity(std::move(edited)));
+  }
+
+  Handle viewport_;
+};
+
+float leftmost(const std::vector<TextVertex>& verts) {
+  float x = std::numeric_limits<float>::infinity();
+  for (const TextVertex& v : verts) x = std::min(x, v.pos[0]);
+  return x;
+}
+
+TEST_F(AnnotativeTextInAViewport, AViewportGivenAnotherScaleDrawsTheTextAtThatScale) {
+  const std::vector<TextVertex> at_50 = viewport_text(views_);
+  ASSERT_FALSE(at_50.empty());
+
+  // 1:100: the edit names only the VIEWPORT.
+  set_view_height(30.0 * 100.0);
+  const std::vector<TextVertex> at_100 = viewport_text(views_);
+  DrawingViews fresh;
+  fresh.view = views_.view;
+  const std::vector<TextVertex> uncached = viewport_text(fresh);
+  ASSERT_FALSE(uncached.empty());
+  EXPECT_NE(leftmost(uncached), leftmost(at_50)) << "the representation of 1:100 lies elsewhere";
+  ASSERT_EQ(at_100.size(), uncached.size());
+  for (std::size_t i = 0; i < at_100.size(); ++i) {
+    EXPECT_EQ(at_100[i].pos, uncached[i].pos) << i;
+    EXPECT_EQ(at_100[i].pos_low, uncached[i].pos_low) << i;
+  }
+
+  // An edit that touches no text keeps the list of the viewport's scale.
+  (void)scene_.add_entity(std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{1, 1, 0}));
+  const std::vector<TextVertex> kept = viewport_text(views_);
+  ASSERT_EQ(kept.size(), uncached.size());
+  EXPECT_EQ(leftmost(kept), leftmost(uncached));
 }
 
 }  // namespace

@@ -119,6 +119,21 @@ TEST_F(TextureFiles, FoundInTheTexturesFolderAndSharedOnce) {
   EXPECT_EQ(material_texture_cache_count(), 0u);
 }
 
+// A map named by an address is looked for as any other file name: by its last component beside the
+// drawing and in the picture folders.
+TEST_F(TextureFiles, AMapNamedByAnAddressIsFoundByItsFileName) {
+  write_picture(dir_ / "Textures" / "wood.ff");
+  for (const char* address : {"https://example.invalid/maps/wood.ff", "HTTP://example.invalid/wood.ff"}) {
+    zaruziru::MaterialMap map;
+    map.source = 1;
+    map.file_name = address;
+    const MeshTextureMap t = material_texture_path(map, dir_);
+    ASSERT_TRUE(t.image) << address;
+    EXPECT_EQ(t.image->width, 2u);
+    EXPECT_EQ(t.file_name, address);
+  }
+}
+
 TEST_F(TextureFiles, UndecodableFileIsRememberedAsNone) {
   std::ofstream(dir_ / "bad.png") << "not a picture";
   zaruziru::MaterialMap map;

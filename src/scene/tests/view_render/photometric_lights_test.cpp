@@ -151,7 +151,11 @@ TEST_F(WebFiles, AWebFileInTheWebFolderShapesAndTurnsTheLight) {
   EXPECT_FALSE(switched_off.has_web);
   EXPECT_EQ(switched_off.direction[0], 1.0f);
 
+  // A web file named by an address is looked for by its file name, as any other.
   light.extended_properties->flag = true;
+  light.extended_properties->file_name = "https://example.invalid/webs/lamp.ies";
+  EXPECT_TRUE(view_light_of(Handle{7}, light, "0", dir_).has_web);
+
   light.extended_properties->file_name = "missing.ies";
   const ViewLight without = view_light_of(Handle{7}, light, "0", dir_);
   EXPECT_FALSE(without.has_web);

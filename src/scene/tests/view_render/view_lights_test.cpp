@@ -122,6 +122,25 @@ TEST_F(LitModel, LightsComeFromTheLoadersList) {
   EXPECT_EQ(u.light_position_type[0][3], 2.0f);
 }
 
+// A light that a frame lit the view with and that is then deleted leaves the drawing's light list;
+// the others keep their places.
+TEST_F(LitModel, DeletingALightTakesItOffTheLightList) {
+  const Handle a = add_light({0, 0, 10}, {0, 0, 0});
+  const Handle b = add_light({5, 0, 10}, {5, 0, 0});
+  const Handle c = add_light({9, 0, 10}, {9, 0, 0});
+  ASSERT_EQ(scene_.object_data.light_handles.handles(), (std::vector<Handle>{a, b, c}));
+  EXPECT_EQ(lit().lighting[0], 3.0f);
+  scene_.delete_entities({b});
+  EXPECT_EQ(scene_.object_data.light_handles.handles(), (std::vector<Handle>{a, c}));
+  EXPECT_EQ(lit().lighting[0], 2.0f);
+  // An edit of a line touches no light: the list stays.
+  const Handle line = *scene_.add_entity(std::make_shared<zaruziru::Line>(zaruziru::Vector3{0, 0, 0}, zaruziru::Vector3{1, 0, 0}));
+  scene_.delete_entities({line});
+  EXPECT_EQ(scene_.object_data.light_handles.handles(), (std::vector<Handle>{a, c}));
+  scene_.delete_entities({a});
+  EXPECT_EQ(scene_.object_data.light_handles.handles(), (std::vector<Handle>{c}));
+}
+
 TEST_F(LitModel, DefaultLightingOnIgnoresTheDrawingsLights) {
   add_light({0, 0, 10}, {0, 0, 0});
   zaruziru::VPort active("*Active");

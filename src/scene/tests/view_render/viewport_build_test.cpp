@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "entities/records.hpp"
 #include "scene/layout/space_contents.hpp"
+#include "scene/mod/scene.hpp"
 #include "scene/view/material_textures.hpp"
 #include "scene/view/viewport_build.hpp"
 
@@ -170,6 +174,106 @@ TEST(DrawingViewsReset, NothingOfThePreviousDrawingStaysCached) {
   EXPECT_FALSE(views.view.extents_cache);
   EXPECT_NE(views.view.viewport_generation, generation);
   EXPECT_EQ(material_texture_cache_count(), 0u);
+}
+
+}  // namespace
+}  // namespace vorn::scene
+
+namespace vorn::scene {
+namespace {
+
+using zaruziru::Vector3;
+
+// A model tile of a drawing of lines: each edit is patched into the build, and the face pass is told
+// which wires are 3DFACE entities.
+class FaceSplitOfPatchedBuilds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 20; ++i)
+      lines_.push_back(*scene_.add_entity(std::make_shared<zaruziru::Line>(Vector3{double(i), 0, 0}, Vector3{double(i), 5, 0})));
+  }
+
+  ViewportData frame(DrawingViews& views) {
+    ViewportRequest request;
+    request.tile = 0;
+    request.camera.target = {10.0, 2.5, 0.0};
+    request.camera.distance = 40.0f;
+    request.rect = {0, 0, 800, 600};
+    request.active = true;
+    ViewportBuildInputs inputs;
+    inputs.width = 800;
+    inputs.height = 600;
+    std::optional<ViewportData> vd = build_viewport_data(scene_, views, request, inputs);
+    EXPECT_TRUE(vd);
+    return vd ? std::move(*vd) : ViewportData{};
+  }
+
+  void move_line(std::size_t i, double dx) {
+    auto moved = std::make_shared<zaruziru::Line>(Vector3{dx, 0, 0}, Vector3{dx, 9, 0});
+    moved->common.handle = lines_[i];
+    ASSERT_TRUE(scene_.replace_entity(moved));
+  }
+
+  // The wires and the 3DFACE wires the frame hands on are those of a frame built without any cache.
+  void expect_as_built_afresh(const ViewportData& vd) {
+    DrawingViews fresh;
+    const ViewportData afresh = frame(fresh);
+    EXPECT_EQ(fresh.caches.face_split_scans, 1u);
+    const auto wires = vd.wires.lock(), fresh_wires = afresh.wires.lock();
+    ASSERT_TRUE(wires && fresh_wires);
+    ASSERT_EQ(wires->size(), fresh_wires->size());
+    for (std::size_t i = 0; i < wires->size(); ++i) {
+      EXPECT_EQ((*wires)[i].name, (*fresh_wires)[i].name) << i;
+      EXPECT_EQ((*wires)[i].points.size(), (*fresh_wires)[i].points.size()) << i;
+    }
+    ASSERT_TRUE(vd.face3d_wires && afresh.face3d_wires);
+    ASSERT_EQ(vd.face3d_wires->size(), afresh.face3d_wires->size());
+    for (std::size_t i = 0; i < vd.face3d_wires->size(); ++i)
+      EXPECT_EQ((*vd.face3d_wires)[i].name, (*afresh.face3d_wires)[i].name);
+  }
+
+  Scene scene_;
+  DrawingViews views_;
+  std::vector<zaruziru::Handle> lines_;
+};
+
+TEST_F(FaceSplitOfPatchedBuilds, AnEditThatBringsNo3DFaceKeepsTheSplitWithoutLookingThroughTheWires) {
+  const ViewportData first = frame(views_);
+  EXPECT_EQ(views_.caches.face_split_scans, 1u);
+  EXPECT_TRUE(first.face3d_wires->empty());
+
+  move_line(3, 40.0);
+  const ViewportData patched = frame(views_);
+  ASSERT_TRUE(patched.wire_patch) << "the edit is patched into the build";
+  EXPECT_NE(patched.wire_content_id, first.wire_content_id);
+  EXPECT_EQ(views_.caches.face_split_scans, 1u) << "the patch brought no 3DFACE: nothing was looked through";
+  EXPECT_TRUE(patched.face3d_wires->empty());
+  expect_as_built_afresh(patched);
+  // The frame shows the moved line where it went.
+  bool moved = false;
+  for (const WireModel& w : *patched.wires.lock())
+    if (w.name == std::to_string(lines_[3].value))
+      for (const auto& p : w.points) moved = moved || p[0] == 40.0f;
+  EXPECT_TRUE(moved);
+}
+
+TEST_F(FaceSplitOfPatchedBuilds, AnEditThatBringsA3DFaceOrABuildHoldingOneIsLookedThrough) {
+  (void)frame(views_);
+  auto face = std::make_shared<zaruziru::Face3D>();
+  face->corners = {Vector3{0, 0, 0}, Vector3{4, 0, 0}, Vector3{4, 4, 0}, Vector3{0, 4, 0}};
+  const zaruziru::Handle added = *scene_.add_entity(face);
+  const ViewportData with_face = frame(views_);
+  EXPECT_EQ(views_.caches.face_split_scans, 2u);
+  ASSERT_EQ(with_face.face3d_wires->size(), 1u);
+  EXPECT_EQ((*with_face.face3d_wires)[0].name, std::to_string(added.value));
+  expect_as_built_afresh(with_face);
+
+  // The build holds a 3DFACE: an edit of a line is looked through again.
+  move_line(5, -30.0);
+  const ViewportData after = frame(views_);
+  EXPECT_EQ(views_.caches.face_split_scans, 3u);
+  EXPECT_EQ(after.face3d_wires->size(), 1u);
+  expect_as_built_afresh(after);
 }
 
 }  // namespace

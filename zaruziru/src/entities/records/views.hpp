@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,16 @@ struct Viewport : EntityRecord<EntityKind::Viewport, Viewport> {
 
   Viewport() = default;
 };
+
+// The viewport's scale as its view shows it, paper height per view height: the scale the viewport
+// stores (a fit of its view writes it, the readers take it from the view read); none when the view
+// height is too small to divide by or the ratio is not a finite number.
+inline std::optional<double> viewport_view_scale(const Viewport& viewport) {
+  if (!(std::fabs(viewport.view_height) > 1e-9)) return std::nullopt;
+  const double scale = viewport.height / viewport.view_height;
+  if (!std::isfinite(scale)) return std::nullopt;
+  return scale;
+}
 
 struct LightExtendedProperties {
   std::string file_name;                    // DXF 300

@@ -191,6 +191,8 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.view_direction = in.view_direction;
   v.twist_angle = in.twist_angle;
   v.view_height = in.view_height;
+  // The record holds no scale of its own: the stored scale is the one of the view read.
+  if (const std::optional<double> scale = viewport_view_scale(v)) v.further_scale = *scale;
   v.lens_length = in.lens_length;
   v.front_clip = in.front_clip;
   v.back_clip = in.back_clip;

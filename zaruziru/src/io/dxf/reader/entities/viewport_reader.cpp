@@ -128,6 +128,8 @@ CadResult<Viewport> read_viewport(DxfSectionReader& section) {
   e.snap_base = snap_base.or_default(Vector2{0, 0});
   e.snap_spacing = snap_spacing.or_default(Vector2{10, 10});
   e.grid_spacing = grid_spacing.or_default(Vector2{10, 10});
+  // The file holds no scale of its own: the stored scale is the one of the view read.
+  if (const std::optional<double> scale = viewport_view_scale(e)) e.further_scale = *scale;
   return e;
 }
 
