@@ -232,20 +232,10 @@ std::mutex& fontconfig_mutex() {
   return m;
 }
 
-// The family of the face fontconfig matches a name with, when its rules know the name (Verdana,
-// Tahoma, Calibri and Segoe UI are sans-serif faces, served by DejaVu Sans here); none for a name
-// its rules know nothing of, which only the catch-all default would serve, and for a face outside
-// the set.
-std::optional<std::string> configured_family(std::string_view name) {
-  Database& d = database();
-  if (!d.config || name.empty()) return std::nullopt;
-  std::lock_guard lock(fontconfig_mutex());
-  bool known = false;
-  for (std::size_t i = 0; i < kGenericProbes.size() && !known; ++i)
-    known = substituted_families(d.config, name, kGenericProbes[i]) != d.unknown_name_families[i];
-  if (!known) return std::nullopt;
+// The family of the face fontconfig matches the family with, upright and regular (the caller holds
+// fontconfig's lock); none for a face outside the set.
+std::optional<std::string> matched_family(Database& d, const std::string& family) {
   FcPattern* pattern = FcPatternCreate();
-  const std::string family(name);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -265,6 +255,21 @@ std::optional<std::string> configured_family(std::string_view name) {
   return out;
 }
 
+// The family of the face fontconfig matches a name with, when its rules know the name (Verdana,
+// Tahoma, Calibri and Segoe UI are sans-serif faces, served by DejaVu Sans here); none for a name
+// its rules know nothing of, which only the catch-all default would serve, and for a face outside
+// the set.
+std::optional<std::string> configured_family(std::string_view name) {
+  Database& d = database();
+  if (!d.config || name.empty()) return std::nullopt;
+  std::lock_guard lock(fontconfig_mutex());
+  bool known = false;
+  for (std::size_t i = 0; i < kGenericProbes.size() && !known; ++i)
+    known = substituted_families(d.config, name, kGenericProbes[i]) != d.unknown_name_families[i];
+  if (!known) return std::nullopt;
+  return matched_family(d, std::string(name));
+}
+
 // Whether the name says it is a sans family: one of its words, split at spaces, hyphens and
 // underscores, is "Sans" in any letter case (Comic Sans MS, Lucida Sans, MS Reference Sans Serif).
 bool names_sans_family(std::string_view name) {
@@ -277,29 +282,12 @@ bool names_sans_family(std::string_view name) {
   return false;
 }
 
-// The family of the face fontconfig matches the generic sans-serif family with, upright and regular;
-// none for a face outside the set.
+// The family of the face fontconfig matches the generic sans-serif family with.
 std::optional<std::string> sans_serif_family() {
   Database& d = database();
   if (!d.config) return std::nullopt;
   std::lock_guard lock(fontconfig_mutex());
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(d.config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultMatch;
-  FcPattern* match = FcFontMatch(d.config, pattern, &result);
-  FcPatternDestroy(pattern);
-  std::optional<std::string> out;
-  FcChar8* file = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    auto it = d.by_file.find({reinterpret_cast<const char*>(file), pattern_int(match, FC_INDEX, 0)});
-    if (it != d.by_file.end() && !d.set.faces[it->second].families.empty())
-      out = d.set.faces[it->second].families.front();
-  }
-  if (match) FcPatternDestroy(match);
-  return out;
+  return matched_family(d, "sans-serif");
 }
 
 }  // namespace
