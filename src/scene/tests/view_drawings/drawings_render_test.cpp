@@ -289,6 +289,24 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
   }
 };
 
+// What the Python script run with `arguments` printed; none, with a failure, when it could not run or
+// ended with an error.
+std::optional<std::string> python_output(const std::vector<std::string>& arguments, std::chrono::milliseconds time) {
+  ChildLimits limits;
+  limits.time = time;
+  limits.address_space = std::uint64_t{8} << 30;
+  const auto result = run_child("/usr/bin/python3", arguments, limits);
+  if (!result) {
+    ADD_FAILURE() << result.error();
+    return std::nullopt;
+  }
+  if (result->exit_status != 0) {
+    ADD_FAILURE() << result->output;
+    return std::nullopt;
+  }
+  return result->output;
+}
+
 // The intersection over union of our frame and the independent renderer's picture of `reference`
 // (the drawing itself, or one that holds what the drawing should look like) over the frame's view
 // rectangle, both masks widened by `widen` pixels; the pictures are kept in the artifacts folder
@@ -302,9 +320,6 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
   const fs::path ppm = out_dir / (stem + ".vorn.ppm");
   write_ppm(ppm, ours.rgba);
   const fs::path script = fs::path(VORN_TEST_FOLDER) / "reference_compare.py";
-  ChildLimits limits;
-  limits.time = std::chrono::milliseconds(180000);
-  limits.address_space = std::uint64_t{8} << 30;
   std::vector<std::string> arguments{script.string(),       reference.string(),    ppm.string(),
                                      number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
                                      number(ours.world[3]), std::string(layout),   out_dir.string()};
@@ -313,25 +328,18 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
     // The sheet's own colour is background on both sides.
     for (std::size_t i = 0; i < 3; ++i) arguments.push_back(std::to_string(std::lround(paper_background[i] * 255.0f)));
   }
-  const auto result = run_child("/usr/bin/python3", arguments, limits);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  if (result->exit_status != 0) {
-    ADD_FAILURE() << result->output;
-    return {};
-  }
-  const auto at = result->output.find("iou=");
+  const std::optional<std::string> output = python_output(arguments, std::chrono::milliseconds(180000));
+  if (!output) return {};
+  const auto at = output->find("iou=");
   if (at == std::string::npos) {
-    ADD_FAILURE() << result->output;
+    ADD_FAILURE() << *output;
     return {};
   }
   double iou = 0.0;
-  std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
-  ::testing::Test::RecordProperty("iou", result->output);
-  std::printf("%s: %s", stem.c_str(), result->output.c_str());
-  EXPECT_GE(iou, min_iou) << result->output << " (pictures kept in " << out_dir << ")";
+  std::from_chars(output->data() + at + 4, output->data() + output->size(), iou);
+  ::testing::Test::RecordProperty("iou", *output);
+  std::printf("%s: %s", stem.c_str(), output->c_str());
+  EXPECT_GE(iou, min_iou) << *output << " (pictures kept in " << out_dir << ")";
   if (iou >= min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
     // Only the pictures of a failed comparison are kept (all of them with VORN_VIEW_DEBUG).
     const std::string reference_stem = reference.stem().string();
@@ -339,7 +347,7 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
     fs::remove(out_dir / (reference_stem + ".vorn.png"));
     fs::remove(out_dir / (reference_stem + ".reference.png"));
   }
-  return result->output;
+  return *output;
 }
 
 // A count printed after `key` in a comparison's line; 0 when it is missing.
@@ -357,19 +365,9 @@ fs::path made_reference(const fs::path& drawing, const char* maker) {
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
   const fs::path reference = out_dir / (drawing.stem().string() + "-expected.dxf");
-  ChildLimits limits;
-  limits.time = std::chrono::milliseconds(120000);
-  limits.address_space = std::uint64_t{8} << 30;
-  const auto made = run_child("/usr/bin/python3",
-                              {(fs::path(VORN_TEST_FOLDER) / maker).string(), drawing.string(), reference.string()}, limits);
-  if (!made) {
-    ADD_FAILURE() << made.error();
+  if (!python_output({(fs::path(VORN_TEST_FOLDER) / maker).string(), drawing.string(), reference.string()},
+                     std::chrono::milliseconds(120000)))
     return {};
-  }
-  if (made->exit_status != 0) {
-    ADD_FAILURE() << made->output;
-    return {};
-  }
   return reference;
 }
 
@@ -1458,11 +1456,16 @@ std::unique_ptr<Scene> scene_of(zaruziru::Document drawing) {
   return scene;
 }
 
-// The colour drawn at a world point of a frame.
+// The colour drawn at a world point of a frame; a point outside the frame is a failure of the test,
+// whose colour is {-1, -1, -1}.
 std::array<int, 3> pixel_at(const Rendered& frame, double x, double y) {
-  const auto column = static_cast<std::size_t>((x - frame.world[0]) / (frame.world[2] - frame.world[0]) * kWidth);
-  const auto row = static_cast<std::size_t>((frame.world[3] - y) / (frame.world[3] - frame.world[1]) * kHeight);
-  const std::size_t at = (row * kWidth + column) * 4;
+  const double column = std::floor((x - frame.world[0]) / (frame.world[2] - frame.world[0]) * kWidth);
+  const double row = std::floor((frame.world[3] - y) / (frame.world[3] - frame.world[1]) * kHeight);
+  if (!(column >= 0.0 && column < kWidth && row >= 0.0 && row < kHeight)) {
+    ADD_FAILURE() << "the point " << x << " " << y << " lies outside the frame";
+    return {-1, -1, -1};
+  }
+  const std::size_t at = (static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(column)) * 4;
   return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
 }
 
@@ -1597,7 +1600,9 @@ TEST_F(DrawingsOnScreen, TheFitHoldsOnlyWhatIsDrawn) {
   };
   for (const Case& c : cases) {
     zaruziru::Document drawing = zaruziru::Document::create();
-    if (c.beside_the_line) ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 0, 0}, {100, 50, 0})));
+    if (c.beside_the_line) {
+      ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 0, 0}, {100, 50, 0})));
+    }
     c.add(drawing);
     const fs::path path = written(drawing, "fit-holds-what-is-drawn.dxf");
     std::optional<LoadedScene> loaded = load_scene(path);
@@ -1645,8 +1650,9 @@ TEST_F(DrawingsOnScreen, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints) {
     EXPECT_NE(pixel_at(ours, 15.0, 20.0), background) << "the leader";
     EXPECT_NE(pixel_at(ours, 10.5, 20.0), background) << "the leader at its end";
     EXPECT_EQ(pixel_at(ours, 19.8, 20.0), background) << "the offset from the feature point";
-    EXPECT_EQ(pixel_at(ours, 5.0, 10.0), background) << "a line from the origin to the leader's end";
-    EXPECT_EQ(pixel_at(ours, 10.0, 10.0), background) << "a line from the origin to the feature point";
+    // Points inside the frame, below the leader, where lines from the origin would pass.
+    EXPECT_EQ(pixel_at(ours, 7.5, 15.0), background) << "a line from the origin to the leader's end";
+    EXPECT_EQ(pixel_at(ours, 15.0, 15.0), background) << "a line from the origin to the feature point";
   }
 }
 
@@ -1658,13 +1664,8 @@ TEST_F(DrawingsOnScreen, AnMTextWithoutAWidthIsNotWrapped) {
   const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
   fs::create_directories(out_dir);
   const fs::path drawing = out_dir / "mtext-without-width.dxf";
-  ChildLimits limits;
-  limits.time = std::chrono::milliseconds(120000);
-  limits.address_space = std::uint64_t{8} << 30;
-  const auto made = run_child(
-      "/usr/bin/python3", {(fs::path(VORN_TEST_FOLDER) / "mtext_without_width.py").string(), drawing.string()}, limits);
-  ASSERT_TRUE(made) << made.error();
-  ASSERT_EQ(made->exit_status, 0) << made->output;
+  ASSERT_TRUE(python_output({(fs::path(VORN_TEST_FOLDER) / "mtext_without_width.py").string(), drawing.string()},
+                            std::chrono::milliseconds(120000)));
   std::optional<LoadedScene> loaded = load_scene(drawing);
   ASSERT_TRUE(loaded);
   ASSERT_TRUE(loaded->fit);
@@ -1721,6 +1722,8 @@ TEST_F(DrawingsOnScreen, AWidePolylineIsDrawnWithItsWidthsSquareEndsAndMitredJoi
   band.vertices.push_back({100, 60, 0, 0, 0});
   band.common.color = zaruziru::Color::index(7);
   ASSERT_TRUE(drawing.add_entity(band));
+  // A line below it widens the fit, so that the probes past the band's right side lie in the frame.
+  ASSERT_TRUE(drawing.add_entity(zaruziru::Line({-10, -20, 0}, {130, -20, 0})));
   const fs::path path = written(drawing, "wide-polyline.dxf");
   std::optional<LoadedScene> loaded = load_scene(path);
   ASSERT_TRUE(loaded);
