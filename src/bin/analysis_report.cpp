@@ -94,8 +94,8 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   request.progress = std::make_shared<io::LoadProgress>();
   request.build_pick_index = true;
   request.compute_extents = true;
-  // Every open reads in recovery mode already, so a failure is final: there is no second read
-  // that could do better.
+  // The open reads strictly and, when that fails, again in recovery mode, so a failure is final:
+  // there is no further read that could do better.
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
   if (auto* failure = std::get_if<io::OpenFailure>(&outcome)) return std::unexpected(std::move(failure->message));
 

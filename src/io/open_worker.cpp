@@ -105,7 +105,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
     if (auto error = open_error(path)) {
       failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt};
     } else {
-      // 4. The read in recovery mode.
+      // 4. The read: strictly, and again in recovery mode when the strict read fails.
       ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
           [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
       auto read = load_drawing_file(path, read_sink);

@@ -60,13 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto record = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>(body.begin(), body.end()), version));
   record.data.set_position((data[1] >> 4) & 7);
-  if (data[0] & 0x80) {
-    std::uint32_t byte_count = bits & 0xFFFF;
-    std::uint64_t chunk_bits = std::uint64_t{byte_count} * 8;
-    check(dwg::read_embedded_entity_from_chunks(record, type, byte_count, family, version), type,
-          static_cast<std::uint32_t>(chunk_bits));
-  } else {
-    check(dwg::read_embedded_entity_bits(record, type, bits, family, version), type, bits);
-  }
+  check(dwg::read_embedded_entity_bits(record, type, bits, family, version), type, bits);
   return 0;
 }

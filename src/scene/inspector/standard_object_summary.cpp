@@ -35,15 +35,6 @@ ObjectProperty proxy_object_row(const ProxyObject& proxy) {
                   proxy.data.total_bit_count, proxy.second_data.total_bit_count, proxy.object_references.size()));
 }
 
-// The DWG form of a proxy object keeps its class number, its bytes and its references only.
-ObjectProperty proxy_object_data_row(const ProxyObjectData& proxy) {
-  return new_object_property(
-      labelled("Proxy Object", proxy.handle),
-      fmt::format("class {} / id 0; subclass ''; version 0/0 maintenance 0; DXF false; payload {} + 0 bits; "
-                  "references {}",
-                  proxy.class_id, static_cast<std::uint32_t>(proxy.data.size() * 8), proxy.object_references.size()));
-}
-
 ObjectProperty registered_class_row(const UnknownObject& object) {
   const std::string_view name = object.type_name.empty() ? std::string_view(object.class_name) : object.type_name;
   const std::string properties = join_limited(object.values, 64, [](const RegisteredClassEntry& entry) {
@@ -130,7 +121,6 @@ std::optional<ObjectProperty> standard_object_summary(const CadObject& object) {
                                              join_handles_wide(list.fields)));
     }
     case ObjectKind::ProxyObject: return proxy_object_row(*object.get_if<ProxyObject>());
-    case ObjectKind::ProxyObjectData: return proxy_object_data_row(*object.get_if<ProxyObjectData>());
     case ObjectKind::UnknownObject: {
       const auto& unknown = *object.get_if<UnknownObject>();
       if (unknown.form == UnknownObjectForm::Typed) return registered_class_row(unknown);

@@ -128,7 +128,6 @@ std::optional<Handle> Document::entity_xdictionary(Handle owner) const {
       case ObjectKind::XRecord:
       case ObjectKind::PlotSettings:
       case ObjectKind::VisualStyle:
-      case ObjectKind::ProxyObjectData:
         if (object->xdictionary_handle && !object->xdictionary_handle->is_null()) return *object->xdictionary_handle;
         break;
       default: break;

@@ -331,6 +331,7 @@ Handle Document::next_handle_seed() const {
   scan(views);
   scan(vports);
   scan(ucss);
+  scan(viewport_entity_headers);
   raise(block_records.handle);
   for (const auto& r : block_records) {
     raise(r.handle);
@@ -343,30 +344,21 @@ Handle Document::next_handle_seed() const {
 
 std::size_t Document::unassigned_handle_count() const {
   std::size_t n = 0;
+  std::vector<InnerRecord> inner;
   for (const auto& e : entities) {
     if (!e || is_block_marker(*e)) continue;
-    if (const auto* p2 = e->get_if<Polyline2D>()) {
-      n += p2->vertices.size() + 1;
-    } else if (const auto* p = e->get_if<Polyline>()) {
+    if (const auto* p = e->get_if<Polyline>()) {
+      // Its vertices and its SEQEND exist in a file only.
       n += p->vertices.size() + 1;
-    } else if (const auto* p3 = e->get_if<Polyline3D>()) {
-      for (const auto& v : p3->vertices)
-        if (!v.handle || v.handle->is_null()) ++n;
-      ++n;
-    } else if (const auto* mesh = e->get_if<PolygonMesh>()) {
-      for (const auto& v : mesh->vertices)
-        if (v.common.handle.is_null()) ++n;
-      ++n;
-    } else if (const auto* insert = e->get_if<Insert>()) {
-      if (!insert->attributes.empty()) ++n;
-    } else if (const auto* face_mesh = e->get_if<PolyfaceMesh>()) {
-      for (const auto& v : face_mesh->vertices)
-        if (v.common.handle.is_null()) ++n;
-      for (const auto& f : face_mesh->faces)
-        if (f.common.handle.is_null()) ++n;
-      // The closing sequence end; always counted, since a spare handle costs nothing.
-      ++n;
+      continue;
     }
+    if (!holds_inner_records(e->kind())) continue;
+    inner.clear();
+    append_inner_records(*e, inner);
+    for (const InnerRecord& r : inner)
+      // A SEQEND is always counted: a writer may give it a fresh handle even when the document holds
+      // one, and a spare handle costs nothing.
+      if (r.handle.is_null() || r.sequence_end) ++n;
   }
   for (const auto& [h, object] : objects)
     if (const auto* sort = object->get_if<SortEntitiesTable>()) n += sort->entries.size();

@@ -90,7 +90,8 @@ std::optional<ExtendedDataValue> read_item(ItemCursor& in, std::uint8_t code, bo
       return ExtendedDataValue::control_string(in.little_endian(1) == 1 ? "}" : "{");
     case 3: {
       if (!in.has(8)) return std::nullopt;
-      const Handle layer{in.big_endian(8)};
+      // Least significant byte first, unlike a handle item's.
+      const Handle layer{in.little_endian(8)};
       auto it = layer_names.find(layer);
       return ExtendedDataValue::layer_name(it != layer_names.end() ? it->second : std::string());
     }

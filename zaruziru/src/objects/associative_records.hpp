@@ -110,11 +110,20 @@ struct AssocDependency {
   bool operator==(const AssocDependency&) const = default;
 };
 
+// The subentity a geometry dependency names: the class of its id (a DXF text, and before AC1027 the
+// DWG record's text too; from AC1027 the record holds a bit and a number for it instead) and the
+// id's values.
 struct AssocGeomDependency {
   AssocDependency dependency;
   std::int16_t geom_int16 = 0;
   bool geom_flag = false;
   std::string subent_text;
+  // From AC1027, the bit the DWG record holds in place of the text, and the number that stands
+  // for the id's class, when a DWG record of those versions gave them.
+  bool subent_id_flag = false;
+  std::optional<std::int32_t> subent_class_code;
+  // The id's values, after its class (the DXF form's 90 groups after the text).
+  std::vector<std::int32_t> subent_values;
   bool subent_flag = false;
   bool operator==(const AssocGeomDependency&) const = default;
 };

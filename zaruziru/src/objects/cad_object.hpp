@@ -21,10 +21,10 @@ enum class ObjectKind : std::uint8_t {
   MultiLeaderStyle, TableStyle, TableContent, Scale, ObjectContextData, SortEntitiesTable, DictionaryVar,
   VisualStyle, Material, ImageDefinitionReactor, GeoData, SpatialFilter, RasterVariables, BookColor, PlaceHolder,
   DictionaryWithDefault, WipeoutVariables, BlockVisibilityParameter, DynamicBlockObject, AssociativeObject,
-  MiscObject, DatabaseRecord, Field, FieldList, ProxyObject, LineStyleObject, ProxyObjectData, UnknownObject,
+  MiscObject, DatabaseRecord, Field, FieldList, ProxyObject, LineStyleObject, UnknownObject,
 };
 
-inline constexpr std::size_t kObjectKindCount = 36;
+inline constexpr std::size_t kObjectKindCount = 35;
 
 // The kind's name as written above ("Dictionary", "XRecord", ...), for notes and tests.
 std::string_view object_kind_name(ObjectKind kind);

@@ -383,15 +383,6 @@ class ProxyObject : public ObjectRecord<ObjectKind::ProxyObject, ProxyObject> {
   std::string_view dxf_name() const override { return "ACAD_PROXY_OBJECT"; }
 };
 
-class ProxyObjectData : public ObjectRecord<ObjectKind::ProxyObjectData, ProxyObjectData> {
- public:
-  std::int32_t class_id = 0;       // 91
-  std::vector<std::uint8_t> data;  // 310
-  std::vector<ObjectReference> object_references;
-
-  std::string_view dxf_name() const override { return "ACAD_PROXY_OBJECT"; }
-};
-
 // How an object of a type the library does not model was kept.
 enum class UnknownObjectForm : std::uint8_t {
   // The record's pairs as (code, text), for a name no reader knows.

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, kObjectKindCount> kObjectKindNames = {
     "SortEntitiesTable", "DictionaryVar", "VisualStyle", "Material", "ImageDefinitionReactor", "GeoData",
     "SpatialFilter", "RasterVariables", "BookColor", "PlaceHolder", "DictionaryWithDefault", "WipeoutVariables",
     "BlockVisibilityParameter", "DynamicBlockObject", "AssociativeObject", "MiscObject", "DatabaseRecord", "Field",
-    "FieldList", "ProxyObject", "LineStyleObject", "ProxyObjectData", "UnknownObject",
+    "FieldList", "ProxyObject", "LineStyleObject", "UnknownObject",
 };
 
 constexpr std::array<std::string_view, kMiscObjectKindCount> kMiscNames = {
@@ -113,14 +113,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 55> kAssocCl
     {"AcDbAssoc3PointAngularDimActionBody", "ASSOC3POINTANGULARDIMACTIONBODY"},
 }};
 
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 14> kDynamicBlockEntityKinds = {{
-    {"ALIGNMENTPARAMETERENTITY", 57}, {"BASEPOINTPARAMETERENTITY", 58}, {"FLIPPARAMETERENTITY", 59},
-    {"LINEARPARAMETERENTITY", 60},    {"POINTPARAMETERENTITY", 61},    {"ROTATIONPARAMETERENTITY", 62},
-    {"VISIBILITYPARAMETERENTITY", 63}, {"XYPARAMETERENTITY", 64},      {"FLIPGRIPENTITY", 66},
-    {"LINEARGRIPENTITY", 67},         {"POLARGRIPENTITY", 68},         {"ROTATIONGRIPENTITY", 69},
-    {"VISIBILITYGRIPENTITY", 70},     {"XYGRIPENTITY", 71},
-}};
-
 }  // namespace
 
 std::string_view object_kind_name(ObjectKind kind) {
@@ -168,13 +160,5 @@ std::optional<std::string_view> assoc_class_name(std::string_view name) {
 }
 
 bool is_associative_class_name(std::string_view name) { return assoc_class_name(name).has_value(); }
-
-std::optional<std::uint8_t> dynamic_block_entity_kind(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  std::string folded = ascii_upper(name);
-  for (const auto& [n, kind] : kDynamicBlockEntityKinds)
-    if (n == folded) return kind;
-  return std::nullopt;
-}
 
 }  // namespace zaruziru

@@ -15,7 +15,4 @@ std::string canonical_object_name(std::string_view name);
 std::optional<std::string_view> assoc_class_name(std::string_view name);
 bool is_associative_class_name(std::string_view name);
 
-// Kind number of a dynamic-block parameter or grip entity name (any ASCII letter case), or nothing.
-std::optional<std::uint8_t> dynamic_block_entity_kind(std::string_view name);
-
 }  // namespace zaruziru

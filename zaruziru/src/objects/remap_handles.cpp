@@ -310,9 +310,6 @@ void remap_object_references(CadObject& object, const HandleMap& map) {
       map.remap(u->object_references);
       break;
     }
-    case ObjectKind::ProxyObjectData:
-      map.remap(object.get_if<ProxyObjectData>()->object_references);
-      break;
     case ObjectKind::TableContent:
       remap_table_content_handles(*object.get_if<TableContent>(), map);
       break;

@@ -54,21 +54,6 @@ class SymbolTable {
     append(std::move(key), std::move(entry));
   }
 
-  // Never replaces: a drawing may hold several viewport configurations of one name (several
-  // "*Active" entries). A repeated name gets a made-up key holding a NUL, which no name can match.
-  void insert_unique(T entry) {
-    std::string upper = symbol_table_key(entry.name);
-    if (!index_.contains(upper)) {
-      append(std::move(upper), std::move(entry));
-      return;
-    }
-    std::uint64_t number = entry.handle.value != 0 ? entry.handle.value : entries_.size();
-    std::string key = upper + '\0' + std::to_string(number);
-    for (std::uint64_t n = 1; index_.contains(key); ++n)
-      key = upper + '\0' + std::to_string(entry.handle.value) + "-" + std::to_string(n);
-    append(std::move(key), std::move(entry));
-  }
-
   const T* get(std::string_view name) const {
     auto it = index_.find(symbol_table_key(name));
     return it == index_.end() ? nullptr : &entries_[it->second];

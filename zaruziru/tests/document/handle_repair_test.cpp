@@ -383,7 +383,7 @@ TEST(PaperSpaceBlocks, NameTest) {
   for (const auto& [name, expected] : rows) {
     BlockRecord r(name);
     r.handle = Handle{h++};
-    records.insert_unique(r);
+    records.insert(r);
   }
   std::unordered_set<Handle> set;
   collect_paper_space_block_handles(records, set);

@@ -91,15 +91,17 @@ TEST(AssocGeomDependency, ReadsTheSubEntityIdUpToTheLastBit) {
       else body.text("AcDbAssocSimplePersSubentId");
       for (int i = 0; i < values; ++i) body.data.bl(i == 1 ? -1003 : i);
       body.data.bit(true);
-      auto out = decode_assoc_rest<AssocGeomDependency, dwg::GeomDependencyRest>(body, "ACDBASSOCGEOMDEPENDENCY");
+      auto out = decode_assoc_as<AssocGeomDependency>(body, "ACDBASSOCGEOMDEPENDENCY");
       EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
       std::vector<std::int32_t> expected;
-      if (v >= CadVersion::AC1027) expected.push_back(5);
       for (int i = 0; i < values; ++i) expected.push_back(i == 1 ? -1003 : i);
-      EXPECT_EQ(out.value.second.subent_id_values, expected) << static_cast<int>(v);
-      EXPECT_EQ(out.value.first.subent_text, v >= CadVersion::AC1027 ? "" : "AcDbAssocSimplePersSubentId");
-      EXPECT_TRUE(out.value.first.geom_flag);
-      EXPECT_TRUE(out.value.first.subent_flag);
+      // The document keeps the id: from AC1027 the number that stands for its class, then its values.
+      EXPECT_EQ(out.value.subent_class_code,
+                v >= CadVersion::AC1027 ? std::optional<std::int32_t>(5) : std::nullopt) << static_cast<int>(v);
+      EXPECT_EQ(out.value.subent_values, expected) << static_cast<int>(v);
+      EXPECT_EQ(out.value.subent_text, v >= CadVersion::AC1027 ? "" : "AcDbAssocSimplePersSubentId");
+      EXPECT_TRUE(out.value.geom_flag);
+      EXPECT_TRUE(out.value.subent_flag);
     }
   }
 }

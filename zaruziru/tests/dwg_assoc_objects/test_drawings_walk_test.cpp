@@ -86,10 +86,10 @@ std::string twin_difference(const AssocObject& object, const testing_support::Dx
     return same_numbers(decoded, written) ? "" : "curve" + joined(decoded) + " against" + joined(written);
   }
   if (const auto* dependency = std::get_if<AssocGeomDependency>(&object.data)) {
-    const auto& subent_id_values = std::get<dwg::GeomDependencyRest>(object.rest).subent_id_values;
-    std::vector<double> decoded(subent_id_values.begin(), subent_id_values.end());
-    // From AC1027 the first value stands for the class name.
-    if (version >= CadVersion::AC1027 && !decoded.empty()) decoded.erase(decoded.begin());
+    // From AC1027 a number stands for the class name, apart from the values.
+    const std::vector<double> decoded(dependency->subent_values.begin(), dependency->subent_values.end());
+    if (version >= CadVersion::AC1027 && !decoded.empty() && !dependency->subent_class_code)
+      return "no number for the sub-entity class";
     std::vector<double> written;
     std::string name;
     for (const auto& pair : testing_support::subclass_pairs(twin, "AcDbAssocGeomDependency")) {

@@ -54,6 +54,8 @@ TEST(ClassMaps, TheLastClassOfANumberNamesItAndTheKindsAndEntitiesAreThoseFrom50
     EXPECT_EQ(name_or_none(maps.impl_name(c.number)), c.impl_name);
     EXPECT_EQ(maps.kind(c.number), c.kind);
     EXPECT_EQ(maps.is_entity_class(c.number), c.entity);
+    // A record's kind: a type code below 500 is its own kind, one from 500 on that of its class.
+    EXPECT_EQ(maps.record_kind(c.number), c.number < 500 ? std::optional<dwg::ObjectKind>(c.number) : c.kind);
   }
 
   // The maps keep the names of the list they were made from when the list changes afterwards.

@@ -117,8 +117,8 @@ constexpr std::string_view kOldConstraintGroupRule =
     "AC1027 layout of a name list";
 
 constexpr std::string_view kSubentityClassRule =
-    "up to AC1024 a geometry dependency names the class of its subentity id; the DXF file writes the name under "
-    "the dependency's own marker, where the DXF reader does not look for it";
+    "from AC1027 a geometry dependency's DWG record gives the class of its subentity id by a number, where the DXF "
+    "file names the class";
 
 constexpr std::string_view kOldViewStyleColourRule =
     "an AC1015 DXF file writes no colours for a view style, so the DXF reader keeps its by-block defaults where "
@@ -136,11 +136,8 @@ constexpr TwinFamilyDifference kTwinFamilyDifferences[] = {
     {"2004/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
     {"2007/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
     {"2010/Constraints.dxf", "Associative ASSOC2DCONSTRAINTGROUP", kOldConstraintGroupRule},
-    {"2000/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
-    {"2004/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
-    {"2007/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
-    {"2010/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
-    {"example_2000.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"2013/Constraints.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
+    {"example_2018.dxf", "Associative ASSOCGEOMDEPENDENCY", kSubentityClassRule},
     {"2000/PolyLine2D.dxf", "Render CSACDOCUMENTOPTIONS",
      "a DWG record keeps the document options as stored bytes, which a DXF file does not hold"},
     {"example_2018.dxf", "Render SUN",

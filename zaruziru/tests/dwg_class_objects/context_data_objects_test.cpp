@@ -166,6 +166,9 @@ TEST(ContextData, TextColumns) {
     auto got = decode(b, "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS");
     const auto& m = std::get<DwgContextMText>(got.value->payload);
     EXPECT_EQ(m.attachment, 5) << c.label;
+    // The x direction comes before the insertion point.
+    EXPECT_EQ(m.x_direction, (Vector3{1, 0, 0})) << c.label;
+    EXPECT_EQ(m.insertion_point, (Vector3{2, 3, 0})) << c.label;
     EXPECT_EQ(m.extents_width, 9.5) << c.label;
     ASSERT_EQ(m.columns.has_value(), c.has_columns) << c.label;
     if (c.has_columns) {
@@ -195,6 +198,9 @@ TEST(ContextData, AttributeWithEmbeddedText) {
       const auto& e = *a.embedded;
       EXPECT_EQ(e.second_flag, v >= CadVersion::AC1027);
       EXPECT_EQ(e.value, 9);
+      // The embedded text too holds its x direction before its insertion point.
+      EXPECT_EQ(e.frame.x_direction, (Vector3{1, 0, 0}));
+      EXPECT_EQ(e.frame.insertion_point, (Vector3{2, 3, 0}));
       EXPECT_EQ(e.frame.columns->heights, (std::vector<double>{1.5, 2.5}));
       EXPECT_EQ(got.value->scale, Handle{kScale});
       EXPECT_EQ(e.first_handle, Handle{0x90});

@@ -13,6 +13,7 @@
 
 #include "../dwg_entities_a/drawing_sections.cpp"
 #include "document/code_page.hpp"
+#include "io/dwg/dwg_document_builder/class_maps.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
@@ -32,9 +33,9 @@ struct Walk {
 
 // The class name under which a record goes to the class-object families, or nothing.
 std::optional<std::string> family_class_name(std::uint16_t type_code, const DxfClassList& classes,
-                                             const dwg::ClassKindMap& class_kinds) {
+                                             const ClassMaps& class_maps) {
   if (type_code == kVbaProjectType) return "VBA_PROJECT";
-  if (type_code < dwg::object_kind::kFirstClassNumber || class_kinds.contains(type_code)) return std::nullopt;
+  if (type_code < dwg::object_kind::kFirstClassNumber || class_maps.kind(type_code)) return std::nullopt;
   for (const DxfClass& c : classes)
     if (static_cast<std::uint16_t>(c.class_number) == type_code) {
       if (c.is_an_entity) return std::nullopt;
@@ -50,7 +51,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   const TextEncoding encoding = encoding_for_code_page_number(sections->code_page);
   auto classes = read_classes_section(sections->classes, version, sections->maintenance_version, encoding);
   ASSERT_TRUE(classes.has_value()) << path;
-  const dwg::ClassKindMap class_kinds = dwg::class_kind_map(*classes);
+  const ClassMaps class_maps(*classes);
 
   ObjectsSection section;
   section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(sections->objects));
@@ -66,7 +67,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   for (const auto& [handle, offset] : records) {
     auto frame = DwgObjectReader::read_record_frame(section, offset);
     if (!frame) continue;  // framing has tests of its own
-    const auto class_name = family_class_name(frame->type_code, *classes, class_kinds);
+    const auto class_name = family_class_name(frame->type_code, *classes, class_maps);
     if (!class_name) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_object_data(section, frame->type_code);

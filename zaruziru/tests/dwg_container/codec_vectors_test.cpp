@@ -134,7 +134,7 @@ TEST(Checks, page_header_mask) {
   EXPECT_EQ(header, (Bytes{1, 2, 3, 4, 5, 6}));
 }
 
-TEST(Checks, ac18_header_sequence) {
+TEST(Checks, ac18_header_mask) {
   Bytes block(256, 0);
   xor_ac18_header(block);
   EXPECT_EQ(Bytes(block.begin(), block.begin() + 8), (Bytes{0x29, 0x23, 0xBE, 0x84, 0xE1, 0x6C, 0xD6, 0xAE}));

@@ -17,6 +17,7 @@
 #include "document/code_page.hpp"
 #include "drawing_sections.hpp"
 #include "dxf_twin_values.hpp"
+#include "io/dwg/dwg_document_builder/class_maps.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
@@ -35,7 +36,6 @@ namespace zaruziru {
 namespace {
 
 namespace k = dwg::object_kind;
-using dwg::ClassKindMap;
 using dwg::ObjectKind;
 
 // Decodes the body of a record of one of the kinds decoded here; false for any other kind.
@@ -268,7 +268,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
   const TextEncoding encoding = encoding_for_code_page_number(sections->code_page);
   auto classes = read_classes_section(sections->classes, version, sections->maintenance_version, encoding);
   ASSERT_TRUE(classes.has_value()) << path;
-  const ClassKindMap class_kinds = dwg::class_kind_map(*classes);
+  const ClassMaps class_maps(*classes);
 
   ObjectsSection section;
   section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(sections->objects));
@@ -291,7 +291,7 @@ void walk_drawing(const std::filesystem::path& path, Walk& walk) {
                                           handle.value, frame.error().message()));
       continue;
     }
-    const auto kind = dwg::object_kind_for_type(frame->type_code, class_kinds);
+    const auto kind = class_maps.record_kind(frame->type_code);
     if (!kind || !is_decoded_here(*kind)) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_entity_data(section, *kind);

@@ -11,6 +11,7 @@
 
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/dwg_sections.hpp"
+#include "io/dwg/dwg_document_builder/class_maps.hpp"
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
@@ -107,14 +108,14 @@ bool decodes_exactly(const ObjectsSection& section, std::int64_t offset, dwg::Ob
 void walk_records(const DwgSections& s, const std::string& name, WalkResult& result) {
   auto classes = read_classes_section(s.classes, s.version, s.maintenance_version, s.encoding());
   ASSERT_TRUE(classes.has_value()) << name;
-  const dwg::ClassKindMap class_kinds = dwg::class_kind_map(*classes);
+  const ClassMaps class_maps(*classes);
   ObjectsSection section{s.objects, read_object_map(s.handles), s.encoding(), s.version};
   std::vector<std::pair<Handle, std::int64_t>> records(section.object_map.begin(), section.object_map.end());
   std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first.value < b.first.value; });
   for (const auto& [handle, offset] : records) {
     auto type = peek_record_type(section, offset);
     if (!type) continue;
-    auto kind = dwg::object_kind_for_type(*type, class_kinds);
+    auto kind = class_maps.record_kind(*type);
     if (!kind || !is_walked_kind(*kind)) continue;
     const bool exact = decodes_exactly(section, offset, *kind);
     if (exact) ++result.decoded[*kind];

@@ -297,24 +297,6 @@ TEST(BitReader, LocatesStringStream) {
   EXPECT_FALSE(r.ran_over());
 }
 
-TEST(BitReader, StringStreamBitsAdvanceTheCursorOnly) {
-  BitPacker b;
-  b.bit(true).bit(false).bit(true).align();
-  BitReader r(b.bytes, CadVersion::AC1021);
-  BitPacker with_size = b;
-  with_size.le(8, 2).bit(true);
-  BitReader s(with_size.bytes, CadVersion::AC1021);
-  s.locate_string_stream(24);
-  s.set_position(20);
-  EXPECT_TRUE(s.read_string_stream_bit());
-  EXPECT_FALSE(s.read_string_stream_bit());
-  EXPECT_TRUE(s.read_string_stream_bit());
-  EXPECT_EQ(s.string_cursor(), 3);
-  EXPECT_EQ(s.position(), 20);
-  EXPECT_FALSE(r.read_string_stream_bit());  // no string stream located
-  EXPECT_EQ(r.position(), 0);
-}
-
 TEST(BitReader, StringStreamSizeOverTwoWords) {
   // First word 0x8001 and the word before it 0x0002 give 0x10001; the start lies before bit 0.
   BitPacker b;
@@ -352,7 +334,6 @@ TEST(BitReader, MissingStringStream) {
   EXPECT_EQ(r.string_end(), 26);
   EXPECT_EQ(r.read_text(), "");
   EXPECT_EQ(r.read_text(), "");
-  EXPECT_FALSE(r.read_string_stream_bit());
 }
 
 TEST(BitReader, Colours) {

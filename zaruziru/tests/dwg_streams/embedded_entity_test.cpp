@@ -357,21 +357,6 @@ TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
   EXPECT_EQ(r.read_bit(), false);
 }
 
-TEST(EmbeddedEntity, ReadsChunkBytesFromARecordStream) {
-  BitPacker body;
-  body.p3({4, 5, 6}).bt(0).be({0, 0, 1}).bd(0);
-  auto rec = DwgObjectReader::data_only(BitReader(body.bytes, CadVersion::AC1018));
-  auto e = dwg::read_embedded_entity_from_chunks(rec, dwg::kEmbeddedPoint, static_cast<std::uint32_t>(body.bytes.size()),
-                                                 2, CadVersion::AC1018);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(std::get<Point>(*e).location, (Vector3{4, 5, 6}));
-
-  auto unknown = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{1, 2, 3}, CadVersion::AC1018));
-  auto raw = dwg::read_embedded_entity_from_chunks(unknown, 77777, 3, 2, CadVersion::AC1018);
-  ASSERT_TRUE(raw);
-  EXPECT_EQ(std::get<RawEmbeddedEntity>(*raw), (RawEmbeddedEntity{77777, 24, {1, 2, 3}}));
-}
-
 TEST(EmbeddedEntity, PointerOfADecodedEntity) {
   BitPacker b;
   b.p3({1, 2, 3}).p3({4, 5, 6}).bt(0).be({0, 0, 1});

@@ -49,8 +49,11 @@ TEST(ExtendedDataItems, DecodesEveryKind) {
        {ExtendedDataValue::string(std::string("A\0B", 3))}},
       {"UTF-16 string", {0x00, 0x02, 0x00, 0x48, 0x00, 0x49, 0x00}, true, {ExtendedDataValue::string("HI")}},
       {"unpaired surrogate", {0x00, 0x01, 0x00, 0x00, 0xD8}, true, {ExtendedDataValue::string("\uFFFD")}},
-      {"known layer", cat({{0x03}, be(0x10, 8)}), false, {ExtendedDataValue::layer_name("Walls")}},
-      {"unknown layer", cat({{0x03}, be(0x11, 8)}), false, {ExtendedDataValue::layer_name("")}},
+      // A layer's handle is stored least significant byte first, unlike a handle item's.
+      {"known layer", cat({{0x03}, le(0x10, 8)}), false, {ExtendedDataValue::layer_name("Walls")}},
+      {"unknown layer", cat({{0x03}, le(0x11, 8)}), false, {ExtendedDataValue::layer_name("")}},
+      {"a layer handle is not read high byte first", cat({{0x03}, be(0x10, 8)}), false,
+       {ExtendedDataValue::layer_name("")}},
       {"binary chunk", {0x04, 0x02, 0xAB, 0xCD}, false, {ExtendedDataValue::binary({0xAB, 0xCD})}},
       // Handles are stored most significant byte first (the drawings of other programs hold them so).
       {"handle", cat({{0x05}, be(0x1F2, 8)}), false, {ExtendedDataValue::handle(Handle{0x1F2})}},

@@ -43,24 +43,5 @@ TEST(ObjectKind, ClassNamesInAnyLetterCase) {
   for (const auto& c : cases) EXPECT_EQ(object_kind_for_class_name(c.name), c.kind) << c.name;
 }
 
-TEST(ObjectKind, ClassMapTakesClassesFrom500) {
-  DxfClassList classes;
-  DxfClass rtext("RTEXT", "RText");
-  rtext.class_number = 499;
-  classes.push(rtext);
-  DxfClass image("IMAGE", "AcDbRasterImage");
-  image.class_number = 501;
-  classes.push(image);
-  DxfClass unknown("ACDBASSOCNETWORK", "AcDbAssocNetwork");
-  unknown.class_number = 502;
-  classes.push(unknown);
-  const ClassKindMap map = class_kind_map(classes);
-  EXPECT_EQ(map.size(), 1u);
-  EXPECT_EQ(object_kind_for_type(501, map), std::optional<ObjectKind>(object_kind::kImage));
-  EXPECT_EQ(object_kind_for_type(499, map), std::optional<ObjectKind>(499));  // a fixed kind, not the class
-  EXPECT_EQ(object_kind_for_type(502, map), std::nullopt);
-  EXPECT_EQ(object_kind_for_type(19, map), std::optional<ObjectKind>(object_kind::kLine));
-}
-
 }  // namespace
 }  // namespace zaruziru::dwg

@@ -12,6 +12,7 @@
 #include "../dwg_entities_a/drawing_sections.hpp"
 #include "decode_by_kind.hpp"
 #include "document/code_page.hpp"
+#include "io/dwg/dwg_document_builder/class_maps.hpp"
 #include "io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 
@@ -33,7 +34,7 @@ void walk_records(testing_support::DrawingSections& s, const std::string& name, 
   const TextEncoding encoding = encoding_for_code_page_number(s.code_page);
   auto classes = read_classes_section(s.classes, s.version, s.maintenance_version, encoding);
   ASSERT_TRUE(classes.has_value()) << name;
-  const dwg::ClassKindMap class_kinds = dwg::class_kind_map(*classes);
+  const ClassMaps class_maps(*classes);
   ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(std::move(s.objects)),
                          read_object_map(s.handles), encoding, s.version};
   // Up to AC1015 the map gives file offsets.
@@ -46,7 +47,7 @@ void walk_records(testing_support::DrawingSections& s, const std::string& name, 
       result.failures.push_back(name + " " + handle.to_hex() + ": " + frame.error().message());
       continue;
     }
-    auto kind = dwg::object_kind_for_type(frame->type_code, class_kinds);
+    auto kind = class_maps.record_kind(frame->type_code);
     if (!kind) continue;
     DwgObjectReader& r = frame->reader;
     r.read_common_object_data(section, *kind);

@@ -1,5 +1,6 @@
 // Objects of the associative framework written as DWG and read back by our own reader, a table of
 // one object per kind with a value in every field.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,15 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
     g.dependency = dependency(entity, false);
     g.geom_int16 = 2;
     g.geom_flag = true;
-    if (version < CadVersion::AC1027) g.subent_text = "edge";
+    // The sub-entity id: before AC1027 its class text, from AC1027 a bit and a number for the class;
+    // its values either way.
+    if (version < CadVersion::AC1027) {
+      g.subent_text = "edge";
+    } else {
+      g.subent_id_flag = true;
+      g.subent_class_code = 7;
+    }
+    g.subent_values = {0, -1003, 3};
     g.subent_flag = true;
     out.push_back({"ACDBASSOCGEOMDEPENDENCY", g});
   }
@@ -623,19 +632,48 @@ TEST(AssociativeRecords, ConstraintGroupOfItsShortNodeAloneIsNotedFromAc1027) {
   }
 }
 
-// A kind the document does not know gives no record and a note, and nothing refers to it.
-TEST(AssociativeRecords, KindWithoutWriterIsLeftOutWithANote) {
-  Document d = Document::with_version(CadVersion::AC1018);
-  const Handle h =
-      test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCUNHEARDOFACTIONPARAM", AssocUnrecognised{});
-  const auto r = test_support::write_and_read(d);
-  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-  EXPECT_EQ(r.document.get_object(h), nullptr);
-  std::string notes;
-  for (const auto& n : r.report.notes.entries()) notes += n.message + "\n";
-  EXPECT_NE(notes.find("AssociativeObject objects of class ACDBASSOCUNHEARDOFACTIONPARAM are not written to DWG yet"),
-            std::string::npos)
-      << notes;
+// A kind the document does not know gives a record of the head alone, numbered by its class; an
+// object named without the prefix its class has in the drawing's list is numbered by that class.
+TEST(AssociativeRecords, ObjectsAreNumberedByTheirClassesWhateverTheirKind) {
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1027}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = Document::with_version(version);
+    const Handle unknown =
+        test_support::add_family_object<AssociativeObject>(d, "ACDBASSOCUNHEARDOFACTIONPARAM", AssocUnrecognised{});
+    DxfClass prefixed = DxfClass::new_named("ACDBASSOCACTION", "AcDbAssocAction");
+    d.classes.push(prefixed);
+    const Handle action_handle = test_support::add_family_object<AssociativeObject>(d, "ASSOCACTION", action(2, Handle{}));
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.message;
+    const auto sections = test_support::drawing_sections_of_bytes(r.bytes, "assoc-classes.dwg");
+    ASSERT_TRUE(sections.has_value());
+    const ObjectsSection section{sections->objects, DwgObjectReader::read_object_map(sections->handles),
+                                 sections->encoding(), sections->version};
+    const auto type_of = [&](Handle h) -> std::optional<std::uint16_t> {
+      const auto at = section.object_map.find(h);
+      if (at == section.object_map.end()) return std::nullopt;
+      auto frame = DwgObjectReader::read_record_frame(section, at->second);
+      if (!frame) return std::nullopt;
+      return frame->type_code;
+    };
+    const auto number_of = [&](std::string_view name) -> std::optional<std::uint16_t> {
+      const DxfClass* c = r.document.classes.get(name);
+      if (!c) return std::nullopt;
+      return static_cast<std::uint16_t>(c->class_number);
+    };
+    ASSERT_TRUE(number_of("ACDBASSOCUNHEARDOFACTIONPARAM").has_value());
+    EXPECT_EQ(type_of(unknown), number_of("ACDBASSOCUNHEARDOFACTIONPARAM"));
+    const RecordBody head_alone = record_body(r.bytes, unknown);
+    EXPECT_TRUE(head_alone.data.empty());
+    EXPECT_TRUE(head_alone.handles.empty());
+    ASSERT_TRUE(number_of("ACDBASSOCACTION").has_value());
+    EXPECT_EQ(type_of(action_handle), number_of("ACDBASSOCACTION"));
+    EXPECT_FALSE(number_of("ASSOCACTION").has_value());
+    const auto* back = r.document.get_object_as<AssociativeObject>(action_handle);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(std::holds_alternative<AssocAction>(back->data));
+  }
 }
 
 // The reference codes of the handles after the common object data of the record of `handle` in a
@@ -925,6 +963,49 @@ TEST(AssociativeRecords, ConstraintGroupReadFromOlderDxfIsTheDwgRecord) {
       EXPECT_EQ(a.node_data.index(), b.node_data.index());
     }
   }
+}
+
+// Every associative record of the test drawings, each drawing saved in its own version, is the
+// record it was: the same bits of data and the same references with their codes. Among them the
+// geometry dependencies with the values of their subentity ids, before AC1027 and after.
+TEST(AssociativeRecords, RecordsOfTheTestDrawingsAreTheRecordsTheyWere) {
+  std::map<std::string, std::pair<std::size_t, std::size_t>> by_class;  // records, records that differ, by class
+  std::vector<std::string> differences;
+  for (const auto& path : test_support::all_dwg_files()) {
+    auto real = read_dwg_file(path);
+    if (!real || !real->document.source_version) continue;
+    std::vector<std::pair<Handle, std::string>> records;
+    for (const auto& [handle, object] : real->document.objects)
+      if (const auto* assoc = dynamic_cast<const AssociativeObject*>(object.get()))
+        records.emplace_back(handle, assoc->dxf_type_name);
+    if (records.empty()) continue;
+    SCOPED_TRACE(path.string());
+    real->document.version = *real->document.source_version;
+    const auto r = test_support::write_and_read(real->document);
+    const auto theirs_sections = test_support::drawing_sections(path);
+    const auto ours_sections = test_support::drawing_sections_of_bytes(r.bytes, "assoc-walk.dwg");
+    for (const auto& [h, name] : records) {
+      auto& [count, differ] = by_class[name];
+      ++count;
+      const RecordBody theirs = record_body_of(theirs_sections, h);
+      const RecordBody ours = record_body_of(ours_sections, h);
+      if (theirs == ours) continue;
+      ++differ;
+      std::size_t bit = 0;
+      while (bit < theirs.data.size() && bit < ours.data.size() && theirs.data[bit] == ours.data[bit]) ++bit;
+      std::string refs;
+      for (std::size_t i = 0; i < std::min(theirs.handles.size(), ours.handles.size()); ++i)
+        if (!(theirs.handles[i] == ours.handles[i]))
+          refs += fmt::format(" ref {}: {}/{:X} written {}/{:X}", i, theirs.handles[i].code, theirs.handles[i].handle.value,
+                              ours.handles[i].code, ours.handles[i].handle.value);
+      differences.push_back(fmt::format("{} 0x{:X} {}: {} data bits, written {} (first difference at {}); {} references, written {}{}",
+                                        path.filename().string(), h.value, name, theirs.data.size(), ours.data.size(), bit,
+                                        theirs.handles.size(), ours.handles.size(), refs));
+    }
+  }
+  for (const auto& d : differences) ADD_FAILURE() << d;
+  EXPECT_GE(by_class["ACDBASSOCGEOMDEPENDENCY"].first, 15u);
+  EXPECT_GE(by_class.size(), 15u);
 }
 
 }  // namespace associative_records_test

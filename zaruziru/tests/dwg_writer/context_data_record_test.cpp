@@ -6,6 +6,8 @@
 #include "../support/dwg_drawing_sections.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "../dxf_writer/writer_test_support.hpp"
 
 namespace zaruziru {
 namespace {
@@ -203,9 +205,9 @@ TEST(ContextDataRecords, GenericContextIsTheHeadAlone) {
 }
 
 // The record's fields in the order of the layout, read bit by bit: the dimension flags 294, 140,
-// then 293; a text context's insertion point before its alignment point; the multi-line text of an
-// attribute context with its insertion point before its x direction (a context of its own holds
-// the direction first).
+// then 293; a text context's insertion point before its alignment point; a multi-line text context,
+// of its own or embedded in an attribute's context, with its x direction (the DXF form's 11) before
+// its insertion point (10).
 TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
   for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1024, CadVersion::AC1027}) {
     SCOPED_TRACE(std::string(code_text(version)));
@@ -228,8 +230,8 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
     const Handle dimension_handle = add(ContextDataKind::AlignedDimension, dimension);
     const Handle text_handle = add(ContextDataKind::Text, TextContextData{0, 0.0, {1, 2}, {3, 4}});
     MTextContextData frame;
-    frame.location = {1, 0, 0};  // the x direction
-    frame.direction = {5, 6, 7};  // the insertion point
+    frame.location = {5, 6, 7};   // the insertion point
+    frame.direction = {1, 0, 0};  // the x direction
     const Handle mtext_handle = add(ContextDataKind::MText, frame);
     EmbeddedMTextContext embedded;
     embedded.scale_handle = scale;
@@ -277,8 +279,8 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
     a.read_bit_short();
     a.read_bit();
     a.read_bit_long();
-    EXPECT_EQ(a.read_point3(), (Vector3{5, 6, 7}));
     EXPECT_EQ(a.read_point3(), (Vector3{1, 0, 0}));
+    EXPECT_EQ(a.read_point3(), (Vector3{5, 6, 7}));
 
     // Read back, every value is where it was.
     for (Handle h : {dimension_handle, text_handle, mtext_handle, attribute_handle}) {
@@ -286,6 +288,97 @@ TEST(ContextDataRecords, TailsKeepTheRecordOrder) {
       ASSERT_NE(back, nullptr);
       EXPECT_TRUE(back->data == d.get_object_as<ObjectContextData>(h)->data);
     }
+  }
+}
+
+// A multi-line text context and an attribute context with an embedded text, read from a DXF file,
+// saved as DWG and read back, give the same DXF groups again: the insertion point (10) and the x
+// direction (11) stay where they were; the DWG records hold the direction first.
+TEST(ContextDataRecords, MTextFramesComeBackThroughDwgToDxf) {
+  Document source = Document::with_version(CadVersion::AC1024);
+  const Handle scale = source.header.named_objects_dictionary_handle;
+  MTextContextData frame;
+  frame.attachment = 5;
+  frame.location = {5, 6, 7};
+  frame.direction = {0.6, 0.8, 0};
+  frame.defined_width = 10;
+  frame.extents_width = 9;
+  const auto add = [&](ContextDataKind kind, ContextData data) {
+    ObjectContextData object;
+    object.handle = source.allocate_handle();
+    object.owner_handle = scale;
+    object.context_kind = kind;
+    object.class_version = 4;
+    object.scale_handle = scale;
+    object.data = std::move(data);
+    source.insert_object(std::make_shared<ObjectContextData>(object));
+    return object.handle;
+  };
+  const Handle mtext = add(ContextDataKind::MText, frame);
+  EmbeddedMTextContext embedded;
+  embedded.class_version = 3;
+  embedded.scale_handle = scale;
+  embedded.text = frame;
+  embedded.text.location = {1, 2, 0};
+  embedded.text.direction = {0, 1, 0};
+  const Handle attribute =
+      add(ContextDataKind::MTextAttribute, MTextAttributeContextData{0, 0.0, {1, 2}, {3, 4}, true, embedded});
+  const std::string dxf = writer_test::file_bytes(source);
+  ASSERT_FALSE(dxf.empty());
+  // The groups 10, 20, 30, 11, 21 and 31 of a context record in a DXF text, in order.
+  const auto frame_groups = [](const std::string& text, Handle h) {
+    const auto pairs = writer_test::ascii_pairs(text);
+    std::vector<std::pair<int, std::string>> out;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (pairs[i].first != 5 || pairs[i].second != h.to_hex() || i == 0 || pairs[i - 1].first != 0) continue;
+      for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j)
+        if (pairs[j].first >= 10 && pairs[j].first <= 31 && pairs[j].first % 10 <= 1) out.push_back(pairs[j]);
+    }
+    return out;
+  };
+  const auto mtext_groups = frame_groups(dxf, mtext);
+  const auto attribute_groups = frame_groups(dxf, attribute);
+  ASSERT_FALSE(mtext_groups.empty());
+  ASSERT_FALSE(attribute_groups.empty());
+  // The DXF form holds the insertion point under 10 and the x direction under 11.
+  const std::vector<std::pair<int, std::string>> expected_mtext = {{10, "5.0"}, {20, "6.0"}, {30, "7.0"},
+                                                                   {11, "0.6"}, {21, "0.8"}, {31, "0.0"}};
+  EXPECT_EQ(mtext_groups, expected_mtext);
+  auto read = read_dxf_bytes(dxf);
+  ASSERT_TRUE(read.has_value());
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
+                             CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    read->document.version = version;
+    const auto r = test_support::write_and_read(read->document);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    // The record of its own and the embedded text: the direction's bits before the insertion point's.
+    auto body = context_body(r.bytes, mtext);
+    ASSERT_TRUE(body.has_value());
+    BitReader& m = skip_head(*body);
+    m.read_bit_long();
+    EXPECT_EQ(m.read_point3(), (Vector3{0.6, 0.8, 0}));
+    EXPECT_EQ(m.read_point3(), (Vector3{5, 6, 7}));
+    body = context_body(r.bytes, attribute);
+    ASSERT_TRUE(body.has_value());
+    BitReader& a = skip_head(*body);
+    a.read_bit_short();
+    a.read_bit_double();
+    a.read_raw_point2();
+    a.read_raw_point2();
+    ASSERT_TRUE(a.read_bit());
+    a.read_bit_long();
+    a.read_bit();
+    if (version >= CadVersion::AC1027) a.read_bit();
+    a.read_bit_short();
+    a.read_bit();
+    a.read_bit_long();
+    EXPECT_EQ(a.read_point3(), (Vector3{0, 1, 0}));
+    EXPECT_EQ(a.read_point3(), (Vector3{1, 2, 0}));
+    // Written as DXF again, the same groups.
+    const std::string again = writer_test::file_bytes(r.document);
+    EXPECT_EQ(frame_groups(again, mtext), mtext_groups);
+    EXPECT_EQ(frame_groups(again, attribute), attribute_groups);
   }
 }
 

@@ -3,8 +3,9 @@
 // objects per kind for the kinds the writer carries (the others leave a note of the write naming
 // them). Record by record, each entity comes back under its handle with its kind, owner, layer and
 // values, each object under its handle with its kind, each table entry under its name with its
-// handle, and each dictionary with the entries whose records were written. The drawing read back
-// writes the same bytes again.
+// handle, and each dictionary with the entries whose records were written. No two records of the
+// file have one handle, and each is below the $HANDSEED written. The drawing read back writes the
+// same bytes again.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -180,6 +181,8 @@ void expect_round_trip_in(const fs::path& path, Document& doc, CadVersion versio
   for (const auto& fault : test_support::verify_checksums(r.bytes)) ADD_FAILURE() << fault;
   // Every reference a record writes names a record of the file, or is null.
   for (const auto& reference : r.dangling_references) ADD_FAILURE() << "a reference to no record: " << reference;
+  // Each record has a handle of its own, below the $HANDSEED written.
+  for (const auto& fault : r.handle_faults) ADD_FAILURE() << fault;
 
   // Kinds the write left out are named in its notes; every other kind comes back as often.
   std::string notes;

@@ -56,9 +56,9 @@ TEST(ExtendedDataStrings, HoldTheBytesOfOtherProgramsFiles) {
   }
 }
 
-// A handle item and a layer item written from the document's values come back as they were: both
-// are written with the handle's most significant byte first, as the reader (and other programs'
-// files) take them.
+// A handle item and a layer item written from the document's values come back as they were: the
+// handle item with the handle's most significant byte first, as other programs' files hold it, the
+// layer item's handle least significant byte first, as other readers take it.
 TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
   for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024}) {
     SCOPED_TRACE(std::string(code_text(version)));
@@ -78,8 +78,14 @@ TEST(ExtendedDataStrings, HandleAndLayerItemsComeBack) {
     const std::vector<RawExtendedDataBlock> written = raw_blocks(r.document, h);
     ASSERT_EQ(written.size(), 1u);
     ASSERT_EQ(written[0].bytes.size(), 18u);
+    const std::vector<std::uint8_t> handle_bytes(written[0].bytes.begin() + 1, written[0].bytes.begin() + 9);
+    const std::vector<std::uint8_t> layer_bytes(written[0].bytes.begin() + 10, written[0].bytes.end());
+    std::vector<std::uint8_t> low_first(8, 0);
+    for (std::size_t i = 0; i < 8; ++i) low_first[i] = static_cast<std::uint8_t>(layer.handle.value >> (8 * i));
     EXPECT_EQ(written[0].bytes[0], 5);
-    EXPECT_EQ(written[0].bytes[8], layer.handle.value);
+    EXPECT_EQ(handle_bytes, std::vector<std::uint8_t>(low_first.rbegin(), low_first.rend()));
+    EXPECT_EQ(written[0].bytes[9], 3);
+    EXPECT_EQ(layer_bytes, low_first);
     const AnyEntity* e = r.document.get_entity(h);
     ASSERT_NE(e, nullptr);
     const auto& records = e->common.extra().extended_data.records;

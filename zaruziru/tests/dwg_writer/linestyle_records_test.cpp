@@ -110,36 +110,6 @@ TEST(LinestyleRecords, DefinitionAndEveryComponentKind) {
 namespace zaruziru {
 namespace linestyle_records_test {
 
-// Raw proxy data made without a DWG form travels as a proxy object with its bytes and references.
-TEST(ProxyObjectDataRecord, ComesBackAsAProxy) {
-  for (CadVersion version : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1032}) {
-    SCOPED_TRACE(std::string(code_text(version)));
-    Document d = Document::with_version(version);
-    ProxyObjectData proxy;
-    proxy.handle = d.allocate_handle();
-    proxy.class_id = 499;
-    proxy.data = {0xDE, 0xAD, 0xBE, 0xEF};
-    proxy.object_references = {{d.layers.get("0")->handle, ReferenceKind::SoftPointer}};
-    const Handle h = proxy.handle;
-    d.insert_object(std::make_shared<ProxyObjectData>(proxy));
-    const auto r = test_support::write_and_read(d);
-    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
-    const ProxyObject* back = r.document.get_object_as<ProxyObject>(h);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->application_class_id, 499);
-    const std::vector<std::uint8_t> data = join_binary_chunks(back->data);
-    ASSERT_GE(data.size(), 4u);
-    EXPECT_EQ(std::vector<std::uint8_t>(data.begin(), data.begin() + 4), proxy.data);
-    EXPECT_EQ(back->object_references, proxy.object_references);
-  }
-}
-
-}  // namespace linestyle_records_test
-}  // namespace zaruziru
-
-namespace zaruziru {
-namespace linestyle_records_test {
-
 ChunkedData bits_of(BitWriter& w) {
   const auto bit_count = static_cast<std::uint32_t>(w.bit_count());
   w.flush();

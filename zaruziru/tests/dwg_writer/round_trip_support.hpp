@@ -21,6 +21,7 @@
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_writer.hpp"
 #include "objects/family_objects.hpp"
+#include "../support/written_handles.hpp"
 
 namespace zaruziru::test_support {
 
@@ -50,6 +51,9 @@ struct RoundTrip {
   // References in the handle streams of the written records that name no record of the file, as
   // "0x<record>: 0x<reference>" (checked from AC1015, whose records give where their handles start).
   std::vector<std::string> dangling_references;
+  // Handles the file gives two records, or not below its $HANDSEED, and faults of its handle map
+  // (see handle_faults).
+  std::vector<std::string> handle_faults;
 };
 
 // Reads the handle stream of every record of the objects section and lists the references that
@@ -62,23 +66,10 @@ inline std::vector<std::string> find_dangling_references(const DwgBuildInput& in
   std::sort(records.begin(), records.end());
   for (const auto& [handle, offset] : records) {
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes.size()) continue;
-    std::size_t pos = static_cast<std::size_t>(offset);
-    // MS: the body size; from AC1024 MC: the size of the handle stream in bits.
-    std::uint64_t size = 0;
-    for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
-      const std::uint16_t word = static_cast<std::uint16_t>(bytes[pos] | (bytes[pos + 1] << 8));
-      pos += 2;
-      size |= static_cast<std::uint64_t>(word & 0x7FFF) << shift;
-      if ((word & 0x8000) == 0) break;
-    }
-    std::uint64_t handle_bits = 0;
-    if (input.version >= CadVersion::AC1024) {
-      for (int shift = 0; pos < bytes.size(); shift += 7) {
-        const std::uint8_t b = bytes[pos++];
-        handle_bits |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) break;
-      }
-    }
+    const RecordSizes sizes = record_sizes(bytes, static_cast<std::size_t>(offset), input.version);
+    const std::size_t pos = sizes.body;
+    const std::uint64_t size = sizes.size;
+    const std::uint64_t handle_bits = sizes.handle_bits;
     BitReader r = BitReader::borrowing(bytes, pos, size, input.version);
     const std::uint64_t body_bits = size * 8;
     std::uint64_t start = 0;
@@ -129,19 +120,8 @@ inline std::vector<std::pair<Handle, std::vector<std::uint8_t>>> objects_section
 // The length of a record at the start of the bytes: its MS size, from AC1024 its MC handle stream
 // size, the body and the 2-byte check value.
 inline std::size_t record_length(std::span<const std::uint8_t> bytes, CadVersion version) {
-  std::size_t pos = 0;
-  std::size_t size = 0;
-  for (int shift = 0; pos + 1 < bytes.size(); shift += 15) {
-    const unsigned word = bytes[pos] | (bytes[pos + 1] << 8);
-    pos += 2;
-    size |= static_cast<std::size_t>(word & 0x7FFF) << shift;
-    if ((word & 0x8000) == 0) break;
-  }
-  if (version >= CadVersion::AC1024) {
-    while (pos < bytes.size() && (bytes[pos++] & 0x80) != 0) {
-    }
-  }
-  return std::min(bytes.size(), pos + size + 2);
+  const RecordSizes sizes = record_sizes(bytes, 0, version);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), sizes.body + sizes.size + 2));
 }
 
 // Where two written files differ, in words: the first record of the objects section that differs
@@ -175,6 +155,7 @@ inline RoundTrip read_written(std::vector<std::uint8_t> bytes, DwgWriteReport re
   DwgRecordDecoders decoders = installed_dwg_record_decoders();
   decoders.build_document = [&out, build = decoders.build_document](DwgBuildInput input, Document& document) {
     out.dangling_references = find_dangling_references(input);
+    out.handle_faults = handle_faults(dwg_record_handles(input, document.header.handseed));
     return build(std::move(input), document);
   };
   auto read = read_dwg(reader, decoders);

@@ -2,6 +2,8 @@
 // version that carries them.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,13 +12,32 @@
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/render_viewrep_records.hpp"
 #include "checksum_verifier.hpp"
+#include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
+#include "../dxf_writer/writer_test_support.hpp"
 
 namespace zaruziru {
 namespace {
+
+// A drawing of the version with a paper viewport that freezes the layers of the names, in their
+// order; the layers' handles in `frozen`, the viewport's handle returned.
+Handle viewport_freezing(Document& d, std::initializer_list<const char*> names, std::vector<Handle>& frozen) {
+  for (const char* name : names) {
+    Layer layer(name);
+    layer.handle = d.allocate_handle();
+    d.layers.insert(layer);
+    frozen.push_back(layer.handle);
+  }
+  Viewport vp;
+  vp.center = {20, 15, 0};
+  vp.width = 40;
+  vp.height = 30;
+  vp.frozen_layers = frozen;
+  return *d.add_entity_to_block(std::make_shared<Viewport>(vp), "*Paper_Space");
+}
 
 TEST(ViewportLinkRecords, ClipEntityAndBackgroundComeBack) {
   for (CadVersion version : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024,
@@ -62,18 +83,7 @@ TEST(ViewportLinkRecords, FrozenLayersComeBack) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
     std::vector<Handle> frozen;
-    for (const char* name : {"FROZEN_B", "FROZEN_A"}) {
-      Layer layer(name);
-      layer.handle = d.allocate_handle();
-      d.layers.insert(layer);
-      frozen.push_back(layer.handle);
-    }
-    Viewport vp;
-    vp.center = {20, 15, 0};
-    vp.width = 40;
-    vp.height = 30;
-    vp.frozen_layers = frozen;
-    const Handle vh = *d.add_entity_to_block(std::make_shared<Viewport>(vp), "*Paper_Space");
+    const Handle vh = viewport_freezing(d, {"FROZEN_B", "FROZEN_A"}, frozen);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
     const Viewport* back = r.document.get_entity_as<Viewport>(vh);
@@ -229,23 +239,35 @@ TEST(ViewportLinkRecords, FrozenLayersAreSoftPointersFromAc1018) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
     std::vector<Handle> frozen;
-    for (const char* name : {"FROZEN_B", "FROZEN_A", "FROZEN_C"}) {
-      Layer layer(name);
-      layer.handle = d.allocate_handle();
-      d.layers.insert(layer);
-      frozen.push_back(layer.handle);
-    }
-    Viewport vp;
-    vp.center = {20, 15, 0};
-    vp.width = 40;
-    vp.height = 30;
-    vp.frozen_layers = frozen;
-    const Handle vh = *d.add_entity_to_block(std::make_shared<Viewport>(vp), "*Paper_Space");
+    const Handle vh = viewport_freezing(d, {"FROZEN_B", "FROZEN_A", "FROZEN_C"}, frozen);
     const auto r = test_support::write_and_read(d);
     test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
     const std::uint8_t expected = version >= CadVersion::AC1018 ? 4 : 5;
     EXPECT_EQ(reference_codes_of(r, vh, frozen), std::vector<std::uint8_t>(frozen.size(), expected));
   }
+}
+
+// The layers a paper viewport freezes, which an AC1014 file names by layer items of the viewport's
+// extended data: LibreDWG reads each item as the handle of its layer (the handle least significant
+// byte first).
+TEST(ViewportLinkRecords, FrozenLayersOfAc1014ReadByLibreDwg) {
+  const test_support::LibreDwg libredwg;
+  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
+  Document d = Document::with_version(CadVersion::AC1014);
+  std::vector<Handle> frozen;
+  viewport_freezing(d, {"FROZEN_B", "FROZEN_A"}, frozen);
+  const auto bytes = write_dwg_bytes(d);
+  ASSERT_TRUE(bytes.has_value());
+  const std::string dxf = libredwg.as_dxf(*bytes);
+  ASSERT_FALSE(dxf.empty());
+  // LibreDWG writes the items of group 1003 as the layers' handles, in decimal, or as their names.
+  std::vector<std::string> layers;
+  for (const auto& [code, value] : writer_test::ascii_pairs(dxf))
+    if (code == 1003) layers.push_back(value.substr(std::min(value.size(), value.find_first_not_of(' '))));
+  std::vector<std::string> expected;
+  for (const Handle h : frozen) expected.push_back(std::to_string(h.value));
+  if (!layers.empty() && layers[0] == "FROZEN_B") expected = {"FROZEN_B", "FROZEN_A"};
+  EXPECT_EQ(layers, expected);
 }
 
 }  // namespace

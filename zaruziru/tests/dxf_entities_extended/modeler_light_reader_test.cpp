@@ -39,13 +39,16 @@ TEST(ModelerReader, DecodesLinesUpToTheEndMarker) {
   EXPECT_FALSE(solid->modeler.acis.binary);
 }
 
+// Group 70 decides the decoding and is kept, for the text to be written in its form again.
 TEST(ModelerReader, VersionDecidesTheDecoding) {
   const std::string coded = encode_dxf_acis_text("abc 1 2");
   struct Case {
     std::optional<std::string> version;
     std::string expected;
+    std::uint8_t format_version;
   };
-  const Case cases[] = {{std::nullopt, "abc 1 2\n"}, {"1", "abc 1 2\n"}, {"2", coded + "\n"}, {"257", "abc 1 2\n"}};
+  const Case cases[] = {
+      {std::nullopt, "abc 1 2\n", 1}, {"1", "abc 1 2\n", 1}, {"2", coded + "\n", 2}, {"257", "abc 1 2\n", 1}};
   for (const auto& c : cases) {
     RecordStream::Pairs pairs;
     if (c.version) pairs.emplace_back(70, *c.version);
@@ -54,14 +57,20 @@ TEST(ModelerReader, VersionDecidesTheDecoding) {
     auto region = read_region(records.section);
     ASSERT_TRUE(region);
     EXPECT_EQ(region->modeler.acis.sat_text, c.expected) << c.version.value_or("none");
+    EXPECT_EQ(region->modeler.acis.format_version, c.format_version) << c.version.value_or("none");
   }
 }
 
-TEST(ModelerReader, GroupThreeIsALineOfItsOwn) {
-  RecordStream records({{70, "2"}, {1, "abc"}, {3, "def"}});
+// A group 3 continues the line of the group 1 before it: a SAT line longer than a group value is
+// written in pieces.
+TEST(ModelerReader, GroupThreeContinuesTheLineBeforeIt) {
+  const std::string first(255, 'a');
+  const std::string second(255, 'b');
+  RecordStream records({{70, "2"}, {1, first}, {3, second}, {3, "c #"}, {1, "next #"}});
   auto body = read_body(records.section);
   ASSERT_TRUE(body);
-  EXPECT_EQ(body->modeler.acis.sat_text, "abc\ndef\n");
+  EXPECT_EQ(body->modeler.acis.sat_text, first + second + "c #\nnext #\n");
+  EXPECT_EQ(body->modeler.acis.format_version, 2);
 }
 
 TEST(ModelerReader, GuidOnlyForSolids) {

@@ -75,7 +75,8 @@ TEST(SurfaceReader, ModelerTextDecodedOnlyForVersionOne) {
   for (const auto& c : cases) {
     RecordStream::Pairs pairs{{100, "AcDbModelerGeometry"}};
     if (c.version) pairs.emplace_back(70, *c.version);
-    pairs.insert(pairs.end(), {{1, coded1}, {3, coded2}, {1, end}, {1, coded1}});
+    // The second line in two pieces: a group 3 continues the line before it.
+    pairs.insert(pairs.end(), {{1, coded1}, {1, coded2.substr(0, 10)}, {3, coded2.substr(10)}, {1, end}, {1, coded1}});
     Surface s = read_surface("SURFACE", pairs);
     if (c.decoded) {
       EXPECT_EQ(s.modeler.acis.sat_text, line1 + "\n" + line2 + "\n");

@@ -119,6 +119,39 @@ TEST(AssocDependency, GeometrySubentityFallsBackToTheAsmBasedMarker) {
   EXPECT_TRUE(g.subent_flag);
 }
 
+// The files of other programs hold the subentity id under the dependency's own marker, after its two
+// values: the class text, the id's values and the flag that closes it. The id's own marker holds the
+// same in the same order.
+TEST(AssocDependency, GeometrySubentityIdWithItsValues) {
+  const auto plain = pairs_of({{"AcDbAssocGeomDependency", 90, "0"},
+                               {"AcDbAssocGeomDependency", 290, "1"},
+                               {"AcDbAssocGeomDependency", 1, "AcDbAssocSimplePersSubentId"},
+                               {"AcDbAssocGeomDependency", 90, "0"},
+                               {"AcDbAssocGeomDependency", 90, "-1003"},
+                               {"AcDbAssocGeomDependency", 90, "3"},
+                               {"AcDbAssocGeomDependency", 290, "1"}});
+  const auto marked = pairs_of({{"AcDbAssocGeomDependency", 90, "0"},
+                                {"AcDbAssocGeomDependency", 290, "1"},
+                                {"AcDbAssocPersSubentId", 1, "AcDbAssocSimplePersSubentId"},
+                                {"AcDbAssocPersSubentId", 90, "0"},
+                                {"AcDbAssocPersSubentId", 90, "-1003"},
+                                {"AcDbAssocPersSubentId", 90, "3"},
+                                {"AcDbAssocPersSubentId", 290, "1"}});
+  for (const auto* map : {&plain, &marked}) {
+    const AssocGeomDependency g = read_assoc_geom_dependency(*map);
+    EXPECT_TRUE(g.geom_flag);
+    EXPECT_EQ(g.subent_text, "AcDbAssocSimplePersSubentId");
+    EXPECT_EQ(g.subent_values, (std::vector<std::int32_t>{0, -1003, 3}));
+    EXPECT_TRUE(g.subent_flag);
+  }
+  // An id of an empty class text keeps its values.
+  const auto unnamed = pairs_of({{"AcDbAssocPersSubentId", 1, ""},
+                                 {"AcDbAssocPersSubentId", 90, "0"},
+                                 {"AcDbAssocPersSubentId", 90, "3"},
+                                 {"AcDbAssocPersSubentId", 290, "0"}});
+  EXPECT_EQ(read_assoc_geom_dependency(unnamed).subent_values, (std::vector<std::int32_t>{0, 3}));
+}
+
 TEST(AssocParams, BaseAndCompoundTail) {
   const AssocActionParam p = read_assoc_action_param(under("AcDbAssocActionParam", {{90, "2"}, {1, "p"}, {90, "7"}}));
   EXPECT_EQ(p, (AssocActionParam{2, 0, "p"}));
@@ -144,13 +177,17 @@ TEST(AssocParams, EdgeCurveKinds) {
   for (auto [value, kind] : kinds) EXPECT_EQ(edge_curve_kind(value), kind) << value;
 }
 
-TEST(AssocParams, ModelerGeometryLinesJoinedCodeOneFirst) {
+// Each code-1 line goes on with the code-3 lines after it (a continuation before any line starts
+// one); the text is decoded only when 70 says it is coded.
+TEST(AssocParams, ModelerGeometryLinesWithTheirContinuations) {
   const auto plain = pairs_of({{"AcDbModelerGeometry", 3, "c"}, {"AcDbModelerGeometry", 1, "a"},
-                               {"AcDbModelerGeometry", 1, "b"}});
-  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.sat_text, "a\nb\nc\n");
+                               {"AcDbModelerGeometry", 3, "d"}, {"AcDbModelerGeometry", 1, "b"}});
+  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.sat_text, "c\nad\nb\n");
+  EXPECT_EQ(read_assoc_asmbody_action_param(plain).body.format_version, 2);
   // Coded text: each character 33..126 stored as 159 minus its code ('>' is 159 - 'a').
   const auto coded = pairs_of({{"AcDbModelerGeometry", 70, "1"}, {"AcDbModelerGeometry", 1, ">"}});
   EXPECT_EQ(read_assoc_asmbody_action_param(coded).body.sat_text, "a\n");
+  EXPECT_EQ(read_assoc_asmbody_action_param(coded).body.format_version, 1);
 }
 
 TEST(AssocParams, OsnapAndPath) {
@@ -326,6 +363,29 @@ TEST(PersSubentManagers, CursorAndTextListForms) {
   EXPECT_EQ(m.subentities_declared, 7);
   EXPECT_EQ(m.steps, (std::vector<std::int32_t>{10, 11}));
   EXPECT_EQ(m.subentities, (std::vector<std::int32_t>{5}));
+
+  // Lists that run out of pairs have as many items as their counts declare, the missing ones 0; the
+  // second count then reads as 0.
+  struct ShortManager {
+    object_reading::DxfSubclassPairs pairs;
+    std::vector<std::int32_t> steps;
+    std::vector<std::int32_t> subentities;
+  };
+  const ShortManager short_managers[] = {
+      {under("AcDbPersSubentManager",
+             {{90, "2"}, {90, "0"}, {90, "0"}, {90, "1"}, {90, "7"}, {90, "3"}, {90, "10"}, {90, "11"}}),
+       {10, 11, 0},
+       {}},
+      {under("AcDbPersSubentManager",
+             {{90, "2"}, {90, "0"}, {90, "0"}, {90, "1"}, {90, "7"}, {90, "1"}, {90, "10"}, {90, "2"}, {90, "5"}}),
+       {10},
+       {5, 0}},
+  };
+  for (const ShortManager& c : short_managers) {
+    const PersSubentManager s = read_pers_subent_manager(c.pairs);
+    EXPECT_EQ(s.steps, c.steps);
+    EXPECT_EQ(s.subentities, c.subentities);
+  }
 
   const auto texts = under("AcDbAssocPersSubentManager", {{90, "1"}, {90, "2"}, {90, "3"}, {90, " 4"}, {90, "2"},
                                                           {90, "9"}, {90, "8"}, {90, "6"}, {90, "5"}, {90, "4"},

@@ -1,7 +1,13 @@
 // Solids, regions, bodies and surfaces come back from a written file: the modeler data as ACIS text
 // up to AC1024 and as ACDSDATA from AC1027, text that does not parse as it was stored, and the
 // data of every surface kind with the entities it embeds.
+#include <map>
+#include <optional>
+
 #include "embedded/acis/acis_model.hpp"
+#include "io/dxf/reader/dxf_reader.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
 
 namespace zaruziru {
@@ -64,6 +70,8 @@ void expect_parsed_data_back(const K& want, const K& got, const RoundTrip& r) {
   auto model = AcisModel::from_sat(back.sat_text);
   ASSERT_TRUE(model) << r.where << ": " << back.sat_text;
   EXPECT_EQ(model->version(), 400u) << r.where;
+  // Coded or plain, the text is written in the form it came in.
+  EXPECT_EQ(back.format_version, want.modeler.acis.format_version) << r.where;
   EXPECT_EQ(record_types(*model), (std::vector<std::string>{"body", "point"})) << r.where;
 }
 
@@ -83,15 +91,68 @@ TEST(DxfWriterModelerRoundTrip, SolidRegionAndBodyWithAcisText) {
   });
 }
 
+// The modeler entities of the test drawings that hold ACIS text, each drawing saved as an AC1015 DXF
+// file and read back: every text parses with as many bodies as before and keeps its form, coded as
+// the drawings have it or plain when it is made plain.
+TEST(DxfWriterModelerRoundTrip, AcisTextOfTheTestDrawingsKeepsItsLinesAndItsForm) {
+  const auto acis_of = [](AnyEntity& e) -> AcisData* {
+    if (auto* s = e.get_if<Solid3D>()) return &s->modeler.acis;
+    if (auto* r = e.get_if<Region>()) return &r->modeler.acis;
+    if (auto* b = e.get_if<Body>()) return &b->modeler.acis;
+    if (auto* s = e.get_if<Surface>()) return &s->modeler.acis;
+    return nullptr;
+  };
+  const auto bodies = [](const std::string& sat) {
+    const auto model = AcisModel::from_sat(sat);
+    return model ? static_cast<int>(std::ranges::count(record_types(*model), std::string("body"))) : -1;
+  };
+  // The texts of the modeler entities by handle.
+  const auto texts_of = [&](Document& d) {
+    std::map<Handle, AcisData> out;
+    for (const EntityPtr& e : d.entities)
+      if (const AcisData* acis = acis_of(*e); acis && !acis->sat_text.empty()) out.emplace(e->handle(), *acis);
+    return out;
+  };
+  for (const char* name : {"example_2000.dwg", "example_2000.dxf", "example_r14.dwg", "example_r14.dxf",
+                           "2000/Cone.dwg", "2000/TS1.dwg", "2000/TS1.dxf", "2004/Surface.dxf"}) {
+    for (const std::uint8_t form : {std::uint8_t{1}, std::uint8_t{2}}) {
+      SCOPED_TRACE(std::string(name) + (form == 1 ? " coded" : " plain"));
+      std::optional<Document> source = test_support::read_drawing(test_support::testdata() / "peer-a" / name);
+      ASSERT_TRUE(source.has_value());
+      source->version = CadVersion::AC1015;
+      for (const EntityPtr& e : source->entities)
+        if (AcisData* acis = acis_of(*e)) acis->format_version = form;
+      const auto before = texts_of(*source);
+      ASSERT_FALSE(before.empty());
+      auto once = read_dxf_bytes(writer_test::file_bytes(*source));
+      ASSERT_TRUE(once.has_value());
+      const auto after = texts_of(once->document);
+      ASSERT_EQ(after.size(), before.size());
+      for (const auto& [h, acis] : before) {
+        SCOPED_TRACE(h.to_hex());
+        ASSERT_TRUE(after.contains(h));
+        EXPECT_EQ(after.at(h).format_version, form);
+        EXPECT_GE(bodies(acis.sat_text), 1);
+        EXPECT_EQ(bodies(after.at(h).sat_text), bodies(acis.sat_text));
+      }
+    }
+  }
+}
+
 // Text that does not parse keeps its text in every version (from AC1027 in the record itself, as it
-// cannot become binary data) and is noted; it never turns into an empty body.
+// cannot become binary data) and is noted; it never turns into an empty body. A line longer than a
+// group value comes back whole, coded or plain.
 TEST(DxfWriterModelerRoundTrip, TextThatDoesNotParseKeepsItsText) {
-  for (const std::uint8_t format : {std::uint8_t{1}, std::uint8_t{2}}) {
-    const Solid3D solid = modeler_entity<Solid3D>(sat_data(kBrokenSat, format));
-    round_trip_cases<Solid3D>("3DSOLID", {&solid}, [](const Solid3D&, const Solid3D& got, const RoundTrip& r) {
-      EXPECT_EQ(got.modeler.acis.sat_text, kBrokenSat) << r.where;
-      EXPECT_TRUE(got.modeler.acis.sab_bytes.empty()) << r.where;
-    });
+  const std::string long_line = "long " + std::string(600, 'x') + " #\nlast line\n";
+  for (const std::string_view text : {kBrokenSat, std::string_view(long_line)}) {
+    for (const std::uint8_t format : {std::uint8_t{1}, std::uint8_t{2}}) {
+      const Solid3D solid = modeler_entity<Solid3D>(sat_data(text, format));
+      round_trip_cases<Solid3D>("3DSOLID", {&solid}, [&](const Solid3D&, const Solid3D& got, const RoundTrip& r) {
+        EXPECT_EQ(got.modeler.acis.sat_text, text) << r.where;
+        EXPECT_EQ(got.modeler.acis.format_version, format) << r.where;
+        EXPECT_TRUE(got.modeler.acis.sab_bytes.empty()) << r.where;
+      });
+    }
   }
   for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1032}) {
     Document d = Document::with_version(version);

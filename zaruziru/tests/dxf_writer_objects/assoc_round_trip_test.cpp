@@ -135,8 +135,14 @@ std::vector<AssocKindCase> assoc_kind_cases() {
   cases.push_back({"ASSOCDEPENDENCY", empty_name});
   cases.push_back({"ASSOCVALUEDEPENDENCY",
                    AssocValueDependency{assoc_sample_dependency(false), 4, "value", AssocValue{90, std::int32_t{77}}}});
-  cases.push_back({"ACDBASSOCGEOMDEPENDENCY",
-                   AssocGeomDependency{assoc_sample_dependency(true), 3, true, "AcDbAssocSimplePersSubentId", true}});
+  AssocGeomDependency geometry;
+  geometry.dependency = assoc_sample_dependency(true);
+  geometry.geom_int16 = 3;
+  geometry.geom_flag = true;
+  geometry.subent_text = "AcDbAssocSimplePersSubentId";
+  geometry.subent_values = {0, -1003, 3};
+  geometry.subent_flag = true;
+  cases.push_back({"ACDBASSOCGEOMDEPENDENCY", geometry});
   cases.push_back({"ASSOCDIMDEPENDENCYBODY", AssocDimDependencyBody{1, 2, "dimension body", 3}});
   cases.push_back({"ASSOCACTIONPARAM", assoc_sample_param("Radius")});
   cases.push_back({"ASSOCACTIONPARAM", AssocActionParam{1, 0, ""}});

@@ -96,10 +96,15 @@ inline bool same_value(const std::string& a, const std::string& b) {
   return x && y && std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x));
 }
 
-// An associative record as its DXF form keeps it: an edge parameter's curve geometry and a body
-// parameter's wireframe and handle are parts of the DWG record only.
+// An associative record as its DXF form keeps it: an edge parameter's curve geometry, a body
+// parameter's wireframe and handle, and the bit and the number for the class of a geometry
+// dependency's subentity id from AC1027 are parts of the DWG record only.
 inline AssocData dxf_form(AssocData data) {
   if (auto* edge = std::get_if<AssocEdgeActionParam>(&data)) edge->geometry.reset();
+  if (auto* geometry = std::get_if<AssocGeomDependency>(&data)) {
+    geometry->subent_id_flag = false;
+    geometry->subent_class_code.reset();
+  }
   if (auto* body = std::get_if<AssocAsmbodyActionParam>(&data)) {
     body->wireframe.reset();
     body->body_handle = Handle{};

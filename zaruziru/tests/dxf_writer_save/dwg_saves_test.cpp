@@ -1,7 +1,7 @@
-// Every DWG test drawing saved as DXF reads in ezdxf without an error, and every entity and object
-// our reader held comes back under its handle with the record name it is written under. The
-// auditor's fixes are printed: orphaned records the DWG files hold (XRECORDs whose owner is not in
-// the file, an empty group) are written as read.
+// Every DWG test drawing saved as DXF holds each handle once, below its $HANDSEED, reads in ezdxf
+// without an error, and every entity and object our reader held comes back under its handle with
+// the record name it is written under. The auditor's fixes are printed: orphaned records the DWG
+// files hold (XRECORDs whose owner is not in the file, an empty group) are written as read.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
+#include "../support/written_handles.hpp"
 
 namespace zaruziru {
 namespace {
@@ -31,6 +32,9 @@ TEST(DwgSaves, EveryDrawingSavedAsDxfReadsInEzdxfWithItsRecords) {
     const std::string bytes = writer_test::file_bytes(*read);
     SCOPED_TRACE(source.string());
     ASSERT_FALSE(bytes.empty());
+    // No handle twice, none at or above the $HANDSEED written.
+    for (const std::string& fault : test_support::handle_faults(test_support::dxf_written_handles(bytes)))
+      ADD_FAILURE() << fault;
     const std::string stem = "saved-" + std::to_string(written++);
     std::ofstream(dir / (stem + ".dxf"), std::ios::binary) << bytes;
     std::ofstream listed(dir / (stem + ".txt"));

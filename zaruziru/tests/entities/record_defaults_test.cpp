@@ -251,7 +251,9 @@ TEST(EntityRecords, ExtendedEntityClassNames) {
   reg.payload.first_name = "WALL";
   EXPECT_EQ(ExtendedEntity(reg).class_name(), "WALL");
   EXPECT_EQ(dynamic_block_kind_from_name("xygripentity"), DynamicBlockKind::XyGrip);
+  EXPECT_EQ(dynamic_block_kind_from_name("ALIGNMENTPARAMETERENTITY"), DynamicBlockKind::AlignmentParameter);
   EXPECT_FALSE(dynamic_block_kind_from_name("DYNAMICBLOCKENTITY"));
+  EXPECT_FALSE(dynamic_block_kind_from_name(""));
 }
 
 TEST(EntityRecords, TypeNamesChosenFromData) {

@@ -167,19 +167,12 @@ TEST(ObjectNames, AssociativeClassTable) {
   EXPECT_FALSE(is_associative_class_name("ACDBASSOCSOMETHING"));
 }
 
-TEST(ObjectNames, DynamicBlockEntityKinds) {
-  EXPECT_EQ(dynamic_block_entity_kind("xygripentity"), 71);
-  EXPECT_EQ(dynamic_block_entity_kind("ALIGNMENTPARAMETERENTITY"), 57);
-  EXPECT_FALSE(dynamic_block_entity_kind("BLOCKANGULARCONSTRAINTPARAMETERENTITY").has_value());
-  EXPECT_FALSE(dynamic_block_entity_kind("").has_value());
-}
-
 TEST(ObjectNames, KindsAndFamilies) {
   EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::Other), "");
   EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::SpatialIndex), "SPATIAL_INDEX");
   EXPECT_EQ(misc_object_dxf_name(MiscObjectKind::ViewRepModelSpaceSource), "ACDBVIEWREPMODELSPACESOURCE");
   EXPECT_EQ(object_kind_name(ObjectKind::UnknownObject), "UnknownObject");
-  EXPECT_EQ(static_cast<int>(ObjectKind::UnknownObject), 35);
+  EXPECT_EQ(static_cast<int>(ObjectKind::UnknownObject), 34);
   UnderlayDefinition dgn;
   dgn.underlay_kind = UnderlayKind::Dgn;
   EXPECT_EQ(dgn.dxf_name(), "DGNDEFINITION");

@@ -59,23 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseRow{"title", "TİTLE", false}, CaseRow{"tıtle", "TITLE", true},
                       CaseRow{"ИМЯ", "имя", true}, CaseRow{"Walls", "Wall", false}));
 
-TEST(SymbolTable, ViewportConfigurationsOfOneNameAreAllKept) {
-  SymbolTable<VPort> vports;
-  const std::uint64_t handles[] = {0x29, 0, 0x29, 0x29};
-  for (std::uint64_t h : handles) {
-    VPort v("*Active");
-    v.handle = Handle{h};
-    vports.insert_unique(v);
-  }
-  ASSERT_EQ(vports.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(vports.entries()[i].name, "*Active");
-    EXPECT_EQ(vports.entries()[i].handle, Handle{handles[i]});
-  }
-  EXPECT_EQ(vports.get("*ACTIVE"), &vports.entries()[0]);
-  EXPECT_FALSE(vports.add(VPort("*active")).has_value());
-}
-
 TEST(SymbolTable, RemoveKeepsTheOrderOfTheOthers) {
   SymbolTable<AppId> apps;
   for (const char* n : {"A", "B", "C"}) (void)apps.add(AppId(n));

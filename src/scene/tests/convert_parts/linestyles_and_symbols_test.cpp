@@ -39,7 +39,12 @@ Handle add_text_style(Document& document, const std::string& name, const std::st
   style.font_file = font;
   style.handle = document.allocate_handle();
   const Handle h = style.handle;
-  document.text_styles.insert_unique(std::move(style));
+  // Unnamed (shape file) styles are kept side by side under made-up keys, as a DWG read keeps them.
+  if (style.name.empty()) {
+    document.text_styles.insert_with_key(std::string(1, '\0') + h.to_hex(), std::move(style));
+  } else {
+    document.text_styles.insert(std::move(style));
+  }
   return h;
 }
 

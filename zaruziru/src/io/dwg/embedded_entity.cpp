@@ -325,16 +325,6 @@ std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record,
   return read_embedded_entity(type_code, bit_count, take_embedded_bits(record, bit_count), family, version);
 }
 
-std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& record, std::uint32_t type_code,
-                                                               std::uint32_t byte_count, std::uint8_t family,
-                                                               CadVersion version) {
-  std::vector<std::uint8_t> bytes = record.data.read_byte_vector(byte_count);
-  const std::uint64_t bits = std::uint64_t{byte_count} * 8;
-  const auto bit_count =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, std::numeric_limits<std::uint32_t>::max()));
-  return read_embedded_entity(type_code, bit_count, bytes, family, version);
-}
-
 void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
   bool fit_form = !s.fit_points.empty();
   if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;

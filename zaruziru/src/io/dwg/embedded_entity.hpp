@@ -77,12 +77,6 @@ std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record,
                                                         std::uint32_t bit_count, std::uint8_t family,
                                                         CadVersion version);
 
-// Takes `byte_count` raw bytes from a record's data stream and decodes them with a bit count of
-// 8 x byte_count (saturating). Bytes beyond the record are not stored.
-std::optional<EmbeddedEntity> read_embedded_entity_from_chunks(DwgObjectReader& record, std::uint32_t type_code,
-                                                               std::uint32_t byte_count, std::uint8_t family,
-                                                               CadVersion version);
-
 // An entity in its embedded form: the bytes (the last one padded with zero bits), the exact number
 // of bits and the DWG type code.
 struct EncodedEmbeddedEntity {

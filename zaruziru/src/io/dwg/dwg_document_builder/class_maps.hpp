@@ -21,6 +21,12 @@ class ClassMaps {
   // The record kind of a class numbered 500 and above whose DXF name has one (of two classes of
   // the number, the later one that has a kind).
   std::optional<dwg::ObjectKind> kind(std::uint16_t number) const;
+  // The kind of a record's type code: the code itself below 500, else the kind of its class;
+  // nothing for a class without a kind.
+  std::optional<dwg::ObjectKind> record_kind(std::uint16_t type_code) const {
+    if (type_code < dwg::object_kind::kFirstClassNumber) return type_code;
+    return kind(type_code);
+  }
   // Whether a class numbered 500 and above is an entity class (any class of the number).
   bool is_entity_class(std::uint16_t number) const;
   // The DXF and C++ class names of the number's last class in list order; null when no class

@@ -43,12 +43,12 @@ ContextDataKind context_kind_of(std::string_view upper_name) {
   return ContextDataKind::Generic;
 }
 
-// The DXF form's 10 and 11 of a multi-line text context: the x direction, then the insertion point.
+// The DXF form's 10 and 11 of a multi-line text context: the insertion point, then the x direction.
 MTextContextData convert_mtext(const DwgContextMText& in) {
   MTextContextData out;
   out.attachment = in.attachment;
-  out.location = in.x_direction;
-  out.direction = in.insertion_point;
+  out.location = in.insertion_point;
+  out.direction = in.x_direction;
   out.defined_width = in.defined_width;
   out.defined_height = in.defined_height;
   out.extents_width = in.extents_width;

@@ -42,10 +42,8 @@ CatalogOutcome locate_at(const DwgBuildState& state, Handle handle, std::int64_t
   }
   out.entry.offset = static_cast<std::uint32_t>(out.offset);
   out.entry.type_code = *type;
-  out.entry.kind = *type;
-  if (*type >= dwg::object_kind::kFirstClassNumber) {
-    if (const auto kind = state.classes.kind(*type)) out.entry.kind = *kind;
-  }
+  // A class without a kind keeps its number.
+  out.entry.kind = state.classes.record_kind(*type).value_or(*type);
   return out;
 }
 

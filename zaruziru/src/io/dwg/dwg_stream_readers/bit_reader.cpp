@@ -362,16 +362,6 @@ std::string BitReader::read_text_with_escapes() {
   return read_utf16_text_here();
 }
 
-bool BitReader::read_string_stream_bit() {
-  if (string_cursor_ == -1) return false;
-  const std::int64_t back = position();
-  set_position(string_cursor_);
-  const bool bit = read_bit();
-  ++string_cursor_;
-  set_position(back);
-  return bit;
-}
-
 std::int64_t BitReader::locate_string_stream(std::int64_t p) {
   set_position(p);
   if (!read_bit()) {

@@ -115,7 +115,6 @@ class BitReader {
   std::string read_text();                          // T (TV before AC1021, TU from AC1021)
   // T with the code page's escapes of a text before AC1021 kept as stored (read_text replaces them).
   std::string read_text_with_escapes();
-  bool read_string_stream_bit();
   Color read_cmc_color();                           // CMC
   EntityColor read_entity_color();                  // ENC
   // TC: the same layout in every version; its colour and book names are read from `text_source`

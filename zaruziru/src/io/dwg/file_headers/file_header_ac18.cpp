@@ -61,8 +61,6 @@ CadResult<void> write_system_page(DwgOutput& out, std::uint32_t type, std::span<
 
 }  // namespace
 
-std::span<const std::uint8_t, 256> ac18_header_sequence() { return kSequence; }
-
 CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenance, DwgOutput& out) {
   Ac18Layout layout;
   layout.version = version;

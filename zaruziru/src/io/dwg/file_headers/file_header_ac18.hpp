@@ -53,7 +53,4 @@ CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::stri
 // The section map, the page map, the header block at the end and the file header at 0.
 CadResult<void> finish_file_ac18(Ac18Layout& layout, DwgOutput& out);
 
-// The format's 256-byte pseudo-random sequence (the one that protects the AC1018 header block).
-std::span<const std::uint8_t, 256> ac18_header_sequence();
-
 }  // namespace zaruziru

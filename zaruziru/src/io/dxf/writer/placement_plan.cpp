@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "document/document.hpp"
+#include "document/entity_handles.hpp"
 #include "entities/records.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "io/dxf/writer/records/symbol_names.hpp"
@@ -26,47 +27,16 @@ std::size_t position_of(const SymbolTable<BlockRecord>& table, std::string_view 
   return static_cast<std::size_t>(record - table.entries().data());
 }
 
-bool has_sub_records(const AnyEntity& entity) {
-  switch (entity.kind()) {
-    case EntityKind::Insert: return !static_cast<const Insert&>(entity).attributes.empty();
-    case EntityKind::Polyline2D: return !static_cast<const Polyline2D&>(entity).vertices.empty();
-    case EntityKind::Polyline3D: return !static_cast<const Polyline3D&>(entity).vertices.empty();
-    case EntityKind::PolygonMesh: return !static_cast<const PolygonMesh&>(entity).vertices.empty();
-    case EntityKind::PolyfaceMesh: {
-      const auto& mesh = static_cast<const PolyfaceMesh&>(entity);
-      return !mesh.vertices.empty() || !mesh.faces.empty() || mesh.seqend_handle.has_value();
-    }
-    default: return false;
-  }
-}
-
-// Calls f(record address, stored handle) for the records an entity writes after its own, which
-// carry handles of their own in the document.
+// Calls f(record address, stored handle) for the records an entity writes after its own that keep
+// the handle the document holds for them: every vertex, face and attribute, and the SEQEND of a
+// polyface mesh (the SEQENDs of the other kinds take fresh ones).
 template <class F>
 void for_each_sub_record(const AnyEntity& entity, F&& f) {
-  switch (entity.kind()) {
-    case EntityKind::Insert:
-      for (const auto& a : static_cast<const Insert&>(entity).attributes) f(&a, a.common.handle);
-      break;
-    case EntityKind::Polyline2D:
-      for (const auto& v : static_cast<const Polyline2D&>(entity).vertices) f(&v, v.handle.value_or(Handle{}));
-      break;
-    case EntityKind::Polyline3D:
-      for (const auto& v : static_cast<const Polyline3D&>(entity).vertices) f(&v, v.handle.value_or(Handle{}));
-      break;
-    case EntityKind::PolygonMesh:
-      for (const auto& v : static_cast<const PolygonMesh&>(entity).vertices) f(&v, v.common.handle);
-      break;
-    case EntityKind::PolyfaceMesh: {
-      const auto& mesh = static_cast<const PolyfaceMesh&>(entity);
-      for (const auto& v : mesh.vertices) f(&v, v.common.handle);
-      for (const auto& face : mesh.faces) f(&face, face.common.handle);
-      // The polyface mesh's SEQEND keeps its stored handle (the other kinds' take fresh ones).
-      if (mesh.seqend_handle) f(&mesh.seqend_handle, *mesh.seqend_handle);
-      break;
-    }
-    default: break;
-  }
+  std::vector<InnerRecord> inner;
+  append_inner_records(entity, inner);
+  const bool keeps_sequence_end = entity.kind() == EntityKind::PolyfaceMesh;
+  for (const InnerRecord& r : inner)
+    if (!r.sequence_end || (keeps_sequence_end && !r.handle.is_null())) f(r.record, r.handle);
 }
 
 class Planner {
@@ -145,7 +115,7 @@ class Planner {
       std::uint8_t f = 0;
       if (is_block_frame_kind(e.kind())) f |= kFrame;
       if (e.handle().is_null() || seen_.contains(e.handle())) f |= kRename;
-      if (has_sub_records(e)) f |= kSubRecords;
+      if (holds_inner_records(e.kind())) f |= kSubRecords;
       facts[position] = f;
     };
 

@@ -123,20 +123,4 @@ std::optional<ObjectKind> object_kind_for_class_name(std::string_view dxf_class_
   return it->kind;
 }
 
-ClassKindMap class_kind_map(const DxfClassList& classes) {
-  ClassKindMap map;
-  for (const auto& c : classes) {
-    if (c.class_number < static_cast<std::int16_t>(kFirstClassNumber)) continue;
-    if (auto kind = object_kind_for_class_name(c.dxf_name))
-      map.insert_or_assign(static_cast<std::uint16_t>(c.class_number), *kind);
-  }
-  return map;
-}
-
-std::optional<ObjectKind> object_kind_for_type(std::uint16_t type_code, const ClassKindMap& classes) {
-  if (type_code < kFirstClassNumber) return type_code;
-  if (auto it = classes.find(type_code); it != classes.end()) return it->second;
-  return std::nullopt;
-}
-
 }  // namespace zaruziru::dwg

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace zaruziru {
-
-class DxfClassList;
 
 // The DWG record kinds live in their own namespace: the document model's `ObjectKind` names the
 // kinds of its non-graphical objects.
@@ -165,14 +162,6 @@ inline constexpr std::uint16_t kFirstClassNumber = 500;
 // The kind of a DXF class name (compared after ASCII upper-casing); nothing for a name without one,
 // among them the names of the class families decoded by their own names.
 std::optional<ObjectKind> object_kind_for_class_name(std::string_view dxf_class_name);
-
-// Class number -> kind, for the classes numbered 500 and above whose names have a kind.
-using ClassKindMap = std::unordered_map<std::uint16_t, ObjectKind>;
-ClassKindMap class_kind_map(const DxfClassList& classes);
-
-// The kind of a record's type code: the code itself below 500, else the kind of its class; nothing
-// for a class without a kind.
-std::optional<ObjectKind> object_kind_for_type(std::uint16_t type_code, const ClassKindMap& classes);
 
 }  // namespace dwg
 }  // namespace zaruziru

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document/unicode_text.hpp"
+#include "objects/object_names.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
@@ -173,7 +174,8 @@ struct AssocFields {
     const AssocCompoundTail t = c.tail.value_or(AssocCompoundTail{});
     d().write_bit_short(t.int16);
     d().write_bit_long(t.int32_1);
-    h().write_handle(3, t.soft_pointer_1);
+    // A soft pointer, as the drawings of other programs hold it.
+    h().write_handle(4, t.soft_pointer_1);
     if (t.int32_1 == 0) return;
     h().write_handle(3, t.soft_pointer_2);
     d().write_bit_long(t.int32_2);
@@ -195,13 +197,23 @@ struct AssocFields {
     w.write_text(x.value_name, owner);
     typed_value(x.value);
   }
-  // From AC1027 the subentity is given by an id flag instead of its text; no ids follow.
+  // The subentity's id: before AC1027 its class name and values; from AC1027 a bit, the number
+  // that stands for the class and the values. A dependency that holds no such number (read from a
+  // DXF file or a record of an earlier version) has no values there.
   void operator()(const AssocGeomDependency& x) const {
     dependency(x.dependency);
     d().write_bit_short(x.geom_int16);
     d().write_bit(x.geom_flag);
-    if (w.version() >= CadVersion::AC1027) d().write_bit(false);
-    else w.write_text(x.subent_text, owner);
+    const bool coded = w.version() >= CadVersion::AC1027;
+    if (coded) {
+      d().write_bit(x.subent_id_flag);
+    } else {
+      w.write_text(x.subent_text, owner);
+    }
+    if (!coded || x.subent_class_code) {
+      if (coded) d().write_bit_long(*x.subent_class_code);
+      for (std::int32_t v : x.subent_values) d().write_bit_long(v);
+    }
     d().write_bit(x.subent_flag);
   }
   void operator()(const AssocDimDependencyBody& b) const {
@@ -264,7 +276,8 @@ struct AssocFields {
   // code with zero points and values and no parts.
   void operator()(const AssocEdgeActionParam& p) const {
     single(p);
-    h().write_handle(3, p.edge_pointer);
+    // A soft pointer, as the drawings of other programs hold it.
+    h().write_handle(4, p.edge_pointer);
     d().write_bit(p.edge_flag);
     d().write_bit_long(p.edge_int32);
     if (p.geometry && p.geometry->curve.code == p.edge_int32) {
@@ -374,7 +387,8 @@ struct AssocFields {
       action_body_base(b.param_based);
       d().write_bit_long(b.body_int16);
     }
-    h().write_handle(5, b.body_pointer);
+    // A soft pointer, as the drawings of other programs hold it.
+    h().write_handle(4, b.body_pointer);
     if (b.body_kind == annotation::k3PointAngularDim || b.body_kind == annotation::kRotatedDim)
       d().write_bit_short(static_cast<std::int16_t>(b.kind_int32));
     else
@@ -629,33 +643,17 @@ struct AssocFields {
     }
     for (std::size_t i = from; i < g.nodes.size(); ++i) node_body(g.nodes[i]);
   }
-  // The kinds without a writer yet (see `associative_object_writable`).
-  template <class Other>
-  void operator()(const Other&) const {}
+  // A kind the document does not know: the record is the head alone.
+  void operator()(const AssocUnrecognised&) const {}
 };
-
-template <class T>
-constexpr bool kWrittenKind =
-    std::is_same_v<T, AssocDependency> || std::is_same_v<T, AssocValueDependency> ||
-    std::is_same_v<T, AssocGeomDependency> || std::is_same_v<T, AssocDimDependencyBody> ||
-    std::is_same_v<T, AssocAction> || std::is_same_v<T, AssocNetwork> || std::is_same_v<T, AssocVariable> ||
-    std::is_same_v<T, AssocActionParam> || std::is_same_v<T, AssocCompoundActionParam> ||
-    std::is_same_v<T, AssocPointRefActionParam> || std::is_same_v<T, AssocOsnapPointRefActionParam> ||
-    std::is_same_v<T, AssocPathActionParam> || std::is_same_v<T, AssocObjectActionParam> ||
-    std::is_same_v<T, AssocFaceActionParam> || std::is_same_v<T, AssocVertexActionParam> ||
-    std::is_same_v<T, AssocEdgeActionParam> || std::is_same_v<T, AssocAsmbodyActionParam> ||
-    std::is_same_v<T, AssocViewRepActionParam> || std::is_same_v<T, AssocViewRepHatchActionParam> ||
-    std::is_same_v<T, AssocViewLabelActionParam> || std::is_same_v<T, AssocViewRepHatchManager> ||
-    std::is_same_v<T, AssocViewRepActionBody> || std::is_same_v<T, DimAssoc> ||
-    std::is_same_v<T, AssocPersSubentManager> || std::is_same_v<T, PersSubentManager> ||
-    std::is_same_v<T, Assoc2dConstraintGroup> || std::is_same_v<T, AssocPathBasedSurfaceActionBody> ||
-    std::is_same_v<T, AssocActionBody> || std::is_same_v<T, AssocArrayActionBody> ||
-    std::is_same_v<T, AssocArrayModifyActionBody> || std::is_same_v<T, AssocArrayCommonParameters>;
 
 }  // namespace
 
-bool associative_object_writable(const AssociativeObject& object) {
-  return std::visit([](const auto& v) { return kWrittenKind<std::decay_t<decltype(v)>>; }, object.data);
+std::string_view associative_record_class(const AssociativeObject& object, const DxfClassList& drawing_classes) {
+  if (drawing_classes.get(object.dxf_type_name)) return object.dxf_type_name;
+  if (const DxfClass* prefixed = drawing_classes.get("ACDB" + canonical_object_name(object.dxf_type_name)))
+    return prefixed->dxf_name;
+  return object.dxf_type_name;
 }
 
 void write_associative_body(DwgObjectWriter& w, const AssociativeObject& object) {

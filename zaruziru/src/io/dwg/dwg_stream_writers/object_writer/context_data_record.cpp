@@ -29,16 +29,12 @@ void write_columns(BitWriter& d, const std::optional<ContextTextColumns>& column
     for (double h : c.heights) d.write_bit_double(h);
 }
 
-// The document keeps the x direction as the context's location and the insertion point as its
-// direction (the DXF form's 10 and 11). A context record of its own holds the direction first; the
-// text embedded in an attribute's context holds the insertion point first.
-enum class FrameOrder : std::uint8_t { DirectionFirst, InsertionFirst };
-
-void write_mtext_frame(BitWriter& d, const MTextContextData& m, FrameOrder order) {
+// The frame of a multi-line text context, in a record of its own as in the text embedded in an
+// attribute's context: the x direction (the DXF form's 11) before the insertion point (its 10).
+void write_mtext_frame(BitWriter& d, const MTextContextData& m) {
   d.write_bit_long(m.attachment);
-  const bool direction_first = order == FrameOrder::DirectionFirst;
-  d.write_3bit_double(direction_first ? m.location : m.direction);
-  d.write_3bit_double(direction_first ? m.direction : m.location);
+  d.write_3bit_double(m.direction);
+  d.write_3bit_double(m.location);
   d.write_bit_double(m.defined_width);
   d.write_bit_double(m.defined_height);
   d.write_bit_double(m.extents_width);
@@ -118,7 +114,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
         } else if constexpr (std::is_same_v<T, TextContextData>) {
           write_text_part(d, in.horizontal_mode, in.rotation * kRadiansPerDegree, in.insertion_point, in.alignment_point);
         } else if constexpr (std::is_same_v<T, MTextContextData>) {
-          write_mtext_frame(d, in, FrameOrder::DirectionFirst);
+          write_mtext_frame(d, in);
         } else if constexpr (std::is_same_v<T, BlockReferenceContextData>) {
           d.write_bit_double(in.rotation * kRadiansPerDegree);
           d.write_3bit_double(in.insertion_point);
@@ -153,7 +149,7 @@ void write_context_data_body(DwgObjectWriter& w, const ObjectContextData& c) {
             if (w.version() >= CadVersion::AC1027) d.write_bit(m.data_storage_flag);
             d.write_bit_short(m.class_version);
             d.write_bit(m.is_default);
-            write_mtext_frame(d, m.text, FrameOrder::InsertionFirst);
+            write_mtext_frame(d, m.text);
             h.write_handle(4, m.owner_handle);
             for (Handle reactor : m.reactors) h.write_handle(4, reactor);
             if (m.xdictionary_handle) h.write_handle(3, *m.xdictionary_handle);

@@ -156,48 +156,6 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
 
 }  // namespace
 
-void append_owned_inner_records(const AnyEntity& entity, std::vector<InnerRecord>& out) {
-  const auto add = [&](const void* record, Handle h) { out.push_back(InnerRecord{record, h}); };
-  const auto add_seqend = [&](const std::optional<Handle>& h) { add(&h, h.value_or(Handle{})); };
-  switch (entity.kind()) {
-    case EntityKind::Polyline2D: {
-      const Polyline2D& p = *entity.get_if<Polyline2D>();
-      for (const Vertex2D& v : p.vertices)
-        add(&v, v.handle.value_or(Handle{}));
-      add_seqend(p.seqend_handle);
-      break;
-    }
-    case EntityKind::Polyline3D: {
-      const Polyline3D& p = *entity.get_if<Polyline3D>();
-      for (const Vertex3D& v : p.vertices)
-        add(&v, v.handle.value_or(Handle{}));
-      add_seqend(p.seqend_handle);
-      break;
-    }
-    case EntityKind::Insert: {
-      const Insert& insert = *entity.get_if<Insert>();
-      if (insert.attributes.empty()) break;
-      for (const AttributeEntity& a : insert.attributes) add(&a, a.handle());
-      add_seqend(insert.seqend_handle);
-      break;
-    }
-    case EntityKind::PolyfaceMesh: {
-      const PolyfaceMesh& mesh = *entity.get_if<PolyfaceMesh>();
-      for (const PolyfaceMeshVertex& v : mesh.vertices) add(&v, v.common.handle);
-      for (const PolyfaceFace& f : mesh.faces) add(&f, f.common.handle);
-      add_seqend(mesh.seqend_handle);
-      break;
-    }
-    case EntityKind::PolygonMesh: {
-      const PolygonMesh& mesh = *entity.get_if<PolygonMesh>();
-      for (const PolygonMeshVertex& v : mesh.vertices) add(&v, v.common.handle);
-      add_seqend(mesh.seqend_handle);
-      break;
-    }
-    default: break;
-  }
-}
-
 std::string_view entity_class_name(const AnyEntity& entity) {
   switch (entity.kind()) {
     case EntityKind::LwPolyline: return {};
@@ -251,14 +209,6 @@ bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity) {
     }
     default: return true;
   }
-}
-
-Handle highest_inner_handle(const AnyEntity& entity) {
-  std::vector<InnerRecord> inner;
-  append_owned_inner_records(entity, inner);
-  Handle highest;
-  for (const InnerRecord& r : inner) highest = std::max(highest, r.handle);
-  return highest;
 }
 
 void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {

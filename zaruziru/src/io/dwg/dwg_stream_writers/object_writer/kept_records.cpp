@@ -158,15 +158,6 @@ void write_proxy_object_body(DwgObjectWriter& w, const ProxyObject& proxy) {
   write_raw_object_data(w, proxy.data, proxy.second_data, proxy.object_references);
 }
 
-void write_proxy_object_data_body(DwgObjectWriter& w, const ProxyObjectData& proxy) {
-  BitWriter& d = w.record().data;
-  d.write_bit_long(proxy.class_id);
-  write_proxy_versions(w, class_name_of_number(w.classes(), static_cast<std::uint32_t>(proxy.class_id)), 0, 0);
-  if (w.family() >= 1) d.write_bit(false);
-  d.write_bytes(proxy.data);
-  for (const ObjectReference& r : proxy.object_references) w.record().handles.write_handle(reference_code(r.kind), r.handle);
-}
-
 void write_unknown_object(DwgObjectWriter& w, const UnknownObject& object) {
   if (!unknown_object_writable(object, w.version())) {
     const std::string_view name = object.type_name.empty() ? std::string_view("unnamed") : std::string_view(object.type_name);

@@ -40,9 +40,6 @@ void write_raw_object_data(DwgObjectWriter& w, const ChunkedData& data, const Ch
 bool unknown_object_writable(const UnknownObject& object, CadVersion target);
 // The proxy record of ACAD_PROXY_OBJECT; its head written.
 void write_proxy_object_body(DwgObjectWriter& w, const ProxyObject& proxy);
-// A proxy record for the raw data of a proxy object made without a DWG form: its class id, the
-// class's name, zero versions, the data bytes and the references; its head written.
-void write_proxy_object_data_body(DwgObjectWriter& w, const ProxyObjectData& proxy);
 // An unknown object's record: its kept bytes, or a proxy carrying its class and values. Finishes
 // the record itself; nothing is written (with a note) when neither can be.
 void write_unknown_object(DwgObjectWriter& w, const UnknownObject& object);

@@ -426,12 +426,8 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     }
     case ObjectKind::AssociativeObject: {
       const auto& assoc = *object.get_if<AssociativeObject>();
-      if (!associative_object_writable(assoc)) {
-        note(object.handle, fmt::format("AssociativeObject objects of class {} are not written to DWG yet", assoc.dxf_type_name));
-        return;
-      }
-      write_common_object_data(class_number(assoc.dxf_type_name).value_or(500), object.handle, object.owner_handle,
-                               object.reactors, object.xdictionary_handle);
+      write_common_object_data(class_number(associative_record_class(assoc, document_->classes)).value_or(500),
+                               object.handle, object.owner_handle, object.reactors, object.xdictionary_handle);
       write_associative_body(*this, assoc);
       break;
     }
@@ -482,10 +478,6 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       head(kProxyObjectType);
       write_proxy_object_body(*this, *object.get_if<ProxyObject>());
       break;
-    case ObjectKind::ProxyObjectData:
-      head(kProxyObjectType);
-      write_proxy_object_data_body(*this, *object.get_if<ProxyObjectData>());
-      break;
     case ObjectKind::UnknownObject: write_unknown_object(*this, *object.get_if<UnknownObject>()); return;
     default:
       note(object.handle, fmt::format("{} objects are not written to DWG yet", object_kind_name(object.kind())));
@@ -497,14 +489,14 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
 namespace {
 
 // The class a record of the object is numbered by; empty for the kinds of fixed type codes.
-std::string_view object_class_name(const CadObject& object, CadVersion version) {
+std::string_view object_class_name(const CadObject& object, const Document& document) {
+  const CadVersion version = document.version;
   switch (object.kind()) {
     case ObjectKind::Dictionary:
     case ObjectKind::Group:
     case ObjectKind::MLineStyle:
     case ObjectKind::PlaceHolder:
     case ObjectKind::ProxyObject:
-    case ObjectKind::ProxyObjectData:
     case ObjectKind::UnknownObject: return {};
     case ObjectKind::XRecord: return version <= CadVersion::AC1014 ? "XRECORD" : std::string_view{};
     case ObjectKind::Layout: return version < CadVersion::AC1018 ? "LAYOUT" : std::string_view{};
@@ -518,6 +510,8 @@ std::string_view object_class_name(const CadObject& object, CadVersion version) 
       const bool fixed_code = kind == DatabaseRecordKind::Dummy || kind == DatabaseRecordKind::LongTransaction;
       return fixed_code ? std::string_view{} : object.dxf_name();
     }
+    case ObjectKind::AssociativeObject:
+      return associative_record_class(*object.get_if<AssociativeObject>(), document.classes);
     default: return object.dxf_name();
   }
 }
@@ -571,7 +565,7 @@ std::vector<ClassUse> classes_in_use(const Document& document) {
     seen.emplace(key);
     uses.push_back({std::string(name), entity});
   };
-  for (const auto& [handle, object] : document.objects) use(object_class_name(*object, document.version), false);
+  for (const auto& [handle, object] : document.objects) use(object_class_name(*object, document), false);
   for (const EntityPtr& e : document.entities) use(entity_class_name(*e), true);
   return uses;
 }
@@ -616,7 +610,7 @@ DxfClassList complete_class_list(const Document& document) {
       c.class_number = ++highest;
       classes.push(std::move(c));
     };
-    for (const auto& [handle, object] : document.objects) ensure(object_class_name(*object, document.version), false);
+    for (const auto& [handle, object] : document.objects) ensure(object_class_name(*object, document), false);
     for (const EntityPtr& e : document.entities) ensure(entity_class_name(*e), true);
     return classes;
   }

@@ -41,10 +41,6 @@ constexpr std::size_t kMaxReservedBytes = std::size_t{1} << 30;
 // The start marker of the objects section from AC1018.
 constexpr std::uint32_t kObjectsStartMarker = 0x0DCA;
 
-void raise(Handle& next, Handle h) {
-  if (h.value != 0 && h.value + 1 > next.value) next = Handle{h.value + 1};
-}
-
 // The model-space extents: the union of the boxes of the entities model space names.
 std::optional<BoundingBox3> model_space_extents(const Document& d) {
   const BlockRecord* model = d.block_records.get("*Model_Space");
@@ -141,31 +137,7 @@ CadResult<DwgObjectWriter> DwgObjectWriter::create(const Document& d) {
 
   // Fresh handles start above every handle the write carries, the inner records of entities and
   // the control objects included, so that a record made here never takes one already in use.
-  Handle next = d.header.handseed;
-  for (const EntityPtr& e : d.entities) {
-    raise(next, e->handle());
-    raise(next, highest_inner_handle(*e));
-  }
-  if (!d.objects.empty()) raise(next, d.objects.rbegin()->first);
-  for (const BlockRecord& r : d.block_records) {
-    raise(next, r.handle);
-    raise(next, r.block_entity_handle);
-    raise(next, r.end_block_handle);
-  }
-  const auto scan = [&](const auto& table) {
-    raise(next, table.handle);
-    for (const auto& e : table) raise(next, e.handle);
-  };
-  scan(d.layers);
-  scan(d.linetypes);
-  scan(d.text_styles);
-  scan(d.app_ids);
-  scan(d.dim_styles);
-  scan(d.views);
-  scan(d.vports);
-  scan(d.ucss);
-  scan(d.viewport_entity_headers);
-  raise(next, d.block_records.handle);
+  const Handle next = d.next_handle_seed();
   w.state_.next_handle = next;
   w.find_reused_handles();
   w.first_fresh_handle_ = w.state_.next_handle;
@@ -222,7 +194,7 @@ void DwgObjectWriter::find_reused_handles() {
   std::vector<Handle> own;
   for (const EntityPtr& e : d.entities) {
     inner.clear();
-    append_owned_inner_records(*e, inner);
+    append_inner_records(*e, inner);
     if (inner.empty()) continue;
     own.clear();
     bool any_handle = false;

@@ -139,7 +139,7 @@ class DwgObjectWriter {
   void attach_reference_check();
   // The fresh handle a record is written with because an earlier record has its handle, if any.
   std::optional<Handle> renamed_handle(const void* record) const;
-  // The handle an inner record (see append_owned_inner_records) is written with: its fresh one when
+  // The handle an inner record (see append_inner_records) is written with: its fresh one when
   // another record has its handle, else its own, else (held without one) a new one.
   Handle inner_record_handle(const void* record, Handle stored);
   // The handle the file holds for the document's entity of handle `h`: its fresh handle when it was
@@ -162,7 +162,6 @@ class DwgObjectWriter {
 
   void find_reused_handles();
   void write_control_objects();
-  void write_table_entries();
   void write_block_records();
   // The record, its BLOCK entity (`begin`), its entities and its ENDBLK entity (`end`).
   void write_block_record(const BlockRecord& record, Handle begin, Handle end);

@@ -16,7 +16,6 @@
 #include "io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/named_class_records.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
 
 #include "io/dwg/little_endian.hpp"
 
@@ -31,8 +30,9 @@ constexpr std::size_t kMaxXDataItem = 255;
 
 void append_double(std::vector<std::uint8_t>& out, double d) { append_u64le(out, std::bit_cast<std::uint64_t>(d)); }
 
-// Handles of layer and handle items go most significant byte first, as other programs' files hold
-// them (and as the reader takes them).
+// The handle of a handle item goes most significant byte first, as other programs' files hold it
+// (and as the reader takes it). A layer item's handle goes least significant byte first, as every
+// other number of the extended data.
 void append_handle_bytes(std::vector<std::uint8_t>& out, Handle h) {
   for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(h.value >> shift));
 }
@@ -292,7 +292,7 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
         Handle layer;
         if (v.as_text())
           if (const Layer* l = d.layers.get(*v.as_text())) layer = l->handle;
-        append_handle_bytes(out, layer);
+        append_u64le(out, layer.value);
         break;
       }
       case ExtendedDataKind::BinaryData: {
@@ -424,7 +424,6 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
     case ObjectKind::DatabaseRecord: return database_record_writable(*object->get_if<DatabaseRecord>());
     case ObjectKind::DynamicBlockObject: return dynamic_block_object_gives_record(*object->get_if<DynamicBlockObject>());
     case ObjectKind::MiscObject: return named_class_object_writable(*object->get_if<MiscObjectRecord>(), version_);
-    case ObjectKind::AssociativeObject: return associative_object_writable(*object->get_if<AssociativeObject>());
     default: return true;
   }
 }

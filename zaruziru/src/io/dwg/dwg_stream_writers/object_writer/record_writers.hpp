@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/document.hpp"
+#include "document/entity_handles.hpp"
 
 namespace zaruziru {
 
@@ -13,17 +14,6 @@ class DwgObjectWriter;
 void write_table_entry_records(DwgObjectWriter& w);
 // The entities of one block, in order, with their links (batched from AC1018 when long).
 void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities);
-// A record an entity writes after itself (vertex, attribute, face, SEQEND): the address the writer
-// knows it by (the vertex, the attribute, or the entity's SEQEND handle field) and its own handle
-// (null when it has none).
-struct InnerRecord {
-  const void* record = nullptr;
-  Handle handle;
-};
-// The inner records of an entity, in write order.
-void append_owned_inner_records(const AnyEntity& entity, std::vector<InnerRecord>& out);
-// The highest handle among those inner records (0 when none).
-Handle highest_inner_handle(const AnyEntity& entity);
 // Whether the entity gives a record in this write (so that its block may list it).
 bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity);
 // The class an entity record is numbered by; empty for the kinds of fixed type codes.

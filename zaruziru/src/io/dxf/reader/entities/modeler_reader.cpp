@@ -1,34 +1,31 @@
-// 3DSOLID, REGION and BODY records: the solid model as ACIS text spread over group 1 and 3 lines in
-// the DXF character coding. The text is stored, not parsed.
+// 3DSOLID, REGION and BODY records: the solid model as ACIS text spread over group 1 lines and their
+// group 3 continuations, in the DXF character coding unless group 70 says it is plain. The text is
+// stored, not parsed.
 #include "embedded/acis/acis_model.hpp"
 #include "entities/records/modeler.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "io/dxf/reader/records/acis_text_lines.hpp"
 
 namespace zaruziru::entity_reading {
 
 CadResult<ModelerGeometryRecord> read_modeler_geometry_data(DxfSectionReader& section) {
   ModelerGeometryRecord out;
-  std::string lines;
-  std::uint8_t version = 1;
+  AcisTextLines lines;
+  std::int16_t version = 1;
   auto read = read_record(section, out.common, [&](const DxfPair& pair) -> bool {
     switch (pair.raw_code) {
       case 1:
-      case 3:
-        // A group 3 continuation becomes a line of its own.
-        lines.append(pair.value_text());
-        lines.push_back('\n');
-        return true;
+      case 3: lines.add(pair.raw_code, pair.value_text()); return true;
       case 2: out.guid_text.assign(pair.value_text()); return true;
       case 70:
-        if (auto v = pair.value.as_i16()) version = static_cast<std::uint8_t>(*v & 0xFF);
+        if (auto v = pair.value.as_i16()) version = static_cast<std::int16_t>(*v & 0xFF);
         return true;
       default: return take_layer_color_weight(pair, out.common);
     }
   });
   if (!read) return std::unexpected(std::move(read.error()));
-  if (version == 1 && !lines.empty()) lines = decode_dxf_acis_text(lines);
-  out.sat_text = normalize_sat_text(lines);
+  out.acis = lines.data(version);
   return out;
 }
 
@@ -41,7 +38,7 @@ CadResult<T> read_modeler_record(DxfSectionReader& section, bool keep_guid) {
   T entity;
   entity.common = std::move(data->common);
   if (keep_guid) entity.modeler.modeler_guid = std::move(data->guid_text);
-  entity.modeler.acis.sat_text = std::move(data->sat_text);
+  entity.modeler.acis = std::move(data->acis);
   return entity;
 }
 

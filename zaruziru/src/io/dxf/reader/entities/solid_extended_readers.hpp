@@ -94,7 +94,7 @@ CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_vi
 struct ModelerGeometryRecord {
   CommonEntityData common;
   std::string guid_text;
-  std::string sat_text;
+  AcisData acis;
 };
 
 CadResult<ModelerGeometryRecord> read_modeler_geometry_data(DxfSectionReader& section);

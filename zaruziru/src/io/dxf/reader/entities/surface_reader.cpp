@@ -12,6 +12,7 @@
 #include "io/dwg/embedded_entity.hpp"
 #include "io/dxf/reader/entities/entity_dispatch.hpp"
 #include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "io/dxf/reader/records/acis_text_lines.hpp"
 
 namespace zaruziru::entity_reading {
 
@@ -33,7 +34,7 @@ struct EmbeddedSource {
 // Everything one surface record collects before it is finished.
 struct SurfaceState {
   std::string subclass;
-  std::string acis_text;
+  AcisTextLines acis_lines;
   std::int16_t modeler_version = 1;
   EntityProxyGraphics proxy;
   std::array<PointAccumulator, 4> points;  // DXF 10, 11, 12, 13
@@ -320,10 +321,7 @@ CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_vi
     if (state.subclass == "AcDbModelerGeometry") {
       switch (pair.raw_code) {
         case 1:
-        case 3:
-          state.acis_text.append(pair.value_text());
-          state.acis_text.push_back('\n');
-          return true;
+        case 3: state.acis_lines.add(pair.raw_code, pair.value_text()); return true;
         case 70: state.modeler_version = pair.value.as_i16().value_or(1); return true;
         default: return false;
       }
@@ -339,9 +337,7 @@ CadResult<Surface> read_surface_entity(DxfSectionReader& section, std::string_vi
   });
   if (!read) return std::unexpected(std::move(read.error()));
 
-  if (state.modeler_version == 1 && !state.acis_text.empty()) state.acis_text = decode_dxf_acis_text(state.acis_text);
-  surface.modeler.acis.sat_text = normalize_sat_text(state.acis_text);
-  surface.modeler.acis.format_version = state.modeler_version == 2 ? 2 : 1;
+  surface.modeler.acis = state.acis_lines.data(state.modeler_version);
   finish_kind(state, surface, version);
   state.proxy.apply(surface.common);
   return surface;

@@ -33,7 +33,7 @@ class DxfStreamWriter;
   X(BlockVisibilityParameter, BlockVisibilityParameter) X(DynamicBlockObject, DynamicBlockObject)          \
   X(AssociativeObject, AssociativeObject) X(MiscObject, MiscObjectRecord) X(DatabaseRecord, DatabaseRecord) \
   X(Field, Field) X(FieldList, FieldList) X(ProxyObject, ProxyObject) X(LineStyleObject, LineStyleObject)  \
-  X(ProxyObjectData, ProxyObjectData) X(UnknownObject, UnknownObject)
+  X(UnknownObject, UnknownObject)
 
 // The groups between group 5 and the owner's group 330 that open a record.
 enum class ObjectHead : std::uint8_t {

@@ -93,15 +93,4 @@ void write_dwg_class_record_as_proxy(ObjectSection& o, const UnknownObject& obje
   write_dwg_class_record_as_proxy(o, object, {object.type_name, object.data, object.texts, object.object_references});
 }
 
-// The data of a proxy kept whole bytes at a time, with the class id it names.
-void write_object_record(ObjectSection& o, const ProxyObjectData& proxy) {
-  constexpr std::int32_t kProxyClassId = 499;
-  write_proxy(o, proxy,
-              ProxyParts{.proxy_class_id = kProxyClassId,
-                         .application_class_id = proxy.class_id,
-                         .bit_count = static_cast<std::uint32_t>(proxy.data.size() * 8),
-                         .bytes = proxy.data,
-                         .references = proxy.object_references});
-}
-
 }  // namespace zaruziru

@@ -13,17 +13,20 @@ AssocValueDependency read_assoc_value_dependency(DwgObjectReader& r) {
   return d;
 }
 
-AssocGeomDependency read_assoc_geom_dependency(DwgObjectReader& r, CadVersion version, dwg::GeomDependencyRest& rest) {
+AssocGeomDependency read_assoc_geom_dependency(DwgObjectReader& r, CadVersion version) {
   AssocGeomDependency d;
   d.dependency = read_assoc_dependency_data(r);
   d.geom_int16 = r.data.read_bit_short_signed();
   d.geom_flag = r.data.read_bit();
-  if (version >= CadVersion::AC1027)
-    rest.subent_id_flag = r.data.read_bit();
+  const bool coded = version >= CadVersion::AC1027;
+  if (coded)
+    d.subent_id_flag = r.data.read_bit();
   else
     d.subent_text = r.read_text();
   // The values run up to the second flag, the record's last bit; every BL takes two bits or more.
-  while (remaining_data_bits(r) > 2) rest.subent_id_values.push_back(r.data.read_bit_long_signed());
+  // From AC1027 the first one stands for the id's class.
+  if (coded && remaining_data_bits(r) > 2) d.subent_class_code = r.data.read_bit_long_signed();
+  while (remaining_data_bits(r) > 2) d.subent_values.push_back(r.data.read_bit_long_signed());
   d.subent_flag = r.data.read_bit();
   return d;
 }

@@ -131,7 +131,7 @@ AssocData read_form(DwgObjectReader& r, const NamedForm& f, std::uint8_t family,
     case Form::Variable: return read_assoc_variable(r);
     case Form::Dependency: return read_assoc_dependency_data(r);
     case Form::ValueDependency: return read_assoc_value_dependency(r);
-    case Form::GeomDependency: return read_assoc_geom_dependency(r, version, rest.emplace<GeomDependencyRest>());
+    case Form::GeomDependency: return read_assoc_geom_dependency(r, version);
     case Form::DimDependencyBody: return read_assoc_dim_dependency_body(r);
     case Form::DimAssoc: return read_dim_assoc(r);
     case Form::PersSubentManager: return read_assoc_pers_subent_manager(r);

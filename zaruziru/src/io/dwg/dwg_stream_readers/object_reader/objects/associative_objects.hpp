@@ -22,8 +22,7 @@ namespace zaruziru {
 // Values a record stores that the document's record has no field for, by the record's kind;
 // nothing for the other kinds.
 using AssocRecordRest =
-    std::variant<std::monostate, dwg::GeomDependencyRest, dwg::EdgeParamRest, dwg::AsmBodyParamRest,
-                 dwg::ConstraintGroupRest>;
+    std::variant<std::monostate, dwg::EdgeParamRest, dwg::AsmBodyParamRest, dwg::ConstraintGroupRest>;
 
 // The decoded record: the document's associative record, and what the record holds beyond it.
 struct AssocObject {

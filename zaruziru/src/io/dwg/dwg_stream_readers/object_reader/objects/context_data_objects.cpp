@@ -77,20 +77,13 @@ std::optional<DwgContextColumns> read_columns(DwgObjectReader& r) {
   return c;
 }
 
-// The frame of a multi-line text context: the record of its own holds the x direction before the
-// insertion point; the text embedded in an attribute's context holds the insertion point first.
-enum class FrameOrder : std::uint8_t { DirectionFirst, InsertionFirst };
-
-DwgContextMText read_mtext_frame(DwgObjectReader& r, FrameOrder order) {
+// The frame of a multi-line text context, in a record of its own as in the text embedded in an
+// attribute's context: the x direction before the insertion point.
+DwgContextMText read_mtext_frame(DwgObjectReader& r) {
   DwgContextMText m;
   m.attachment = r.data.read_bit_long_signed();
-  if (order == FrameOrder::DirectionFirst) {
-    m.x_direction = r.data.read_point3();
-    m.insertion_point = r.data.read_point3();
-  } else {
-    m.insertion_point = r.data.read_point3();
-    m.x_direction = r.data.read_point3();
-  }
+  m.x_direction = r.data.read_point3();
+  m.insertion_point = r.data.read_point3();
   m.defined_width = r.data.read_bit_double();
   m.defined_height = r.data.read_bit_double();
   m.extents_width = r.data.read_bit_double();
@@ -150,7 +143,7 @@ DwgContextEmbeddedText read_embedded_text(DwgObjectReader& r, CadVersion version
   if (version >= CadVersion::AC1027) e.second_flag = r.data.read_bit();
   e.value = r.data.read_bit_short_signed();
   e.third_flag = r.data.read_bit();
-  e.frame = read_mtext_frame(r, FrameOrder::InsertionFirst);
+  e.frame = read_mtext_frame(r);
   return e;
 }
 
@@ -241,7 +234,7 @@ std::optional<DwgObjectContextData> read_object_context_data(DwgObjectReader& r,
       c.scale = r.read_handle();
       break;
     case ContextClass::MText:
-      c.payload = read_mtext_frame(r, FrameOrder::DirectionFirst);
+      c.payload = read_mtext_frame(r);
       c.scale = r.read_handle();
       break;
     case ContextClass::BlockReference:

@@ -53,8 +53,8 @@ struct DwgContextColumns {
 
 struct DwgContextMText {
   std::int32_t attachment = 0;  // DXF 70
-  Vector3 x_direction;          // DXF 10
-  Vector3 insertion_point;      // DXF 11
+  Vector3 x_direction;          // DXF 11
+  Vector3 insertion_point;      // DXF 10
   double defined_width = 0.0;   // DXF 40
   double defined_height = 0.0;  // DXF 41
   double extents_width = 0.0;   // DXF 42

@@ -4,6 +4,7 @@
 
 #include "embedded/acis/acis_model.hpp"
 #include "io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
+#include "io/dxf/reader/records/acis_text_lines.hpp"
 
 namespace zaruziru::object_reading {
 
@@ -23,21 +24,12 @@ Kind read_single_dependency(const DxfSubclassPairs& pairs, std::string_view own_
   return p;
 }
 
-// The SAT text of the modeler-geometry lines: all code-1 lines, then all code-3 lines.
+// The SAT text of the modeler-geometry lines: each code-1 line with its code-3 continuations.
 AcisData modeler_geometry_body(const DxfSubclassPairs& pairs) {
-  std::string joined;
-  bool first = true;
-  for (std::int32_t code : {1, 3})
-    for (std::string_view line : pairs.values_of(kModelerGeometry, code)) {
-      if (!first) joined += '\n';
-      joined += line;
-      first = false;
-    }
-  if (static_cast<std::int16_t>(pairs.nth_i32(kModelerGeometry, 70, 0)) == 1 && !joined.empty())
-    joined = decode_dxf_acis_text(joined);
-  AcisData body;
-  body.sat_text = normalize_sat_text(joined);
-  return body;
+  AcisTextLines lines;
+  if (const SubclassPairList* list = pairs.pairs_of(kModelerGeometry))
+    for (const SubclassPair& pair : *list) lines.add(pair.code, pair.text);
+  return lines.data(pairs.nth_i16(kModelerGeometry, 70, 0));
 }
 
 }  // namespace

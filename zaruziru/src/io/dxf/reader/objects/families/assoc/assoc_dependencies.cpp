@@ -31,14 +31,36 @@ AssocDependency read_assoc_dependency(const DxfSubclassPairs& pairs) {
   return d;
 }
 
+// The values of a sub-entity id: the code-90 values right after its class text.
+std::vector<std::int32_t> subent_values_after_text(DxfPairCursor c) {
+  std::vector<std::int32_t> values;
+  (void)c.next_text(1);
+  while (c.at_code(90)) values.push_back(c.next_i32(90));
+  return values;
+}
+
 AssocGeomDependency read_assoc_geom_dependency(const DxfSubclassPairs& pairs) {
   AssocGeomDependency g;
   g.dependency = read_assoc_dependency(pairs);
-  g.geom_int16 = int16_of(pairs.nth_i32("AcDbAssocGeomDependency", 90, 0));
-  g.geom_flag = pairs.nth_i32("AcDbAssocGeomDependency", 290, 0) != 0;
-  const std::string_view text = pairs.nth_text(kPersSubentId, 1, 0);
-  g.subent_text = text.empty() ? pairs.nth_text(kAsmBasedSubentId, 1, 0) : text;
-  g.subent_flag = pairs.nth_i32(kPersSubentId, 290, 0) != 0 || pairs.nth_i32(kAsmBasedSubentId, 290, 0) != 0;
+  DxfPairCursor c = DxfPairCursor::for_marker(pairs, "AcDbAssocGeomDependency");
+  g.geom_int16 = int16_of(c.next_i32(90));
+  g.geom_flag = c.next_i32(290) != 0;
+  if (pairs.pairs_of(kPersSubentId) || pairs.pairs_of(kAsmBasedSubentId)) {
+    // The id's own marker, unless its text is empty and the other marker's is not.
+    const bool other = pairs.nth_text(kPersSubentId, 1, 0).empty() && !pairs.nth_text(kAsmBasedSubentId, 1, 0).empty();
+    const std::string_view marker = other ? kAsmBasedSubentId : kPersSubentId;
+    g.subent_text = pairs.nth_text(marker, 1, 0);
+    g.subent_values = subent_values_after_text(DxfPairCursor::for_marker(pairs, marker));
+    g.subent_flag = pairs.nth_i32(kPersSubentId, 290, 0) != 0 || pairs.nth_i32(kAsmBasedSubentId, 290, 0) != 0;
+    return g;
+  }
+  // The files of other programs hold the id after the two values, under the same marker: its
+  // class text, its values, and the flag that closes it.
+  if (c.at_code(1)) {
+    g.subent_text = c.next_text(1);
+    while (c.at_code(90)) g.subent_values.push_back(c.next_i32(90));
+    g.subent_flag = c.next_i32(290) != 0;
+  }
   return g;
 }
 

@@ -11,6 +11,16 @@ std::vector<std::int32_t> next_counted_values(DxfPairCursor& c) {
   return values;
 }
 
+// A flat list, which nothing nests: as many items as the clamped count declares, the ones past the
+// pairs 0.
+std::vector<std::int32_t> next_flat_values(DxfPairCursor& c) {
+  const std::size_t count = clamped_count(c.next_i32(90));
+  std::vector<std::int32_t> values;
+  values.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) values.push_back(c.next_i32(90));
+  return values;
+}
+
 PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs) {
   PersSubentManager m;
   DxfPairCursor c = DxfPairCursor::for_marker(pairs, "AcDbPersSubentManager");
@@ -19,8 +29,8 @@ PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs) {
   m.reserved_2 = c.next_i32(90);
   m.steps_declared = c.next_i32(90);
   m.subentities_declared = c.next_i32(90);
-  m.steps = next_counted_values(c);
-  m.subentities = next_counted_values(c);
+  m.steps = next_flat_values(c);
+  m.subentities = next_flat_values(c);
   return m;
 }
 

@@ -2,6 +2,7 @@
 // representations and the history object.
 #include "embedded/acis/acis_model.hpp"
 #include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
+#include "io/dxf/reader/records/acis_text_lines.hpp"
 
 namespace zaruziru::object_reading {
 
@@ -77,19 +78,13 @@ DynamicBlockData sh_boolean(const DynamicBlockInput& in) {
   return s;
 }
 
-// The SAT text of the modeler geometry: the lines of code 1, then the continuations of code 3.
+// The SAT text of the modeler geometry: each line of code 1 with its continuations of code 3.
 AcisData brep_acis(const DxfSubclassPairs& p) {
   constexpr std::string_view kMarker = "AcDbModelerGeometry";
-  std::string text;
-  for (std::string_view line : p.values_of(kMarker, 1)) {
-    text += line;
-    text += '\n';
-  }
-  for (std::string_view more : p.values_of(kMarker, 3)) text += more;
-  if (last_low16(p, kMarker, 70) == 1) text = decode_dxf_acis_text(text);
-  AcisData acis;
-  acis.sat_text = normalize_sat_text(text);
-  return acis;
+  AcisTextLines lines;
+  if (const SubclassPairList* list = p.pairs_of(kMarker))
+    for (const SubclassPair& pair : *list) lines.add(pair.code, pair.text);
+  return lines.data(last_low16(p, kMarker, 70));
 }
 
 DynamicBlockData sh_brep(const DynamicBlockInput& in) {

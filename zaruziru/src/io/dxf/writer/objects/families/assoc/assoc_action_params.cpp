@@ -91,11 +91,7 @@ void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocV
 AcisTextForm write_assoc_asmbody_param_body(DxfStreamWriter& w, CadVersion version, const AssocAsmbodyActionParam& p) {
   write_single_dependency(w, version, p, "AcDbAssocAsmbodyActionParam");
   w.write_string(100, "AcDbModelerGeometry");
-  // The reader decodes the lines only after 70 1, the mark of the coded form that the ACIS text
-  // writer gives text of format version 1 and text it makes from binary data.
-  const bool coded = p.body.format_version == 1 || p.body.sat_text.empty();
-  w.write_i16(70, coded ? 1 : 2);
-  return write_acis_text(w, p.body);
+  return write_coded_acis_text(w, p.body);
 }
 
 void write_assoc_param_body(DxfStreamWriter& w, CadVersion version, const AssocCompoundActionParam& p) {

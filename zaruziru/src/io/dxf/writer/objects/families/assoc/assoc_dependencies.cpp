@@ -44,6 +44,7 @@ void write_assoc_dependency(DxfStreamWriter& w, const AssocGeomDependency& d) {
   w.write_bool(290, d.geom_flag);
   w.write_string(100, "AcDbAssocPersSubentId");
   w.write_escaped_string(1, d.subent_text);
+  for (std::int32_t v : d.subent_values) w.write_i32(90, v);
   w.write_bool(290, d.subent_flag);
 }
 
