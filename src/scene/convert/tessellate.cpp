@@ -211,9 +211,13 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
     } else if (!runs_keep_pattern(kind)) {
       clear_pattern(wire);
     }
-    // The centre line of a filled band is thin, inside the fill that shows the widths (it keeps a band
-    // narrower than a pixel in sight); a translucent band has none, which would show through it.
+    // The centre line of a filled band is a one-pixel hairline inside the fill that shows the widths
+    // (it keeps a band narrower than a pixel in sight, as wide as the band would be drawn); a translucent
+    // band has none, which would show through it. The lineweight does not widen it: a line with a width
+    // is drawn at its width, and a centre line at the lineweight would make a narrow band wider than it
+    // is and show around a highlight drawn over it.
     wire.world_width = filled_band ? 0.0f : band_width;
+    if (filled_band) wire.line_weight_px = 1.0f;
     if (filled_band && wire.color[3] < 1.0f) {
       wire.points.clear();
       wire.points_low.clear();
