@@ -194,8 +194,8 @@ std::uint64_t wires_hash(const std::vector<vorn::WireModel>& wires) {
   };
   for (const auto& w : wires) {
     mix(w.name.data(), w.name.size());
-    mix(w.points.data(), w.points.size() * sizeof(w.points[0]));
-    mix(w.points_low.data(), w.points_low.size() * sizeof(w.points_low[0]));
+    for (const vorn::WirePointList* list : {&w.points, &w.points_low})
+      for (const vorn::Point3f p : *list) mix(p.data(), sizeof p);
     mix(w.fill_tris.data(), w.fill_tris.size() * sizeof(w.fill_tris[0]));
     mix(w.fill_tris_low.data(), w.fill_tris_low.size() * sizeof(w.fill_tris_low[0]));
     mix(w.text_verts.data(), w.text_verts.size() * sizeof(w.text_verts[0]));

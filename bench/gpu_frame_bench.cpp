@@ -227,7 +227,9 @@ void BM_ArenaPatchOfOneEntity(benchmark::State& state) {
   const std::vector<std::pair<zaruziru::Handle, WireChange>> change{{zaruziru::Handle{50'001}, WireChange::Modified}};
   const std::map<zaruziru::Handle, std::vector<const WireModel*>> by{{zaruziru::Handle{50'001}, {&moved}}};
   for (auto _ : state) {
-    moved.points[1][0] += 0.5f;
+    Point3f end = moved.points[1];
+    end[0] += 0.5f;
+    moved.points.set(1, end);
     if (!arena->patch(*g_device, change, by, false, depths)) state.SkipWithError("patch refused");
   }
 }

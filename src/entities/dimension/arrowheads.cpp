@@ -68,7 +68,8 @@ struct ArrowBlockVisitor {
   std::vector<Point3f> lines;
   std::vector<Point3f> fills;
 
-  void push_run(std::span<const Point3f> high, std::span<const Point3f> low) {
+  template <class List>
+  void push_run(const List& high, const List& low) {
     if (!lines.empty() && !convert::is_break(lines.back())) lines.push_back(convert::nan_point());
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (std::isnan(high[i][0])) {
@@ -79,7 +80,8 @@ struct ArrowBlockVisitor {
     }
   }
 
-  static Point3f joined(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
+  template <class List>
+  static Point3f joined(const List& high, const List& low, std::size_t i) {
     const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
     return {static_cast<float>(static_cast<double>(high[i][0]) + l[0]),
             static_cast<float>(static_cast<double>(high[i][1]) + l[1]),

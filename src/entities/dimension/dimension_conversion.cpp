@@ -111,7 +111,7 @@ namespace {
 
 // Whether every point of the items can be drawn: finite, or a whole break of a wire's runs.
 bool items_drawable(const std::vector<WireModel>& items) {
-  auto drawable = [](std::span<const Point3f> points, bool breaks) {
+  auto drawable = [](const auto& points, bool breaks) {
     return std::all_of(points.begin(), points.end(), [breaks](const Point3f& p) {
       if (breaks && std::isnan(p[0]) && std::isnan(p[1]) && std::isnan(p[2])) return true;
       return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);

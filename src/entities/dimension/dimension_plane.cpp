@@ -37,7 +37,13 @@ void place_split(const PointMap& f, Point3f& high, Point3f* low) {
 template <class List>
 void place_list(const PointMap& f, List& high, List& low) {
   const bool paired = low.size() == high.size();
-  for (std::size_t i = 0; i < high.size(); ++i) place_split(f, high[i], paired ? &low[i] : nullptr);
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    Point3f h = high[i];
+    Point3f l = paired ? low[i] : Point3f{};
+    place_split(f, h, paired ? &l : nullptr);
+    high.set(i, h);
+    if (paired) low.set(i, l);
+  }
   if (!paired) low.clear();
 }
 
@@ -54,8 +60,8 @@ std::array<float, 4> plan_box(const WireModel& wire) {
     }
     box = {std::min(box[0], p[0]), std::min(box[1], p[1]), std::max(box[2], p[0]), std::max(box[3], p[1])};
   };
-  for (const std::span<const Point3f> list : {std::span<const Point3f>(wire.points), std::span<const Point3f>(wire.fill_tris),
-                                               std::span<const Point3f>(wire.pick_tris)})
+  for (const Point3f& p : wire.points) include(p);
+  for (const std::span<const Point3f> list : {std::span<const Point3f>(wire.fill_tris), std::span<const Point3f>(wire.pick_tris)})
     for (const Point3f& p : list) include(p);
   for (const TextVertex& v : wire.text_verts) include(v.pos);
   return box;

@@ -141,7 +141,7 @@ WireModel dimstyle_override_primitives(const zaruziru::Leader& leader, const zar
     runs.insert(runs.end(), {kRunBreak, l, {l.x + g * length, l.y, l.z}});
   }
 
-  auto split = convert::split_points_high_low(runs);
+  auto split = convert::split_wire_points(runs);
   wire.points = std::move(split.high);
   wire.points_low = std::move(split.low);
   auto fill = convert::split_points_high_low(fills);

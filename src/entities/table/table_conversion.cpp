@@ -14,6 +14,7 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/table_text.hpp"
 #include "fields/field_evaluation.hpp"
@@ -202,12 +203,16 @@ CellTextWires lay_out_cell_text(const CellText& text, float line_width_px, text:
   strokes.line_weight_px = line_width_px;
   // A break between strokes.
   const std::size_t points = stroke_count == 0 ? 0 : stroke_points + stroke_count - 1;
-  strokes.points.resize(points);
-  strokes.points_low.resize(points);
+  strokes.points.reserve(points);
+  strokes.points_low.reserve(points);
   strokes.fill_tris.resize(fill_points);
   strokes.fill_tris_low.resize(fill_points);
-  Point3f* high = strokes.points.data();
-  Point3f* low = strokes.points_low.data();
+  const auto push_point = [&](const Vector3& p) {
+    Point3f high, low;
+    convert::split_point(p, high, low);
+    strokes.points.push_back(high);
+    strokes.points_low.push_back(low);
+  };
   Point3f* fill_high = strokes.fill_tris.data();
   Point3f* fill_low = strokes.fill_tris_low.data();
   for (const auto& item : layout.items) {
@@ -222,11 +227,10 @@ CellTextWires lay_out_cell_text(const CellText& text, float line_width_px, text:
     for (std::size_t k = item.first_stroke; k < item.first_stroke + item.stroke_count; ++k) {
       const std::size_t begin = glyphs.stroke_begin(k), end = glyphs.ends[k];
       if (end - begin < 2) continue;
-      if (high != strokes.points.data()) convert::split_point(convert::kRunBreak, *high++, *low++);
+      if (!strokes.points.empty()) push_point(convert::kRunBreak);
       for (std::size_t i = begin; i < end; ++i) {
         const auto& p = glyphs.points[i];
-        convert::split_point({static_cast<double>(p[0]) + anchor[0], static_cast<double>(p[1]) + anchor[1], z}, *high++,
-                             *low++);
+        push_point({static_cast<double>(p[0]) + anchor[0], static_cast<double>(p[1]) + anchor[1], z});
       }
     }
     for (std::size_t i = item.first_fill; i < item.first_fill + item.fill_count; ++i) {
@@ -586,7 +590,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
           text_color = decode_table_color(content.format.color, color);
         }
         text::MTextLayoutInput input = convert::mtext_layout_input(request);
-        input.text = std::move(texts[i].second);
+        input.text = text::drawn_in_part(texts[i].second) ? std::string(text::drawn_text(texts[i].second))
+                                                           : std::move(texts[i].second);
         cell_texts.push_back(CellText{std::move(input), text_color});
       }
     }

@@ -86,12 +86,13 @@ bool culled(const Rect& box, const InstanceStyle& style, bool size_test) {
 Rect wire_bounds(const WireModel& wire) {
   Rect r{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
   bool any = false;
-  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
+  auto include = [&](const auto& high, const auto& low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
-      if (!std::isfinite(high[i][0])) continue;
+      const Point3f h = high[i];
+      if (!std::isfinite(h[0])) continue;
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
-      const auto x = static_cast<float>(static_cast<double>(high[i][0]) + l[0]);
-      const auto y = static_cast<float>(static_cast<double>(high[i][1]) + l[1]);
+      const auto x = static_cast<float>(static_cast<double>(h[0]) + l[0]);
+      const auto y = static_cast<float>(static_cast<double>(h[1]) + l[1]);
       r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x), std::max(r[3], y)};
       any = true;
     }
@@ -700,6 +701,19 @@ void grow(Rect& r, double x, double y) {
   r[3] = std::max(r[3], static_cast<float>(y));
 }
 
+// The splines of a block's wire, placed as the insert places its points, in the batch whose points
+// from `start` on are the wire's.
+void append_placed_splines(WireModel& batch, const WireModel& wire, const Matrix4& m, std::size_t start) {
+  if (wire.splines.empty()) return;
+  const auto& r = m.m;
+  // The points of a map that is not affine are divided by their w, which no placed plane follows.
+  if (r[3][0] != 0.0 || r[3][1] != 0.0 || r[3][2] != 0.0 || r[3][3] != 1.0) return;
+  if (start + wire.points.size() > std::numeric_limits<std::uint32_t>::max()) return;
+  const std::array<std::array<double, 4>, 3> map{r[0], r[1], r[2]};
+  for (const WireSpline& spline : wire.splines)
+    batch.splines.push_back(placed_spline(spline, map, static_cast<std::uint32_t>(start + spline.first)));
+}
+
 void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, const InstanceStyle& style,
                            InstanceBatches& out, float depth_base, float depth_span) {
   const WireModel& wire = primitive.wire;
@@ -738,8 +752,8 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (pattern_length > 0.0f) {
     double own = 0.0, placed = 0.0;
     for (std::size_t i = 0; i + 1 < wire.points.size(); ++i) {
-      const auto& a = wire.points[i];
-      const auto& b = wire.points[i + 1];
+      const Point3f a = wire.points[i];
+      const Point3f b = wire.points[i + 1];
       if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) || !std::isfinite(b[0]) ||
           !std::isfinite(b[1]) || !std::isfinite(b[2])) {
         continue;
@@ -805,6 +819,7 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (!batch.points.empty() && !wire.points.empty() && !std::isnan(batch.points.back()[0])) {
     push_split_point(batch.points, batch.points_low, kRunBreak);
   }
+  append_placed_splines(batch, wire, m, batch.points.size());
   for (std::size_t i = 0; i < wire.points.size(); ++i) {
     if (std::isnan(wire.points[i][0])) {
       push_split_point(batch.points, batch.points_low, kRunBreak);
@@ -961,8 +976,9 @@ WireModel translated_wire_copy(const WireModel& wire, const std::string& name, c
     for (std::size_t i = 0; i < high.size(); ++i) {
       if (std::isnan(high[i][0])) continue;
       const Vector3 p = joined_point(high, low, i) + offset;
-      high[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-      low[i] = split_low(p, high[i]);
+      const Point3f moved{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+      high.set(i, moved);
+      low.set(i, split_low(p, moved));
     }
   };
   move_split(out.points, out.points_low);
@@ -972,6 +988,13 @@ WireModel translated_wire_copy(const WireModel& wire, const std::string& name, c
     s.position = {s.position[0] + offset.x, s.position[1] + offset.y, s.position[2] + offset.z};
   }
   for (auto& k : out.key_vertices) k = {k[0] + offset.x, k[1] + offset.y, k[2] + offset.z};
+  if (!out.splines.empty()) {
+    const std::array<std::array<double, 4>, 3> shift{{{1.0, 0.0, 0.0, offset.x}, {0.0, 1.0, 0.0, offset.y}, {0.0, 0.0, 1.0, offset.z}}};
+    std::vector<WireSpline> moved;
+    moved.reserve(out.splines.size());
+    for (const WireSpline& spline : out.splines) moved.push_back(placed_spline(spline, shift, spline.first));
+    out.splines = std::move(moved);
+  }
   for (auto& t : out.tangent_geoms) {
     const std::size_t n = t.kind == WireTangentGeom::kLine ? 2 : 1;
     for (std::size_t j = 0; j < n; ++j) {

@@ -74,8 +74,8 @@ void inside_pieces(const ClipPolygon& polygon, const P2& a, const P2& b, const K
   }
 }
 
-void clip_lines(std::vector<Point3f>& high, std::vector<Point3f>& low, const ClipPolygon& polygon) {
-  std::vector<Point3f> out_high, out_low;
+void clip_lines(WirePointList& high, WirePointList& low, const ClipPolygon& polygon) {
+  WirePointList out_high, out_low;
   bool open = false;
   auto push = [&](const Vector3& p) { push_split_point(out_high, out_low, p); };
   auto break_run = [&] {

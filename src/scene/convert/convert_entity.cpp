@@ -12,6 +12,7 @@
 #include "entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
 #include "scene/convert/block_cache.hpp"
@@ -175,7 +176,7 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     wire.aci = aci;
     wire.line_weight_px = proxy_weight_pixels(std::get<4>(key), style.line_weight_px);
     wire.selected = selected;
-    SplitPoints split = split_points_high_low(group.second);
+    SplitWirePoints split = split_wire_points(group.second);
     wire.points = std::move(split.high);
     wire.points_low = std::move(split.low);
     out.push_back(std::move(wire));
@@ -200,7 +201,8 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     const std::string font_name = font.empty() ? std::string("standard") : std::string(font);
     const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
                                            static_cast<float>(text.rotation), static_cast<float>(text.width_factor),
-                                           static_cast<float>(text.oblique), 1.0f, font_name, text.text);
+                                           static_cast<float>(text.oblique), 1.0f, font_name,
+                                           text::drawn_text(text.text));
     const auto placed = [&](const auto& p) {
       return Vector3{static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
                      text.position.z};
@@ -223,7 +225,7 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     wire.aci = aci;
     wire.line_weight_px = style.line_weight_px;
     wire.selected = selected;
-    SplitPoints split = split_points_high_low(points);
+    SplitWirePoints split = split_wire_points(points);
     wire.points = std::move(split.high);
     wire.points_low = std::move(split.low);
     SplitPoints fill_split = split_points_high_low(fills);
@@ -554,10 +556,11 @@ std::array<float, 4> fill_triangles_box(const WireModel& wire) {
 void wire_aabb(WireModel& wire, const std::array<float, 4>& seed) {
   bool empty = is_infinite_box(seed);
   std::array<float, 4> box = seed;
-  auto include = [&](std::span<const Point3f> high, std::span<const Point3f> low) {
+  auto include = [&](const auto& high, const auto& low) {
     for (std::size_t i = 0; i < high.size(); ++i) {
+      const Point3f h = high[i];
       const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
-      const double xd = static_cast<double>(high[i][0]) + l[0], yd = static_cast<double>(high[i][1]) + l[1];
+      const double xd = static_cast<double>(h[0]) + l[0], yd = static_cast<double>(h[1]) + l[1];
       if (!std::isfinite(xd) || !std::isfinite(yd)) continue;
       const auto x = static_cast<float>(xd), y = static_cast<float>(yd);
       if (empty) {

@@ -27,13 +27,22 @@ DashPattern linetype_dash_pattern(const zaruziru::SymbolTable<zaruziru::LineType
   return out;
 }
 
-SplitPoints split_points_high_low(const std::vector<Vector3>& points) {
-  SplitPoints out;
+namespace {
+
+template <class Split>
+Split split_into(const std::vector<Vector3>& points) {
+  Split out;
   out.high.reserve(points.size());
   out.low.reserve(points.size());
   for (const auto& p : points) push_split_point(out.high, out.low, p);
   return out;
 }
+
+}  // namespace
+
+SplitPoints split_points_high_low(const std::vector<Vector3>& points) { return split_into<SplitPoints>(points); }
+
+SplitWirePoints split_wire_points(const std::vector<Vector3>& points) { return split_into<SplitWirePoints>(points); }
 
 FallbackOutline viewport_outline(const zaruziru::Viewport& viewport) {
   FallbackOutline out;

@@ -43,6 +43,12 @@ struct SplitPoints {
   std::vector<Point3f> low;
 };
 SplitPoints split_points_high_low(const std::vector<Vector3>& points);
+// The same as a wire's point lists, which keep a flat run in two coordinates.
+struct SplitWirePoints {
+  WirePointList high;
+  WirePointList low;
+};
+SplitWirePoints split_wire_points(const std::vector<Vector3>& points);
 inline Point3f split_low(const Vector3& p, const Point3f& high) {
   return {static_cast<float>(p.x - static_cast<double>(high[0])), static_cast<float>(p.y - static_cast<double>(high[1])),
           static_cast<float>(p.z - static_cast<double>(high[2]))};
@@ -94,7 +100,8 @@ std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& corners, 
 namespace vorn::convert {
 
 // A point of a split list rebuilt in double precision (a missing low part counts as zero).
-inline Vector3 joined_point(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
+template <class High, class Low>
+Vector3 joined_point(const High& high, const Low& low, std::size_t i) {
   const Point3f l = i < low.size() ? low[i] : Point3f{0.0f, 0.0f, 0.0f};
   return {static_cast<double>(high[i][0]) + l[0], static_cast<double>(high[i][1]) + l[1],
           static_cast<double>(high[i][2]) + l[2]};

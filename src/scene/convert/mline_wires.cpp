@@ -118,7 +118,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
           wire.dash_align_end = std::max(offset, 1e-4f);
         }
       }
-      SplitPoints split = split_points_high_low(element.points);
+      SplitWirePoints split = split_wire_points(element.points);
       wire.points = std::move(split.high);
       wire.points_low = std::move(split.low);
       produced.push_back(std::move(wire));

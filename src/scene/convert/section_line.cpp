@@ -209,7 +209,7 @@ std::vector<WireModel> convert_section_line(const zaruziru::Document& document, 
   line.color = color;
   line.selected = selected;
   line.line_weight_px = line_weight_px;
-  SplitPoints split = split_points_high_low(runs);
+  SplitWirePoints split = split_wire_points(runs);
   line.points = std::move(split.high);
   line.points_low = std::move(split.low);
   out.push_back(line);

@@ -70,16 +70,17 @@ float polyline_world_width(const zaruziru::AnyEntity& entity) {
 
 void translate_wire(WireModel& wire, const Vector3& offset) {
   for (std::size_t i = 0; i < wire.points.size(); ++i) {
-    auto& h = wire.points[i];
+    const Point3f h = wire.points[i];
     if (std::isnan(h[0])) {
-      if (i < wire.points_low.size()) wire.points_low[i] = {0.0f, 0.0f, 0.0f};
+      if (i < wire.points_low.size()) wire.points_low.set(i, {0.0f, 0.0f, 0.0f});
       continue;
     }
     const Vector3 p{static_cast<double>(h[0]) + offset.x, static_cast<double>(h[1]) + offset.y,
                     static_cast<double>(h[2]) + offset.z};
-    h = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    const Point3f moved{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    wire.points.set(i, moved);
     if (wire.points_low.size() < wire.points.size()) wire.points_low.resize(wire.points.size(), {0.0f, 0.0f, 0.0f});
-    wire.points_low[i] = split_low(p, h);
+    wire.points_low.set(i, split_low(p, moved));
   }
   for (auto& v : wire.text_verts) {
     const Vector3 p{static_cast<double>(v.pos[0]) + static_cast<double>(v.pos_low[0]) + offset.x,
@@ -120,6 +121,7 @@ void carry_snap_data(WireModel& wire, const EntityGeometry& geometry) {
   wire.snap_pts = geometry.snap_points;
   wire.tangent_geoms = geometry.tangent_geoms;
   wire.key_vertices = key_array(geometry.key_vertices);
+  wire.splines = geometry.splines;
 }
 
 void clear_pattern(WireModel& wire) {
@@ -189,7 +191,7 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
   const zaruziru::AnyEntity& entity = *request.entity;
   const EntityKind kind = entity.kind();
   std::vector<WireModel> out;
-  SplitPoints split = split_points_high_low(points);
+  SplitWirePoints split = split_wire_points(points);
   SplitPoints fill = split_points_high_low(geometry.fill_tris);
   SplitPoints pick = split_points_high_low(geometry.pick_tris);
   const float band_width = polyline_world_width(entity);
@@ -247,7 +249,7 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
 WireModel wide_wire(const TessellateRequest& request, const EntityGeometry& geometry, const std::vector<Vector3>& points,
                     const std::string& name, bool tapered) {
   WireModel wire = default_wire(request, name);
-  SplitPoints split = split_points_high_low(points);
+  SplitWirePoints split = split_wire_points(points);
   SplitPoints pick = split_points_high_low(geometry.pick_tris);
   wire.points = std::move(split.high);
   wire.points_low = std::move(split.low);

@@ -29,7 +29,8 @@ struct GroupKey {
 
 struct TextWireGroup {
   GroupKey key;
-  std::vector<Point3f> points, points_low, fills, fills_low;
+  WirePointList points, points_low;
+  std::vector<Point3f> fills, fills_low;
 };
 
 double text_elevation(const zaruziru::AnyEntity& entity) {

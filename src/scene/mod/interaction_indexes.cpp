@@ -58,6 +58,8 @@ bool Scene::interaction_index_pending(const ResidentBuild& build) const {
     return pending.valid() && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   };
   if (!build) return false;
+  // A pick that asks is a use: the index of the opened drawing starts if it has not.
+  start_interaction_index();
   for (const InstalledIndex& e : installed_indexes)
     if (e.identity == build.get() && e.stamp == document_stamp && !e.index && still_made(e.pending) && e.build.lock() == build)
       return true;

@@ -56,6 +56,7 @@ namespace vorn::scene {
 using zaruziru::Handle;
 struct ViewState;
 struct DrawingViews;
+struct HeldBackgroundStart;
 enum class NavigationMode : std::uint8_t;
 struct ViewportRequest;
 struct ViewportBuildInputs;
@@ -334,6 +335,12 @@ class Scene {
   };
   std::vector<InstalledIndex> installed_indexes;
   std::optional<RememberedIndex> current_model_index;
+  // The opened drawing's index is made once something asks for it (the pointer over the drawing, a
+  // pick): a drawing that is only looked at never holds it.
+  std::shared_ptr<HeldBackgroundStart> interaction_index_start;
+  // Starts the opened drawing's index, if it waits for its first use; every reader that may wait for
+  // the pending index calls it first.
+  void start_interaction_index() const;
 
   // --- Selection and skipped handles -----------------------------------------------------------
   HandleSet selected_handles;

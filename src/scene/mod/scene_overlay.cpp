@@ -44,6 +44,7 @@ std::shared_ptr<const InteractionIndex> Scene::installed_interaction_index(const
                                   [&](const InstalledIndex& e) { return e.identity == build.get() && e.build.lock() == build; });
   if (found == installed_indexes.end()) return nullptr;
   if (!found->index && found->pending.valid()) {
+    start_interaction_index();
     found->index = found->pending.get();
     found->pending = {};
   }
@@ -65,7 +66,10 @@ std::optional<OverlayChanges> Scene::overlay_changes() const {
   auto changes = changes_since(current_model_index->stamp);
   if (!changes || changes->size() > kOverlayChangeLimit) return std::nullopt;
   std::shared_ptr<const InteractionIndex> index = current_model_index->index;
-  if (!index && current_model_index->pending.valid()) index = current_model_index->pending.get();
+  if (!index && current_model_index->pending.valid()) {
+    start_interaction_index();
+    index = current_model_index->pending.get();
+  }
   if (!index) return std::nullopt;
   return OverlayChanges{std::move(index), current_model_index->stamp, std::move(*changes)};
 }

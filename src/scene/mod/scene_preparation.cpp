@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "entities/records.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "geometry/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
@@ -220,6 +221,76 @@ FirstView document_first_view(const zaruziru::Document& document) {
   return robust_first_view(centers, document);
 }
 
+namespace {
+
+// The characters (Unicode scalar values) of UTF-8 text: every byte that does not continue a sequence.
+std::uint64_t character_count(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The longest of the texts an entity draws, when the scene draws it only in part (see drawn_text).
+std::optional<std::string_view> text_drawn_in_part(const AnyEntity& e) {
+  std::optional<std::string_view> longest;
+  const auto consider = [&](std::string_view text) {
+    if (text::drawn_in_part(text) && (!longest || text.size() > longest->size())) longest = text;
+  };
+  const auto attribute = [&](const zaruziru::AttributeText& a) {
+    if (a.multiline_text) consider(a.multiline_text->value);
+  };
+  if (const auto* t = e.get_if<zaruziru::Text>()) {
+    consider(t->value);
+  } else if (const auto* m = e.get_if<zaruziru::MText>()) {
+    consider(m->value);
+  } else if (const auto* a = e.get_if<zaruziru::AttributeEntity>()) {
+    consider(a->value);
+    attribute(*a);
+  } else if (const auto* d = e.get_if<zaruziru::AttributeDefinition>()) {
+    consider(d->tag);
+    attribute(*d);
+  } else if (const auto* insert = e.get_if<zaruziru::Insert>()) {
+    for (const auto& a : insert->attributes) {
+      consider(a.value);
+      attribute(a);
+    }
+  } else if (const auto* dimension = e.get_if<zaruziru::Dimension>()) {
+    consider(dimension->base().text);
+    if (dimension->base().replacement_text) consider(*dimension->base().replacement_text);
+  } else if (const auto* leader = e.get_if<zaruziru::MultiLeader>()) {
+    consider(leader->context.text_contents);
+  } else if (const auto* tolerance = e.get_if<zaruziru::Tolerance>()) {
+    consider(tolerance->text);
+  } else if (const auto* table = e.get_if<zaruziru::TableEntity>()) {
+    for (const auto& row : table->rows)
+      for (const auto& cell : row.cells) {
+        consider(cell.text);
+        for (const auto& content : cell.contents) {
+          consider(content.value.text);
+          consider(content.value.value_text);
+        }
+      }
+  } else if (const auto* extended = e.get_if<zaruziru::ExtendedEntity>()) {
+    if (const auto* rtext = std::get_if<zaruziru::RTextData>(&extended->data)) consider(rtext->contents);
+    if (const auto* arc = std::get_if<zaruziru::ArcAlignedTextData>(&extended->data)) consider(arc->text);
+  }
+  return longest;
+}
+
+// Each text the scene draws only in part, said once for its entity, in document order.
+void note_texts_drawn_in_part(const zaruziru::Document& document, std::vector<std::string>& notes) {
+  for (const auto& entity : document.entities) {
+    const std::optional<std::string_view> text = text_drawn_in_part(*entity);
+    if (!text) continue;
+    notes.push_back(fmt::format("{} {}: its text of {} characters is drawn with its first {}, the most one text of "
+                                "a DWG file holds",
+                                zaruziru::entity_kind_name(entity->kind()), entity->handle().to_display(),
+                                character_count(*text), text::kMostDrawnTextCharacters));
+  }
+}
+
+}  // namespace
+
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
                                          const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
   clear_picture_caches();
@@ -281,6 +352,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
     if (!note.empty()) payload.notes.push_back(std::move(note));
   if (std::string note = convert::block_loop_note(convert::block_reference_loops(document)); !note.empty())
     payload.notes.push_back(std::move(note));
+  note_texts_drawn_in_part(document, payload.notes);
   auto block_interiors = std::make_shared<BlockFillInteriors>();
   for (std::size_t i = 0; i < n_fills; ++i) {
     if (!fill_results[i]) continue;
@@ -355,12 +427,10 @@ void enqueue_counted(tbb::task_arena& arena, F work) {
   arena.enqueue(BackgroundTask<F>(std::move(work)));
 }
 
-// A piece of background work that the first frame of the opened drawing in a window would compete
-// with for the cores (the software rasteriser's threads above all): it starts once that frame is on
-// screen, at the latest kHeldStartLimit after the install (a pick that comes before the frame waits
-// that long at most), and at once at the end of the process. A build that is never installed (a
+// A piece of background work that waits for a start: the index of a drawing opened in a window,
+// which is made once something first asks for it (the pointer over the drawing, a pick), and at once
+// at the end of the process, whose work then stops at its start. A build that is never installed (a
 // newer open took its place) lets its work go kUninstalledStartLimit after it was queued.
-constexpr auto kHeldStartLimit = std::chrono::seconds(5);
 constexpr auto kUninstalledStartLimit = std::chrono::seconds(30);
 
 }  // namespace
@@ -369,6 +439,10 @@ struct HeldBackgroundStart {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
+  // Held until released, however long: work that waits for its first use.
+  bool until_used = false;
+  // Released without its work: nobody will use it.
+  bool cancelled = false;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kUninstalledStartLimit;
 };
 
@@ -393,14 +467,23 @@ void release_held_start(HeldBackgroundStart& held) {
   held.released.notify_all();
 }
 
-// The install: the work starts with the next drawn frame, or kHeldStartLimit from now.
-void hold_start_for_first_frame(const std::shared_ptr<HeldBackgroundStart>& held) {
+// The install of an opened drawing's index: its work waits for the first use, which the Scene
+// signals (Scene::start_interaction_index). The Scene's handle lets the work go unrun when the Scene
+// goes before that.
+void hold_start_until_used(Scene& scene, const std::shared_ptr<HeldBackgroundStart>& held) {
   {
     const std::lock_guard lock(held->mutex);
-    held->deadline = std::min(held->deadline, std::chrono::steady_clock::now() + kHeldStartLimit);
+    held->until_used = true;
   }
   held->released.notify_all();
-  pipeline::after_next_drawn_frame([held] { release_held_start(*held); });
+  scene.interaction_index_start = std::shared_ptr<HeldBackgroundStart>(held.get(), [held](HeldBackgroundStart* h) {
+    {
+      const std::lock_guard lock(h->mutex);
+      h->cancelled = !h->release;
+      h->release = true;
+    }
+    h->released.notify_all();
+  });
 }
 
 void release_held_starts() {
@@ -430,8 +513,13 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
   std::thread([&arena, held, task = BackgroundTask<F>(std::move(work))] {
     {
       std::unique_lock lock(held->mutex);
-      while (!held->release && std::chrono::steady_clock::now() < held->deadline)
-        held->released.wait_until(lock, held->deadline);
+      while (!held->release && (held->until_used || std::chrono::steady_clock::now() < held->deadline)) {
+        if (held->until_used)
+          held->released.wait(lock);
+        else
+          held->released.wait_until(lock, held->deadline);
+      }
+      if (held->cancelled) return;
     }
     arena.enqueue(task);
   }).detach();
@@ -490,7 +578,15 @@ struct IndexBuildAhead {
 IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const InteractionIndex>>>();
   IndexBuildAhead ahead{promise->get_future().share(), std::make_shared<IndexTreesStart>(), nullptr};
-  auto work = [build, promise, trees = ahead.trees] {
+  // The work holds the build only once it runs: a build replaced before that (an edit, a newer open)
+  // is not kept for an index nobody will read.
+  auto work = [weak_build = std::weak_ptr<const WireList>(build), promise, trees = ahead.trees] {
+    const ResidentBuild build = weak_build.lock();
+    if (!build || process_ending.load(std::memory_order_relaxed)) {
+      promise->set_value(nullptr);
+      index_trees_step(*trees, false, nullptr);
+      return;
+    }
     // The room freed in the heaps by the work before (the first frame's preparation) is given back
     // first: the index's large lists are pages of their own and would not take it up, so that the
     // process would hold both at the index's end, its peak.
@@ -527,6 +623,10 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
 }  // namespace
 
 void wait_for_queued_background_work() { background_work_count().wait_for_none(); }
+
+void Scene::start_interaction_index() const {
+  if (interaction_index_start) release_held_start(*interaction_index_start);
+}
 
 bool scene_needs_worker_index(const Scene& scene, const WireList& wires) {
   if (wires.size() > 3999) return true;
@@ -652,7 +752,7 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
 }
 
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
-  if (prepared.index_start) hold_start_for_first_frame(prepared.index_start);
+  if (prepared.index_start) hold_start_until_used(scene, prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {

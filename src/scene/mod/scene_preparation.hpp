@@ -47,7 +47,7 @@ using ContentBox = std::array<float, 6>;
 // Who starts the 3-D trees of an index made apart: the install, or the index's own thread when it
 // ends after the install.
 struct IndexTreesStart;
-// The start of the index's build, which waits for the first frame shown after the install.
+// The start of the index's build, which in a window waits for the index's first use after the install.
 struct HeldBackgroundStart;
 
 // What the worker's preparation hands to the main thread besides the document.
@@ -55,7 +55,8 @@ struct PreparedScene {
   zaruziru::Document document;
   ResidentBuild build;
   // Made on a thread of its own from the build, which the hand-over does not wait for: the first
-  // frame needs no index, and a pick that comes before it is made waits for it.
+  // frame needs no index, and a pick that comes before it is made waits for it. In a window it is
+  // made once first used (Scene::start_interaction_index).
   Scene::PendingInteractionIndex interaction_index;
   std::shared_ptr<IndexTreesStart> index_trees;
   std::shared_ptr<HeldBackgroundStart> index_start;

@@ -58,18 +58,20 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
 
   // The points, by far the most numerous pieces, with the previous point in plain values: the box of
   // a segment is the running min and max of its two ends, as a span of the two gives it.
-  const Point3f* high = wire.points.data();
-  const Point3f* low = wire.points_low.data();
+  const WirePointList& high = wire.points;
+  const WirePointList& low = wire.points_low;
   const std::size_t point_count = wire.points.size();
   const std::size_t low_count = std::min(point_count, wire.points_low.size());
   double px = 0.0, py = 0.0, pz = 0.0;
   bool previous_finite = false;
   for (std::size_t i = 0; i < point_count; ++i) {
-    double x = high[i][0], y = high[i][1], z = high[i][2];
+    const Point3f h = high[i];
+    double x = h[0], y = h[1], z = h[2];
     if (i < low_count) {
-      x += static_cast<double>(low[i][0]);
-      y += static_cast<double>(low[i][1]);
-      z += static_cast<double>(low[i][2]);
+      const Point3f l = low[i];
+      x += static_cast<double>(l[0]);
+      y += static_cast<double>(l[1]);
+      z += static_cast<double>(l[2]);
     }
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
     if (finite) {
@@ -137,8 +139,8 @@ void visit_pieces(const WireModel& wire, std::uint32_t w, Sink& sink, BoxSpan& v
 void prefetch_wires_ahead(std::span<const WireModel> wires, std::size_t w) {
   if (w + 2 < wires.size()) __builtin_prefetch(&wires[w + 2].points);
   if (w + 1 < wires.size()) {
-    __builtin_prefetch(wires[w + 1].points.data());
-    __builtin_prefetch(wires[w + 1].points_low.data());
+    __builtin_prefetch(wires[w + 1].points.storage());
+    __builtin_prefetch(wires[w + 1].points_low.storage());
   }
 }
 

@@ -52,10 +52,13 @@ void merge_pair_hits(std::optional<std::vector<WirePart>>& accumulated, std::opt
 
 // The world position of a wire vertex: the high part plus the low part in double precision, a
 // missing low part counting as 0.
-inline std::array<double, 3> wire_vertex(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i) {
-  std::array<double, 3> p{high[i][0], high[i][1], high[i][2]};
+template <class High, class Low>
+std::array<double, 3> wire_vertex(const High& high, const Low& low, std::size_t i) {
+  const Point3f h = high[i];
+  std::array<double, 3> p{h[0], h[1], h[2]};
   if (i < low.size()) {
-    for (int a = 0; a < 3; ++a) p[a] += static_cast<double>(low[i][a]);
+    const Point3f l = low[i];
+    for (int a = 0; a < 3; ++a) p[a] += static_cast<double>(l[a]);
   }
   return p;
 }

@@ -23,6 +23,12 @@ inline constexpr std::size_t kPrefetchAhead = 16;
 // For entry i of a list of pieces (wire, part) whose elements part and part + 1 of one of the wire's
 // lists (its points or its key vertices) are read.
 template <class List>
+const void* element_address(const List& list, std::size_t i) {
+  return list.data() + i;
+}
+inline const void* element_address(const WirePointList& list, std::size_t i) { return list.address_of(i); }
+
+template <class List>
 [[gnu::always_inline]] inline void prefetch_pair_ahead(std::span<const WireModel> wires, std::span<const WirePart> pairs,
                                                        std::size_t i, List WireModel::*list) {
   if (i + 2 * kPrefetchAhead < pairs.size() && pairs[i + 2 * kPrefetchAhead].wire < wires.size()) {
@@ -32,7 +38,7 @@ template <class List>
     const WirePart& next = pairs[i + kPrefetchAhead];
     if (next.wire >= wires.size()) return;
     const List& elements = wires[next.wire].*list;
-    if (std::size_t{next.part} + 1 < elements.size()) __builtin_prefetch(elements.data() + next.part);
+    if (std::size_t{next.part} + 1 < elements.size()) __builtin_prefetch(element_address(elements, next.part));
   }
 }
 
@@ -44,7 +50,7 @@ template <class List>
     const WirePart& next = pairs[i + kPrefetchAhead];
     if (next.wire >= wires.size()) return;
     const WireModel& w = wires[next.wire];
-    if (std::size_t{next.part} + 1 < w.points_low.size()) __builtin_prefetch(w.points_low.data() + next.part);
+    if (std::size_t{next.part} + 1 < w.points_low.size()) __builtin_prefetch(w.points_low.address_of(next.part));
   }
 }
 

@@ -24,8 +24,8 @@ struct AcceptedNames {
   }
 };
 
-WindowPoint window_of(std::span<const Point3f> high, std::span<const Point3f> low, std::size_t i,
-                      const PickView& view) {
+template <class List>
+WindowPoint window_of(const List& high, const List& low, std::size_t i, const PickView& view) {
   return project_to_window(wire_vertex(high, low, i), view).window;
 }
 

@@ -31,8 +31,8 @@ void scale_points(List& points, List& low, const zaruziru::Vector3& at, double k
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!std::isfinite(points[i][0])) continue;
     Point3f new_low{};
-    points[i] = scaled(points[i], low[i], at, k, new_low);
-    low[i] = new_low;
+    points.set(i, scaled(points[i], low[i], at, k, new_low));
+    low.set(i, new_low);
   }
 }
 

@@ -79,6 +79,8 @@ class PackedList {
   const T* cend() const { return end(); }
   T& operator[](size_type i) { return data()[i]; }
   const T& operator[](size_type i) const { return data()[i]; }
+  // Replaces value i, as the point lists of wires replace theirs.
+  void set(size_type i, const T& value) { data()[i] = value; }
   T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
   T& back() { return data()[size() - 1]; }

@@ -556,7 +556,7 @@ TEST(LeaderWires, spline_leaders_curve_through_their_vertices) {
     leader.arrowhead_enabled = false;
     std::array<float, 4> color{1, 1, 1, 1};
     const WireModel wire = dimstyle_override_primitives(leader, document, Handle{0x40}, false, color, 1.0f, 1.0f);
-    const std::vector<Point3f>& runs = wire.points;
+    const std::vector<Point3f> runs = wire.points.to_vector();
     std::size_t path = 0;
     while (path < runs.size() && !std::isnan(runs[path][0])) ++path;
     EXPECT_EQ(path, runs.size()) << spline;  // no arrow, no hook: one run

@@ -37,8 +37,10 @@ std::vector<Vector3> drawn_points(const std::vector<WireModel>& items) {
     out.push_back(v);
   };
   for (const WireModel& w : items) {
-    for (std::size_t i = 0; i < w.points.size(); ++i)
-      add(w.points[i], w.points_low.size() == w.points.size() ? &w.points_low[i] : nullptr);
+    for (std::size_t i = 0; i < w.points.size(); ++i) {
+      const Point3f low = w.points_low.size() == w.points.size() ? w.points_low[i] : Point3f{};
+      add(w.points[i], w.points_low.size() == w.points.size() ? &low : nullptr);
+    }
     for (std::size_t i = 0; i < w.fill_tris.size(); ++i)
       add(w.fill_tris[i], w.fill_tris_low.size() == w.fill_tris.size() ? &w.fill_tris_low[i] : nullptr);
     for (const TextVertex& v : w.text_verts) add(v.pos, &v.pos_low);

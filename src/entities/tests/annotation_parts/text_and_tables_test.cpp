@@ -444,7 +444,8 @@ void expect_same_wires(const std::vector<WireModel>& a, const std::vector<WireMo
     EXPECT_EQ(a[i].line_weight_px, b[i].line_weight_px);
     EXPECT_EQ(a[i].selected, b[i].selected);
     ASSERT_EQ(a[i].points.size(), b[i].points.size());
-    EXPECT_EQ(std::memcmp(a[i].points.data(), b[i].points.data(), a[i].points.size() * sizeof(Point3f)), 0);
+    const std::vector<Point3f> points_a = a[i].points.to_vector(), points_b = b[i].points.to_vector();
+    EXPECT_EQ(std::memcmp(points_a.data(), points_b.data(), points_a.size() * sizeof(Point3f)), 0);
     EXPECT_EQ(a[i].points_low, b[i].points_low);
     EXPECT_EQ(a[i].fill_tris, b[i].fill_tris);
     EXPECT_EQ(a[i].fill_tris_low, b[i].fill_tris_low);

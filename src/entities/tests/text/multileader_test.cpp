@@ -194,7 +194,7 @@ TEST(MultiLeaderContent, UnderlinesByAttachment) {
     const std::size_t expected_records = 2 + (c.segments > 0 ? 1 : 0);
     ASSERT_EQ(wires.size(), expected_records) << c.attachment;
     if (!c.segments) continue;
-    const auto& p = wires[2].points;
+    const std::vector<Point3f> p = wires[2].points.to_vector();
     EXPECT_EQ(p.size(), c.segments * 3 - 1) << c.attachment;
     EXPECT_EQ(count_nan(p), c.segments - 1) << c.attachment;
     // Lines further down lie lower.

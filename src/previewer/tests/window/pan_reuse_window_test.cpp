@@ -11,13 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 #include <vector>
 
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -534,6 +538,57 @@ TEST_F(PanReuseWindow, AHoverBeforeTheIndexIsInKeepsTheFramesComingAndShowsTheFo
                   Size2{static_cast<float>(over.x()), static_cast<float>(over.y())}, runtime.state().canvas_size, true);
   ASSERT_TRUE(picked);
   EXPECT_EQ(focus, picked->handle) << "the focus is not the entity under the pointer";
+}
+
+// Whether the build's index, installed by the open, is made (without asking for it, which would
+// start it).
+bool installed_index_made(const scene::Scene& scene, const scene::ResidentBuild& build) {
+  for (const scene::Scene::InstalledIndex& e : scene.installed_indexes) {
+    if (e.identity != build.get()) continue;
+    if (e.index) return true;
+    return e.pending.valid() && e.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  return false;
+}
+
+// The opened drawing's interaction index is made once the pointer comes over the drawing: a drawing
+// that is only looked at holds none. The first rest of the pointer then shows the focus under it.
+TEST_F(PanReuseWindow, TheIndexOfTheOpenedDrawingIsMadeOnceThePointerComesOverIt) {
+  const fs::path drawing = fs::temp_directory_path() / fmt::format("vorn-index-on-use-{}.dxf", ::getpid());
+  write_grid_of_lines(drawing, 5'000);
+  const struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
+  } removed{drawing};
+  // The pointer in the screen's corner, away from where the window opens.
+  QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+  QTest::qWait(100);
+  ShellRuntime runtime(drawing, windowed_settings());
+  MainWindow* window = runtime.window();
+  pipeline::DrawingArea* area = window->drawing_area();
+  open(runtime);
+  scene::Scene& scene = *runtime.state().scene;
+  const scene::ResidentBuild build = scene.ensure_current_space();
+  ASSERT_TRUE(build);
+  ASSERT_TRUE(std::any_of(scene.installed_indexes.begin(), scene.installed_indexes.end(),
+                          [&](const scene::Scene::InstalledIndex& e) { return e.identity == build.get(); }))
+      << "the open installed no index for its build";
+  QTest::qWait(1500);
+  if (runtime.state().canvas_cursor) GTEST_SKIP() << "the pointer was over the drawing from the start";
+  EXPECT_FALSE(installed_index_made(scene, build)) << "the index was made before anything asked for it";
+
+  QPoint over(-1, -1);
+  ASSERT_TRUE(wait_for([&] { return (over = drawn_point_near_middle(area->grabFramebuffer())).x() >= 0; }, 60s))
+      << "nothing drawn";
+  move_pointer_to(runtime, area, over);
+  ASSERT_TRUE(wait_for([&] { return installed_index_made(scene, build); }, 120s)) << "the pointer did not start the index";
+  const std::optional<EntityPick> picked =
+      pick_entity(const_cast<PreviewerApp&>(runtime.state()),
+                  Size2{static_cast<float>(over.x()), static_cast<float>(over.y())}, runtime.state().canvas_size, true);
+  EXPECT_TRUE(picked) << "no entity under a drawn pixel";
 }
 
 }  // namespace

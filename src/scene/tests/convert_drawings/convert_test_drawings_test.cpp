@@ -93,7 +93,7 @@ void keep_common_kinds(std::map<std::string, KindTotals>& a, std::map<std::strin
 // their high parts, triangle lists that are not whole triangles, points that are neither finite nor
 // a whole run break, and a box turned inside out.
 std::string primitive_fault(const WireModel& wire) {
-  auto points_fault = [](std::span<const Point3f> high, std::span<const Point3f> low, bool breaks,
+  auto points_fault = [](const auto& high, const auto& low, bool breaks,
                          const char* what) -> std::string {
     if (!low.empty() && low.size() != high.size()) return std::string(what) + ": low parts do not pair";
     for (const auto& p : high) {
@@ -193,7 +193,9 @@ bool same_items(const std::vector<std::vector<WireModel>>& a, const std::vector<
       const auto& y = b[i][j];
       if (x.name != y.name || x.color != y.color || x.pattern != y.pattern || x.aci != y.aci) return false;
       if (x.points.size() != y.points.size() || x.fill_tris.size() != y.fill_tris.size()) return false;
-      if (!x.points.empty() && std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof(Point3f)) != 0) return false;
+      if (!x.points.empty() && std::memcmp(x.points.to_vector().data(), y.points.to_vector().data(),
+                                           x.points.size() * sizeof(Point3f)) != 0)
+        return false;
       if (!x.fill_tris.empty() && std::memcmp(x.fill_tris.data(), y.fill_tris.data(), x.fill_tris.size() * sizeof(Point3f)) != 0) return false;
     }
   }

@@ -38,7 +38,8 @@ std::vector<std::array<float, 4>> block_text_boxes(const zaruziru::Document& doc
       if (!e || (e->kind() != zaruziru::EntityKind::MText && e->kind() != zaruziru::EntityKind::Text)) continue;
       std::array<float, 4> box{1e30f, 1e30f, -1e30f, -1e30f};
       for (const auto& wire : convert_entity(params, *e)) {
-        for (const std::span<const Point3f> list : {std::span<const Point3f>(wire.points), std::span<const Point3f>(wire.fill_tris)})
+        const std::vector<Point3f> points = wire.points.to_vector();
+        for (const std::span<const Point3f> list : {std::span<const Point3f>(points), std::span<const Point3f>(wire.fill_tris)})
           for (const auto& p : list) {
             if (std::isnan(p[0])) continue;
             box = {std::min(box[0], p[0]), std::min(box[1], p[1]), std::max(box[2], p[0]), std::max(box[3], p[1])};
@@ -80,7 +81,8 @@ bool crosses(const std::array<float, 3>& a, const std::array<float, 3>& b, const
 std::array<float, 4> box_of(const std::vector<WireModel>& wires) {
   std::array<float, 4> box{1e30f, 1e30f, -1e30f, -1e30f};
   for (const auto& wire : wires) {
-    for (const std::span<const Point3f> list : {std::span<const Point3f>(wire.points), std::span<const Point3f>(wire.fill_tris)})
+    const std::vector<Point3f> points = wire.points.to_vector();
+    for (const std::span<const Point3f> list : {std::span<const Point3f>(points), std::span<const Point3f>(wire.fill_tris)})
       for (const auto& p : list) {
         if (std::isnan(p[0])) continue;
         box = {std::min(box[0], p[0]), std::min(box[1], p[1]), std::max(box[2], p[0]), std::max(box[3], p[1])};

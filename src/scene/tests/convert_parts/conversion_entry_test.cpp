@@ -32,8 +32,10 @@ std::shared_ptr<BlockCache> cache_of(const Document& document, const std::string
 std::array<double, 4> points_box(const std::vector<WireModel>& items, bool fills) {
   std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
   for (const WireModel& wire : items) {
-    const auto& points = fills ? wire.fill_tris : wire.points;
-    const auto& low = fills ? wire.fill_tris_low : wire.points_low;
+    const std::vector<Point3f> points = fills ? std::vector<Point3f>(wire.fill_tris.begin(), wire.fill_tris.end())
+                                              : wire.points.to_vector();
+    const std::vector<Point3f> low = fills ? std::vector<Point3f>(wire.fill_tris_low.begin(), wire.fill_tris_low.end())
+                                           : wire.points_low.to_vector();
     for (std::size_t i = 0; i < points.size(); ++i) {
       const double x = double(points[i][0]) + (i < low.size() ? double(low[i][0]) : 0.0);
       const double y = double(points[i][1]) + (i < low.size() ? double(low[i][1]) : 0.0);

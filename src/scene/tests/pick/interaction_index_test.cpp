@@ -57,7 +57,7 @@ TEST(InteractionIndex, WiresWithoutABoxAreListedApartButStillIndexed) {
 
 TEST(InteractionIndex, PiecesAreNamedByTheirPositionInTheWire) {
   WireModel wire = test::polyline("5", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
-  wire.points[1][0] = kNaNf;  // no segment 0 or 1
+  wire.points.set(1, {kNaNf, 0, 0});  // no segment 0 or 1
   wire.key_vertices = {{0, 0, 0}, {std::numeric_limits<double>::infinity(), 0, 0}, {2, 0, 0}, {3, 0, 0}};
   for (int i = 0; i < 7; ++i) wire.fill_tris.push_back({float(i), float(i % 2), 0});
   for (int q = 0; q < 11; ++q) wire.text_verts.push_back(TextVertex{{float(q), 1, 0}});
@@ -159,7 +159,10 @@ std::vector<WireModel> random_wires(std::size_t count, unsigned seed) {
     const double x = coordinate(random), y = coordinate(random);
     for (int k = 0; k < 1 + int(random() % 6); ++k) points.push_back({x + coordinate(random) * 0.01, y + coordinate(random) * 0.01, 0});
     WireModel wire = test::polyline(std::to_string(1 + random() % (count / 2 + 1)), points);
-    if (random() % 7 == 0) wire.points[random() % wire.points.size()][0] = kNaNf;
+    if (random() % 7 == 0) {
+      const std::size_t i = random() % wire.points.size();
+      wire.points.set(i, {kNaNf, wire.points[i][1], wire.points[i][2]});
+    }
     if (random() % 3 == 0) test::add_triangle(wire.fill_tris, points[0], {x + 1, y, 0}, {x, y + 1, 0});
     if (random() % 5 == 0) test::add_glyph(wire, float(x), float(y), float(x) + 2, float(y) + 3);
     wire.key_vertices.assign(points.begin(), points.end());
@@ -418,7 +421,7 @@ TEST(InteractionIndex, SegmentPayloadsComeFromRunsOfParts) {
       for (std::size_t i = 0; i < c.finite[w].size(); ++i) points.push_back({double(w) * 10 + double(i), double(i % 2), 0});
       WireModel wire = test::polyline(std::to_string(100 + w), points);
       for (std::size_t i = 0; i < c.finite[w].size(); ++i) {
-        if (!c.finite[w][i]) wire.points[i] = {kNaNf, kNaNf, kNaNf};
+        if (!c.finite[w][i]) wire.points.set(i, {kNaNf, kNaNf, kNaNf});
       }
       wires.push_back(std::move(wire));
     }
@@ -465,8 +468,8 @@ TEST(InteractionIndex, WindowQueriesOfAPlanDrawingAnswerAsATestOfEveryItem) {
     WireModel wire = test::polyline(std::to_string(100 + w), points);
     for (std::size_t i = 0; i < points.size(); i += 3) wire.key_vertices.push_back(points[i]);
     if (w % 17 == 0) {
-      wire.points.insert(wire.points.begin() + 2, {kNaNf, kNaNf, kNaNf});
-      wire.points_low.insert(wire.points_low.begin() + 2, {0, 0, 0});
+      wire.points.insert(wire.points.begin() + 2, Point3f{kNaNf, kNaNf, kNaNf});
+      wire.points_low.insert(wire.points_low.begin() + 2, Point3f{0, 0, 0});
     }
     wires.push_back(std::move(wire));
   }

@@ -22,7 +22,7 @@ using zaruziru::Vector3;
 bool is_blank(const WireModel& w) { return w.points.empty() && w.fill_tris.empty() && w.text_verts.empty(); }
 
 // Point lists compared with the NaN that separates runs equal to itself.
-::testing::AssertionResult same_points(const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
+::testing::AssertionResult same_points(const WirePointList& a, const WirePointList& b) {
   const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
   if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " points against " << b.size();
   for (std::size_t i = 0; i < a.size(); ++i)

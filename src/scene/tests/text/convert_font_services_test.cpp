@@ -160,7 +160,7 @@ TEST(ConvertFontServices, AMultiLeaderInABlockIsDrawnByItsOwnConverter) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Point3f)) == 0);
   };
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    EXPECT_TRUE(same(wires[i].points, expected[i].points));
+    EXPECT_TRUE(same(wires[i].points.to_vector(), expected[i].points.to_vector()));
     EXPECT_TRUE(same(wires[i].fill_tris, expected[i].fill_tris));
     ASSERT_EQ(wires[i].text_verts.size(), expected[i].text_verts.size());
     for (const TextVertex& v : wires[i].text_verts) {

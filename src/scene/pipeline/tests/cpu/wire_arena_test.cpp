@@ -101,7 +101,7 @@ class ArenaForms : public ::testing::TestWithParam<bool> {
 TEST_P(ArenaForms, FlatFacePassWiresTakeTheirDrawDepth) {
   WireModel flat = arena_wire("1", 0, 2);
   WireModel tilted = arena_wire("2", 5, 1);
-  tilted.points[1][2] = 0.5f;
+  tilted.points.set(1, {tilted.points[1][0], tilted.points[1][1], 0.5f});
   const std::vector<WireModel> wires{flat, tilted};
   const auto arena = WireArena::build(device, refs_of(wires), depths_for({1, 2}), layout(), true);
   ASSERT_TRUE(arena);

@@ -577,7 +577,7 @@ double circle_distance(double x, double y) { return std::fabs(std::hypot(x - 50.
 // drawn as their stored sides, while ELLIPSE wires of as many points are drawn from points on the curve.
 TEST(WireLod, OnlyTheWiresOfEllipsesAmongWiresWithoutRecordsAreResampled) {
   const auto three_d = [](WireModel w) {
-    for (Point3f& p : w.points) p[2] = 5.0f;
+    for (std::size_t i = 0; i < w.points.size(); ++i) w.points.set(i, {w.points[i][0], w.points[i][1], 5.0f});
     for (const Point3f& p : w.points) w.key_vertices.push_back({p[0], p[1], 5.0});
     return w;
   };

@@ -1,0 +1,336 @@
+#pragma once
+
+// The high or the low parts of a wire's points, held in one block behind one pointer. Nearly every
+// drawing is flat: all its points have one z. While that holds, the list keeps x and y alone (8 bytes
+// a point instead of 12) and the one z once; the first point with another z turns the list into one
+// of three coordinates. The points that separate runs (x NaN) count as flat when their z is NaN as
+// well. Reading gives back exactly the values put in, in either form.
+//
+// Points are read by value: `list[i]` is a const Point3f, so that a write through it does not compile
+// (a write goes through `set`).
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+
+using Point3f = std::array<float, 3>;
+
+class WirePointList {
+ public:
+  using value_type = Point3f;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = const Point3f;
+  using const_reference = const Point3f;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Point3f;
+    using difference_type = std::ptrdiff_t;
+    using reference = const Point3f;
+    using pointer = void;
+
+    const_iterator() = default;
+    const_iterator(const WirePointList* list, std::size_t i) : list_(list), i_(i) {}
+    const Point3f operator*() const { return (*list_)[i_]; }
+    const Point3f operator[](difference_type n) const { return (*list_)[i_ + static_cast<std::size_t>(n)]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator t = *this;
+      ++i_;
+      return t;
+    }
+    const_iterator& operator--() {
+      --i_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      const_iterator t = *this;
+      --i_;
+      return t;
+    }
+    const_iterator& operator+=(difference_type n) {
+      i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
+      return *this;
+    }
+    const_iterator& operator-=(difference_type n) { return *this += -n; }
+    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    auto operator<=>(const const_iterator& o) const { return i_ <=> o.i_; }
+    std::size_t index() const { return i_; }
+
+   private:
+    const WirePointList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+
+  WirePointList() = default;
+  WirePointList(std::initializer_list<Point3f> points) { assign(points.begin(), points.end()); }
+  WirePointList(size_type n, const Point3f& value) { resize(n, value); }
+  WirePointList(const std::vector<Point3f>& points) { assign(points.begin(), points.end()); }  // NOLINT: as a vector converts
+  template <class It>
+  WirePointList(It first, It last) {
+    assign(first, last);
+  }
+  WirePointList(const WirePointList& other) { copy_from(other); }
+  WirePointList(WirePointList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  WirePointList& operator=(const WirePointList& other) {
+    if (this != &other) copy_from(other);
+    return *this;
+  }
+  WirePointList& operator=(WirePointList&& other) noexcept {
+    if (this != &other) {
+      std::free(block_);
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
+  WirePointList& operator=(const std::vector<Point3f>& points) {
+    assign(points.begin(), points.end());
+    return *this;
+  }
+  WirePointList& operator=(std::initializer_list<Point3f> points) {
+    assign(points.begin(), points.end());
+    return *this;
+  }
+  ~WirePointList() { std::free(block_); }
+
+  size_type size() const { return block_ ? block_->size : 0; }
+  size_type capacity() const { return block_ ? block_->capacity : 0; }
+  bool empty() const { return size() == 0; }
+  // Whether the list holds x and y alone, with the one z that flat_z gives.
+  bool flat() const { return !block_ || block_->flat; }
+  float flat_z() const { return block_ ? block_->z : 0.0f; }
+  // Where the list's values lie, and where point i lies, for asking the memory for them ahead of a walk.
+  const void* storage() const { return block_; }
+  const void* address_of(size_type i) const {
+    return reinterpret_cast<const unsigned char*>(values(block_)) + i * stride(block_->flat);
+  }
+  // The bytes the list's block takes.
+  size_type allocated_bytes() const { return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0; }
+
+  const Point3f operator[](size_type i) const {
+    const Block* b = block_;
+    if (b->flat) {
+      const float* xy = values(b) + 2 * i;
+      return {xy[0], xy[1], std::isnan(xy[0]) ? kNaN : b->z};
+    }
+    const float* p = values(b) + 3 * i;
+    return {p[0], p[1], p[2]};
+  }
+  const Point3f at(size_type i) const {
+    if (i >= size()) throw std::out_of_range("WirePointList");
+    return (*this)[i];
+  }
+  const Point3f front() const { return (*this)[0]; }
+  const Point3f back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+
+  void reserve(size_type n) {
+    if (n > capacity()) reallocate(n, flat());
+  }
+  void push_back(const Point3f& p) {
+    if (!block_ || block_->size == block_->capacity) grow(size() + 1);
+    if (block_->flat && !fits_flat(p)) unflatten();
+    write(block_->size++, p);
+  }
+  void emplace_back(float x, float y, float z) { push_back(Point3f{x, y, z}); }
+  void pop_back() { --block_->size; }
+  // Replaces point i.
+  void set(size_type i, const Point3f& p) {
+    if (block_->flat && !fits_flat(p)) unflatten();
+    write(i, p);
+  }
+  void resize(size_type n) { resize(n, Point3f{}); }
+  void resize(size_type n, const Point3f& value) {
+    const size_type old = size();
+    if (n > old) {
+      reserve(n);
+      if (block_->flat && !fits_flat(value)) unflatten();
+      for (size_type i = old; i < n; ++i) write(i, value);
+    }
+    if (block_) block_->size = static_cast<std::uint32_t>(n);
+  }
+  // Keeps the room: an emptied list is flat again, at any z, in the same bytes.
+  void clear() {
+    if (!block_) return;
+    block_->size = 0;
+    if (!block_->flat) block_->capacity = static_cast<std::uint32_t>(block_->capacity * stride(false) / stride(true));
+    block_->flat = true;
+    block_->z_set = false;
+  }
+  template <class It>
+  void assign(It first, It last) {
+    clear();
+    const auto n = static_cast<size_type>(std::distance(first, last));
+    if (n == 0) return;
+    reserve(n);
+    for (; first != last; ++first) push_back(*first);
+  }
+  void assign(size_type n, const Point3f& value) {
+    clear();
+    resize(n, value);
+  }
+  template <class It>
+  void append(It first, It last) {
+    reserve(size() + static_cast<size_type>(std::distance(first, last)));
+    for (; first != last; ++first) push_back(*first);
+  }
+  // Inserts the points of [first, last) before position `at`.
+  template <class It>
+  void insert(const_iterator at, It first, It last) {
+    // The inserted points may be this list's own.
+    const std::vector<Point3f> incoming(first, last);
+    const std::vector<Point3f> tail(begin() + static_cast<difference_type>(at.index()), end());
+    resize(at.index());
+    append(incoming.begin(), incoming.end());
+    append(tail.begin(), tail.end());
+  }
+  void insert(const_iterator at, std::initializer_list<Point3f> points) { insert(at, points.begin(), points.end()); }
+  void insert(const_iterator at, const Point3f& p) { insert(at, &p, &p + 1); }
+  // Removes [first, last).
+  void erase(const_iterator first, const_iterator last) {
+    const size_type from = first.index(), to = last.index(), n = size();
+    if (to <= from) return;
+    const std::size_t s = stride(block_->flat);
+    auto* v = reinterpret_cast<unsigned char*>(values(block_));
+    std::memmove(v + from * s, v + to * s, (n - to) * s);
+    block_->size = static_cast<std::uint32_t>(n - (to - from));
+  }
+  // Gives the spare room back; an empty list keeps no block.
+  void shrink_to_fit() {
+    if (!block_ || block_->size == block_->capacity) return;
+    if (block_->size == 0) {
+      std::free(block_);
+      block_ = nullptr;
+      return;
+    }
+    reallocate(block_->size, block_->flat);
+  }
+  void swap(WirePointList& other) noexcept { std::swap(block_, other.block_); }
+
+  std::vector<Point3f> to_vector() const { return std::vector<Point3f>(begin(), end()); }
+
+  // Element by element, as a std::vector of the points compares.
+  bool operator==(const WirePointList& o) const {
+    if (size() != o.size()) return false;
+    for (size_type i = 0; i < size(); ++i)
+      if ((*this)[i] != o[i]) return false;
+    return true;
+  }
+  friend bool operator==(const WirePointList& a, const std::vector<Point3f>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_type i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+ private:
+  static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+  struct Block {
+    std::uint32_t size;
+    std::uint32_t capacity;
+    float z;       // the z of every point of a flat list (once z_set)
+    bool flat;
+    bool z_set;
+  };
+
+  static std::size_t stride(bool flat) { return flat ? 2 * sizeof(float) : 3 * sizeof(float); }
+  static float* values(Block* b) { return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(b) + sizeof(Block)); }
+  static const float* values(const Block* b) {
+    return reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(b) + sizeof(Block));
+  }
+  static bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+  // Whether the point keeps the list flat; sets the list's z with its first point of finite x.
+  bool fits_flat(const Point3f& p) {
+    if (std::isnan(p[0])) return same_bits(p[2], kNaN);
+    if (!block_->z_set) {
+      // A z that reads back as the break's would be taken for one.
+      if (std::isnan(p[2])) return false;
+      block_->z = p[2];
+      block_->z_set = true;
+      return true;
+    }
+    return same_bits(p[2], block_->z);
+  }
+  void write(size_type i, const Point3f& p) {
+    float* v = values(block_);
+    if (block_->flat) {
+      v[2 * i] = p[0];
+      v[2 * i + 1] = p[1];
+    } else {
+      v[3 * i] = p[0];
+      v[3 * i + 1] = p[1];
+      v[3 * i + 2] = p[2];
+    }
+  }
+  void unflatten() {
+    const size_type n = block_->size, room = block_->capacity;
+    auto* b = static_cast<Block*>(std::malloc(sizeof(Block) + room * stride(false)));
+    if (!b) throw std::bad_alloc();
+    *b = Block{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(room), 0.0f, false, false};
+    float* to = values(b);
+    for (size_type i = 0; i < n; ++i) {
+      const Point3f p = (*this)[i];
+      to[3 * i] = p[0];
+      to[3 * i + 1] = p[1];
+      to[3 * i + 2] = p[2];
+    }
+    std::free(block_);
+    block_ = b;
+  }
+  void grow(size_type needed) { reallocate(std::max<size_type>(needed, std::max<size_type>(4, capacity() * 2)), flat()); }
+  void reallocate(size_type n, bool flat) {
+    if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("WirePointList");
+    auto* b = static_cast<Block*>(std::realloc(block_, sizeof(Block) + n * stride(flat)));
+    if (!b) throw std::bad_alloc();
+    if (!block_) *b = Block{0, 0, 0.0f, true, false};
+    b->capacity = static_cast<std::uint32_t>(n);
+    block_ = b;
+  }
+  void copy_from(const WirePointList& other) {
+    std::free(block_);
+    block_ = nullptr;
+    if (!other.block_ || other.block_->size == 0) return;
+    const Block& o = *other.block_;
+    const std::size_t bytes = sizeof(Block) + o.size * stride(o.flat);
+    auto* b = static_cast<Block*>(std::malloc(bytes));
+    if (!b) throw std::bad_alloc();
+    std::memcpy(b, other.block_, bytes);
+    b->capacity = o.size;
+    block_ = b;
+  }
+
+  Block* block_ = nullptr;
+};
+
+}  // namespace vorn
