@@ -160,15 +160,16 @@ ArrowheadShape arrowhead_primitives(const zaruziru::Document& document, std::opt
       record->is_xref || record->is_xref_overlay || record->xref_dependent) {
     return fallback;
   }
-  if (const zaruziru::Layer* zero = convert::find_layer(document, "0"); zero && (zero->off || zero->frozen)) {
-    return fallback;
-  }
   zaruziru::Insert reference(record->name, zaruziru::Vector3{});
   convert::EntityWalkSetup setup;
   setup.document = &document;
   ArrowBlockVisitor visitor{document, block_holds_hatches, false, {}, {}};
   convert::EntityWalk walk(setup, visitor);
-  walk.walk_insert(reference, walk.top_context(zaruziru::Handle{}, std::nullopt));
+  // The arrow is part of a dimension or leader being drawn: what its block holds on layer "0" takes
+  // their layer and shows, whatever the state of layer "0" itself.
+  convert::EntityWalkContext context = walk.top_context(zaruziru::Handle{}, std::nullopt);
+  context.zero_takes = convert::LayerShow::Shown;
+  walk.walk_insert(reference, context);
   if (visitor.lines.empty() && visitor.fills.empty() && !visitor.holds_fill) return fallback;
   ArrowheadShape shape;
   shape.kind = ArrowKind::Block;

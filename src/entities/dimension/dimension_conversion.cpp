@@ -294,6 +294,8 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   WireModel dimension_item = base_item(name, selected);
   set_f32_points(dimension_item, wires.dimension_lines);
   dimension_item.fill_tris = wires.arrow_fills;
+  // The arrowheads' corners are single precision already; the fill pass draws only fills with low parts.
+  dimension_item.fill_tris_low.resize(wires.arrow_fills.size(), Point3f{0.0f, 0.0f, 0.0f});
   dimension_item.color = line_color;
   dimension_item.line_weight_px = line_weight;
   dimension_item.pattern = line_pattern.pattern;

@@ -122,6 +122,36 @@ void angular_two_line_wires(DimensionWires& w, const zaruziru::Angular2LineDimen
                         params);
 }
 
+// The leader of an ordinate dimension: from the feature point (set off by the extension-line offset)
+// along the measured direction's cross axis (horizontal for a y datum, vertical for an x datum) to the
+// leader's end, with a jog of 45 degrees half way where the end stands off that axis; a text standing
+// above or below the leader (not across it) has the leader run on under it to its far side.
+void ordinate_wires(DimensionWires& w, const zaruziru::OrdinateDimension& o, const DimensionLineParams& params) {
+  const F3 f = f3(o.feature_location), e = f3(o.leader_endpoint);
+  const F3 axis_line = o.ordinate_type_x ? F3{0.0f, 1.0f, 0.0f} : kX;
+  const F3 across_line = o.ordinate_type_x ? kX : F3{0.0f, 1.0f, 0.0f};
+  const float along = dot(sub(e, f), axis_line);
+  const F3 a = along < 0.0f ? mul(axis_line, -1.0f) : axis_line;
+  const float distance = std::fabs(along);
+  const float off = dot(sub(e, f), across_line);
+  const F3 start = add(f, mul(a, std::min(params.extension_offset, distance)));
+  separator(w.dimension_lines);
+  if (std::fabs(off) > 1e-6f && distance > 1e-6f) {
+    const float jog = std::min(std::fabs(off), distance);
+    const float first = std::max(0.5f * (distance - jog), std::min(params.extension_offset, distance));
+    const F3 bend1 = add(f, mul(a, first));
+    const F3 bend2 = add(add(f, mul(a, std::min(first + jog, distance))), mul(across_line, off));
+    w.dimension_lines.insert(w.dimension_lines.end(), {start, bend1, bend2, e});
+  } else {
+    w.dimension_lines.insert(w.dimension_lines.end(), {start, e});
+  }
+  if (params.has_text != 1) return;
+  const F3 to_text = sub(params.text_position, e);
+  const float beyond = dot(to_text, a);
+  const float across = std::fabs(dot(to_text, across_line));
+  if (beyond > 0.0f && across >= params.text_half_height) w.dimension_lines.push_back(add(e, mul(a, beyond + params.text_gap)));
+}
+
 void large_radial_wires(DimensionWires& w, const zaruziru::LargeRadialDimension& d, const convert::ArrowheadShape& arrow) {
   const F3 x0 = f3(d.chord_point), j = f3(d.jog_point), o = f3(d.override_center);
   const F3 dir = unit_or(sub(x0, j), kX);
@@ -163,9 +193,7 @@ void dimension_kind_wires(DimensionWires& w, const zaruziru::Dimension& dimensio
     dimension_wire_points(w, f3(a3->angle_vertex), f3(a3->first_point), f3(a3->second_point),
                           f3(a3->definition_point_copy), arrow1, arrow2, std::nullopt, params);
   } else if (const auto* o = dimension.get_kind<zaruziru::OrdinateDimension>()) {
-    separator(w.dimension_lines);
-    const F3 b = f3(o->definition_point_copy), f = f3(o->feature_location), e = f3(o->leader_endpoint);
-    w.dimension_lines.insert(w.dimension_lines.end(), {f, b, nan_point(), b, e});
+    ordinate_wires(w, *o, params);
   } else if (const auto* arc = dimension.get_kind<zaruziru::ArcDimension>()) {
     std::optional<std::array<float, 2>> angles;
     if (arc->is_partial) angles = std::array<float, 2>{static_cast<float>(arc->start_angle), static_cast<float>(arc->end_angle)};

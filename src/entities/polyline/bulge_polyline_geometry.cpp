@@ -144,13 +144,16 @@ EntityGeometry flat(const PlanarPolyline& p, const BulgePolylineRules& rules, Se
     v.start_width = p.resolved_start_width(v);
     v.end_width = p.resolved_end_width(v);
   }
-  const SegmentRings rings = segment_rings(p);
+  // The band the widths make, filled: drawn so where the line is continuous, and picked so always.
+  WideBand band = wide_band(resolved, p.closed, walk.mapper(), step);
+  if (band.budget_reached) add_note(notes, GeometryNote::PointBudget);
+  g.pick_tris = band.triangles;
+  g.fill_tris = std::move(band.triangles);
   if (tapered(resolved)) {
     walk.flat_keys_and_tangents(g);
     TaperedPolyline line = tapered_center_line(resolved, p.closed, walk.mapper(), step);
     if (line.budget_reached) add_note(notes, GeometryNote::PointBudget);
     g.shape.value = GeometryShape::TaperedRuns{std::move(line.widths), std::move(line.points)};
-    g.pick_tris = fill_rings(rings, walk.mapper());
     return g;
   }
   if (rules.continuous_linetype) {
@@ -163,7 +166,6 @@ EntityGeometry flat(const PlanarPolyline& p, const BulgePolylineRules& rules, Se
       for (const auto& q : sampled.points) points.push_back(to_document(q));
     }
     g.shape.value = GeometryShape::Runs{std::move(points)};
-    g.pick_tris = fill_rings(rings, walk.mapper());
     return g;
   }
   std::vector<Vector3> points;
@@ -184,7 +186,6 @@ EntityGeometry flat(const PlanarPolyline& p, const BulgePolylineRules& rules, Se
     if (i + 1 < walk.segments()) points.push_back(kBreakPoint);
   }
   g.shape.value = GeometryShape::WideRuns{std::move(points)};
-  g.pick_tris = fill_rings(rings, walk.mapper());
   return g;
 }
 

@@ -104,13 +104,156 @@ SegmentRings segment_rings(const PlanarPolyline& p) {
   return out;
 }
 
-std::vector<Vector3> fill_rings(const SegmentRings& rings, const PointMapper& mapper) {
-  std::vector<Vector3> triangles;
-  for (const Ring& ring : rings.rings) {
-    const auto filled = triangulate_polygon(ring_to_world(rings, ring, mapper));
-    triangles.insert(triangles.end(), filled.begin(), filled.end());
+namespace {
+
+struct Xy {
+  double x = 0.0;
+  double y = 0.0;
+};
+Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
+Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
+Xy operator*(Xy a, double s) { return {a.x * s, a.y * s}; }
+double cross(Xy a, Xy b) { return a.x * b.y - a.y * b.x; }
+double length(Xy a) { return std::hypot(a.x, a.y); }
+
+// One wide segment of a band: its two edges from the segment's start to its end, left and right of
+// the direction of travel, and the direction each edge runs in at either end.
+struct BandSegment {
+  std::vector<Xy> left;
+  std::vector<Xy> right;
+  Xy start_left_direction, start_right_direction, end_left_direction, end_right_direction;
+  Xy start, end;  // the vertices
+  double start_half = 0.0;
+  double end_half = 0.0;
+};
+
+std::optional<BandSegment> straight_band(const WideVertex& s, const WideVertex& e) {
+  const Xy p0{s.x, s.y}, p1{e.x, e.y};
+  const Xy d = p1 - p0;
+  const double l = length(d);
+  if (!(l >= 1e-9)) return std::nullopt;
+  const Xy m{-d.y / l, d.x / l};
+  BandSegment b;
+  b.start = p0;
+  b.end = p1;
+  b.start_half = s.start_width * 0.5;
+  b.end_half = s.end_width * 0.5;
+  b.left = {p0 + m * b.start_half, p1 + m * b.end_half};
+  b.right = {p0 - m * b.start_half, p1 - m * b.end_half};
+  b.start_left_direction = b.end_left_direction = b.left[1] - b.left[0];
+  b.start_right_direction = b.end_right_direction = b.right[1] - b.right[0];
+  return b;
+}
+
+std::optional<BandSegment> arc_band(const WideVertex& s, const WideVertex& e, double angle_step,
+                                    keelspan::PointBudget& budget, std::size_t used, std::size_t pending) {
+  const auto arc = keelspan::bulge_arc({s.x, s.y}, {e.x, e.y}, s.bulge);
+  if (!arc) return std::nullopt;
+  const auto samples = arc_points_within(*arc, angle_step, budget, used, pending);
+  if (samples.size() < 2) return std::nullopt;
+  const Xy centre{arc->center.x, arc->center.y};
+  const double r = arc->radius;
+  const bool counter_clockwise = arc->sweep > 0.0;
+  BandSegment b;
+  b.start = {s.x, s.y};
+  b.end = {e.x, e.y};
+  b.start_half = s.start_width * 0.5;
+  b.end_half = s.end_width * 0.5;
+  const double last = static_cast<double>(samples.size() - 1);
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    const Xy c{samples[k].x, samples[k].y};
+    const Xy u = (c - centre) * (1.0 / r);
+    const double h = b.start_half + (b.end_half - b.start_half) * static_cast<double>(k) / last;
+    const Xy inner = centre + u * std::max(0.0, r - h), outer = centre + u * (r + h);
+    // Travelling counter-clockwise the centre lies on the left.
+    b.left.push_back(counter_clockwise ? inner : outer);
+    b.right.push_back(counter_clockwise ? outer : inner);
   }
-  return triangles;
+  auto tangent = [&](double angle) {
+    const Xy u{std::cos(angle), std::sin(angle)};
+    return counter_clockwise ? Xy{-u.y, u.x} : Xy{u.y, -u.x};
+  };
+  b.start_left_direction = b.start_right_direction = tangent(arc->start_angle);
+  b.end_left_direction = b.end_right_direction = tangent(arc->end_angle);
+  return b;
+}
+
+// Where the edge ending at `a` (running in direction `da`) and the edge starting at `b` (in `db`)
+// meet; none when they are parallel or meet farther than `limit` from the vertex.
+std::optional<Xy> mitre_point(Xy a, Xy da, Xy b, Xy db, Xy vertex, double limit) {
+  const double la = length(da), lb = length(db);
+  if (!(la > 1e-12) || !(lb > 1e-12)) return std::nullopt;
+  const double c = cross(da, db);
+  if (std::abs(c) <= 1e-9 * la * lb) return std::nullopt;
+  const Xy x = a + da * (cross(b - a, db) / c);
+  if (!std::isfinite(x.x) || !std::isfinite(x.y) || length(x - vertex) > limit) return std::nullopt;
+  return x;
+}
+
+// Mitres the joint of two consecutive wide segments at their shared vertex.
+void join(BandSegment& a, BandSegment& b) {
+  const double limit = 1000.0 * std::max({a.end_half, b.start_half, 1e-12});
+  if (auto x = mitre_point(a.left.back(), a.end_left_direction, b.left.front(), b.start_left_direction, b.start, limit)) {
+    a.left.back() = *x;
+    b.left.front() = *x;
+  }
+  if (auto x =
+          mitre_point(a.right.back(), a.end_right_direction, b.right.front(), b.start_right_direction, b.start, limit)) {
+    a.right.back() = *x;
+    b.right.front() = *x;
+  }
+}
+
+bool meet(const BandSegment& a, const BandSegment& b) {
+  return length(a.end - b.start) <= 1e-9 * (1.0 + length(b.start));
+}
+
+}  // namespace
+
+WideBand wide_band(std::span<const WideVertex> vertices, bool closed, const PointMapper& mapper, double angle_step) {
+  WideBand out;
+  const std::size_t n = vertices.size();
+  const std::size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
+  keelspan::PointBudget budget = entity_point_budget(n + 1);
+  // The runs of consecutive wide segments; a segment without width (drawn as its thin centre line
+  // only) ends a run, and the run's segments end square there.
+  std::vector<std::vector<BandSegment>> runs(1);
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const WideVertex& s = vertices[i];
+    const WideVertex& e = vertices[(i + 1) % n];
+    if (s.start_width <= 1e-9 && s.end_width <= 1e-9) {
+      if (!runs.back().empty()) runs.emplace_back();
+      continue;
+    }
+    auto band = std::abs(s.bulge) < 1e-9 ? straight_band(s, e) : arc_band(s, e, angle_step, budget, used, segments - i);
+    if (!band) continue;
+    used += band->left.size();
+    runs.back().push_back(std::move(*band));
+  }
+  for (auto& run : runs)
+    for (std::size_t i = 1; i < run.size(); ++i)
+      if (meet(run[i - 1], run[i])) join(run[i - 1], run[i]);
+  // A closed polyline wide all round is joined at its first vertex too; one whose first and last
+  // runs are apart at a thin segment is not.
+  if (closed && !runs.front().empty()) {
+    std::vector<BandSegment>& last = runs.back();
+    std::vector<BandSegment>& first = runs.front();
+    if (&last == &first) {
+      if (first.size() > 1 && meet(first.back(), first.front())) join(first.back(), first.front());
+    } else if (!last.empty() && meet(last.back(), first.front())) {
+      join(last.back(), first.front());
+    }
+  }
+  for (const auto& run : runs)
+    for (const BandSegment& b : run)
+      for (std::size_t k = 0; k + 1 < b.left.size(); ++k) {
+        const Vector3 l0 = mapper(b.left[k].x, b.left[k].y), l1 = mapper(b.left[k + 1].x, b.left[k + 1].y);
+        const Vector3 r0 = mapper(b.right[k].x, b.right[k].y), r1 = mapper(b.right[k + 1].x, b.right[k + 1].y);
+        out.triangles.insert(out.triangles.end(), {l0, l1, r1, l0, r1, r0});
+      }
+  out.budget_reached = budget.reached();
+  return out;
 }
 
 RingSolid fill_polygon_rings(const SegmentRings& rings, double thickness, const Vector3& normal,

@@ -1,9 +1,8 @@
 #pragma once
 
-// Everything of a bulge polyline that depends on its widths: the outline ring of each wide segment,
-// the triangles that fill the rings, the solid of a wide polyline with a thickness, and the tapered
-// centre line drawn with one width per point. Segments are treated one by one: rings of consecutive
-// segments meet or overlap at their shared vertex, without any joint.
+// Everything of a bulge polyline that depends on its widths: the band of a flat wide polyline as one
+// filled outline, the outline ring of each wide segment and the solid of a wide polyline with a
+// thickness made of them, and the tapered centre line drawn with one width per point (dashed lines).
 
 #include <array>
 #include <optional>
@@ -53,8 +52,18 @@ std::optional<Ring> wide_segment_ring(RingPoint p0, RingPoint p1, float start_ha
 // 1e-6; none with fewer than two vertices. Both polyline kinds come here as their planar form.
 SegmentRings segment_rings(const PlanarPolyline& polyline);
 
-// The rings triangulated, mapped to the world.
-std::vector<Vector3> fill_rings(const SegmentRings& rings, const PointMapper& mapper);
+// The band of a flat polyline, filled: each segment with its own start and end width (the widths of
+// its start vertex, resolved), square across the two ends of an open polyline, and consecutive
+// segments mitred: at each vertex the two edges of either side run on to the point where they meet
+// (the tangents of an arc at its end), unless they are parallel or would meet farther from the vertex
+// than a thousand half-widths. Arcs are sampled at the angle step, their widths changing evenly along
+// them, the inner edge never past the arc's centre. Triangles, three corners each, in the world.
+struct WideBand {
+  std::vector<Vector3> triangles;
+  // Some arcs were sampled coarser than the angle step: the entity's point budget ran out.
+  bool budget_reached = false;
+};
+WideBand wide_band(std::span<const WideVertex> vertices, bool closed, const PointMapper& mapper, double angle_step);
 
 // Each ring of more than three points as a prism of height thickness * normal (normal as stored):
 // walls and edge lines along the ring's two long sides (not across the segment's ends), a vertical

@@ -161,7 +161,15 @@ struct TableBlockVisitor {
       return true;
     const zaruziru::EntityPtr placed = entity.clone();
     placed->apply_transform(context.transform);
-    for (auto& primitive : convert_walked_entity(document, *placed, settings)) entries.emplace_back(std::move(primitive));
+    // The entity takes the table's layer, and with it the state of the layer of the cached block's
+    // reference, only through layer "0" at every level (the table's synthetic reference among them).
+    bool takes_reference_layer = is_layer_zero(entity.common.layer);
+    for (const auto& insert : context.insert_chain)
+      takes_reference_layer = takes_reference_layer && is_layer_zero(insert->common.layer);
+    for (auto& primitive : convert_walked_entity(document, *placed, settings)) {
+      primitive.on_layer_zero = takes_reference_layer;
+      entries.emplace_back(std::move(primitive));
+    }
     // A dimension was drawn from its own definition, as in any cached block, and a multileader's
     // converter drew its block content already, in the multileader's colours: the walk must not draw
     // their blocks again (and walk them again for every multileader of a chain of them).
@@ -300,6 +308,7 @@ std::vector<BlockPrimitive> convert_walked_entity(const Document& document, cons
     primitive.line_weight_from_layer0 =
         zero && (weight == zaruziru::LineWeight::Tag::ByLayer || weight == zaruziru::LineWeight::Tag::Default);
     primitive.fill_only = wire.points.empty() && !wire.fill_tris.empty();
+    primitive.on_layer_zero = zero;
     primitive.depth_fraction = depth;
     if (wire.aci == 0) wire.aci = style.aci;
     primitive.wire = std::move(wire);
@@ -320,6 +329,7 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   ref.transform = insert_transform(document, insert);
   if (const auto* filter = spatial_filter(document, insert)) ref.clip = spatial_filter_boundary(document, insert, *filter, ref.transform);
   ref.style = walker_entity_record(document, insert, settings.viewport);
+  ref.layer_off = !ref.style.on_layer_zero && layer_show(document, insert.common.layer) == LayerShow::Off;
   ref.depth_fraction = draw_fraction(settings.draw_order, insert.handle());
   return ref;
 }
@@ -363,7 +373,9 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
     const AnyEntity* found = document.get_entity(h);
     if (!found) continue;
     const DrawnEntity drawn = entity_at_annotation_scale(document, *found, settings.scale);
-    if (!passes_visibility(setup, *drawn)) continue;
+    // Entities on layer "0" are kept whatever its state: they take the state of the layer of each
+    // reference, which hides them per instance (on_layer_zero, NestedBlockRef::layer_off).
+    if (!passes_visibility(setup, *drawn, LayerShow::Shown)) continue;
     switch (drawn->kind()) {
       case EntityKind::Insert:
         block.entries.emplace_back(nested_block_entry(document, *drawn->get_if<zaruziru::Insert>(), settings));
@@ -387,7 +399,7 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
           if (auto insert = table_block_insert(document, table)) {
             TableBlockVisitor visitor{document, settings, block.entries};
             EntityWalk walk(setup, visitor);
-            walk.walk_reference(*insert, table.handle());
+            walk.walk_reference(*insert, table.handle(), LayerShow::Shown);
           }
         } else {
           for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
@@ -867,6 +879,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
           culled(transformed_rect(primitive->bounds, transform), style, primitive->wire.text_verts.empty())) {
         continue;
       }
+      if (primitive->on_layer_zero && style.zero_hidden) continue;
       instantiate_primitive(*primitive, transform, style, out, depth_base, depth_span);
       continue;
     }
@@ -882,6 +895,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
     InstanceStyle inner_style = style;
     inner_style.by_block = nested_by_block(nested.style, style);
     inner_style.layer_zero = nested.style.on_layer_zero ? style.layer_zero : nested.style.layer_style;
+    inner_style.zero_hidden = nested.style.on_layer_zero ? style.zero_hidden : nested.layer_off;
     const float inner_base = nested.depth_fraction * depth_span + depth_base;
     const float inner_span =
         depth_span / (static_cast<float>(std::max<std::uint64_t>(inner->entity_count, 1)) + 1.0f);

@@ -41,6 +41,8 @@ struct BlockPrimitive {
   bool alpha_from_layer0 = false;
   bool linetype_from_layer0 = false;
   bool line_weight_from_layer0 = false;
+  // On layer "0": hidden in an instance whose layer-"0" content takes a layer that is off.
+  bool on_layer_zero = false;
 };
 
 // One block reference inside a block; a grid is kept as rows, columns and spacing.
@@ -52,6 +54,9 @@ struct NestedBlockRef {
   double row_spacing = 0.0;
   std::optional<ClipPolygon> clip;  // in the containing block's coordinates
   WalkerEntityRecord style;
+  // The reference's own layer is off: the nested block's layer-"0" content is hidden (a reference on a
+  // frozen layer has no entry).
+  bool layer_off = false;
   zaruziru::Matrix4 transform;
   float depth_fraction = 0.0f;
 };
@@ -70,7 +75,7 @@ struct InstanceKey {
   std::string block_name;
   std::array<std::uint32_t, 34> style{};
   std::array<double, 9> linear{};
-  std::array<std::uint8_t, 4> flags{};
+  std::array<std::uint8_t, 5> flags{};
   // The key's hash, taken once when the key is made, so that the lookups under the cache's lock do not
   // hash the key again.
   std::size_t hash = 0;
@@ -224,6 +229,8 @@ struct InstanceStyle {
   const BlockCache* cache = nullptr;
   ResolvedStyle by_block;
   ResolvedStyle layer_zero;
+  // The layer that layer-"0" content takes is off: that content is hidden.
+  bool zero_hidden = false;
   Rgb background{};
   bool fade = false;
   bool selected = false;

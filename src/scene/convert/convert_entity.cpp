@@ -138,7 +138,7 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   setup.shared_visits = nested.owner_visits;
   OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
   EntityWalk walk(setup, visitor);
-  walk.walk_reference(insert, owner);
+  walk.walk_reference(insert, owner, LayerShow::Shown);
   if (walk.budget_exhausted() && !params.owner_visits) note_visit_budget(insert.block_name);
   return std::move(visitor.out);
 }
@@ -371,6 +371,7 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
   insert_style.line_weight_px = style.line_weight_px;
   insert_style.layer_style = layer;
   insert_style.layer_aci = layer_aci;
+  insert_style.layer_show = layer_show(document, insert.common.layer);
   insert_style.selected = selected;
   insert_style.view_clip = params.view_clip;
   insert_style.cull_small = params.cull_small;
@@ -391,7 +392,9 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
     }
   }
   convert_insert_attributes(items, document, insert, insert.handle(), insert_style, params);
-  items.push_back(std::move(marker));
+  // A reference on a layer that is off is there only through what it shows on other layers: one that
+  // shows nothing has no insertion point to snap to or fit.
+  if (insert_style.layer_show == LayerShow::Shown || !items.empty()) items.push_back(std::move(marker));
   return items;
 }
 
@@ -416,13 +419,19 @@ std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntit
   const auto box = entity_box_f32(entity);
   // The box of a text counts its characters at an average width; a text drawn as glyph fills (a
   // TrueType face) takes the box of its fills instead, which also holds for a text fitted or aligned
-  // between two points.
+  // between two points, and a text that draws nothing (an empty value, spaces) has no box. A hatch's
+  // wire holds the box of its boundary as drawn.
   const bool text = entity.get_if<zaruziru::Text>() || entity.get_if<zaruziru::AttributeEntity>() ||
                     entity.get_if<zaruziru::AttributeDefinition>() || entity.get_if<zaruziru::MText>();
+  const bool hatch = entity.kind() == EntityKind::Hatch;
   for (auto& wire : items) {
     wire.aci = style.aci;
     if (!wire.text_verts.empty()) continue;
-    wire_aabb(wire, text && !wire.fill_tris.empty() ? fill_triangles_box(wire) : box);
+    const bool drawn = !wire.points.empty() || !wire.fill_tris.empty();
+    wire_aabb(wire, hatch                            ? wire.aabb
+                    : text && !wire.fill_tris.empty() ? fill_triangles_box(wire)
+                    : text && !drawn                  ? kInfiniteBox
+                                                      : box);
   }
   const float scale = std::max(static_cast<float>(document.header.ltscale) * static_cast<float>(entity.common.linetype_scale),
                                1e-4f);

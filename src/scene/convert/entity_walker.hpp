@@ -66,7 +66,7 @@ class EntityWalk {
       const zaruziru::AnyEntity* found = document.get_entity(h);
       if (!found) continue;
       const DrawnEntity drawn = entity_at_annotation_scale(document, *found, setup_.annotation_scale);
-      if (!passes_visibility(setup_, *drawn)) continue;
+      if (!passes_visibility(setup_, *drawn, std::nullopt)) continue;
       if (!passes_top_filter(*drawn, false)) continue;
       EntityWalkContext context = top_context(h, vp);
       if (const auto* insert = drawn->template get_if<zaruziru::Insert>()) {
@@ -79,11 +79,15 @@ class EntityWalk {
   }
 
   // Walks what one block reference shows; the reference is not scaled for annotation and no filter
-  // is consulted.
-  void walk_reference(const zaruziru::Insert& insert, zaruziru::Handle handle) {
+  // is consulted. `zero_takes`: the state a reference on layer "0" takes (Shown for the synthetic
+  // reference of an entity already found shown, whose block it draws); none: its own layer's.
+  void walk_reference(const zaruziru::Insert& insert, zaruziru::Handle handle,
+                      std::optional<LayerShow> zero_takes = std::nullopt) {
     if (insert.is_invisible()) return;
-    if (!passes_visibility(setup_, insert)) return;
-    walk_insert(insert, top_context(handle, setup_.viewport));
+    if (!passes_visibility(setup_, insert, zero_takes)) return;
+    EntityWalkContext context = top_context(handle, setup_.viewport);
+    context.zero_takes = zero_takes;
+    walk_insert(insert, context);
   }
 
   // Expands one block reference (every grid cell) below the level of `parent`.
@@ -91,6 +95,8 @@ class EntityWalk {
     const zaruziru::Document& document = *setup_.document;
     const InheritedStyle inherited =
         reference_inherited_style(document, reference, parent.inherited, setup_.viewport);
+    // What the block holds on layer "0" takes the layer this reference takes.
+    const LayerShow zero_takes = entity_layer_show(document, reference, parent.zero_takes, setup_.frozen_layers);
     float depth_base = 0.0f, depth_span = 1.0f;
     zaruziru::Handle root = parent.root_insert;
     if (!parent.root_insert.is_null()) {
@@ -127,6 +133,7 @@ class EntityWalk {
       context.parent_insert = reference.handle();
       context.nesting_depth = parent.nesting_depth + 1;
       context.inherited = inherited;
+      context.zero_takes = zero_takes;
       context.depth_base = depth_base;
       context.depth_span = depth_span;
       if (filter) {
@@ -212,7 +219,7 @@ class EntityWalk {
       const zaruziru::AnyEntity* found = document.get_entity(h);
       if (!found) continue;
       const DrawnEntity drawn = entity_at_annotation_scale(document, *found, setup_.annotation_scale);
-      if (!passes_visibility(setup_, *drawn)) continue;
+      if (!passes_visibility(setup_, *drawn, context.zero_takes)) continue;
       if (filter_ == TopFilter::Visitor && !passes_top_filter(*drawn, inside)) continue;
       switch (drawn->kind()) {
         case zaruziru::EntityKind::Block:
@@ -245,6 +252,8 @@ class EntityWalk {
         nested.transform =
             zaruziru::Matrix4::multiply(context.transform, zaruziru::Matrix4::translation(base.insertion_point));
         nested.inherited = inherit_block_style(document, entity, context.inherited, setup_.viewport);
+        // The dimension is drawn: what its block holds on layer "0" shows.
+        nested.zero_takes = LayerShow::Shown;
         if (nested.root_insert.is_null()) nested.root_insert = entity.handle();
         nested.nesting_depth = context.nesting_depth + 1;
         names.push_back(base.block_name);

@@ -229,7 +229,7 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
     EntityWalkSetup setup;
     setup.document = &document;
     EntityWalk walk(setup, visitor);
-    walk.walk_reference(reference, handle);
+    walk.walk_reference(reference, handle, LayerShow::Shown);
     return std::move(visitor.out);
   };
   return entities::convert_multileader_content(leader, document, request);

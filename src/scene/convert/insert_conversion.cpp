@@ -73,7 +73,8 @@ InstanceKey instance_key(const zaruziru::Insert& insert, const InsertStyle& s, c
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) key.linear[static_cast<std::size_t>(r * 3 + c)] = m.m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
   }
-  key.flags = {static_cast<std::uint8_t>(s.selected), static_cast<std::uint8_t>(s.is_xref), s.aci, s.layer_aci};
+  key.flags = {static_cast<std::uint8_t>(s.selected), static_cast<std::uint8_t>(s.is_xref), s.aci, s.layer_aci,
+               static_cast<std::uint8_t>(s.layer_show)};
   key.hash = instance_key_hash(key);
   return key;
 }
@@ -106,6 +107,7 @@ std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBloc
   instance.by_block.line_weight_px = style.line_weight_px;
   instance.layer_zero = style.layer_style;
   instance.layer_zero.aci = style.layer_aci;
+  instance.zero_hidden = style.layer_show != LayerShow::Shown;
   instance.background = {style.background[0], style.background[1], style.background[2]};
   instance.fade = style.is_xref;
   instance.selected = style.selected;
@@ -233,6 +235,8 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
   const std::size_t first = out.size();
   for (const auto& attribute : insert.attributes) {
     if (!attribute_shown(document, attribute)) continue;
+    // An attribute on layer "0" takes the reference's layer, as the block's content does.
+    if (!drawn_in(attribute, entity_layer_show(document, attribute, style.layer_show))) continue;
     zaruziru::AttributeEntity copy = attribute;
     if (std::fabs(s - 1.0) > 1e-6) {
       const Vector3& p = insert.insertion_point;
@@ -265,7 +269,9 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
     for (auto& wire : tessellate_entity(request)) {
       wire.name = name;
       wire.aci = resolved.aci;
-      const bool zero = box.min.x == 0 && box.min.y == 0 && box.max.x == 0 && box.max.y == 0;
+      // An attribute that draws nothing (an empty value, spaces) has no box.
+      const bool drawn = !wire.points.empty() || !wire.text_verts.empty() || !wire.fill_tris.empty();
+      const bool zero = !drawn || (box.min.x == 0 && box.min.y == 0 && box.max.x == 0 && box.max.y == 0);
       wire.aabb = zero ? std::array<float, 4>{-kFloatInfinity, -kFloatInfinity, kFloatInfinity, kFloatInfinity}
                        : std::array<float, 4>{static_cast<float>(box.min.x), static_cast<float>(box.min.y),
                                               static_cast<float>(box.max.x), static_cast<float>(box.max.y)};

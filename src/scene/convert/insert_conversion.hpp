@@ -23,6 +23,9 @@ struct InsertStyle {
   float line_weight_px = 1.0f;
   ResolvedStyle layer_style;
   std::uint8_t layer_aci = 0;
+  // The state of the layer the reference takes; off hides the content on layer "0" and the
+  // attributes that take that layer.
+  LayerShow layer_show = LayerShow::Shown;
   bool selected = false;
   float pattern_scale = 1.0f;
   std::optional<ViewRect> view_clip;

@@ -179,6 +179,13 @@ bool fits_single_precision(const EntityGeometry& geometry) {
   return shape_fits && fits(geometry.fill_tris, false) && fits(geometry.pick_tris, false);
 }
 
+// A flat wide polyline is drawn as its band, filled (square ends, mitred joints, each segment's own
+// widths), where its line is continuous; a dashed one as dashes of its width along its centre line,
+// without the fill.
+bool filled_wide_band(const TessellateRequest& request, const EntityGeometry& geometry) {
+  return polyline_world_width(*request.entity) > 0.0f && !geometry.fill_tris.empty() && !(request.pattern_length > 0.0f);
+}
+
 std::vector<WireModel> runs_wires(const TessellateRequest& request, const EntityGeometry& geometry,
                                   const std::vector<Vector3>& points, const std::string& name) {
   const zaruziru::AnyEntity& entity = *request.entity;
@@ -187,6 +194,8 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
   SplitWirePoints split = split_wire_points(points);
   SplitPoints fill = split_points_high_low(geometry.fill_tris);
   SplitPoints pick = split_points_high_low(geometry.pick_tris);
+  const float band_width = polyline_world_width(entity);
+  const bool filled_band = filled_wide_band(request, geometry);
   bool outline = false;
   if (!split.high.empty()) {
     WireModel wire = default_wire(request, name);
@@ -204,11 +213,21 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
     } else if (!runs_keep_pattern(kind)) {
       clear_pattern(wire);
     }
-    wire.world_width = polyline_world_width(entity);
+    // The centre line of a filled band is a one-pixel hairline inside the fill that shows the widths
+    // (it keeps a band narrower than a pixel in sight, as wide as the band would be drawn); a translucent
+    // band has none, which would show through it. The lineweight does not widen it: a line with a width
+    // is drawn at its width, and a centre line at the lineweight would make a narrow band wider than it
+    // is and show around a highlight drawn over it.
+    wire.world_width = filled_band ? 0.0f : band_width;
+    if (filled_band) wire.line_weight_px = 1.0f;
+    if (filled_band && wire.color[3] < 1.0f) {
+      wire.points.clear();
+      wire.points_low.clear();
+    }
     out.push_back(std::move(wire));
     outline = true;
   }
-  if (!fill.high.empty()) {
+  if (!fill.high.empty() && (band_width <= 0.0f || filled_band)) {
     WireModel wire = default_wire(request, name);
     clear_pattern(wire);
     wire.fill_tris = std::move(fill.high);
@@ -329,9 +348,22 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
   return one_wire_list(std::move(wire));
 }
 
+// The box of a fill's boundary as drawn; unbounded (no extent) for a boundary without area.
+std::array<float, 4> boundary_box(const std::vector<Vector3>& points) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  std::array<double, 4> box{inf, inf, -inf, -inf};
+  for (const Vector3& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+  }
+  if (!(box[2] > box[0]) && !(box[3] > box[1])) return {-inf, -inf, inf, inf};
+  return {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])};
+}
+
 // A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
 // boundary's corners and arc centres, which object snap and the key-vertex index read, and no
-// points, so that the wire pass has nothing of it to draw.
+// points, so that the wire pass has nothing of it to draw; its box is the boundary's (the entity's
+// own box counts whole circles for arcs and the control points of splines), the extent of the fill.
 std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruziru::Hatch& hatch,
                                    const std::string& name) {
   entities::GeometryNotes notes;
@@ -343,6 +375,7 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
   wire.tangent_geoms = outline.tangent_geoms;
   wire.key_vertices = key_array(outline.key_vertices);
   if (wire.snap_pts.empty() && wire.key_vertices.empty()) return {};
+  wire.aabb = boundary_box(outline.points);
   return one_wire_list(std::move(wire));
 }
 
@@ -414,8 +447,10 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
         } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {
           return runs_wires(request, *geometry, shape.points, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::WideRuns>) {
+          if (filled_wide_band(request, *geometry)) return runs_wires(request, *geometry, shape.points, name);
           return one_wire_list(wide_wire(request, *geometry, shape.points, name, false));
         } else {
+          if (filled_wide_band(request, *geometry)) return runs_wires(request, *geometry, shape.points, name);
           WireModel wire = wide_wire(request, *geometry, shape.points, name, true);
           wire.taper_widths = shape.widths;
           float widest = 0.0f;

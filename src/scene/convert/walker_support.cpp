@@ -125,15 +125,9 @@ float entity_draw_depth(const EntityWalkContext& context, Handle handle, const D
   return context.depth_base + (entry ? entry->depth : 0.0f) * context.depth_span;
 }
 
-bool passes_visibility(const EntityWalkSetup& setup, const AnyEntity& entity) {
+bool passes_visibility(const EntityWalkSetup& setup, const AnyEntity& entity, std::optional<LayerShow> zero_takes) {
   if (entity.is_invisible()) return false;
-  const zaruziru::Layer* layer = find_layer(*setup.document, entity.common.layer);
-  if (layer) {
-    if (layer->off || layer->frozen) return false;
-    if (setup.frozen_layers && !setup.frozen_layers->empty() && setup.frozen_layers->contains(layer->handle)) {
-      return false;
-    }
-  }
+  if (!drawn_in(entity, entity_layer_show(*setup.document, entity, zero_takes, setup.frozen_layers))) return false;
   return !is_hidden_at_annotation_scale(*setup.document, entity, setup.annotation_scale, setup.show_all_annotative);
 }
 

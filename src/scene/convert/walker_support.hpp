@@ -19,6 +19,7 @@
 #include "geometry/block_transforms.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "render/draw_depth.hpp"
+#include "scene/convert/layer_show.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/xclip.hpp"
 
@@ -28,7 +29,6 @@ namespace vorn::convert {
 // renderer reads.
 using DrawOrderEntry = DrawDepth;
 using DrawOrderMap = DrawDepthTable;
-using HandleSet = std::unordered_set<zaruziru::Handle>;
 
 // The scene's sets of handles that walks and builds leave out.
 struct SkippedHandles {
@@ -64,6 +64,10 @@ struct EntityWalkContext {
   zaruziru::Handle parent_insert;
   std::uint64_t nesting_depth = 0;
   std::optional<InheritedStyle> inherited;
+  // The state that entities on layer "0" take at this level: inside a block, that of the layer its
+  // reference takes; none at the top of a space (each entity takes its own layer), unless the walk
+  // stands for an entity already found shown (the block of a dimension, an arrowhead).
+  std::optional<LayerShow> zero_takes;
   float depth_base = 0.0f;
   float depth_span = 1.0f;
 };
@@ -100,9 +104,10 @@ ResolvedStyle walked_entity_style(const EntityWalkContext& context, const zaruzi
 
 float entity_draw_depth(const EntityWalkContext& context, zaruziru::Handle handle, const DrawOrderMap* draw_order);
 
-// Visibility: not invisible, layer neither off nor frozen (nor frozen in the viewport), not hidden
-// at the annotation scale.
-bool passes_visibility(const EntityWalkSetup& setup, const zaruziru::AnyEntity& entity);
+// Visibility: not invisible, drawn in the state of the layer it takes (layer_show.hpp; `zero_takes` as
+// in the context of its level), not hidden at the annotation scale.
+bool passes_visibility(const EntityWalkSetup& setup, const zaruziru::AnyEntity& entity,
+                       std::optional<LayerShow> zero_takes);
 
 const zaruziru::BlockRecord* block_record_by_name(const zaruziru::Document& document, std::string_view name);
 const zaruziru::BlockRecord* block_record_by_handle(const zaruziru::Document& document, zaruziru::Handle handle);

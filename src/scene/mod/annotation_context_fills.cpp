@@ -8,6 +8,7 @@
 
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/layer_show.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/walker_visitors.hpp"
 #include "scene/mod/reference_fills.hpp"
@@ -115,7 +116,7 @@ bool Scene::is_context_pickable(Handle h) const {
   if (!e || e->kind() == EntityKind::Solid) return false;
   if (e->common.invisible || is_skipped_handle(h)) return false;
   const zaruziru::Layer* layer = document.layers.get(e->common.layer.view());
-  if (layer && (layer->frozen || layer->off)) return false;
+  if (!convert::drawn_in(*e, convert::layer_show(document, e->common.layer.view()))) return false;
   if (frozen_in(view_viewport(*this), layer)) return false;
   if (services::is_hidden_at_annotation_scale(document, *e, active_annotation_scale(), annotation_show_all())) return false;
   return is_entity_in_block(h, e->common.owner_handle, view_space_block().value_or(Handle{}));
@@ -158,8 +159,9 @@ NestedFills reference_fills(const Scene& scene, const HandleSet* only) {
     const Handle h = original.handle();
     // The chosen references are walked even while they are left out of the cached drawing.
     if (only ? !only->contains(h) : scene.is_skipped_handle(h)) continue;
+    // A reference on a layer that is off still shows the fills its block holds on other layers.
     const zaruziru::Layer* layer = document.layers.get(insert->common.layer.view());
-    if (layer && (layer->frozen || layer->off)) continue;
+    if (!convert::drawn_in(*insert, convert::layer_show(document, insert->common.layer.view()))) continue;
     if (frozen_in(viewport, layer)) continue;
     if (services::is_hidden_at_annotation_scale(document, original, scale, show_all)) continue;
     if (!scene.is_entity_in_block(h, original.common.owner_handle, view_block)) continue;

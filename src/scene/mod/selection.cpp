@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "entities/records.hpp"
+#include "scene/convert/layer_show.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/reference_fills.hpp"
 #include "scene/mod/scene.hpp"
@@ -144,7 +145,8 @@ SelectionSnapshot Scene::selection_cache() const {
 bool Scene::is_entity_shown(Handle h) const {
   const zaruziru::AnyEntity* e = document.get_entity(h);
   if (!e || e->common.invisible) return false;
-  if (const auto* layer = document.layers.get(e->common.layer.view()); layer && (layer->off || layer->frozen)) return false;
+  // A block reference on a layer that is off still shows its content on other layers.
+  if (!convert::drawn_in(*e, convert::layer_show(document, e->common.layer.view()))) return false;
   return !is_skipped_handle(h);
 }
 

@@ -12,6 +12,7 @@
 
 #include "entities/records.hpp"
 #include "geometry/diagnostic_trace.hpp"
+#include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_loops.hpp"
@@ -138,9 +139,8 @@ bool Scene::entity_passes_view_filters(const AnyEntity& entity, const HandleSet*
   if (c.invisible) return false;
   if (is_skipped_handle(c.handle)) return false;
   if (entity.kind() == EntityKind::Block || entity.kind() == EntityKind::BlockEnd) return false;
-  const zaruziru::Layer* layer = document.layers.get(c.layer.view());
-  if (layer && (layer->frozen || layer->off)) return false;
-  if (frozen_layers && !frozen_layers->empty() && layer && frozen_layers->contains(layer->handle)) return false;
+  // A block reference on a layer that is off still shows its content on other layers.
+  if (!convert::drawn_in(entity, convert::layer_show(document, c.layer.view(), frozen_layers))) return false;
   return !services::is_hidden_at_annotation_scale(document, entity, annotation_scale, show_all_annotative);
 }
 

@@ -232,20 +232,10 @@ std::mutex& fontconfig_mutex() {
   return m;
 }
 
-// The family of the face fontconfig matches a name with, when its rules know the name (Verdana,
-// Tahoma, Calibri and Segoe UI are sans-serif faces, served by DejaVu Sans here); none for a name
-// its rules know nothing of, which only the catch-all default would serve, and for a face outside
-// the set.
-std::optional<std::string> configured_family(std::string_view name) {
-  Database& d = database();
-  if (!d.config || name.empty()) return std::nullopt;
-  std::lock_guard lock(fontconfig_mutex());
-  bool known = false;
-  for (std::size_t i = 0; i < kGenericProbes.size() && !known; ++i)
-    known = substituted_families(d.config, name, kGenericProbes[i]) != d.unknown_name_families[i];
-  if (!known) return std::nullopt;
+// The family of the face fontconfig matches the family with, upright and regular (the caller holds
+// fontconfig's lock); none for a face outside the set.
+std::optional<std::string> matched_family(Database& d, const std::string& family) {
   FcPattern* pattern = FcPatternCreate();
-  const std::string family(name);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -263,6 +253,41 @@ std::optional<std::string> configured_family(std::string_view name) {
   }
   if (match) FcPatternDestroy(match);
   return out;
+}
+
+// The family of the face fontconfig matches a name with, when its rules know the name (Verdana,
+// Tahoma, Calibri and Segoe UI are sans-serif faces, served by DejaVu Sans here); none for a name
+// its rules know nothing of, which only the catch-all default would serve, and for a face outside
+// the set.
+std::optional<std::string> configured_family(std::string_view name) {
+  Database& d = database();
+  if (!d.config || name.empty()) return std::nullopt;
+  std::lock_guard lock(fontconfig_mutex());
+  bool known = false;
+  for (std::size_t i = 0; i < kGenericProbes.size() && !known; ++i)
+    known = substituted_families(d.config, name, kGenericProbes[i]) != d.unknown_name_families[i];
+  if (!known) return std::nullopt;
+  return matched_family(d, std::string(name));
+}
+
+// Whether the name says it is a sans family: one of its words, split at spaces, hyphens and
+// underscores, is "Sans" in any letter case (Comic Sans MS, Lucida Sans, MS Reference Sans Serif).
+bool names_sans_family(std::string_view name) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != ' ' && name[i] != '-' && name[i] != '_') continue;
+    if (zaruziru::ascii_iequals(name.substr(start, i - start), "sans")) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+// The family of the face fontconfig matches the generic sans-serif family with.
+std::optional<std::string> sans_serif_family() {
+  Database& d = database();
+  if (!d.config) return std::nullopt;
+  std::lock_guard lock(fontconfig_mutex());
+  return matched_family(d, "sans-serif");
 }
 
 }  // namespace
@@ -353,13 +378,15 @@ std::optional<std::string> resolve_system_font(std::string_view name) {
         if (related && (!result || f < *result)) result = f;
       }
     }
-    // A family the machine lacks but the font configuration knows: the face it matches stands in.
+    // A family the machine lacks but the font configuration knows: the face it matches stands in. A
+    // sans family the machine lacks takes the system's sans-serif face: the configuration may file
+    // it elsewhere (Comic Sans MS among the cursive faces, served by a calligraphic italic).
     if (!result) {
       std::string_view family = name;
       const std::string ascii = zaruziru::ascii_lower(name);
       for (const std::string_view extension : {".ttf", ".ttc", ".otf"})
         if (ascii.ends_with(extension)) family.remove_suffix(extension.size());
-      result = configured_family(family);
+      result = names_sans_family(family) ? sans_serif_family() : configured_family(family);
     }
   }
   memo.insert(std::move(key), result, name.size() + (result ? result->size() : 0) + 96);

@@ -97,7 +97,10 @@ void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
     result.align_total = total;
     return;
   }
-  // A pattern that starts with a gap or a dot: centre the first mark on the wire.
+  // A pattern that starts with a dot begins with that dot on the wire's first point, as the programs
+  // that write such linetypes draw them (no end dashes: a dotted line is dots to its ends).
+  if (w.pattern[0] == 0.0f) return;
+  // A pattern that starts with a gap: centre the first mark on the wire.
   const float shift = (total + first_mark_length(w.pattern)) / 2.0f;
   for (float& d : result.distances) d += shift;
   return;

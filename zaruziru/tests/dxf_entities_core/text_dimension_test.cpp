@@ -116,6 +116,12 @@ TEST(MTexts, BackgroundColour) {
   for (const auto& c : cases) EXPECT_EQ(read_record_with(read_mtext, c.pairs)->background_color, c.expected);
 }
 
+// A record without group 41 has no reference rectangle (width 0): its paragraphs are not wrapped.
+TEST(MTexts, AMissingWidthIsNoWidth) {
+  EXPECT_EQ(read_record_with(read_mtext, {{1, "one two three"}, {40, "2.5"}})->rectangle_width, 0.0);
+  EXPECT_EQ(read_record_with(read_mtext, {{1, "one two three"}, {41, "7.5"}})->rectangle_width, 7.5);
+}
+
 TEST(MTexts, MainRecordValues) {
   auto m = read_record_with(read_mtext, {{7, "Notes"},
                                          {10, "1"},

@@ -237,6 +237,49 @@ TEST(DimensionKinds, a_jogged_radius_and_a_diameter) {
   EXPECT_EQ(diameter.dimension_lines[1], (F3{3, 0, 0}));
 }
 
+// An ordinate dimension's leader runs from its feature point, set off by the extension-line offset,
+// along the cross axis of the measured direction to the leader's end; an end standing off that axis
+// is reached by a jog of 45 degrees half way; a text above the leader has the leader run on under it.
+TEST(DimensionKinds, ordinate_leaders) {
+  struct Case {
+    const char* what;
+    bool x_datum;
+    F3 feature, end;
+    std::optional<F3> text;  // a text 1 wide, 1 high
+    std::vector<F3> leader;
+  };
+  const std::vector<Case> cases = {
+      {"y datum, straight", false, {20, 20, 0}, {10, 20, 0}, std::nullopt, {{19.5f, 20, 0}, {10, 20, 0}}},
+      {"x datum, straight", true, {5, 0, 0}, {5, 8, 0}, std::nullopt, {{5, 0.5f, 0}, {5, 8, 0}}},
+      {"y datum, jogged", false, {0, 0, 0}, {10, 2, 0}, std::nullopt,
+       {{0.5f, 0, 0}, {4, 0, 0}, {6, 2, 0}, {10, 2, 0}}},
+      {"y datum, text on the leader", false, {20, 20, 0}, {10, 20, 0}, F3{9, 20, 0}, {{19.5f, 20, 0}, {10, 20, 0}}},
+      {"y datum, text above the leader", false, {20, 20, 0}, {10, 20, 0}, F3{9, 21, 0},
+       {{19.5f, 20, 0}, {10, 20, 0}, {8.25f, 20, 0}}},
+  };
+  const auto none = convert::ArrowheadShape::of(convert::ArrowKind::None, 1.0f, 0.0f);
+  for (const Case& c : cases) {
+    OrdinateDimension ordinate;
+    ordinate.feature_location = {c.feature[0], c.feature[1], c.feature[2]};
+    ordinate.leader_endpoint = {c.end[0], c.end[1], c.end[2]};
+    ordinate.ordinate_type_x = c.x_datum;
+    DimensionLineParams params;
+    params.extension_offset = 0.5f;
+    if (c.text) {
+      params.has_text = 1;
+      params.text_position = *c.text;
+      params.text_gap = 0.25f + 0.5f;
+      params.text_half_height = 0.5f;
+    }
+    DimensionWires wires;
+    dimension_kind_wires(wires, Dimension(ordinate), none, none, params, 0);
+    ASSERT_EQ(wires.dimension_lines.size(), c.leader.size()) << c.what;
+    for (std::size_t i = 0; i < c.leader.size(); ++i)
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(wires.dimension_lines[i][k], c.leader[i][k], 1e-5f) << c.what << " " << i;
+    EXPECT_TRUE(wires.extension_lines.empty()) << c.what;
+  }
+}
+
 TEST(DimensionConversion, style_weights_colours_and_names) {
   Document document;
   DimStyle* standard = document.dim_styles.get_mut("Standard");

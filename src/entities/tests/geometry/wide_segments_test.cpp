@@ -1,6 +1,7 @@
-// Wide polyline outlines: segment rings, their fills and solids, and the tapered centre line.
+// Wide polyline outlines: the filled band, segment rings and their solids, and the tapered centre line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -80,13 +81,8 @@ PlanarPolyline two_vertex_polyline(double width, double bulge) {
   return p;
 }
 
-TEST(SegmentRings, widths_below_the_threshold_give_no_ring_and_no_fill) {
-  const PointMapper mapper(Vector3{0, 0, 1}, 0.0);
-  for (double width : {0.0, 1e-6}) {
-    const SegmentRings rings = segment_rings(two_vertex_polyline(width, 0));
-    EXPECT_TRUE(rings.rings.empty()) << width;
-    EXPECT_TRUE(fill_rings(rings, mapper).empty()) << width;
-  }
+TEST(SegmentRings, widths_below_the_threshold_give_no_ring) {
+  for (double width : {0.0, 1e-6}) EXPECT_TRUE(segment_rings(two_vertex_polyline(width, 0)).rings.empty()) << width;
   EXPECT_EQ(segment_rings(two_vertex_polyline(2e-6, 0)).rings.size(), 1u);
 }
 
@@ -98,9 +94,84 @@ TEST(SegmentRings, rings_are_relative_to_the_first_vertex) {
   EXPECT_EQ(rings.origin_y, 5e6);
   ASSERT_EQ(rings.rings.size(), 1u);
   EXPECT_EQ(rings.rings[0][1], (RingPoint{3, 1}));
-  const auto triangles = fill_rings(rings, PointMapper(Vector3{0, 0, 1}, 0.0));
-  ASSERT_EQ(triangles.size(), 6u);
-  EXPECT_EQ(triangles[0].x, 1e7);  // the corners come back in double precision
+}
+
+// The area the band's triangles cover (they do not overlap where the joints are mitred).
+double band_area(const WideBand& band) {
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < band.triangles.size(); i += 3) {
+    const Vector3 a = band.triangles[i + 1] - band.triangles[i], b = band.triangles[i + 2] - band.triangles[i];
+    area += std::abs(a.x * b.y - a.y * b.x) / 2;
+  }
+  return area;
+}
+
+bool has_corner(const WideBand& band, double x, double y) {
+  for (const Vector3& p : band.triangles)
+    if (std::abs(p.x - x) < 1e-9 && std::abs(p.y - y) < 1e-9) return true;
+  return false;
+}
+
+TEST(WideBand, widths_ends_and_joints) {
+  struct Case {
+    std::string name;
+    std::vector<WideVertex> vertices;
+    bool closed;
+    double area;
+    std::vector<std::array<double, 2>> corners;
+    std::vector<std::array<double, 2>> not_corners;
+  };
+  const std::vector<Case> cases = {
+      // A trapezoid: 4 wide at its start, 10 at its end, square across both ends.
+      {"tapered segment", {{0, 0, 0, 4, 10}, {100, 0, 0, 0, 0}}, false, 700, {{0, 2}, {0, -2}, {100, 5}, {100, -5}}, {}},
+      // The outer edges run on to (11, -1), the inner ones meet at (9, 1).
+      {"mitred right angle", {{0, 0, 0, 2, 2}, {10, 0, 0, 2, 2}, {10, 10, 0, 0, 0}}, false, 40,
+       {{11, -1}, {9, 1}, {0, 1}, {0, -1}, {9, 10}, {11, 10}}, {{10, -1}, {11, 0}}},
+      // Widths differing at the joint: the edges of a segment widening to 10 and of one 4 wide meet
+      // all the same, at (8, 4.2) and (12, -5.8).
+      {"mitred taper", {{0, 0, 0, 2, 10}, {10, 0, 0, 4, 4}, {10, 10, 0, 0, 0}}, false, 58.4 + 43.2,
+       {{8, 4.2}, {12, -5.8}}, {{10, 5}, {10, -5}}},
+      // A segment without width ends the band square and is drawn as its thin centre line only.
+      {"thin segment after a wide one", {{0, 0, 0, 2, 2}, {10, 0, 0, 0, 0}, {10, 10, 0, 0, 0}}, false, 20,
+       {{10, 1}, {10, -1}}, {{11, -1}}},
+      // Closed and wide all round: mitred at the first vertex too, a square ring.
+      {"closed square", {{0, 0, 0, 2, 2}, {10, 0, 0, 2, 2}, {10, 10, 0, 2, 2}, {0, 10, 0, 2, 2}}, true, 144 - 64,
+       {{-1, -1}, {1, 1}, {11, 11}}, {}},
+  };
+  const PointMapper mapper(Vector3{0, 0, 1}, 0.0);
+  for (const Case& c : cases) {
+    const WideBand band = wide_band(c.vertices, c.closed, mapper, 0.1);
+    EXPECT_NEAR(band_area(band), c.area, 1e-9) << c.name;
+    for (const auto& [x, y] : c.corners) EXPECT_TRUE(has_corner(band, x, y)) << c.name << " " << x << " " << y;
+    for (const auto& [x, y] : c.not_corners) EXPECT_FALSE(has_corner(band, x, y)) << c.name << " " << x << " " << y;
+  }
+}
+
+TEST(WideBand, an_arc_band_covers_its_half_annulus) {
+  // A half circle of radius 5, 2 wide: half the annulus between radii 4 and 6.
+  const std::vector<WideVertex> v = {{-5, 0, 1, 2, 2}, {5, 0, 0, 0, 0}};
+  const WideBand band = wide_band(v, false, PointMapper(Vector3{0, 0, 1}, 0.0), std::numbers::pi / 64);
+  EXPECT_NEAR(band_area(band), std::numbers::pi / 2 * (36 - 16), 0.01 * std::numbers::pi / 2 * 20);
+  for (const Vector3& p : band.triangles) {
+    EXPECT_LE(std::hypot(p.x, p.y), 6 + 1e-9);
+    EXPECT_GE(std::hypot(p.x, p.y), 4 * std::cos(std::numbers::pi / 128) - 1e-9);
+  }
+}
+
+TEST(WideBand, a_joint_that_turns_back_is_not_run_out_to_a_spike) {
+  // The edges of a segment that returns almost along itself would meet some 40,000 units away.
+  const std::vector<WideVertex> v = {{0, 0, 0, 2, 2}, {10, 0, 0, 2, 2}, {0, 0.0005, 0, 0, 0}};
+  const WideBand band = wide_band(v, false, PointMapper(Vector3{0, 0, 1}, 0.0), 0.1);
+  ASSERT_FALSE(band.triangles.empty());
+  for (const Vector3& p : band.triangles) EXPECT_LE(std::hypot(p.x, p.y), 12.0);
+}
+
+TEST(WideBand, corners_far_from_the_origin_stay_in_double_precision) {
+  const std::vector<WideVertex> v = {{1e7, 5e6, 0, 2, 2}, {1e7 + 3, 5e6, 0, 0, 0}};
+  const WideBand band = wide_band(v, false, PointMapper(Vector3{0, 0, 1}, 0.0), 0.1);
+  ASSERT_EQ(band.triangles.size(), 6u);
+  EXPECT_TRUE(has_corner(band, 1e7, 5e6 + 1));
+  EXPECT_TRUE(has_corner(band, 1e7 + 3, 5e6 - 1));
 }
 
 TEST(FillPolygonRings, straight_ring_becomes_a_prism) {

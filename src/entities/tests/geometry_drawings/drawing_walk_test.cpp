@@ -1,9 +1,11 @@
 // Every polyline, spline, helix, hatch (its outline and its fill's boundary), multiline and mesh of
 // every test drawing converts without a crash, and what it draws stays within the entity's own
-// extent (its points, arcs, offsets and widths): no runaway sampling, no stray or non-finite points.
+// extent (its points, arcs, offsets, widths and mitred joints): no runaway sampling, no stray or
+// non-finite points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -80,12 +82,40 @@ void add_bulges(PlaneBox& box, const std::vector<WideVertex>& v, bool closed) {
   }
 }
 
+// How far a mitred joint may run past its vertex, in half-widths: 1 / sin(a / 2) for the smallest
+// angle a between two consecutive segments (their tangents at the vertex), at most the band's limit
+// of 1000; doubled, as a tapered segment's edges lean off its centre line.
+double mitre_reach(const PlanarPolyline& p) {
+  const std::size_t n = p.vertices.size();
+  const std::size_t segments = p.segment_count();
+  if (segments < 2 && !(p.closed && segments >= 1)) return 1.0;
+  auto tangent = [&](std::size_t i, bool at_end) {
+    const WideVertex& s = p.vertices[i];
+    const WideVertex& e = p.vertices[(i + 1) % n];
+    const double turn = 2.0 * std::atan(s.bulge) * (at_end ? 1.0 : -1.0);
+    const double dx = e.x - s.x, dy = e.y - s.y;
+    return std::array<double, 2>{dx * std::cos(turn) - dy * std::sin(turn), dx * std::sin(turn) + dy * std::cos(turn)};
+  };
+  double reach = 1.0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    if (!p.closed && i + 1 == segments) break;
+    const auto a = tangent(i, true), b = tangent((i + 1) % segments, false);
+    const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
+    if (!(la > 0.0) || !(lb > 0.0)) continue;
+    // The angle between the segments at the vertex: pi for a straight run, near 0 for a turn back.
+    const double between = std::acos(std::clamp(-(a[0] * b[0] + a[1] * b[1]) / (la * lb), -1.0, 1.0));
+    reach = std::max(reach, std::min(1000.0, 1.0 / std::max(std::sin(between / 2.0), 1e-3)));
+  }
+  return 2.0 * reach;
+}
+
 BoundingBox3 polyline_extent(const PlanarPolyline& p) {
   PlaneBox box;
   add_bulges(box, p.vertices, p.closed);
   double width = std::max(std::abs(p.fallback_start_width), std::abs(p.fallback_end_width));
   for (const WideVertex& v : p.vertices) width = std::max({width, std::abs(v.start_width), std::abs(v.end_width)});
-  box.widen(width / 2);
+  // A wide polyline's joints are mitred: their corners reach past the vertices.
+  box.widen(width / 2 * (width > 0.0 ? mitre_reach(p) : 1.0));
   BoundingBox3 world = world_box(box, p.normal, p.elevation);
   world.include_box(world.translated(p.normal * p.thickness));
   return world;

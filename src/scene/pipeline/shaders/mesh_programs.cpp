@@ -466,7 +466,8 @@ void main() {
 layout(location = 0) in vec4 v_color;
 layout(location = 0) out vec4 out_color;
 #ifdef ENTRY_fs_main
-void main() { out_color = v_color; }
+// Translucent fills mix with what lies under them only while transparency is shown, as wires do.
+void main() { out_color = vec4(v_color.rgb, u.transparency_enable > 0.5 ? v_color.a : 1.0); }
 #endif
 #endif
 )";

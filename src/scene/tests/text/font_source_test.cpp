@@ -131,6 +131,12 @@ TEST(SystemFonts, LooseNamesToFamilies) {
       {"Verdana", "DejaVu Sans"},              {"verdana.ttf", "DejaVu Sans"},
       {"TAHOMA", "DejaVu Sans"},               {"Calibri", "DejaVu Sans"},
       {"Segoe UI", "DejaVu Sans"},             {"Helvetica Neue", std::nullopt},
+      // Sans families the machine lacks take the sans-serif face, whatever class the font
+      // configuration files them in (Comic Sans MS among the cursive faces, which a calligraphic
+      // italic would serve).
+      {"Comic Sans MS", "DejaVu Sans"},        {"comic sans ms", "DejaVu Sans"},
+      {"Lucida Sans Unicode", "DejaVu Sans"},  {"MS_Reference-Sans-Serif", "DejaVu Sans"},
+      {"Sansation", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <variant>
 
@@ -187,8 +188,8 @@ constexpr DrawingCase kDrawings[] = {
     // The faces' labels in another font (about 0.80).
     {"peer-b/3dface.dxf", "Model", 0.77},
     // Wide polylines with a thickness along a tilted extrusion: the viewer draws the extruded sides
-    // and top, which the reference leaves out, and meets wide segments without mitre joins where
-    // the reference runs them out to a point (about 0.77).
+    // and top, which the reference leaves out, and meets their wide segments without mitre joins
+    // where the reference runs them out to a point (about 0.76).
     {"peer-b/POLI-ALL210_12.DXF", "Model", 0.73},
     // The bundled sample, with the texts and ticks of its dimensions (about 0.87).
     {VORN_SAMPLES_DIR "/sample.dxf", "Model", 0.83},
@@ -259,6 +260,21 @@ constexpr DrawingCase kDrawings[] = {
     // when the dynamic text had none). The reference fills each column to its full height, a
     // fourth, empty static column too (about 0.43).
     {"peer-b/mtext_framed_columns.dxf", "Model", 0.42},
+    // A polyline of two wide segments, one widening from 4 to 10 and one narrowing from 5 to 2:
+    // each segment drawn with its own start and end width, square at the polyline's ends and mitred
+    // where the segments meet, as one filled outline.
+    {"wild/qcad-tapered-wide-polyline.dxf", "Model", 0.9},
+    // Dimensions without a block of their own, drawn from their definition points and style; the
+    // independent renderer draws a dimension from its block only and is given a copy with the blocks
+    // its own dimension rendering makes. A rotated dimension with closed filled arrowheads (DIMBLK
+    // empty): lines and arrowheads land on the reference's, the text is in a stroke font where the
+    // reference fills a sans face, masks widened by 4 pixels (about 0.59).
+    {"wild/qcad-dimension-without-block.dxf", "Model", 0.55, "rendered_dimension_blocks.py", 4},
+    // An ordinate dimension of a y datum: its leader from the feature point to the leader's end, the
+    // text beyond it where the drawing put it, on the leader's line; the reference sets the text
+    // above the leader in a bold face and runs the leader on under it (about 0.24; 0.04 when drawn as
+    // two lines from the origin).
+    {"wild/qcad-ordinate-dimension-without-block.dxf", "Model", 0.2, "rendered_dimension_blocks.py", 4},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -273,6 +289,24 @@ class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
   }
 };
 
+// What the Python script run with `arguments` printed; none, with a failure, when it could not run or
+// ended with an error.
+std::optional<std::string> python_output(const std::vector<std::string>& arguments, std::chrono::milliseconds time) {
+  ChildLimits limits;
+  limits.time = time;
+  limits.address_space = std::uint64_t{8} << 30;
+  const auto result = run_child("/usr/bin/python3", arguments, limits);
+  if (!result) {
+    ADD_FAILURE() << result.error();
+    return std::nullopt;
+  }
+  if (result->exit_status != 0) {
+    ADD_FAILURE() << result->output;
+    return std::nullopt;
+  }
+  return result->output;
+}
+
 // The intersection over union of our frame and the independent renderer's picture of `reference`
 // (the drawing itself, or one that holds what the drawing should look like) over the frame's view
 // rectangle, both masks widened by `widen` pixels; the pictures are kept in the artifacts folder
@@ -286,9 +320,6 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
   const fs::path ppm = out_dir / (stem + ".vorn.ppm");
   write_ppm(ppm, ours.rgba);
   const fs::path script = fs::path(VORN_TEST_FOLDER) / "reference_compare.py";
-  ChildLimits limits;
-  limits.time = std::chrono::milliseconds(180000);
-  limits.address_space = std::uint64_t{8} << 30;
   std::vector<std::string> arguments{script.string(),       reference.string(),    ppm.string(),
                                      number(ours.world[0]), number(ours.world[1]), number(ours.world[2]),
                                      number(ours.world[3]), std::string(layout),   out_dir.string()};
@@ -297,25 +328,18 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
     // The sheet's own colour is background on both sides.
     for (std::size_t i = 0; i < 3; ++i) arguments.push_back(std::to_string(std::lround(paper_background[i] * 255.0f)));
   }
-  const auto result = run_child("/usr/bin/python3", arguments, limits);
-  if (!result) {
-    ADD_FAILURE() << result.error();
-    return {};
-  }
-  if (result->exit_status != 0) {
-    ADD_FAILURE() << result->output;
-    return {};
-  }
-  const auto at = result->output.find("iou=");
+  const std::optional<std::string> output = python_output(arguments, std::chrono::milliseconds(180000));
+  if (!output) return {};
+  const auto at = output->find("iou=");
   if (at == std::string::npos) {
-    ADD_FAILURE() << result->output;
+    ADD_FAILURE() << *output;
     return {};
   }
   double iou = 0.0;
-  std::from_chars(result->output.data() + at + 4, result->output.data() + result->output.size(), iou);
-  ::testing::Test::RecordProperty("iou", result->output);
-  std::printf("%s: %s", stem.c_str(), result->output.c_str());
-  EXPECT_GE(iou, min_iou) << result->output << " (pictures kept in " << out_dir << ")";
+  std::from_chars(output->data() + at + 4, output->data() + output->size(), iou);
+  ::testing::Test::RecordProperty("iou", *output);
+  std::printf("%s: %s", stem.c_str(), output->c_str());
+  EXPECT_GE(iou, min_iou) << *output << " (pictures kept in " << out_dir << ")";
   if (iou >= min_iou && !std::getenv("VORN_VIEW_DEBUG")) {
     // Only the pictures of a failed comparison are kept (all of them with VORN_VIEW_DEBUG).
     const std::string reference_stem = reference.stem().string();
@@ -323,7 +347,7 @@ std::string expect_reference_iou(const fs::path& reference, const std::string& s
     fs::remove(out_dir / (reference_stem + ".vorn.png"));
     fs::remove(out_dir / (reference_stem + ".reference.png"));
   }
-  return result->output;
+  return *output;
 }
 
 // A count printed after `key` in a comparison's line; 0 when it is missing.
@@ -335,6 +359,18 @@ double printed_number(const std::string& line, std::string_view key) {
   return v;
 }
 
+// The drawing that the script `maker` beside this test writes from `drawing` for the independent
+// renderer, in the artifacts folder; empty (with a failure) when it could not be made.
+fs::path made_reference(const fs::path& drawing, const char* maker) {
+  const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(out_dir);
+  const fs::path reference = out_dir / (drawing.stem().string() + "-expected.dxf");
+  if (!python_output({(fs::path(VORN_TEST_FOLDER) / maker).string(), drawing.string(), reference.string()},
+                     std::chrono::milliseconds(120000)))
+    return {};
+  return reference;
+}
+
 TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   const DrawingCase& c = GetParam();
   const fs::path drawing = kTestdata / c.file;
@@ -343,20 +379,8 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   std::optional<LoadedScene> loaded = load_scene(drawing, true);
   ASSERT_TRUE(loaded) << "the drawing did not load";
   const Rendered ours = render(*loaded->scene, c.layout);
-  fs::path reference = drawing;
-  if (c.reference_maker) {
-    const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
-    fs::create_directories(out_dir);
-    reference = out_dir / (drawing.stem().string() + "-expected.dxf");
-    ChildLimits limits;
-    limits.time = std::chrono::milliseconds(120000);
-    limits.address_space = std::uint64_t{8} << 30;
-    const auto made = run_child(
-        "/usr/bin/python3",
-        {(fs::path(VORN_TEST_FOLDER) / c.reference_maker).string(), drawing.string(), reference.string()}, limits);
-    ASSERT_TRUE(made) << made.error();
-    ASSERT_EQ(made->exit_status, 0) << made->output;
-  }
+  const fs::path reference = c.reference_maker ? made_reference(drawing, c.reference_maker) : drawing;
+  if (reference.empty()) return;
   expect_reference_iou(reference, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou,
                        c.widen);
   if (c.reference_maker && !std::getenv("VORN_VIEW_DEBUG")) fs::remove(reference);
@@ -534,6 +558,56 @@ TEST_F(DrawingsOnScreen, TextsOfOtherNormalsLieWhereTheReferencePutsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestDrawings, DrawingsOnScreen, ::testing::ValuesIn(kDrawings),
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) {
+                           std::string name = fs::path(info.param.file).stem().string();
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Another project's layer tests: block references and block content on layers that are on or off,
+// thawed or frozen (each file's name holds the states: two digits a layer, on then thawed, 1 for yes),
+// nested references among them. An entity on layer "0" inside a block takes the state of the layer of
+// the reference that places it, through every level; a reference on a layer that is off still shows
+// its content on other layers, one on a frozen layer shows nothing. The independent renderer draws a
+// reference on a frozen layer as one on a layer that is off: it is given a copy without those
+// references. Both pictures must agree in where they drew (lines and circles at 0.7, masks widened by
+// 3 pixels; the attribute letters of the first six drawn in another face, about 0.8) and in how much
+// (a line left out or drawn too many changes the count by a fifth).
+class LayerStatesOnScreen : public DrawingsOnScreen {};
+
+std::vector<DrawingCase> layer_state_drawings() {
+  static std::vector<std::string> files;
+  if (files.empty()) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(kTestdata / "wild/qcad-layer-visibility", error))
+      if (entry.path().extension() == ".dxf") files.push_back("wild/qcad-layer-visibility/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+  }
+  std::vector<DrawingCase> out;
+  for (const std::string& file : files) {
+    const bool lettered = fs::path(file).stem().string().starts_with("layer_off_freeze");
+    out.push_back({file.c_str(), "Model", lettered ? 0.77 : 0.7, "frozen_references_removed.py", 3});
+  }
+  return out;
+}
+
+TEST_P(LayerStatesOnScreen, BlockContentShowsAsTheLayersOfItsReferencesDecide) {
+  const DrawingCase& c = GetParam();
+  const fs::path drawing = kTestdata / c.file;
+  std::optional<LoadedScene> loaded = load_scene(drawing, true);
+  ASSERT_TRUE(loaded) << "the drawing did not load";
+  const Rendered ours = render(*loaded->scene, c.layout);
+  const fs::path reference = made_reference(drawing, c.reference_maker);
+  if (reference.empty()) return;
+  const std::string line = expect_reference_iou(reference, drawing.stem().string(), ours, c.layout,
+                                                loaded->scene->paper_background, c.min_iou, c.widen);
+  const double drawn = printed_number(line, "ours="), expected = printed_number(line, "theirs=");
+  EXPECT_NEAR(drawn, expected, 0.16 * expected) << line;
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayerTests, LayerStatesOnScreen, ::testing::ValuesIn(layer_state_drawings()),
                          [](const ::testing::TestParamInfo<DrawingCase>& info) {
                            std::string name = fs::path(info.param.file).stem().string();
                            for (char& ch : name)
@@ -1386,11 +1460,16 @@ std::unique_ptr<Scene> scene_of(zaruziru::Document drawing) {
   return scene;
 }
 
-// The colour drawn at a world point of a frame.
+// The colour drawn at a world point of a frame; a point outside the frame is a failure of the test,
+// whose colour is {-1, -1, -1}.
 std::array<int, 3> pixel_at(const Rendered& frame, double x, double y) {
-  const auto column = static_cast<std::size_t>((x - frame.world[0]) / (frame.world[2] - frame.world[0]) * kWidth);
-  const auto row = static_cast<std::size_t>((frame.world[3] - y) / (frame.world[3] - frame.world[1]) * kHeight);
-  const std::size_t at = (row * kWidth + column) * 4;
+  const double column = std::floor((x - frame.world[0]) / (frame.world[2] - frame.world[0]) * kWidth);
+  const double row = std::floor((frame.world[3] - y) / (frame.world[3] - frame.world[1]) * kHeight);
+  if (!(column >= 0.0 && column < kWidth && row >= 0.0 && row < kHeight)) {
+    ADD_FAILURE() << "the point " << x << " " << y << " lies outside the frame";
+    return {-1, -1, -1};
+  }
+  const std::size_t at = (static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(column)) * 4;
   return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
 }
 
@@ -1443,6 +1522,240 @@ TEST_F(DrawingsOnScreen, FillsFollowADrag) {
   }
   EXPECT_GE(iou, 0.999);
   EXPECT_EQ(differing, 0u);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// The fit an open prepares holds what is drawn and nothing else: beside a line from (0, 0) to
+// (100, 50), a text or attribute whose value is only a space or empty, far from it, draws nothing and
+// leaves the fit to the line; a fill alone, bounded by a half circle above its diameter, gives the fit
+// of that boundary (not the box of the whole circle, 50 below it), and one bounded by a spline gives
+// the box of the curve (not of its control points, 10 beyond it).
+TEST_F(DrawingsOnScreen, TheFitHoldsOnlyWhatIsDrawn) {
+  struct Case {
+    const char* what;
+    bool beside_the_line;
+    std::function<void(zaruziru::Document&)> add;
+    std::array<float, 4> fit;
+  };
+  auto far_text = [](std::string value) {
+    return [value](zaruziru::Document& d) {
+      zaruziru::Text text;
+      text.value = value;
+      text.height = 10;
+      text.insertion_point = {400, 300, 0};
+      ASSERT_TRUE(d.add_entity(text));
+    };
+  };
+  // A fill bounded by `curve` and the line back from (100, 0) to (0, 0).
+  auto fill_under = [](zaruziru::HatchEdge curve) {
+    return [curve](zaruziru::Document& d) {
+      zaruziru::Hatch hatch;
+      zaruziru::HatchLineEdge base;
+      base.start = {100, 0};
+      base.end = {0, 0};
+      zaruziru::HatchBoundaryPath path;
+      path.flags = 1;
+      path.edges = {curve, base};
+      hatch.boundary_paths.push_back(path);
+      hatch.common.color = zaruziru::Color::index(3);
+      ASSERT_TRUE(d.add_entity(hatch));
+    };
+  };
+  zaruziru::HatchCircularArcEdge half_circle;
+  half_circle.center = {50, 0};
+  half_circle.radius = 50;
+  half_circle.start_angle = 0;
+  half_circle.end_angle = std::numbers::pi;
+  // A quadratic spline from (100, 0) over (50, 100) to (0, 0): its highest point is at y 50.
+  zaruziru::HatchSplineEdge arch;
+  arch.degree = 2;
+  arch.knots = {0, 0, 0, 1, 1, 1};
+  arch.control_points = {{100, 0, 1}, {50, 100, 1}, {0, 0, 1}};
+  const std::array<float, 4> line_box{0, 0, 100, 50};
+  const Case cases[] = {
+      {"a text of a space", true, far_text(" "), line_box},
+      {"a text of three spaces", true, far_text("   "), line_box},
+      {"an empty text", true, far_text(""), line_box},
+      {"an mtext of a space", true,
+       [](zaruziru::Document& d) {
+         zaruziru::MText text;
+         text.value = " ";
+         text.height = 10;
+         text.insertion_point = {-300, 250, 0};
+         ASSERT_TRUE(d.add_entity(text));
+       },
+       line_box},
+      {"an attribute of a space", true,
+       [](zaruziru::Document& d) {
+         zaruziru::BlockRecord record("MARK");
+         record.handle = d.allocate_handle();
+         ASSERT_TRUE(d.block_records.add(std::move(record)));
+         ASSERT_TRUE(d.add_entity_to_block(std::make_shared<zaruziru::Line>(zaruziru::Line({0, 0, 0}, {10, 0, 0})), "MARK"));
+         zaruziru::Insert mark("MARK", {0, 0, 0});
+         zaruziru::AttributeEntity blank("NOTE", " ");
+         blank.height = 10;
+         blank.insertion_point = {400, -300, 0};
+         mark.attributes = {blank};
+         ASSERT_TRUE(d.add_entity(mark));
+       },
+       line_box},
+      {"a fill bounded by a half circle", false, fill_under(half_circle), line_box},
+      {"a fill bounded by a spline", false, fill_under(arch), line_box},
+  };
+  for (const Case& c : cases) {
+    zaruziru::Document drawing = zaruziru::Document::create();
+    if (c.beside_the_line) {
+      ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 0, 0}, {100, 50, 0})));
+    }
+    c.add(drawing);
+    const fs::path path = written(drawing, "fit-holds-what-is-drawn.dxf");
+    std::optional<LoadedScene> loaded = load_scene(path);
+    ASSERT_TRUE(loaded) << c.what;
+    ASSERT_TRUE(loaded->fit) << c.what;
+    const ContentBox& fit = *loaded->fit;
+    EXPECT_NEAR(fit[0], c.fit[0], 0.5) << c.what;
+    EXPECT_NEAR(fit[1], c.fit[1], 0.5) << c.what;
+    EXPECT_NEAR(fit[3], c.fit[2], 0.5) << c.what;
+    EXPECT_NEAR(fit[4], c.fit[3], 0.5) << c.what;
+    if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+  }
+}
+
+// Dimensions without a block of their own, drawn from their points at the fit: a rotated one's closed
+// filled arrowheads (its style's DIMBLK empty, FILLMODE 1) are filled inside; an ordinate one of a y
+// datum draws its leader from the feature point (20, 20), set off by DIMEXO, to the leader's end
+// (10, 20), and nothing towards the origin.
+TEST_F(DrawingsOnScreen, DimensionsWithoutTheirBlockAreDrawnFromTheirPoints) {
+  const std::array<int, 3> background{33, 40, 48};
+  {
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/qcad-dimension-without-block.dxf");
+    ASSERT_TRUE(loaded);
+    const Rendered ours = render(*loaded->scene, "Model");
+    // The dimension line through (13.84, 30.67) at 30 degrees; its ends are the feet of the
+    // extension lines from (20, 20) and (40, 30); each arrowhead, 2.5 long and 2.5 / 3 wide at its
+    // base, points outwards from the line's inside.
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    const std::array<double, 2> on_line{13.83974596215561, 30.66987298107779};
+    auto foot = [&](double x, double y) {
+      const double t = (x - on_line[0]) * c + (y - on_line[1]) * s;
+      return std::array<double, 2>{on_line[0] + t * c, on_line[1] + t * s};
+    };
+    // Two thirds along from the tip, half way between the dimension line and the arrowhead's edge.
+    const double along = 2.5 * 2.0 / 3.0, off = 2.5 / 6.0 * along / 2.5 * 0.5;
+    for (const auto& [tip, sense] : {std::pair{foot(20, 20), 1.0}, std::pair{foot(40, 30), -1.0}}) {
+      const double x = tip[0] + sense * along * c - off * s, y = tip[1] + sense * along * s + off * c;
+      EXPECT_NE(pixel_at(ours, x, y), background) << "inside the arrowhead at " << tip[0] << " " << tip[1];
+    }
+  }
+  {
+    std::optional<LoadedScene> loaded = load_scene(kTestdata / "wild/qcad-ordinate-dimension-without-block.dxf");
+    ASSERT_TRUE(loaded);
+    const Rendered ours = render(*loaded->scene, "Model");
+    EXPECT_NE(pixel_at(ours, 15.0, 20.0), background) << "the leader";
+    EXPECT_NE(pixel_at(ours, 10.5, 20.0), background) << "the leader at its end";
+    EXPECT_EQ(pixel_at(ours, 19.8, 20.0), background) << "the offset from the feature point";
+    // Points inside the frame, below the leader, where lines from the origin would pass.
+    EXPECT_EQ(pixel_at(ours, 7.5, 15.0), background) << "a line from the origin to the leader's end";
+    EXPECT_EQ(pixel_at(ours, 15.0, 15.0), background) << "a line from the origin to the feature point";
+  }
+}
+
+// An MTEXT without a reference rectangle width (no group 41) is not wrapped: its nine words run on as
+// one line, as the independent renderer draws them (wrapped at a width of 10, each word would stand
+// on a line of its own). The text is in a stroke font where the reference fills a sans face, masks
+// widened by 4 pixels (about 0.50).
+TEST_F(DrawingsOnScreen, AnMTextWithoutAWidthIsNotWrapped) {
+  const fs::path out_dir = fs::current_path() / "view_drawings_artifacts";
+  fs::create_directories(out_dir);
+  const fs::path drawing = out_dir / "mtext-without-width.dxf";
+  ASSERT_TRUE(python_output({(fs::path(VORN_TEST_FOLDER) / "mtext_without_width.py").string(), drawing.string()},
+                            std::chrono::milliseconds(120000)));
+  std::optional<LoadedScene> loaded = load_scene(drawing);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(loaded->fit);
+  const ContentBox& fit = *loaded->fit;
+  // One line of 43 characters 2.5 high, over the line 10 long 5 below its top: far wider than high.
+  EXPECT_GT(fit[3] - fit[0], 50.0f);
+  EXPECT_LT(fit[4] - fit[1], 10.0f);
+  const Rendered ours = render(*loaded->scene, "Model");
+  expect_reference_iou(drawing, drawing.stem().string(), ours, "Model", loaded->scene->paper_background, 0.42, 4);
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(drawing);
+}
+
+// A line 102 long of the DOT linetype (a dot, then a gap of 5) begins with a dot on its first point
+// and is dots to its end, as the independent renderer draws it: nothing is drawn solid near its ends
+// and the dots fall every 5 from 0 (centred on the line, they would fall at 4, 9 and on to 99). The
+// pixels are measured against the true places: the reference draws each dot as a short dash, which
+// stretches its period by some 2 % and moves its later dots off them.
+TEST_F(DrawingsOnScreen, ADotLinetypeLineIsDotsFromItsStart) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::LineType dot("DOT");
+  zaruziru::LineTypeElement mark, gap;
+  mark.dash_length = 0.0;
+  gap.dash_length = -5.0;
+  dot.elements = {mark, gap};
+  dot.pattern_length = 5.0;
+  dot.handle = drawing.allocate_handle();
+  ASSERT_TRUE(drawing.linetypes.add(std::move(dot)));
+  zaruziru::Line line({0, 0, 0}, {102, 0, 0});
+  line.common.linetype = "DOT";
+  ASSERT_TRUE(drawing.add_entity(line));
+  // A second line sets the view's height, so that the dots stand well apart.
+  ASSERT_TRUE(drawing.add_entity(zaruziru::Line({0, 30, 0}, {102, 30, 0})));
+  const fs::path path = written(drawing, "dot-linetype.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  const std::array<int, 3> background{33, 40, 48};
+  for (const double x : {0.0, 5.0, 50.0, 100.0}) EXPECT_NE(pixel_at(ours, x, 0.0), background) << "a dot at " << x;
+  for (const double x : {1.5, 2.5, 4.0, 9.0, 99.0, 101.5})
+    EXPECT_EQ(pixel_at(ours, x, 0.0), background) << "between the dots at " << x;
+  if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
+}
+
+// A polyline of a segment widening from 4 to 10 and one 10 wide turning up at a right angle, drawn
+// at the fit: inside the true outline drawn, outside it the background. Its start is square (a round
+// end would reach a unit past it), the width changes along the first segment (at its middle 7 wide,
+// not 4 or 10) and the outer corner of the bend is run out to the point where its edges meet (a round
+// joint leaves it out).
+TEST_F(DrawingsOnScreen, AWidePolylineIsDrawnWithItsWidthsSquareEndsAndMitredJoints) {
+  zaruziru::Document drawing = zaruziru::Document::create();
+  zaruziru::LwPolyline band;
+  band.vertices.push_back({0, 0, 0, 4, 10});
+  band.vertices.push_back({100, 0, 0, 10, 10});
+  band.vertices.push_back({100, 60, 0, 0, 0});
+  band.common.color = zaruziru::Color::index(7);
+  ASSERT_TRUE(drawing.add_entity(band));
+  // A line below it widens the fit, so that the probes past the band's right side lie in the frame.
+  ASSERT_TRUE(drawing.add_entity(zaruziru::Line({-10, -20, 0}, {130, -20, 0})));
+  const fs::path path = written(drawing, "wide-polyline.dxf");
+  std::optional<LoadedScene> loaded = load_scene(path);
+  ASSERT_TRUE(loaded);
+  const Rendered ours = render(*loaded->scene, "Model");
+  if (std::getenv("VORN_VIEW_DEBUG")) write_ppm(fs::current_path() / "wide-polyline.ppm", ours.rgba);
+  const std::array<int, 3> background{33, 40, 48};
+  struct Probe {
+    const char* what;
+    double x, y;
+    bool drawn;
+  };
+  const Probe probes[] = {
+      {"inside the start", 1.0, 1.5, true},
+      {"past the square start", -1.0, 0.0, false},
+      {"outside the start's width", 5.0, 2.8, false},
+      {"inside the middle's width", 50.0, 3.2, true},
+      {"outside the middle's width", 50.0, 3.9, false},
+      {"inside the end's width", 95.0, -4.6, true},
+      {"in the mitred corner", 104.0, -4.0, true},
+      {"past the mitred corner", 105.6, -5.6, false},
+      {"inside the second segment", 103.0, 30.0, true},
+      {"outside the second segment", 105.8, 30.0, false},
+      {"past the square end", 100.0, 61.0, false},
+  };
+  for (const Probe& p : probes) {
+    const bool drawn = pixel_at(ours, p.x, p.y) != background;
+    EXPECT_EQ(drawn, p.drawn) << p.what;
+  }
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 

@@ -102,6 +102,9 @@ CadResult<Text> read_text(DxfSectionReader& section) {
 
 CadResult<MText> read_mtext(DxfSectionReader& section) {
   MText e;
+  // Without group 41 the text has no reference rectangle and is not wrapped: each paragraph runs on
+  // as one line, as the programs that write such records draw it.
+  e.rectangle_width = 0.0;
   PointAccumulator insertion;
   PointAccumulator direction;
   PointAccumulator normal;
