@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dxf_drawing_generator.hpp"
@@ -77,12 +78,20 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(5);
   }
-  const fs::path chain = fs::temp_directory_path() / "vorn-bench-drawings" / "block-chain-100k-256-dimensions.dxf";
-  if (!fs::exists(chain)) vorn_bench::write_block_chain_drawing(chain, 100'000, 256);
-  benchmark::RegisterBenchmark("analyze_json/block-chain-100k-256-dimensions", BM_AnalyzeJsonProcess, chain, std::string())
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(3);
+  // A chain of 100,000 blocks, each placing the next, written without handles, and with handles but
+  // without block records, as simple writers write it.
+  for (const auto& [stem, form] :
+       {std::pair{"block-chain-100k-256-dimensions", vorn_bench::ChainForm::WithoutHandles},
+        std::pair{"block-chain-100k-256-dimensions-handles-without-block-records",
+                  vorn_bench::ChainForm::HandlesWithoutBlockRecords}}) {
+    const fs::path chain = fs::temp_directory_path() / "vorn-bench-drawings" / (std::string(stem) + ".dxf");
+    if (!fs::exists(chain)) vorn_bench::write_block_chain_drawing(chain, 100'000, 256, form);
+    benchmark::RegisterBenchmark((std::string("analyze_json/") + stem).c_str(), BM_AnalyzeJsonProcess, chain,
+                                 std::string())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

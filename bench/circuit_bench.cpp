@@ -53,7 +53,7 @@ zaruziru::Document circuit_drawing() {
     for (int column = 0; column < kColumns; ++column) {
       const double x = column * kStep, y = row * kStep;
       const zaruziru::Handle line =
-          *document.add_entity(path::make_path_polyline({{x, y, 0}, {x + kStep, y, 0}}, {}, 1.0));
+          *document.add_entity(path::make_path_polyline(document, {{x, y, 0}, {x + kStep, y, 0}}, {}, 1.0));
       auto block = std::make_shared<zaruziru::Insert>(path::kLineNumberBlock, zaruziru::Vector3{x + 1, y, 0});
       block->attributes.emplace_back(std::string(path::kTagLineNumber), "W" + std::to_string(row * kColumns + column));
       if (column % kLinkedEvery == 0) {
@@ -68,7 +68,7 @@ zaruziru::Document circuit_drawing() {
         block->attributes.emplace_back(std::string(path::kTagCircuitNumber), circuit);
         block->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(line));
         block->attributes.emplace_back(std::string(path::kTagBranchEnd), std::string(path::kBranchStart));
-        path::tag_path_xdata(*block);
+        path::tag_path_xdata(document, *block);
       }
       document.add_entity(block);
     }

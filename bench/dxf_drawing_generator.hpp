@@ -5,7 +5,8 @@
 // write_block_hatch_drawing: a block of hatches (a solid fill with a hole and a pattern fill) in a
 // frame, placed by many references, every other one rotated and scaled. write_block_chain_drawing: a
 // chain of block definitions, each placing the next and the last holding a line, with annotative aligned
-// dimensions whose block is the first of the chain. The same count always gives the same file.
+// dimensions whose block is the first of the chain, in one of two forms (ChainForm). The same count
+// always gives the same file.
 
 #include <algorithm>
 #include <cmath>
@@ -289,32 +290,50 @@ inline void write_block_hatch_drawing(const std::filesystem::path& path, std::si
   });
 }
 
-inline void write_block_chain_drawing(const std::filesystem::path& path, std::size_t blocks, std::size_t dimensions) {
+// How a chain drawing is written: without any handle (the reader gives every block its record and
+// every record its handle as it reads), or as simple writers of AC1015 drawings write it, with a
+// handle on every record but no BLOCK_RECORD table, so that the block records the reader makes wait
+// for the handle fix-ups after the read.
+enum class ChainForm : std::uint8_t { WithoutHandles, HandlesWithoutBlockRecords };
+
+inline void write_block_chain_drawing(const std::filesystem::path& path, std::size_t blocks, std::size_t dimensions,
+                                      ChainForm form = ChainForm::WithoutHandles) {
   write_drawing_file(path, [&](DxfWriter& w) {
+    const bool handles = form == ChainForm::HandlesWithoutBlockRecords;
+    std::uint64_t next_handle = 0x100;
+    auto handle = [&] {
+      if (handles) w.handle(5, next_handle++);
+    };
+    if (handles) {
+      w.str(0, "SECTION"); w.str(2, "HEADER");
+      w.str(9, "$ACADVER"); w.str(1, "AC1015");
+      w.str(9, "$HANDSEED"); w.str(5, "FFFFFFF");
+      w.str(0, "ENDSEC");
+    }
     w.str(0, "SECTION"); w.str(2, "TABLES");
     w.str(0, "TABLE"); w.str(2, "APPID"); w.i(70, 2);
-    for (const char* app : {"ACAD", "AcadAnnotative"}) { w.str(0, "APPID"); w.str(2, app); w.i(70, 0); }
+    for (const char* app : {"ACAD", "AcadAnnotative"}) { w.str(0, "APPID"); handle(); w.str(2, app); w.i(70, 0); }
     w.str(0, "ENDTAB");
     w.str(0, "ENDSEC");
     w.str(0, "SECTION"); w.str(2, "BLOCKS");
     for (std::size_t i = 0; i < blocks; ++i) {
       const std::string name = fmt::format("CHAIN{}", i);
-      w.str(0, "BLOCK"); w.str(8, "0"); w.str(2, name); w.i(70, 0); w.d(10, 0.0); w.d(20, 0.0); w.d(30, 0.0);
-      w.str(3, name);
+      w.str(0, "BLOCK"); handle(); w.str(8, "0"); w.str(2, name); w.i(70, 0); w.d(10, 0.0); w.d(20, 0.0);
+      w.d(30, 0.0); w.str(3, name);
       if (i + 1 < blocks) {
-        w.str(0, "INSERT"); w.str(8, "0"); w.str(2, fmt::format("CHAIN{}", i + 1)); w.d(10, 0.0); w.d(20, 0.0);
-        w.d(30, 0.0);
+        w.str(0, "INSERT"); handle(); w.str(8, "0"); w.str(2, fmt::format("CHAIN{}", i + 1)); w.d(10, 0.0);
+        w.d(20, 0.0); w.d(30, 0.0);
       } else {
-        w.str(0, "LINE"); w.str(8, "0"); w.d(10, 0.0); w.d(20, 0.0); w.d(30, 0.0); w.d(11, 1.0); w.d(21, 0.0);
-        w.d(31, 0.0);
+        w.str(0, "LINE"); handle(); w.str(8, "0"); w.d(10, 0.0); w.d(20, 0.0); w.d(30, 0.0); w.d(11, 1.0);
+        w.d(21, 0.0); w.d(31, 0.0);
       }
-      w.str(0, "ENDBLK"); w.str(8, "0");
+      w.str(0, "ENDBLK"); handle(); w.str(8, "0");
     }
     w.str(0, "ENDSEC");
     w.str(0, "SECTION"); w.str(2, "ENTITIES");
     for (std::size_t i = 0; i < dimensions; ++i) {
       const double x = static_cast<double>(i) * 10.0;
-      w.str(0, "DIMENSION"); w.str(100, "AcDbEntity"); w.str(8, "0"); w.str(100, "AcDbDimension");
+      w.str(0, "DIMENSION"); handle(); w.str(100, "AcDbEntity"); w.str(8, "0"); w.str(100, "AcDbDimension");
       w.str(2, "CHAIN0"); w.d(10, x + 5.0); w.d(20, 2.0); w.d(30, 0.0); w.d(11, x); w.d(21, 3.0); w.d(31, 0.0);
       w.i(70, 0); w.str(100, "AcDbAlignedDimension");
       w.d(13, x); w.d(23, 0.0); w.d(33, 0.0); w.d(14, x + 5.0); w.d(24, 0.0); w.d(34, 0.0);

@@ -1,10 +1,12 @@
 // dxf_read_bench [benchmark flags] [FILE...]
 //
 // Reads each named DXF file into a Document (one benchmark per file, on one thread and on all
-// cores, and once as the first read of a fresh process against a repeated one).
+// cores, and once as the first read of a fresh process against a repeated one); the time is the
+// read's, without freeing the document.
 // Without files it reads a large generated drawing (written once to $VORN_BENCH_DIR or
 // /tmp/vorn_bench) and the mixed drawing of the test drawings' benchmark folder, which another
-// program wrote. Always: the open's read of chains of 25,000, 50,000 and 100,000 block definitions.
+// program wrote. Always: the open's read of chains of 25,000, 50,000 and 100,000 block definitions,
+// written without handles and with handles but without block records.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dxf_drawing_generator.hpp"
@@ -45,14 +49,18 @@ void read_with_zaruziru(benchmark::State& state, const fs::path& path) {
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(state.range(0)));
   const auto size = static_cast<std::int64_t>(fs::file_size(path));
   std::size_t entities = 0;
+  std::optional<zaruziru::CadResult<zaruziru::DxfReadOutput>> out;
   for (auto _ : state) {
-    auto out = zaruziru::read_dxf_file(path);
-    if (!out) {
-      state.SkipWithError(out.error().message().c_str());
+    out.emplace(zaruziru::read_dxf_file(path));
+    // Counting the entities and freeing the document are not part of the read.
+    state.PauseTiming();
+    if (!*out) {
+      state.SkipWithError((*out).error().message().c_str());
       return;
     }
-    entities = out->document.entity_count();
-    benchmark::DoNotOptimize(out->document.layers.size());
+    entities = (*out)->document.entity_count();
+    out.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["entities"] = static_cast<double>(entities);
@@ -109,11 +117,13 @@ void scan_entity_records(benchmark::State& state, const fs::path& path) {
 
 // The open's read of a chain of block definitions, each placing the next, with 256 dimensions whose
 // block is the first: the read with its fix-ups, as an open runs it. Linear in the chain's length.
-void open_read_block_chain(benchmark::State& state) {
+void open_read_block_chain(benchmark::State& state, vorn_bench::ChainForm form) {
   const auto blocks = static_cast<std::size_t>(state.range(0));
   const char* dir = std::getenv("VORN_BENCH_DIR");
-  const fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / ("block_chain_" + std::to_string(blocks) + ".dxf");
-  if (!fs::exists(path)) vorn_bench::write_block_chain_drawing(path, blocks, 256);
+  const std::string stem =
+      form == vorn_bench::ChainForm::WithoutHandles ? "block_chain_" : "block_chain_handles_no_records_";
+  const fs::path path = fs::path(dir ? dir : "/tmp/vorn_bench") / (stem + std::to_string(blocks) + ".dxf");
+  if (!fs::exists(path)) vorn_bench::write_block_chain_drawing(path, blocks, 256, form);
   for (auto _ : state) {
     auto read = vorn::io::load_drawing_file(path, nullptr);
     if (!read) {
@@ -167,13 +177,16 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     vorn_bench::register_first_read_benchmarks(file);
   }
-  benchmark::RegisterBenchmark("open_read/block-chain", open_read_block_chain)
-      ->ArgName("blocks")
-      ->Arg(25'000)
-      ->Arg(50'000)
-      ->Arg(100'000)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  for (const auto& [name, form] : {std::pair{"open_read/block-chain", vorn_bench::ChainForm::WithoutHandles},
+                                   std::pair{"open_read/block-chain-handles-without-block-records",
+                                             vorn_bench::ChainForm::HandlesWithoutBlockRecords}})
+    benchmark::RegisterBenchmark(name, open_read_block_chain, form)
+        ->ArgName("blocks")
+        ->Arg(25'000)
+        ->Arg(50'000)
+        ->Arg(100'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -56,6 +56,12 @@ void measure_loaded_drawing(const io::LoadedDrawing& loaded, AnalysisReport& rep
   report.image_count = payload.scene.image_models.size();
   report.mesh_count = payload.scene.mesh_models.size();
   report.block_mesh_count = payload.scene.block_mesh_models.size();
+  const io::ReadDamage damage = io::read_damage(loaded.document, payload);
+  report.corrupt_dropped_entities = zaruziru::saturating_add(damage.entities_dropped, damage.invalid_removed);
+  report.corrupt_dropped_kind_unknown = damage.kind_unknown_dropped;
+  report.records_kept_in_part = damage.records_kept_in_part;
+  report.read_notes = damage.notes;
+  report.read_notes_left_out = damage.notes_left_out;
   for (const scene::MeshModels* table : {&payload.scene.mesh_models, &payload.scene.block_mesh_models})
     for (const auto& [handle, set] : *table) {
       report.estimated_mesh_bytes +=
@@ -97,7 +103,9 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   // The open reads strictly and, when that fails, again in recovery mode, so a failure is final:
   // there is no further read that could do better.
   io::OpenOutcome outcome = io::load_drawing_and_wait(std::move(request));
-  if (auto* failure = std::get_if<io::OpenFailure>(&outcome)) return std::unexpected(std::move(failure->message));
+  const i18n::UiText texts = i18n::UiText::built_in("en");
+  if (auto* failure = std::get_if<io::OpenFailure>(&outcome))
+    return std::unexpected(io::refusal_reason(failure->reason.english(), failure->recovery_details, texts));
 
   AnalysisReport report;
   report.path = io::path_text(file);
@@ -108,8 +116,11 @@ std::expected<AnalysisReport, std::string> run_analysis(const std::filesystem::p
   report.elapsed_ms = static_cast<std::uint64_t>(seconds.count()) * 1000 + static_cast<std::uint64_t>(nanos.count()) / 1'000'000;
   io::LoadedDrawing& loaded = std::get<io::OpenedDrawing>(outcome).loaded;
   measure_loaded_drawing(loaded, report);
-  // A drawing that lost content to damage says so, though the analysis goes on.
-  for (const std::string& line : io::read_damage_lines(loaded.document, loaded.payload))
+  // A drawing that lost content to damage, or whose reader noted faults, says so, though the
+  // analysis goes on. Every note is written: the report is read by programs and by people looking
+  // for what went wrong.
+  for (const std::string& line :
+       io::read_damage_lines(io::read_damage(loaded.document, loaded.payload), texts, report.read_notes.size()))
     std::fprintf(stderr, "%s: %s\n", report.path.c_str(), line.c_str());
   // The drawing of an earlier analysis in this process is released here, this one kept.
   last_analysed_drawing() = std::move(loaded);
@@ -141,6 +152,11 @@ std::string report_json(const AnalysisReport& r) {
   j["mesh_vertex_count"] = r.mesh_vertex_count;
   j["mesh_index_count"] = r.mesh_index_count;
   j["estimated_mesh_bytes"] = r.estimated_mesh_bytes;
+  j["corrupt_dropped_entities"] = r.corrupt_dropped_entities;
+  j["corrupt_dropped_kind_unknown"] = r.corrupt_dropped_kind_unknown;
+  j["records_kept_in_part"] = r.records_kept_in_part;
+  j["read_notes"] = r.read_notes;
+  j["read_notes_left_out"] = r.read_notes_left_out;
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

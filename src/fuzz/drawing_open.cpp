@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // at work when the fuzzer looks for leaks and frees into the next input.
   vorn::scene::wait_for_queued_background_work();
   if (const auto* failure = std::get_if<vorn::io::OpenFailure>(&outcome)) {
-    if (failure->message.empty()) __builtin_trap();  // a failure always says why
+    if (failure->reason.english().empty()) __builtin_trap();  // a failure always says why
   }
   return 0;
 }

@@ -11,6 +11,24 @@ std::optional<LanguageId> language_of_locale_name(std::string_view name) {
   return parse_language_id(name);
 }
 
+std::vector<std::string> environment_locale_names() {
+  std::vector<std::string> names;
+  auto add = [&](std::string_view name) {
+    if (!name.empty()) names.emplace_back(name);
+  };
+  if (const char* list = std::getenv("LANGUAGE")) {
+    std::string_view rest(list);
+    for (std::size_t colon = rest.find(':'); colon != std::string_view::npos; colon = rest.find(':')) {
+      add(rest.substr(0, colon));
+      rest.remove_prefix(colon + 1);
+    }
+    add(rest);
+  }
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(variable)) add(value);
+  return names;
+}
+
 std::vector<LanguageId> system_ui_languages() {
   std::vector<LanguageId> languages;
   auto add = [&](std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <system_error>
 
 #include "document/unicode_text.hpp"
@@ -106,11 +107,27 @@ UiText UiText::load(std::string_view settings_language) {
   return load(settings_language, default_ui_text_directories());
 }
 
-UiText UiText::load(std::string_view settings_language, const UiTextDirectories& dirs) {
-  UiText store;
+namespace {
+
+void add_built_in_tables(UiText& store) {
   for (const BuiltInPanelTable& built_in : built_in_panel_tables())
     if (std::optional<UiTextTable> table = parse_ui_text_table(built_in.json))
       store.tables.insert_or_assign(std::string(built_in.code), std::move(*table));
+  if (auto english = store.tables.find("en"); english != store.tables.end()) store.fallback = english->second;
+}
+
+}  // namespace
+
+UiText UiText::built_in(std::string_view language) {
+  UiText store;
+  add_built_in_tables(store);
+  store.current_language = store.find_language(language).value_or("en");
+  return store;
+}
+
+UiText UiText::load(std::string_view settings_language, const UiTextDirectories& dirs) {
+  UiText store;
+  add_built_in_tables(store);
   const std::array<std::filesystem::path, 3> folders{dirs.build, dirs.program, dirs.user};
   for (const std::filesystem::path& folder : folders) load_folder(store.tables, folder);
 
@@ -134,14 +151,7 @@ UiText UiText::load(std::string_view settings_language, const UiTextDirectories&
 }
 
 std::optional<std::string> UiText::find_language(std::string_view requested) const {
-  if (tables.contains(requested)) return std::string(requested);
-  std::string_view language = requested.substr(0, requested.find_first_of("-_"));
-  for (const auto& [code, table] : tables) {
-    std::string_view c = code;
-    if (zaruziru::ascii_iequals(c, language) || (c.starts_with(language) && c.substr(language.size()).starts_with('-')))
-      return code;
-  }
-  return std::nullopt;
+  return find_language_code(std::views::keys(tables), requested);
 }
 
 std::string UiText::get(std::string_view key) const {

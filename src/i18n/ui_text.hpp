@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "document/unicode_text.hpp"
 #include "i18n/ui_text_directories.hpp"
 #include "i18n/ui_text_table.hpp"
 #include "keyboard/keyboard_shortcuts.hpp"
@@ -22,6 +23,21 @@ namespace vorn::i18n {
 
 inline constexpr std::string_view language_config_name = "language.config";
 inline constexpr std::string_view default_panel_language = "zh-CN";
+
+// The code that a requested code selects among `codes` (in code order): the code itself when it is
+// one of them, else the first that is its language part in any letter case or begins with that part
+// and a hyphen ("en-US" and "EN" select "en", "zh" selects "zh-CN").
+template <class Codes>
+std::optional<std::string> find_language_code(const Codes& codes, std::string_view requested) {
+  for (std::string_view code : codes)
+    if (code == requested) return std::string(code);
+  const std::string_view language = requested.substr(0, requested.find_first_of("-_"));
+  for (std::string_view code : codes)
+    if (zaruziru::ascii_iequals(code, language) ||
+        (code.starts_with(language) && code.substr(language.size()).starts_with('-')))
+      return std::string(code);
+  return std::nullopt;
+}
 
 // A "language.config" that counts: its last-write time and its trimmed text.
 struct LanguageConfigCandidate {
@@ -47,6 +63,9 @@ struct UiText {
   // default an installer set), else from the settings' language.
   static UiText load(std::string_view settings_language);
   static UiText load(std::string_view settings_language, const UiTextDirectories& dirs);
+  // The built-in tables alone, in the language of the code (English when none matches): for the
+  // program's output that no user's settings change, such as the analysis report's notes.
+  static UiText built_in(std::string_view language);
 
   std::string get(std::string_view key) const;
 

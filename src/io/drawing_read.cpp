@@ -85,15 +85,15 @@ zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, boo
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }
 
-zaruziru::CadResult<DrawingRead> read_dwg(const std::filesystem::path& path, bool recover, ReadProgress progress) {
+std::expected<DrawingRead, ReadMessage> read_dwg(const std::filesystem::path& path, bool recover, ReadProgress progress) {
   {
     auto file = RegularFile::open(path);
-    if (!file) return std::unexpected(std::move(file.error()));
+    if (!file) return std::unexpected(read_message(file.error()));
     std::array<std::uint8_t, 6> head{};
     auto got = file->read_prefix(head.data(), head.size());
-    if (!got) return std::unexpected(std::move(got.error()));
-    if (*got < head.size()) return std::unexpected(zaruziru::invalid_dwg_header_error());
-    if (auto ok = zaruziru::check_dwg_signature(head); !ok) return std::unexpected(std::move(ok.error()));
+    if (!got) return std::unexpected(read_message(got.error()));
+    if (*got < head.size()) return std::unexpected(read_message(zaruziru::invalid_dwg_header_error()));
+    if (auto ok = zaruziru::check_dwg_signature(head); !ok) return std::unexpected(read_message(ok.error()));
   }
   auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
   if (!out) {
@@ -102,11 +102,9 @@ zaruziru::CadResult<DrawingRead> read_dwg(const std::filesystem::path& path, boo
     if (out.error() == zaruziru::unexpected_end_error()) {
       std::error_code ec;
       const std::uintmax_t size = std::filesystem::file_size(path, ec);
-      if (!ec)
-        return std::unexpected(zaruziru::CadError::other(fmt::format(
-            "The DWG file is cut short at byte {}: the data its header points to lies beyond its end", size)));
+      if (!ec) return std::unexpected(ReadMessage("read.dwgCutShort", {{"size", fmt::format("{}", size)}}));
     }
-    return std::unexpected(std::move(out.error()));
+    return std::unexpected(read_message(out.error()));
   }
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }
@@ -126,34 +124,33 @@ std::size_t dxf_record_count_hint(std::uint64_t file_size) {
   return static_cast<std::size_t>(std::max<std::uint64_t>(file_size / 300, 16));
 }
 
-std::expected<DrawingRead, std::string> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
+std::expected<DrawingRead, ReadMessage> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
                                                                    ReadProgress progress) {
   const std::string format = drawing_format(path);
-  zaruziru::CadResult<DrawingRead> read = std::unexpected(zaruziru::CadError{});
-  if (format == "dwg") {
-    read = read_dwg(path, recover, std::move(progress));
-  } else if (format == "dxf") {
-    read = read_dxf(path, recover);
-  } else {
-    return std::unexpected("Unsupported file format: ." + format);
+  if (format == "dwg") return read_dwg(path, recover, std::move(progress));
+  if (format == "dxf") {
+    auto read = read_dxf(path, recover);
+    if (!read) return std::unexpected(read_message(read.error()));
+    return std::move(*read);
   }
-  if (!read) return std::unexpected(read.error().message());
-  return std::move(*read);
+  return std::unexpected(ReadMessage("read.unsupportedFormat", {{"extension", format}}));
 }
 
 std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress) {
   // Strictly first: a drawing that reads as it is needs no repair. Only a failed strict read is read
   // again in recovery mode, and when that finds nothing either, the strict read's error says why
   // (an unsupported version, where a truncated file ends) better than an empty result does.
-  auto read = read_drawing_with_recovery(path, false, progress);
-  std::optional<std::string> strict_error;
-  if (!read) {
-    strict_error = std::move(read.error());
-    read = read_drawing_with_recovery(path, true, std::move(progress));
-    if (!read) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
-  }
+  std::optional<ReadMessage> strict_error;
+  auto read = [&]() -> std::expected<DrawingRead, ReadMessage> {
+    auto strict = read_drawing_with_recovery(path, false, progress);
+    if (strict) return strict;
+    strict_error = std::move(strict.error());
+    return read_drawing_with_recovery(path, true, std::move(progress));
+  }();
+  if (!read) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
   if (!holds_usable_drawing_data(read->summary)) {
-    return std::unexpected(LoadFailure{strict_error.value_or(std::string(kNoUsableDrawingData)), std::move(read->summary)});
+    return std::unexpected(
+        LoadFailure{strict_error.value_or(ReadMessage("read.noDrawingData", {})), std::move(read->summary)});
   }
   apply_post_read_fixups(path, read->document);
   return std::move(*read);
@@ -161,7 +158,7 @@ std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem:
 
 std::expected<DrawingRead, std::string> read_drawing_quiet(const std::filesystem::path& path, ReadProgress progress) {
   auto read = read_drawing_with_recovery(path, false, std::move(progress));
-  if (!read) return std::unexpected(std::move(read.error()));
+  if (!read) return std::unexpected(read.error().english());
   if (!holds_usable_drawing_data(read->summary)) return std::unexpected(std::string(kNoSourceDrawingRecords));
   apply_post_read_fixups(path, read->document);
   return std::move(*read);

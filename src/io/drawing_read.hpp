@@ -15,6 +15,7 @@
 #include "document/document.hpp"
 #include "document/notifications.hpp"
 #include "io/dwg/container/dwg_reader_state.hpp"
+#include "io/read_message.hpp"
 
 namespace vorn::io {
 
@@ -26,14 +27,13 @@ struct DrawingRead {
   zaruziru::ReadSummary summary;
 };
 
-// Why the open pipeline's read failed: the text for the user and, when the read itself went through
-// but found nothing to draw, its summary.
+// Why the open pipeline's read failed: the reason for the user and, when the read itself went
+// through but found nothing to draw, its summary.
 struct LoadFailure {
-  std::string message;
+  ReadMessage reason;
   std::optional<zaruziru::ReadSummary> recovery_details;
 };
 
-inline constexpr std::string_view kNoUsableDrawingData = "no usable drawing data";
 inline constexpr std::string_view kNoSourceDrawingRecords = "initial read returned no source drawing records";
 
 // The format the file is read as: its lower-cased extension, except that "bak" and "sv$" files are
@@ -43,13 +43,13 @@ std::string drawing_format(const std::filesystem::path& path);
 // Records expected in a DXF file of that size: one per 300 bytes, at least 16.
 std::size_t dxf_record_count_hint(std::uint64_t file_size);
 
-// The read by format, strict or in recovery mode; a reader error becomes its display text.
-std::expected<DrawingRead, std::string> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
+// The read by format, strict or in recovery mode; a reader error becomes its reason for the user.
+std::expected<DrawingRead, ReadMessage> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
                                                                    ReadProgress progress);
 
 // The read of the open pipeline: strictly, and again in recovery mode when the strict read fails. A
 // result without usable drawing data fails with the strict read's error, or "no usable drawing data"
-// when the strict read found nothing wrong, and keeps the read's summary.
+// (read.noDrawingData) when the strict read found nothing wrong, and keeps the read's summary.
 std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress);
 
 // The strict read of external references and template drawings.

@@ -37,7 +37,7 @@ void* parser_thread_main(void* arg) {
   return nullptr;
 }
 
-OpenOutcome open_failure(std::string message) { return OpenFailure{std::move(message), std::nullopt}; }
+OpenOutcome open_failure(ReadMessage reason) { return OpenFailure{std::move(reason), std::nullopt}; }
 
 platform::LiveCount& open_tails() {
   // Never destroyed: a tail may still end while the process's static objects go.
@@ -67,7 +67,7 @@ OpenOutcome PendingOpen::take() {
   try {
     return future_.get();
   } catch (const std::future_error&) {
-    return open_failure("parser thread stopped without a result");
+    return open_failure(ReadMessage("read.noResult", {}));
   }
 }
 
@@ -85,7 +85,7 @@ PendingOpen load_drawing(LoadRequest request) {
   const int error = pthread_create(&thread, &attr, parser_thread_main, start.get());
   pthread_attr_destroy(&attr);
   if (error != 0)
-    return PendingOpen(open_failure(fmt::format("failed to start parser thread: {}", std::strerror(error))));
+    return PendingOpen(open_failure(ReadMessage("read.threadFailed", {{"error", std::strerror(error)}})));
   start.release();
   return PendingOpen(std::move(future), path);
 }

@@ -13,6 +13,7 @@
 #include "document/document.hpp"
 #include "document/notifications.hpp"
 #include "io/file_identity.hpp"
+#include "io/read_message.hpp"
 #include "io/xref_binding.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
@@ -51,7 +52,7 @@ struct OpenedDrawing {
 // No digest of the refused file: nothing would read it, and a large file that is refused at once
 // (two gigabytes that are no drawing) took seconds to hash.
 struct OpenFailure {
-  std::string message;
+  ReadMessage reason;
   std::optional<zaruziru::ReadSummary> recovery_details;
 };
 

@@ -83,9 +83,9 @@ std::uint16_t prepare_progress_value(std::uint32_t value) {
   return static_cast<std::uint16_t>(7200 + std::min<std::uint32_t>(value, 10000) * 13 / 50);
 }
 
-std::string worker_panic_message(std::string_view text) {
+ReadMessage worker_panic_message(std::string_view text) {
   const std::size_t bytes = zaruziru::utf8_prefix_bytes(text, 500);
-  return fmt::format("file-open worker panicked: {}", text.substr(0, bytes));
+  return ReadMessage("read.workerFailed", {{"error", std::string(text.substr(0, bytes))}});
 }
 
 void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
@@ -103,14 +103,14 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   try {
     // 3. The file must open for reading.
     if (auto error = open_error(path)) {
-      failure = OpenFailure{fmt::format("failed to open drawing: {}", *error), std::nullopt};
+      failure = OpenFailure{ReadMessage("read.cannotOpen", {{"error", *error}}), std::nullopt};
     } else {
       // 4. The read: strictly, and again in recovery mode when the strict read fails.
       ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
           [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
       auto read = load_drawing_file(path, read_sink);
       if (!read) {
-        failure = OpenFailure{std::move(read.error().message), std::move(read.error().recovery_details)};
+        failure = OpenFailure{std::move(read.error().reason), std::move(read.error().recovery_details)};
       } else {
         // The read's drawing moves in as it is: a default drawing in its place would only be dropped.
         LoadedDrawing loaded{std::move(read->document), {}};
@@ -121,8 +121,8 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         progress.update(1000, 1000, 1, 4400);
         // 6. Purge.
         const auto t1 = Clock::now();
-        // The damaged records the read skipped or cut short count with the invalid entities the
-        // purge removes: both are drawing content lost to damage.
+        // The damaged records the read dropped count with the invalid entities the purge removes:
+        // both are drawing content lost to damage (records kept in part are counted apart).
         payload.corrupt_dropped = zaruziru::saturating_add(purge_invalid_entities(loaded.document), read->summary.records_dropped);
         payload.purge_ms = clamp32(elapsed_ms(t1));
         trace_open_step("purge", payload.purge_ms);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The body of the parser thread: the file read in recovery mode, unusable entities purged, external
-// references bound, the scene payload gathered and the render caches prepared, each stage timed and
-// reported on the shared progress record.
+// The body of the parser thread: the file read (strictly, and in recovery mode when that fails),
+// unusable entities purged, external references bound, the scene payload gathered and the render
+// caches prepared, each stage timed and reported on the shared progress record.
 
 #include <future>
 
@@ -21,6 +21,6 @@ std::uint16_t cache_progress_value(std::uint32_t value);
 std::uint16_t prepare_progress_value(std::uint32_t value);
 
 // "file-open worker panicked: {text}" with the text cut to its first 500 characters.
-std::string worker_panic_message(std::string_view text);
+ReadMessage worker_panic_message(std::string_view text);
 
 }  // namespace vorn::io

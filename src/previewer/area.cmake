@@ -42,6 +42,9 @@ if(VORN_TESTS)
                                VORN_PROGRAM_HELP_DIR="${vorn_program_dir}/help"
                                VORN_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
     add_dependencies(previewer_window_tests vorn)
+    # The tests ask the X server which windows of other test programs lie over the program's.
+    find_package(X11 REQUIRED)
+    target_link_libraries(previewer_window_tests PRIVATE X11::xcb)
     # Both runs (the two locales) put the help folder beside the same test program and type into
     # windows of the same display: one at a time.
     set_tests_properties(previewer_window_tests.shard0 previewer_window_tests.shard1

@@ -58,7 +58,12 @@ std::filesystem::path settings_file_path();
 // around it only, known keys strictly typed, unknown keys skipped, no key twice.
 std::expected<DisplayCalibration, std::string> read_settings_file(std::string_view text);
 
-// The start-up read: the file's record, or the defaults when it is missing, unreadable or faulty.
+// The record of a start without saved settings: the defaults, with the language the environment's
+// locale names give when they name one of the panel languages (Simplified Chinese otherwise).
+DisplayCalibration first_start_settings();
+
+// The start-up read: the file's record, or the first start's when it is missing, unreadable or
+// faulty.
 DisplayCalibration load_display_settings(const std::filesystem::path& path);
 
 }  // namespace vorn::previewer

@@ -102,7 +102,11 @@ Task help_task(const PreviewerApp& app, WindowId window, const std::optional<std
   const std::array<std::filesystem::path, 1> roots{*program_dir / "help"};
   auto page = find_help_topic_page(kHelpProduct, help_topic_for(app, window), roots);
   if (!page) return notice(page.error());
-  return Task{task::OpenUrl{{}, *page, app.ui_text.get("help.caption"), app.ui_text.get("help.noBrowser")}};
+  // Without a browser the user opens the index by hand: the box names the folder that holds it
+  // (the topic pages lie in its "topics").
+  const std::string folder = io::path_text(page->parent_path().parent_path());
+  const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"folder", folder}}};
+  return Task{task::OpenUrl{{}, *page, app.ui_text.get("help.caption"), app.ui_text.format("help.noBrowser", arguments)}};
 }
 
 }  // namespace vorn::previewer

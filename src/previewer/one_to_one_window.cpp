@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "previewer/fitted_view.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/window_messages.hpp"
@@ -73,6 +74,8 @@ Task open_one_to_one_window(PreviewerApp& app) {
   const Size2 place = opening_place(app);
   app.one_to_one_window = kOneToOneWindow;
   app.one_to_one_position = OneToOnePosition{true, place[0], place[1]};
+  // Where no monitor had room beside the drawing area, the fitted drawing makes room for it.
+  refit_if_still_fitted(app);
   // Once the window is open, its native handle is asked for.
   Task open = Task::window(task::WindowOp::OpenPanel, kOneToOneWindow,
                            [](const task::WindowAnswer&) -> std::optional<PreviewerMessage> {

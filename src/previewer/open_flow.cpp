@@ -13,6 +13,7 @@
 
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
+#include "io/read_damage.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
@@ -26,15 +27,19 @@
 namespace vorn::previewer {
 namespace {
 
+// The window's message after an open names this many of the reader's notes; the rest are counted.
+constexpr std::size_t kNotesShownAfterOpen = 3;
+
 // The name shown before a failure: the last component of the path, "drawing" without one.
 std::string failure_name(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
   return name.empty() ? std::string("drawing") : io::path_text(name);
 }
 
-// Why a file could not be read, in the interface's language where the file itself tells (a folder,
-// an empty file, one the user may not read); otherwise the reader's own reason.
-std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem::path& path, const std::string& detail) {
+// Why a file could not be read, in the interface's language: what the file itself tells (a folder,
+// an empty file, one the user may not read), otherwise the reader's reason.
+std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem::path& path,
+                                const io::ReadMessage& reason) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (!ec && std::filesystem::is_directory(status)) return texts.get("open.reasonFolder");
@@ -43,7 +48,7 @@ std::string open_failure_reason(const i18n::UiText& texts, const std::filesystem
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size == 0) return texts.get("open.reasonEmpty");
   }
-  return detail;
+  return reason.text(texts);
 }
 
 // An open that did not give a drawing. The drawing on show before it comes back with its save
@@ -71,9 +76,21 @@ Task open_failed(PreviewerApp& app, std::string text) {
 
 }  // namespace
 
-std::vector<std::string> open_dialog_filters() {
-  return {"CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)", "DWG Files (*.dwg *.DWG)", "DXF Files (*.dxf *.DXF)",
-          "Backup / Autosave (*.bak *.sv$ *.BAK)", "All Files (*)"};
+std::vector<std::string> open_dialog_filters(const i18n::UiText& texts) {
+  struct Filter {
+    std::string_view key;
+    std::string_view patterns;
+  };
+  static constexpr std::array<Filter, 5> kFilters{{
+      {"open.filterCad", "*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK"},
+      {"open.filterDwg", "*.dwg *.DWG"},
+      {"open.filterDxf", "*.dxf *.DXF"},
+      {"open.filterBackup", "*.bak *.sv$ *.BAK"},
+      {"open.filterAll", "*"},
+  }};
+  std::vector<std::string> filters;
+  for (const Filter& f : kFilters) filters.push_back(fmt::format("{} ({})", texts.get(f.key), f.patterns));
+  return filters;
 }
 
 bool is_openable_drawing(const std::filesystem::path& path) {
@@ -84,10 +101,18 @@ bool is_openable_drawing(const std::filesystem::path& path) {
 Task handle_open(PreviewerApp& app) {
   if (app.open_dialog_open) return Task::none();
   app.open_dialog_open = true;
+  // The drawing on show tells where its neighbours are, as Save As starts beside it; without one the
+  // folder last picked from.
+  std::filesystem::path start_folder;
+  if (const auto* shown = std::get_if<load_status::Loaded>(&app.load_status); shown && shown->path.has_parent_path()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(shown->path.parent_path(), ec)) start_folder = shown->path.parent_path();
+  }
   return Task{task::FileDialog{.title = app.ui_text.get("open.dialogTitle"),
-                               .filters = open_dialog_filters(),
+                               .filters = open_dialog_filters(app.ui_text),
                                .save = false,
                                .proposed = {},
+                               .start_folder = std::move(start_folder),
                                .answer = [](std::optional<std::filesystem::path> chosen) -> PreviewerMessage {
                                  message::OpenDialogClosed closed;
                                  if (chosen) {
@@ -188,7 +213,9 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   }
   if (auto* failure = std::get_if<io::OpenFailure>(&result.outcome)) {
     const std::string name = failure_name(loading->path);
-    const std::string reason = open_failure_reason(app.ui_text, loading->path, failure->message);
+    // A read that went through but found nothing to draw names what its reader noted.
+    const std::string reason = io::refusal_reason(open_failure_reason(app.ui_text, loading->path, failure->reason),
+                                                  failure->recovery_details, app.ui_text);
     const std::array<std::pair<std::string_view, std::string_view>, 2> arguments{{{"name", name}, {"reason", reason}}};
     return open_failed(app, app.ui_text.format("open.failed", arguments));
   }
@@ -197,7 +224,8 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   const std::filesystem::path path = opened.path;
   const std::uint64_t undrawn_solids = io::undrawn_solid_count(opened.loaded);
   const std::optional<zaruziru::ReadSummary>& summary = opened.loaded.payload.read_summary;
-  const bool read_in_part = (summary && !io::summary_is_clean(*summary)) || opened.loaded.payload.corrupt_dropped > 0;
+  const io::ReadDamage damage = io::read_damage(opened.loaded.document, opened.loaded.payload);
+  const bool read_in_part = (summary && !io::summary_is_clean(*summary)) || damage.lost_content();
   app.drawing_before_open.reset();
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing =
@@ -211,15 +239,25 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.status_text.reset();
   // A picture left empty by solids the viewer does not mesh says so, instead of a blank screen.
   app.open_status_text.reset();
+  std::vector<std::string> told;
   if (undrawn_solids > 0) {
     const std::string count = fmt::format("{}", undrawn_solids);
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"count", count}}};
-    app.open_status_text = app.ui_text.format("message.solidsNotDrawn", args);
-  } else if (read_in_part) {
-    // A damaged file opens with what could be read of it: the user is told before working on it.
+    told.push_back(app.ui_text.format("message.solidsNotDrawn", args));
+  }
+  // A damaged file opens with what could be read of it, and a file whose reader noted faults opens
+  // with them said: the user is told before working on it, with the first notes.
+  if (read_in_part || !damage.empty()) {
     const std::string name = failure_name(path);
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"name", name}}};
-    app.open_status_text = app.ui_text.format("open.recovered", args);
+    told.push_back(app.ui_text.format(read_in_part ? "open.recovered" : "open.readWithNotes", args));
+    for (std::string& line : io::read_damage_lines(damage, app.ui_text, kNotesShownAfterOpen))
+      told.push_back(std::move(line));
+  }
+  if (!told.empty()) {
+    std::string text = std::move(told.front());
+    for (std::size_t i = 1; i < told.size(); ++i) text += "\n" + told[i];
+    app.open_status_text = std::move(text);
   }
   if (scene::perf_enabled())
     scene::services::diag_trace(fmt::format(

@@ -15,8 +15,8 @@
 
 namespace vorn::previewer {
 
-// The open dialog's filter lines, in the toolkit's form.
-std::vector<std::string> open_dialog_filters();
+// The open dialog's filter lines, in the toolkit's form, named in the interface language.
+std::vector<std::string> open_dialog_filters(const i18n::UiText& texts);
 
 // "dwg", "dxf", "bak" or "sv$" in any letter case, and nothing longer.
 bool is_openable_drawing(const std::filesystem::path& path);

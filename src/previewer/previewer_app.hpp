@@ -219,6 +219,7 @@ struct PreviewerApp {
   std::optional<Size2> selection_corner;
   std::optional<std::array<Size2, 2>> selection_band;
   std::optional<GripDrag> grip_drag;
+  std::optional<GripPress> grip_press;
   std::optional<std::vector<Handle>> saved_selection;
   std::optional<snap::SnapResult> snap_hit;
   std::shared_ptr<std::optional<scene::WireList>> preview_overlay;
@@ -257,7 +258,14 @@ struct PreviewerApp {
   // The media tab's own state (URL field, the open viewer windows).
   media::MediaPanelState media;
   std::vector<Handle> media_marker_handles;
-  std::optional<std::pair<Handle, std::chrono::steady_clock::time_point>> last_marker_click;
+  // The attachment marker clicked last, when, and where in the drawing area: a second click there
+  // soon after opens it.
+  struct MarkerClick {
+    Handle marker;
+    std::chrono::steady_clock::time_point at;
+    std::optional<Size2> cursor;
+  };
+  std::optional<MarkerClick> last_marker_click;
   std::optional<std::string> media_insert_url;
   std::optional<std::string> media_pick_url;
   std::optional<std::string> serial_status_text;

@@ -198,6 +198,15 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
   if (app.save_dialog_open || app.save_generation || !app.document_path) return Task::none();
   app.save_dialog_open = true;
   const std::uint64_t generation = app.save_dialog_generation;
+  // Save asked for the file itself: the dialog and the status line say why a new file is asked for.
+  std::string reason;
+  if (!save_as) {
+    const std::string name = io::open_file_name(*app.document_path);
+    const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
+    reason = app.document_recovered ? app.ui_text.get("save.recoveryOverwrite")
+                                    : app.ui_text.format("save.inPlaceDxfOnly", arguments);
+    app.status_text = reason;
+  }
   return Task{task::FileDialog{
       .title = app.ui_text.get("save.dialogTitle"),
       .filters = {"DWG (*.dwg)", "DXF (*.dxf)"},
@@ -205,6 +214,7 @@ Task save_or_save_as(PreviewerApp& app, bool save_as) {
       .proposed = default_save_name(*app.document_path, app.document_recovered),
       .existing_dwg_caption = app.ui_text.get("save.dwgOverwriteCaption"),
       .existing_dwg_text = app.ui_text.get("save.dwgOverwriteRefused"),
+      .reason = std::move(reason),
       .answer = [generation, extension = std::string(io::default_save_extension(
                                    default_save_name(*app.document_path, app.document_recovered)))](
                     std::optional<std::filesystem::path> chosen) -> PreviewerMessage {

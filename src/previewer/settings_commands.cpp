@@ -98,7 +98,7 @@ Task handle_correct_scale(PreviewerApp& app) {
     app.scene->view_revision += 1;
     const std::string written = fmt::format("{:.6f}", *factor);
     const std::array<Arg, 1> args{{{"factor", written}}};
-    app.status_text = app.ui_text.format("message.corrected", args);
+    report_true_size(app, app.ui_text.format("message.corrected", args));
     save_settings(app);
   } else {
     report_invalid(app, factor.error());
@@ -138,11 +138,8 @@ Task handle_enter_one_to_one(PreviewerApp& app, Size2 area) {
   place_true_size_camera(app, area, pending ? std::optional(pending->view_height) : std::nullopt,
                          zaruziru::Vector3{point[0], point[1], point[2]});
   app.scene->view_revision += 1;
-  if (pending) {
-    app.status_text = calibration_status(app.ui_text, pending->view_height, pending->units, nullptr);
-  } else {
-    app.status_text = app.ui_text.get("message.picked");
-  }
+  report_true_size(app, pending ? calibration_status(app.ui_text, pending->view_height, pending->units, nullptr)
+                                 : app.ui_text.get("message.picked"));
   app.position_pick_active = false;
   app.snap_hit.reset();
   place_media_viewers(app);

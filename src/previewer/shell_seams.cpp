@@ -6,6 +6,7 @@
 
 #include "io/save/save_task.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/fitted_view.hpp"
 #include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
@@ -44,6 +45,7 @@ std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru:
   app.undo_history.clear();
   app.saved_selection.reset();
   app.grip_drag.reset();
+  app.grip_press.reset();
   app.hover_probe.reset();
   app.selection_corner.reset();
   app.selection_band.reset();
@@ -61,11 +63,12 @@ std::unique_ptr<scene::Scene> load_marker_templates(PreviewerApp& app, zaruziru:
   app.serial_scale_pick_active = false;
   app.media_marker_handles.assign(attachment_markers.begin(), attachment_markers.end());
   serial::serial_drawing_installed(app);
-  // The circuit list and its highlight belonged to the previous drawing.
-  app.circuit_panel.rows.clear();
-  app.circuit_panel.selected_rows.clear();
-  app.circuit_panel.node_length_links = {};
+  // The circuit tab's graph, list, navigation, highlight and report belonged to the previous
+  // drawing; only the note that announcements cannot be heard is once per run.
   circuit::clear_circuit_highlight(app);
+  const bool speech_note_shown = app.circuit_panel.speech_note_shown;
+  app.circuit_panel = circuit::CircuitPanelState{};
+  app.circuit_panel.speech_note_shown = speech_note_shown;
   // So did what the path tab last reported and found; the imported spreadsheet stays.
   app.path_panel.status_text.reset();
   app.path_panel.scanned_paths.clear();
@@ -113,7 +116,7 @@ void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor) {
     return;
   }
   apply_viewport_grid(app, area[0], area[1], scale_factor, false);
-  scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache);
+  if (scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache)) fit_leaving_panel_room(app);
 }
 
 void save_settings(PreviewerApp& app) { save_settings_now(app); }

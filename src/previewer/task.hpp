@@ -91,6 +91,8 @@ struct FileDialog {
   std::string existing_dwg_text;
   // The folder an open dialog starts in; empty for the folder last picked from.
   std::filesystem::path start_folder;
+  // Why the dialog is shown, as a line in it; empty for none.
+  std::string reason;
   std::move_only_function<PreviewerMessage(std::optional<std::filesystem::path>)> answer;
 };
 

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "previewer/edit_ops/canvas_press.hpp"
+#include "previewer/fitted_view.hpp"
+#include "previewer/panels/calibration/calibration.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/shell_seams.hpp"
 #include "previewer/window_messages.hpp"
@@ -47,7 +49,11 @@ Task handle_zoom_extents(PreviewerApp& app) {
     } else {
       scene::zoom_extents(*app.scene, app.views);
     }
-    if (app.views.view.viewport_generation != before) app.scene->view_revision += 1;
+    if (app.views.view.viewport_generation != before) {
+      app.scene->view_revision += 1;
+      forget_true_size_report(app);
+      fit_leaving_panel_room(app);
+    }
   }
   place_media_viewers(app);
   return Task::none();
@@ -69,6 +75,7 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   if (!zoomed.handled) return Task::none();
   scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
+  forget_true_size_report(app);
   app.active_viewport = zoomed.index;
   app.scene->log_current_space(app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {

@@ -8,6 +8,7 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/fitted_view.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
@@ -97,7 +98,9 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
       app.scene->set_focus_handle(std::nullopt);
       pan_to_pointer(app, moved.position);
     } else {
-      if (app.grip_drag) {
+      if (app.grip_press) {
+        follow_grip_press(app, moved.position, app.canvas_size);
+      } else if (app.grip_drag) {
         drag_grip_to(app, moved.position, app.canvas_size);
       } else if (app.path_drawing) {
         // The rubber band and the snap marker follow the pointer from the last drawn point.
@@ -356,10 +359,14 @@ Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
   if (event.event.scale_factor > 0.0f) take_view_scale(app, event.event.scale_factor);
   switch (event.event.kind) {
     case WindowEventKind::Resized:
-    case WindowEventKind::Opened:
+    case WindowEventKind::Opened: {
+      const bool resized = app.canvas_size != event.event.size;
       app.canvas_size = event.event.size;
+      // A drawing still shown as fitted is fitted to the new size (a restored window shows all of it).
+      if (resized) refit_if_still_fitted(app);
       // A maximised main window goes fullscreen on the chosen monitors.
       return event.event.kind == WindowEventKind::Resized ? Task::ready(message::CheckMaximized{}) : Task::none();
+    }
     case WindowEventKind::Moved:
       app.main_window_position = event.event.position;
       place_media_viewers(app);

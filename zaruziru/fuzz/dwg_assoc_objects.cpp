@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::put_modular_short(objects, size - 4);
   if (version >= CadVersion::AC1024) testing_support::put_modular_char(objects, handle_bits);
   objects.insert(objects.end(), data + 4, data + size);
-  ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(std::move(objects)), {},
+  ObjectsSection section{
+      std::make_shared<const std::vector<std::uint8_t>>(fuzzing::with_record_check(std::move(objects), version)), {},
                          TextEncoding::Windows1252, version};
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   if (!frame) return 0;

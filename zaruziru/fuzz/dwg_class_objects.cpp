@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const CadVersion version = fuzzing::kVersions[data[0] & 7];
   const std::string_view class_name = kClassNames[data[1] % std::size(kClassNames)];
-  ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(data + 2, data + size), {},
+  ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(
+                             fuzzing::with_record_check(std::vector<std::uint8_t>(data + 2, data + size), version)),
+                         {},
                          TextEncoding::Windows1252, version};
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   if (!frame) return 0;

@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bits = bytes.size() * 8;
   if (data[1] & 0x80) {
     ObjectsSection section;
-    section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    section.data =
+        std::make_shared<const std::vector<std::uint8_t>>(fuzzing::with_record_check(std::move(bytes), version));
     section.version = version;
     auto frame = DwgObjectReader::read_record_frame(section, 0);
     if (!frame) return 0;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "document/cad_version.hpp"
+#include "io/dwg/codec/crc.hpp"
+#include "io/dwg/dwg_stream_readers/modular_char.hpp"
 #include "io/dwg/dwg_stream_readers/section_frame.hpp"
 
 namespace zaruziru::fuzzing {
@@ -43,6 +45,27 @@ inline SectionInput section_input(const std::uint8_t* data, std::size_t size, co
   in.section.insert(in.section.end(), rest.begin(), rest.end());
   in.section.insert(in.section.end(), 18, 0);
   return in;
+}
+
+// Objects data whose first record carries the check value the frame tests, so that a target reaches
+// the decoders behind it: the CRC of the record's size prefix and bytes goes right after the bytes its
+// size counts (when they lie in the data), and the rest of the data follows.
+inline std::vector<std::uint8_t> with_record_check(std::vector<std::uint8_t> bytes, CadVersion version) {
+  std::size_t at = 0;
+  std::uint64_t size = 0;
+  for (unsigned shift = 0; at + 1 < bytes.size(); shift += 15) {
+    const std::uint16_t word = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    at += 2;
+    if (shift < 64) size |= std::uint64_t{word & 0x7FFFu} << shift;
+    if ((word & 0x8000) == 0) break;
+  }
+  if (version >= CadVersion::AC1024) (void)read_modular_char(bytes, at);
+  if (at > bytes.size() || size > bytes.size() - at) return bytes;
+  const std::size_t end = at + static_cast<std::size_t>(size);
+  const std::uint16_t crc = crc16_update(0xC0C1, std::span<const std::uint8_t>(bytes).first(end));
+  const std::uint8_t check[] = {static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)};
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), std::begin(check), std::end(check));
+  return bytes;
 }
 
 }  // namespace zaruziru::fuzzing

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const CadVersion version = fuzzing::kVersions[data[0] & 7];
   const unsigned form = (data[0] >> 3) & 3;
-  ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(data + 1, data + size), {},
+  ObjectsSection section{std::make_shared<const std::vector<std::uint8_t>>(
+                             fuzzing::with_record_check(std::vector<std::uint8_t>(data + 1, data + size), version)),
+                         {},
                          TextEncoding::Windows1252, version};
   (void)peek_record_type(section, 0);
   auto frame = DwgObjectReader::read_record_frame(section, 0);

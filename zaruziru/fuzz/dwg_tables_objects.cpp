@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.insert(bytes.end(), data + at, data + size);
 
   ObjectsSection section;
-  section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  section.data =
+      std::make_shared<const std::vector<std::uint8_t>>(fuzzing::with_record_check(std::move(bytes), version));
   section.version = version;
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   if (!frame) __builtin_trap();  // the size prefix always fits

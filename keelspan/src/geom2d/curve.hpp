@@ -130,17 +130,22 @@ std::vector<Curve2d> polyline_segments(std::span<const BulgeVertex> vertices, bo
 // examines at most `most_piece_tests` pieces (what is left of its entity's allowance); past them it
 // is finished as it stands and the budget counts as reached. A polyline samples at most `most_points`
 // (its entity's budget, at most kMaxSamplePoints): past them its arcs take the pieces there is room
-// for, at least one each, and the budget counts as reached.
+// for, at least one each, and the budget counts as reached. With `params`, an ellipse or spline
+// appends the normalised parameter of each point there, in order (other curves append nothing).
 SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double step, std::size_t most_piece_tests = kAnyPieceTests,
-                                          std::size_t most_points = kMaxSamplePoints);
+                                          std::size_t most_points = kMaxSamplePoints,
+                                          std::vector<double>* params = nullptr);
 // How many points curve2d_tessellate gives the polyline at the step, told without placing any, so that
 // a caller short of points can choose a coarser step before a polyline of many bulges samples millions.
 std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step);
 // Adaptive sampling between consecutive seed parameters: pieces are halved while their tangent
-// turns by more than the step (always below min_depth), at most 16 times per seed interval.
+// turns by more than the step (always below min_depth), at most 16 times per seed interval. With
+// `params`, the parameter of each point is appended there.
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
-                                                  std::uint32_t min_depth, std::size_t most_piece_tests = kAnyPieceTests);
-// The points of curve2d_tessellate placed in space by the curve's frame.
-SampledPoints<Vector3> curve2d_points(const PlanarCurve& curve, double step, std::size_t most_points = kMaxSamplePoints);
+                                                  std::uint32_t min_depth, std::size_t most_piece_tests = kAnyPieceTests,
+                                                  std::vector<double>* params = nullptr);
+// The points of curve2d_tessellate placed in space by the curve's frame (`params` as there).
+SampledPoints<Vector3> curve2d_points(const PlanarCurve& curve, double step, std::size_t most_points = kMaxSamplePoints,
+                                      std::vector<double>* params = nullptr);
 
 }  // namespace keelspan

@@ -111,14 +111,19 @@ std::size_t polyline_sample_count(const Curve2d::Polyline& polyline, double step
 }
 
 SampledPoints<Vector2> sample_parametric_adaptive(const Curve2d& curve, std::span<const double> seeds, double step,
-                                                  std::uint32_t min_depth, std::size_t most_piece_tests) {
-  auto point_at = [&](double t) { return curve2d_point_at(curve, t); };
+                                                  std::uint32_t min_depth, std::size_t most_piece_tests,
+                                                  std::vector<double>* params) {
+  // The sampler asks for each point it gives once, in order.
+  auto point_at = [&](double t) {
+    if (params) params->push_back(t);
+    return curve2d_point_at(curve, t);
+  };
   auto tangent_at = [&](double t) { return curve2d_derivative(curve, t); };
   return sample_adaptive<Vector2>(point_at, tangent_at, seeds, step, min_depth, most_piece_tests);
 }
 
 SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested_step, std::size_t most_piece_tests,
-                                          std::size_t most_points) {
+                                          std::size_t most_points, std::vector<double>* params) {
   const double step = angle_step_rule(requested_step);
   if (auto* line = curve.get_if<Curve2d::Line>()) return {{line->start, line->end}};
   if (curve.get_if<Curve2d::Ray>() || curve.get_if<Curve2d::XLine>()) {
@@ -130,7 +135,7 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   }
   if (curve.get_if<Curve2d::Ellipse>()) {
     constexpr double kWhole[] = {0.0, 1.0};
-    return sample_parametric_adaptive(curve, kWhole, step, 0, most_piece_tests);
+    return sample_parametric_adaptive(curve, kWhole, step, 0, most_piece_tests, params);
   }
   if (auto* polyline = curve.get_if<Curve2d::Polyline>()) {
     return polyline_points(*polyline, step, std::min(most_points, kMaxSamplePoints));
@@ -139,11 +144,13 @@ SampledPoints<Vector2> curve2d_tessellate(const Curve2d& curve, double requested
   const std::vector<double> seeds = nurbs_breakpoints(nurbs.curve);
   const std::size_t intervals = seeds.empty() ? 0 : seeds.size() - 1;
   return sample_parametric_adaptive(curve, seeds, step, 2,
-                                    std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step, nurbs.curve.degree())));
+                                    std::min(most_piece_tests, spline_piece_test_allowance(intervals, 2, step, nurbs.curve.degree())),
+                                    params);
 }
 
-SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step, std::size_t most_points) {
-  SampledPoints<Vector2> flat = curve2d_tessellate(placed.curve, step, kAnyPieceTests, most_points);
+SampledPoints<Vector3> curve2d_points(const PlanarCurve& placed, double step, std::size_t most_points,
+                                      std::vector<double>* params) {
+  SampledPoints<Vector2> flat = curve2d_tessellate(placed.curve, step, kAnyPieceTests, most_points, params);
   SampledPoints<Vector3> out;
   out.budget_reached = flat.budget_reached;
   out.points.reserve(flat.points.size());

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/text_compare.hpp"
 
 namespace vorn::entities {
@@ -412,9 +413,9 @@ std::optional<std::string> format_dimension_text(const zaruziru::Dimension& dime
   const auto& base = dimension.base();
   if (base.replacement_text) {
     if (convert::trim_text(*base.replacement_text).empty()) return std::nullopt;
-    put_replacing_marks(out, *base.replacement_text, measured);
+    put_replacing_marks(out, text::drawn_text(*base.replacement_text), measured);
   } else if (!convert::trim_text(base.text).empty()) {
-    put_replacing_marks(out, base.text, measured);
+    put_replacing_marks(out, text::drawn_text(base.text), measured);
   } else {
     measured(out);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entities/records/texts.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "geometry/wire_points.hpp"
 #include "scene/convert/single_line_text.hpp"
 
@@ -107,7 +108,7 @@ void arc_aligned_text(const zaruziru::ArcAlignedTextData& data, const TextStroke
   const double w = std::max(std::abs(data.width_factor), 0.01), s = std::max(std::abs(data.character_spacing), 0.01);
   const double h = std::abs(data.text_height), rho = data.arc_radius + data.offset_from_arc;
   const double advance = sign * s * h * w * 0.72 / std::max(std::abs(data.arc_radius), 1e-9);
-  for (std::string_view character : characters(data.text)) {
+  for (std::string_view character : characters(text::drawn_text(data.text))) {
     const Vector3 r = axes.x * std::cos(phi) + axes.y * std::sin(phi);
     const Vector3 t = (axes.x * -std::sin(phi) + axes.y * std::cos(phi)) * sign;
     place_strokes(points, layout, font, character, h, w, data.center + r * rho, t, r);
@@ -132,7 +133,8 @@ void position_marker(const zaruziru::PositionMarkerData& data, const TextStrokeL
   if (trimmed(label).empty()) return;
   const double gap = data.landing_gap > 0.0 ? data.landing_gap : 0.0;
   append_run(points, {{p.x + r, p.y, p.z}, {p.x + r + gap, p.y, p.z}});
-  append_text_strokes(points, label, "standard", {p.x + r + gap, p.y, p.z}, {0, 0, 1}, 0.0, 0.8 * r, layout);
+  append_text_strokes(points, text::drawn_text(label), "standard", {p.x + r + gap, p.y, p.z}, {0, 0, 1}, 0.0, 0.8 * r,
+                      layout);
 }
 
 void clip_ring(std::vector<Vector3>& points, std::vector<Vector3> ring) {
@@ -191,8 +193,8 @@ OptionalGeometry convert_extended_entity(const zaruziru::ExtendedEntity& entity,
     snap(data->center, SnapPointKind::Center);
     g.key_vertices.push_back(data->center);
   } else if (const auto* data = std::get_if<zaruziru::RTextData>(&entity.data)) {
-    append_text_strokes(points, data->contents, data->style_name, data->insertion_point, data->normal, data->rotation,
-                        data->text_height, layout);
+    append_text_strokes(points, text::drawn_text(data->contents), data->style_name, data->insertion_point,
+                        data->normal, data->rotation, data->text_height, layout);
     snap(data->insertion_point, SnapPointKind::Insertion);
     g.key_vertices.push_back(data->insertion_point);
   } else if (const auto* data = std::get_if<zaruziru::PositionMarkerData>(&entity.data)) {

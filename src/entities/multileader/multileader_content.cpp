@@ -13,6 +13,7 @@
 #include "entities/multileader/multileader_common.hpp"
 #include "entities/dimension/arrowheads.hpp"
 #include "entities/dimension/dimension_plane.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 #include "scene/convert/single_line_text.hpp"
@@ -215,7 +216,7 @@ Vector3 text_records(const zaruziru::MultiLeader& leader, const zaruziru::Docume
   const MultiLeaderAttachment placing = multileader_attachment(attachment);
 
   text::MTextLayoutInput input;
-  input.text = ctx.text_contents;
+  input.text = text::drawn_text(ctx.text_contents);
   const Vector3 insertion = rounded(location);
   input.insertion = {insertion.x, insertion.y, insertion.z};
   input.style_font = font;

@@ -24,12 +24,18 @@ void curve_snap_points(const keelspan::PlanarCurve& planar, std::vector<SnapPoin
   out.insert(out.end(), points.snap_points.begin(), points.snap_points.end());
 }
 
-std::vector<Vector3> planar_points(const keelspan::PlanarCurve& planar, double step, GeometryNotes* notes) {
-  auto sampled = keelspan::curve2d_points(planar, step);
+// The spline's points in its plane, with the spline kept beside them so that views draw it smooth
+// at every scale.
+std::vector<Vector3> planar_points(const keelspan::PlanarCurve& planar, double step, GeometryNotes* notes,
+                                   std::vector<WireSpline>& splines) {
+  std::vector<double> params;
+  auto sampled = keelspan::curve2d_points(planar, step, keelspan::kMaxSamplePoints, &params);
   if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
   std::vector<Vector3> points;
   points.reserve(sampled.points.size());
   for (const auto& p : sampled.points) points.push_back(to_document(p));
+  if (params.size() == points.size())
+    if (std::optional<WireSpline> spline = sampled_spline(planar, std::move(params))) splines.push_back(std::move(*spline));
   return points;
 }
 
@@ -70,7 +76,7 @@ EntityGeometry convert_spline(const zaruziru::Spline& spline, double step, Geome
     if (planar) {
       curve_snap_points(*planar, g.snap_points);
       fit_point_snaps(spline, g.snap_points);
-      points = planar_points(*planar, step, notes);
+      points = planar_points(*planar, step, notes, g.splines);
     } else {
       g.key_vertices = f >= 1 ? spline.fit_points : spline.control_points;
       points = spline_points_3d(spline, step, notes);
@@ -80,7 +86,7 @@ EntityGeometry convert_spline(const zaruziru::Spline& spline, double step, Geome
     }
   } else if (f >= 2) {
     if (const auto planar = spline_entity_to_curve2d(spline)) {
-      points = planar_points(*planar, step, notes);
+      points = planar_points(*planar, step, notes, g.splines);
       curve_snap_points(*planar, g.snap_points);
       fit_point_snaps(spline, g.snap_points);
     } else {

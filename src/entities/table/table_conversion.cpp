@@ -14,6 +14,7 @@
 
 #include "document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/table_text.hpp"
 #include "fields/field_evaluation.hpp"
@@ -589,7 +590,8 @@ std::vector<WireModel> convert_table(const zaruziru::TableEntity& table, const z
           text_color = decode_table_color(content.format.color, color);
         }
         text::MTextLayoutInput input = convert::mtext_layout_input(request);
-        input.text = std::move(texts[i].second);
+        input.text = text::drawn_in_part(texts[i].second) ? std::string(text::drawn_text(texts[i].second))
+                                                           : std::move(texts[i].second);
         cell_texts.push_back(CellText{std::move(input), text_color});
       }
     }

@@ -5,6 +5,7 @@
 
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "entities/text_support/mtext_layout.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 
@@ -88,7 +89,7 @@ convert::OptionalGeometry convert_table_entity(const zaruziru::TableEntity& tabl
       const std::uint8_t kind = static_cast<std::uint8_t>(ar == 0 ? 0 : ar == 2 ? 2 : 1);
       const float rotation = static_cast<float>(cell.rotation) + static_cast<float>(content.format.value_40);
       convert::MTextLayoutRequest request;
-      request.text = text;
+      request.text = text::drawn_text(text);
       const TF3 position{x * axes.across[0] + y * axes.down[0], x * axes.across[1] + y * axes.down[1], 0.0f};
       request.insertion = {position[0], position[1], 0.0};
       request.fonts = font;

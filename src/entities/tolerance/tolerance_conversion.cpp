@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/single_line_text.hpp"
@@ -162,7 +163,7 @@ double tolerance_text_height(const zaruziru::Tolerance& tolerance, const zaruzir
 convert::OptionalGeometry convert_tolerance(const zaruziru::Tolerance& tolerance,
                                             const zaruziru::Document& document) {
   if (tolerance.text.empty()) return convert::kNoGeometry;
-  const std::string text = normalise_line_breaks(tolerance.text);
+  const std::string text = normalise_line_breaks(text::drawn_text(tolerance.text));
   std::vector<std::vector<text::ToleranceCell>> rows;
   text::ToleranceLines lines(text, parse_tolerance_cell);
   while (auto cells = lines.tolerance_line_cells()) rows.push_back(std::move(*cells));

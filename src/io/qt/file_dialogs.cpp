@@ -1,7 +1,9 @@
 #include "io/qt/file_dialogs.hpp"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -118,6 +120,17 @@ void propose_save_target(QFileDialog& dialog, const std::filesystem::path& sugge
   });
 }
 
+void add_reason_line(QFileDialog& dialog, const std::string& text) {
+  if (text.empty()) return;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return;
+  auto* line = new QLabel(QString::fromStdString(text), &dialog);
+  line->setObjectName(QStringLiteral("dialog.reason"));
+  line->setWordWrap(true);
+  grid->addWidget(line, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 std::string filter_extension(const QString& filter_line) {
   // "DWG (*.dwg *.DWG)": the first pattern's extension, in lower case.
   const qsizetype star = filter_line.indexOf(QStringLiteral("*."));
@@ -130,14 +143,11 @@ std::string filter_extension(const QString& filter_line) {
 std::filesystem::path save_target_for_filter(const std::filesystem::path& chosen, const QString& filter_line) {
   const std::string extension = filter_extension(filter_line);
   if (extension != "dwg" && extension != "dxf") return ensure_drawing_extension(chosen, default_save_extension(chosen));
+  // A drawing extension typed with the name decides the kind, whatever filter is shown: the user
+  // said which file to write. Only a name without one takes the filter's.
+  if (has_drawing_extension(chosen)) return chosen;
   std::filesystem::path target = chosen;
-  if (has_drawing_extension(chosen)) {
-    // The chosen kind's extension is kept as typed; the other kind's gives way to it.
-    if (default_save_extension(chosen) == extension) return chosen;
-    target.replace_extension(extension);
-  } else {
-    target += "." + extension;
-  }
+  target += "." + extension;
   return target;
 }
 

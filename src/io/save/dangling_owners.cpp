@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "document/table_record_handles.hpp"
 #include "io/dxf/writer/objects/object_writer.hpp"
 #include "objects/family_objects.hpp"
 #include "objects/xrecord.hpp"
@@ -28,24 +29,7 @@ std::unordered_set<std::uint64_t> record_handles(const zaruziru::Document& docum
     if (entity) add(entity->common.handle);
   for (const auto& [handle, object] : document.objects)
     if (object && (!dxf || zaruziru::object_has_record(*object))) add(handle);
-  const auto add_table = [&](const auto& table) {
-    add(table.handle);
-    for (const auto& entry : table) add(entry.handle);
-  };
-  add_table(document.layers);
-  add_table(document.linetypes);
-  add_table(document.text_styles);
-  add_table(document.dim_styles);
-  add_table(document.app_ids);
-  add_table(document.views);
-  add_table(document.vports);
-  add_table(document.ucss);
-  add_table(document.viewport_entity_headers);
-  add_table(document.block_records);
-  for (const auto& record : document.block_records) {
-    add(record.block_entity_handle);
-    add(record.end_block_handle);
-  }
+  zaruziru::for_each_table_record_handle(document, add);
   return handles;
 }
 

@@ -1,5 +1,6 @@
 #include "previewer/edit_ops/canvas_press.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,28 @@ std::optional<Size2> pending_window_corner(const PreviewerApp& app) {
   return app.selection_corner;
 }
 
+// How far, in either direction, the second click of a double click may land from the first.
+constexpr float kDoubleClickPixels = 4.0f;
+
+// The attachment marker a press completes a double click on: the marker clicked last, within the
+// double click's time and where the first click was, when the press lies on it, on one of its grips,
+// or on the grip it holds since the first click. A grip held since a click follows the pointer: a
+// press away from the first click puts the grip down there.
+std::optional<Handle> marker_clicked_twice(PreviewerApp& app, std::chrono::steady_clock::time_point now) {
+  if (!app.last_marker_click || !app.canvas_cursor || !app.last_marker_click->cursor) return std::nullopt;
+  const auto& [marker, at, first] = *app.last_marker_click;
+  if (now < at || now - at > media::kMarkerDoubleClick) return std::nullopt;
+  const Size2 cursor = *app.canvas_cursor;
+  if (std::fabs(cursor[0] - (*first)[0]) > kDoubleClickPixels || std::fabs(cursor[1] - (*first)[1]) > kDoubleClickPixels)
+    return std::nullopt;
+  if (app.grip_drag && app.grip_drag->handle == marker && !app.grip_drag->held_by_press) return marker;
+  if (const std::optional<ScreenGrip> grip = hit_grip(app, *app.canvas_cursor, app.canvas_size); grip && grip->handle == marker)
+    return marker;
+  const std::optional<EntityPick> hit = pick_entity(app, *app.canvas_cursor, app.canvas_size, false);
+  if (hit && hit->handle == marker) return marker;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void activate_viewport_under_cursor(PreviewerApp& app) {
@@ -61,9 +84,12 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
     return std::nullopt;
   }
   if (app.canvas_cursor) {
+    // A press on a grip takes it only as a drag (the pointer moves with the button held) or as a
+    // click (the button let go where it went down): see follow_grip_press and release_grip_press.
+    // Its entity counts as clicked, so that a second click on a marker's grip opens the marker.
     if (const std::optional<ScreenGrip> grip = hit_grip(app, *app.canvas_cursor, app.canvas_size)) {
-      grab_grip(app, grip->handle, grip->index, grip->world, grip->moves_whole);
-      return std::nullopt;
+      app.grip_press = GripPress{grip->handle, grip->index, grip->world, grip->moves_whole, *app.canvas_cursor};
+      return grip->handle;
     }
   }
   if (app.selection_corner) {
@@ -112,11 +138,22 @@ Task handle_canvas_press(PreviewerApp& app) {
     return Task::ready(message::Path{path_message::AddPoint{app.canvas_size[0], app.canvas_size[1]}});
   }
   if (app.position_pick_active) return Task::ready(message::EnterOneToOne{app.canvas_size});
-  // A second click on an attachment marker opens its viewer.
-  return media::media_marker_clicked(app, selection_press(app), std::chrono::steady_clock::now());
+  // A second click on an attachment marker opens its viewer, wherever the marker's grips lie.
+  const auto now = std::chrono::steady_clock::now();
+  if (const std::optional<Handle> marker = marker_clicked_twice(app, now)) {
+    cancel_grip_drag(app);
+    app.last_marker_click.reset();
+    install_selection(app, {*marker});
+    return media::open_media_viewer(app, *marker);
+  }
+  return media::media_marker_clicked(app, selection_press(app), now);
 }
 
 Task handle_canvas_release(PreviewerApp& app) {
+  if (release_grip_press(app, app.canvas_cursor, app.canvas_size)) {
+    place_media_viewers(app);
+    return Task::none();
+  }
   // A press that started a window and was dragged away ends the window where it is let go; a click
   // without a drag keeps the window open for a second click.
   const std::optional<Size2> corner = pending_window_corner(app);

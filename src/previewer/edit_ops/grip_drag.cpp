@@ -1,5 +1,6 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,9 @@ using zaruziru::Handle;
 
 // The handles left out of the cached drawing while their entity is dragged.
 constexpr std::size_t kDraggedSet = 0;
+// A press on a grip becomes a drag once the pointer is this far from where it went down, in either
+// direction; nearer, the press is still a click (the selection window's own rule).
+constexpr float kDragStartPixels = 3.0f;
 
 void after_grip_change(PreviewerApp& app) {
   app.view_generation += 1;
@@ -89,6 +93,28 @@ void drag_grip_to(PreviewerApp& app, Size2 cursor, Size2 canvas) {
   drag_held_grip(app, pick->target());
 }
 
+void follow_grip_press(PreviewerApp& app, Size2 cursor, Size2 canvas) {
+  if (!app.grip_press) return;
+  const float dx = cursor[0] - app.grip_press->pressed_at[0];
+  const float dy = cursor[1] - app.grip_press->pressed_at[1];
+  if (std::fabs(dx) < kDragStartPixels && std::fabs(dy) < kDragStartPixels) return;
+  const GripPress press = *std::exchange(app.grip_press, std::nullopt);
+  if (!grab_grip(app, press.handle, press.index, press.world, press.moves_whole)) return;
+  app.grip_drag->held_by_press = true;
+  drag_grip_to(app, cursor, canvas);
+}
+
+bool release_grip_press(PreviewerApp& app, std::optional<Size2> cursor, Size2 canvas) {
+  if (std::optional<GripPress> press = std::exchange(app.grip_press, std::nullopt)) {
+    grab_grip(app, press->handle, press->index, press->world, press->moves_whole);
+    return true;
+  }
+  if (!app.grip_drag || !app.grip_drag->held_by_press) return false;
+  if (cursor) drag_grip_to(app, *cursor, canvas);
+  end_grip_drag(app);
+  return true;
+}
+
 void end_grip_drag(PreviewerApp& app) {
   std::optional<GripDrag> drag = std::exchange(app.grip_drag, std::nullopt);
   if (drag && drag->moved) {
@@ -99,8 +125,9 @@ void end_grip_drag(PreviewerApp& app) {
 }
 
 bool cancel_grip_drag(PreviewerApp& app) {
+  const bool pressed = std::exchange(app.grip_press, std::nullopt).has_value();
   std::optional<GripDrag> drag = std::exchange(app.grip_drag, std::nullopt);
-  if (!drag) return false;
+  if (!drag) return pressed;
   if (drag->moved) {
     // Everything the drag touched goes back, a dimension's geometry block the edit dropped among
     // it: the drag's log is made into an entry of a history of its own and undone there.

@@ -27,7 +27,17 @@ void drag_grip_to(PreviewerApp& app, Size2 cursor, Size2 canvas);
 // Drops the held grip where it is: a drag that moved becomes one history entry.
 void end_grip_drag(PreviewerApp& app);
 
-// Lets go of the held grip with the entity as it was before the drag; true when one was held.
+// Lets go of the held grip with the entity as it was before the drag, and forgets a press on a grip;
+// true when one was held or pressed.
 bool cancel_grip_drag(PreviewerApp& app);
+
+// A move of the pointer while the button pressed on a grip is held: once it is farther than a
+// click's jitter from where it went down, the grip is taken and dragged there.
+void follow_grip_press(PreviewerApp& app, Size2 cursor, Size2 canvas);
+
+// The button let go after a press on a grip: a press that never moved is a click, which takes the
+// grip to follow the pointer until the next press; a drag begun by the press puts the grip down
+// under the pointer. False when no press on a grip was pending and no grip is held by a press.
+bool release_grip_press(PreviewerApp& app, std::optional<Size2> cursor, Size2 canvas);
 
 }  // namespace vorn::previewer

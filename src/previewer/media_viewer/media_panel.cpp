@@ -216,8 +216,8 @@ std::string media_file_path(const std::filesystem::path& picked, const std::opti
 Task media_marker_clicked(PreviewerApp& app, std::optional<Handle> picked, std::chrono::steady_clock::time_point now) {
   const auto last = std::exchange(app.last_marker_click, std::nullopt);
   if (!picked || !marker_set(app).contains(*picked)) return Task::none();
-  if (last && last->first == *picked && now - last->second <= kMarkerDoubleClick) return open_media_viewer(app, *picked);
-  app.last_marker_click = std::pair{*picked, now};
+  if (last && last->marker == *picked && now - last->at <= kMarkerDoubleClick) return open_media_viewer(app, *picked);
+  app.last_marker_click = PreviewerApp::MarkerClick{*picked, now, app.canvas_cursor};
   return Task::none();
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "geometry/camera.hpp"
 #include "previewer/panels/grips/grip_markers.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 
@@ -22,6 +23,12 @@ struct PendingOneToOne {
 
 struct PanelsState {
   std::optional<PendingOneToOne> pending_one_to_one;
+  // The live camera as the last fit left it, while nothing else has been asked of the view since:
+  // a 1:1 window that comes over the drawing area then fits it again to leave its room.
+  std::optional<ViewCamera> fitted_camera;
+  // What the status line was last given to report a true-size view: a zoom away from it takes the
+  // report off the line while the line still shows it.
+  std::optional<std::string> true_size_report;
   // The mosaic as it was before one cell was expanded to the whole drawing area.
   std::optional<scene::MaximizedLayout> expanded_mosaic;
   // The 1:1 window was hidden for a pick and comes back when the pick ends.

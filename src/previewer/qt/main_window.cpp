@@ -31,6 +31,10 @@ MainWindow::MainWindow(WindowId id, Sink sink) : id_(id), sink_(std::move(sink))
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("main.statusLine"));
   status_->setStyleSheet("QLabel { color: #e6e6e6; background: rgba(0, 0, 0, 140); padding: 4px 8px; }");
+  // A line of several notes (what an open lost and its reader noted) wraps within the window.
+  status_->setWordWrap(true);
+  // The message lies over the drawing: the pointer under it, its hover and picks, go to the drawing.
+  status_->setAttribute(Qt::WA_TransparentForMouseEvents);
   status_->move(8, 8);
   status_->hide();
 }
@@ -41,7 +45,9 @@ Size2 MainWindow::area_size() const {
 
 void MainWindow::set_status_line(const std::string& text, const std::optional<QRect>& covered) {
   const QString shown = QString::fromStdString(text);
-  if (status_->text() != shown) {
+  const int widest = std::max(160, width() - 16);
+  if (status_->text() != shown || status_->maximumWidth() != widest) {
+    status_->setMaximumWidth(widest);
     status_->setText(shown);
     status_->adjustSize();
   }

@@ -33,6 +33,7 @@
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/panels/splash/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
+#include "previewer/qt/dialog_script_fonts.hpp"
 #include "previewer/qt/interface_cjk_face.hpp"
 #include "previewer/qt/toolkit_translations.hpp"
 #include "previewer/qt/main_window.hpp"
@@ -77,6 +78,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   app_ = std::move(app);
   use_cjk_family_of_language(app_.ui_text.current_language);
   use_toolkit_translations_of_language(app_.ui_text);
+  enlarge_tibetan_in_dialogs();
   window_ = std::make_unique<MainWindow>(app_.main_window, [this](PreviewerMessage m) { deliver(std::move(m)); });
   media::watch_drawing_area(window_->drawing_area());
   layers_ = new panels::MainAreaLayers(window_->drawing_area());
@@ -471,6 +473,7 @@ void ShellRuntime::run(Task task) {
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             if (!kind.start_folder.empty()) dialog->setDirectory(QString::fromStdString(kind.start_folder.string()));
           }
+          io::add_reason_line(*dialog, kind.reason);
           dialog->setAttribute(Qt::WA_DeleteOnClose);
           // Answered once: by the dialog, or with no file when its owner window takes it away unanswered.
           auto answer = std::make_shared<decltype(kind.answer)>(std::move(kind.answer));

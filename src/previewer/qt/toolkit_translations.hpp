@@ -2,9 +2,10 @@
 
 // The toolkit's own texts (the file dialogs' "Look in:" and "File name:", the message boxes' Yes,
 // No and Cancel) in the interface language. They come from the toolkit's translation catalogues
-// (Debian's qt6-translations-l10n); where the catalogue of the language is missing (the package is
-// not installed, or the toolkit has none, as for Tibetan) the standard buttons take the panels'
-// own texts of the language, and the rest stays in the toolkit's English.
+// (Debian's qt6-translations-l10n); the toolkit has none for Tibetan, whose file dialog texts come
+// from a table of the program's own. Where a catalogue is missing (the package is not installed)
+// the standard buttons take the panels' own texts of the language, and the rest stays in the
+// toolkit's English.
 
 #include <string_view>
 

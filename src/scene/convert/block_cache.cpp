@@ -689,6 +689,19 @@ void grow(Rect& r, double x, double y) {
   r[3] = std::max(r[3], static_cast<float>(y));
 }
 
+// The splines of a block's wire, placed as the insert places its points, in the batch whose points
+// from `start` on are the wire's.
+void append_placed_splines(WireModel& batch, const WireModel& wire, const Matrix4& m, std::size_t start) {
+  if (wire.splines.empty()) return;
+  const auto& r = m.m;
+  // The points of a map that is not affine are divided by their w, which no placed plane follows.
+  if (r[3][0] != 0.0 || r[3][1] != 0.0 || r[3][2] != 0.0 || r[3][3] != 1.0) return;
+  if (start + wire.points.size() > std::numeric_limits<std::uint32_t>::max()) return;
+  const std::array<std::array<double, 4>, 3> map{r[0], r[1], r[2]};
+  for (const WireSpline& spline : wire.splines)
+    batch.splines.push_back(placed_spline(spline, map, static_cast<std::uint32_t>(start + spline.first)));
+}
+
 void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, const InstanceStyle& style,
                            InstanceBatches& out, float depth_base, float depth_span) {
   const WireModel& wire = primitive.wire;
@@ -794,6 +807,7 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (!batch.points.empty() && !wire.points.empty() && !std::isnan(batch.points.back()[0])) {
     push_split_point(batch.points, batch.points_low, kRunBreak);
   }
+  append_placed_splines(batch, wire, m, batch.points.size());
   for (std::size_t i = 0; i < wire.points.size(); ++i) {
     if (std::isnan(wire.points[i][0])) {
       push_split_point(batch.points, batch.points_low, kRunBreak);
@@ -960,6 +974,13 @@ WireModel translated_wire_copy(const WireModel& wire, const std::string& name, c
     s.position = {s.position[0] + offset.x, s.position[1] + offset.y, s.position[2] + offset.z};
   }
   for (auto& k : out.key_vertices) k = {k[0] + offset.x, k[1] + offset.y, k[2] + offset.z};
+  if (!out.splines.empty()) {
+    const std::array<std::array<double, 4>, 3> shift{{{1.0, 0.0, 0.0, offset.x}, {0.0, 1.0, 0.0, offset.y}, {0.0, 0.0, 1.0, offset.z}}};
+    std::vector<WireSpline> moved;
+    moved.reserve(out.splines.size());
+    for (const WireSpline& spline : out.splines) moved.push_back(placed_spline(spline, shift, spline.first));
+    out.splines = std::move(moved);
+  }
   for (auto& t : out.tangent_geoms) {
     const std::size_t n = t.kind == WireTangentGeom::kLine ? 2 : 1;
     for (std::size_t j = 0; j < n; ++j) {

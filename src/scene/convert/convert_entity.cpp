@@ -12,6 +12,7 @@
 #include "entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
 #include "scene/convert/block_cache.hpp"
@@ -200,7 +201,8 @@ std::vector<WireModel> proxy_items(const ConvertParams& params, const AnyEntity&
     const std::string font_name = font.empty() ? std::string("standard") : std::string(font);
     const auto glyphs = layout_text_glyphs({0.0f, 0.0f}, static_cast<float>(text.height),
                                            static_cast<float>(text.rotation), static_cast<float>(text.width_factor),
-                                           static_cast<float>(text.oblique), 1.0f, font_name, text.text);
+                                           static_cast<float>(text.oblique), 1.0f, font_name,
+                                           text::drawn_text(text.text));
     const auto placed = [&](const auto& p) {
       return Vector3{static_cast<double>(p[0]) + text.position.x, static_cast<double>(p[1]) + text.position.y,
                      text.position.z};

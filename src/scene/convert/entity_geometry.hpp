@@ -99,6 +99,7 @@ struct EntityGeometry {
   std::vector<Vector3> key_vertices;
   std::vector<Vector3> fill_tris;  // three points a triangle, world coordinates
   std::vector<Vector3> pick_tris;  // three points a triangle
+  std::vector<WireSpline> splines;  // the splines the shape's points sample
   GeometryShape shape;
 
   bool operator==(const EntityGeometry&) const = default;

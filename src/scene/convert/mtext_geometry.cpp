@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "embedded/mtext_format/text_codes.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "entities/multileader/multileader_common.hpp"
 #include "fields/field_evaluation.hpp"
 #include "scene/convert/single_line_text.hpp"
@@ -16,9 +17,9 @@ constexpr float kHalfTurn = 3.1415927f;
 std::string mtext_text_with_fields(const zaruziru::MText& mtext, const zaruziru::Document& document) {
   if (auto evaluated =
           zaruziru::evaluate_entity_field(document, mtext.handle(), zaruziru::SystemFieldValueProvider::instance())) {
-    return std::move(*evaluated);
+    return std::string(text::drawn_text(*evaluated));
   }
-  return mtext.value;
+  return std::string(text::drawn_text(mtext.value));
 }
 
 // The column data that files of the older versions keep in the ACAD application's extended data
@@ -161,6 +162,7 @@ EntityGeometry convert_mtext(const zaruziru::MText& mtext, const zaruziru::Docum
 
 EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, std::string_view value,
                                       const zaruziru::Document& document) {
+  value = text::drawn_text(value);
   EntityGeometry out;
   out.snap_points.push_back(
       snap_point(text_object_to_world(attribute.insertion_point, attribute.normal), SnapPointKind::Insertion));
@@ -173,7 +175,7 @@ EntityGeometry convert_attribute_text(const zaruziru::AttributeText& attribute, 
   if (attribute.multiline_kind.has_value()) {
     MTextLayoutRequest request;
     const zaruziru::MText* embedded = attribute.multiline_text.get();
-    request.text = embedded && !embedded->value.empty() ? embedded->value : std::string(value);
+    request.text = std::string(embedded && !embedded->value.empty() ? text::drawn_text(embedded->value) : value);
     request.insertion = attribute.insertion_point;
     request.height = height;
     request.fonts = fonts;
@@ -316,7 +318,7 @@ MultileaderTextFrame multileader_text_placement(const zaruziru::MultiLeader& lea
   if (!(w > 1e-6)) {
     const double height = ctx.text_height > 0.0 ? ctx.text_height : leader.default_text_height * leader.scale;
     MTextLayoutRequest request;
-    request.text = ctx.text_contents;
+    request.text = text::drawn_text(ctx.text_contents);
     request.height = static_cast<float>(height);
     request.vertical = vertical;
     const auto result = layout_mtext(request);

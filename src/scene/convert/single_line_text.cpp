@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/unicode_text.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/text_compare.hpp"
 
@@ -45,7 +46,7 @@ TextFrame text_entity_frame(const zaruziru::Text& text, const zaruziru::Document
   TextFrame frame;
   const StyleFonts fonts = resolve_text_style_font(text.style, document);
   frame.font_name = fonts.font_name();
-  frame.text = text.value;
+  frame.text = text::drawn_text(text.value);
   frame.local_insertion = {text.insertion_point.x, text.insertion_point.y};
   frame.world_insertion = text_object_to_world(text.insertion_point, text.normal);
   frame.height = static_cast<float>(text.height);

@@ -121,6 +121,7 @@ void carry_snap_data(WireModel& wire, const EntityGeometry& geometry) {
   wire.snap_pts = geometry.snap_points;
   wire.tangent_geoms = geometry.tangent_geoms;
   wire.key_vertices = key_array(geometry.key_vertices);
+  wire.splines = geometry.splines;
 }
 
 void clear_pattern(WireModel& wire) {

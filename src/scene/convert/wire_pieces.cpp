@@ -29,6 +29,17 @@ WireModel empty_piece(const WireModel& wire) {
   return piece;
 }
 
+// The splines whose samples all lie among the wire's points [begin, end), for the piece of those points.
+void keep_splines_within(const WireModel& wire, std::size_t begin, std::size_t end, WireModel& piece) {
+  std::vector<WireSpline> kept;
+  for (const WireSpline& spline : wire.splines) {
+    if (spline.first < begin || spline.first + spline.samples->params.size() > end) continue;
+    kept.push_back(spline);
+    kept.back().first = static_cast<std::uint32_t>(spline.first - begin);
+  }
+  piece.splines = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<WireModel> split_wire_points(WireModel wire, std::size_t limit) {
@@ -57,6 +68,7 @@ std::vector<WireModel> split_wire_points(WireModel wire, std::size_t limit) {
     if (has_widths)
       piece.taper_widths.assign(wire.taper_widths.begin() + static_cast<std::ptrdiff_t>(begin),
                                 wire.taper_widths.begin() + static_cast<std::ptrdiff_t>(end));
+    keep_splines_within(wire, begin, end, piece);
     pieces.push_back(std::move(piece));
     if (end >= n) break;
     // The next piece starts at this piece's last point unless a gap follows it anyway.

@@ -340,6 +340,24 @@ void Scene::delete_entities(const std::vector<Handle>& handles) {
       document.remove_object(g);
     }
   }
+  // A leader whose annotation went names it no more: it becomes a leader without annotation, so that
+  // the drawing refers to no record it lacks (the edit is logged like the deletion).
+  if (!removed.empty()) {
+    std::vector<Handle> leaders;
+    for (const zaruziru::EntityPtr& e : document.iter_entities())
+      if (const auto* leader = e ? e->get_if<zaruziru::Leader>() : nullptr;
+          leader && leader->annotation_handle.value != 0 && removed.contains(leader->annotation_handle))
+        leaders.push_back(e->handle());
+    std::sort(leaders.begin(), leaders.end());
+    for (Handle h : leaders) {
+      if (is_on_locked_layer(h)) continue;
+      const std::shared_ptr<zaruziru::AnyEntity> copy = document.get_entity_shared(h)->clone();
+      auto* leader = copy->get_if<zaruziru::Leader>();
+      leader->annotation_handle = Handle{};
+      leader->annotation_type = 3;
+      replace_entity(copy);
+    }
+  }
   if (!changes.empty()) invalidate_handles(changes);
   // Every reference of the block drew the removed entity (see renew_references_of_block_member).
   if (block_member_removed) mark_document_changed();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "entities/records.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "geometry/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
@@ -220,6 +221,76 @@ FirstView document_first_view(const zaruziru::Document& document) {
   return robust_first_view(centers, document);
 }
 
+namespace {
+
+// The characters (Unicode scalar values) of UTF-8 text: every byte that does not continue a sequence.
+std::uint64_t character_count(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The longest of the texts an entity draws, when the scene draws it only in part (see drawn_text).
+std::optional<std::string_view> text_drawn_in_part(const AnyEntity& e) {
+  std::optional<std::string_view> longest;
+  const auto consider = [&](std::string_view text) {
+    if (text::drawn_in_part(text) && (!longest || text.size() > longest->size())) longest = text;
+  };
+  const auto attribute = [&](const zaruziru::AttributeText& a) {
+    if (a.multiline_text) consider(a.multiline_text->value);
+  };
+  if (const auto* t = e.get_if<zaruziru::Text>()) {
+    consider(t->value);
+  } else if (const auto* m = e.get_if<zaruziru::MText>()) {
+    consider(m->value);
+  } else if (const auto* a = e.get_if<zaruziru::AttributeEntity>()) {
+    consider(a->value);
+    attribute(*a);
+  } else if (const auto* d = e.get_if<zaruziru::AttributeDefinition>()) {
+    consider(d->tag);
+    attribute(*d);
+  } else if (const auto* insert = e.get_if<zaruziru::Insert>()) {
+    for (const auto& a : insert->attributes) {
+      consider(a.value);
+      attribute(a);
+    }
+  } else if (const auto* dimension = e.get_if<zaruziru::Dimension>()) {
+    consider(dimension->base().text);
+    if (dimension->base().replacement_text) consider(*dimension->base().replacement_text);
+  } else if (const auto* leader = e.get_if<zaruziru::MultiLeader>()) {
+    consider(leader->context.text_contents);
+  } else if (const auto* tolerance = e.get_if<zaruziru::Tolerance>()) {
+    consider(tolerance->text);
+  } else if (const auto* table = e.get_if<zaruziru::TableEntity>()) {
+    for (const auto& row : table->rows)
+      for (const auto& cell : row.cells) {
+        consider(cell.text);
+        for (const auto& content : cell.contents) {
+          consider(content.value.text);
+          consider(content.value.value_text);
+        }
+      }
+  } else if (const auto* extended = e.get_if<zaruziru::ExtendedEntity>()) {
+    if (const auto* rtext = std::get_if<zaruziru::RTextData>(&extended->data)) consider(rtext->contents);
+    if (const auto* arc = std::get_if<zaruziru::ArcAlignedTextData>(&extended->data)) consider(arc->text);
+  }
+  return longest;
+}
+
+// Each text the scene draws only in part, said once for its entity, in document order.
+void note_texts_drawn_in_part(const zaruziru::Document& document, std::vector<std::string>& notes) {
+  for (const auto& entity : document.entities) {
+    const std::optional<std::string_view> text = text_drawn_in_part(*entity);
+    if (!text) continue;
+    notes.push_back(fmt::format("{} {}: its text of {} characters is drawn with its first {}, the most one text of "
+                                "a DWG file holds",
+                                zaruziru::entity_kind_name(entity->kind()), entity->handle().to_display(),
+                                character_count(*text), text::kMostDrawnTextCharacters));
+  }
+}
+
+}  // namespace
+
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
                                          const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
   clear_picture_caches();
@@ -281,6 +352,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
     if (!note.empty()) payload.notes.push_back(std::move(note));
   if (std::string note = convert::block_loop_note(convert::block_reference_loops(document)); !note.empty())
     payload.notes.push_back(std::move(note));
+  note_texts_drawn_in_part(document, payload.notes);
   auto block_interiors = std::make_shared<BlockFillInteriors>();
   for (std::size_t i = 0; i < n_fills; ++i) {
     if (!fill_results[i]) continue;

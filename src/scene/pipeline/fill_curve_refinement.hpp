@@ -1,6 +1,6 @@
 #pragma once
 
-// Fills of a view zoomed in past its fit: where the view shows a chord of a fill's boundary that lies
+// Fills of an orthographic view: where the view shows a chord of a fill's boundary that lies
 // on a circle or ellipse farther than kCurveDeviationPixels from the curve, the fill is drawn from its
 // boundary re-sampled there on the curve, to the pieces and by the rule the wire reduction refines
 // curves with. Chords whose curve piece lies off the view are left as they are: a fill zoomed into

@@ -257,7 +257,7 @@ struct HatchGpu {
   std::size_t upload_preview_hatches(gpu::Device& device, std::span<const HatchModel> models);
 
   // The view step of the main fills: the storage path's visibility (returning the batch's instance
-  // count) and, with `curves` (a view zoomed in past its fit), the fills re-sampled on their curves.
+  // count) and, with `curves` (an orthographic view), the fills re-sampled on their curves.
   // With `areas` (pixel rectangles as min x, min y, max x, max y), a fill outside all of them is left
   // out too.
   std::size_t prepare(gpu::Device& device, const Mat4f& view_proj, const std::array<double, 3>& eye, float width,

@@ -39,7 +39,7 @@ void prepare_draw_lists(HighlightRuns& highlight, gpu::Device& device, std::span
                         const HandleWireTable& handle_wires, const gpu::BindGroupLayoutRef& storage_layout,
                         const DrawDepthTable& draw_depths = {});
 
-// The records that draw the highlight in a view: in one that refines curves (zoomed in past its fit),
+// The records that draw the highlight in a view: in one that refines curves (an orthographic view),
 // the highlighted wires whose curves it refines re-sampled as it draws the wires themselves, in the
 // place of their stored instances, in the records' order; the stored records otherwise (no view).
 std::vector<WireRunBuffer> highlight_records(gpu::Device& device, const HighlightRuns& highlight,

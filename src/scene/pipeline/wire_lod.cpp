@@ -198,6 +198,12 @@ double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// The larger singular value of the 2 x 2 matrix [[a, b], [c, d]]: the most it stretches a vector.
+double largest_stretch(double a, double b, double c, double d) {
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  return std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+}
+
 // The plane in which a wire's curves are found and re-sampled, with the view's scale on it: the
 // drawing's plane (or one parallel to it), whose points are taken as they are, or the plane of a wire
 // that lies in another one (a circle of another extrusion), whose points are taken in the plane's
@@ -297,8 +303,8 @@ std::optional<CurvePlane> curve_plane(const WireModel& w, const PlanScreenMap& m
   plane.screen_y = {dot(ry, plane.e1), dot(ry, plane.e2)};
   // The singular values of the plane's 2 x 2 map to the screen.
   const double a = plane.screen_x[0], b = plane.screen_x[1], c = plane.screen_y[0], d = plane.screen_y[1];
-  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
-  const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+  const double det = a * d - b * c;
+  const double largest = largest_stretch(a, b, c, d);
   if (!(largest > 0.0) || !std::isfinite(largest)) return std::nullopt;
   plane.pixels_per_unit = largest;
   plane.oblique = largest - std::fabs(det) / largest > kOneScale * largest;
@@ -580,11 +586,55 @@ void sampled_ellipse(const WireModel& w, const CurvePlane& plane, std::vector<Cu
   pieces.push_back({0, n - 1, *ellipse});
 }
 
+// Whether a wire of plain width may hold circles, arcs or ellipses: a circle record, or the snap
+// points of an ELLIPSE's wire (no records, its centre with its quadrants or ends).
+bool may_hold_circles_or_ellipses(const WireModel& w) {
+  if (!w.taper_widths.empty() || w.world_width > 0.0f || w.points.size() < 3) return false;
+  if (w.tangent_geoms.empty()) return has_ellipse_snap_points(w);
+  return std::any_of(w.tangent_geoms.begin(), w.tangent_geoms.end(),
+                     [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+}
+
+// The most pixels a unit spans in this view in any direction of the world.
+double view_stretch(const PlanScreenMap& map) {
+  const double a = map.row_x[0] * map.row_x[0] + map.row_x[1] * map.row_x[1] + map.row_x[2] * map.row_x[2];
+  const double c = map.row_y[0] * map.row_y[0] + map.row_y[1] * map.row_y[1] + map.row_y[2] * map.row_y[2];
+  const double b = map.row_x[0] * map.row_y[0] + map.row_x[1] * map.row_y[1] + map.row_x[2] * map.row_y[2];
+  return std::sqrt((a + c) / 2.0 + std::hypot((a - c) / 2.0, b));
+}
+
+// Whether a chord of the wire's circles may show in this view, told from its records and points alone
+// before they are looked at closely: the wire's arcs are arcs of its records' circles, a chord's
+// distance from its arc grows with its length and shrinks with the radius, and no chord is longer
+// than the longest between neighbouring points (a thousandth is given for rounding).
+// Most curves at the fit and beyond stop here.
+bool circle_chords_may_show(const WireModel& w, const PlanScreenMap& map) {
+  double smallest = INFINITY;
+  for (const WireTangentGeom& g : w.tangent_geoms)
+    if (g.kind == WireTangentGeom::kCircle) smallest = std::min(smallest, double{g.values[3]});
+  if (!(smallest > 0.0) || !std::isfinite(smallest)) return true;
+  double longest = 0.0;
+  std::array<double, 3> a = exact_point(w, 0);
+  for (std::size_t i = 1; i < w.points.size(); ++i) {
+    const std::array<double, 3> b = exact_point(w, i);
+    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    const double d = dx * dx + dy * dy + dz * dz;
+    if (d > longest) longest = d;  // a separator's NaN leaves it
+    a = b;
+  }
+  const double half_square = longest / 4.0 * 1.001;
+  const double radius = smallest * 0.999;
+  if (!(half_square < radius * radius)) return true;
+  const double sagitta = radius - std::sqrt(radius * radius - half_square);
+  return sagitta * view_stretch(map) >= kSagittaMargin * kCurveDeviationPixels;
+}
+
 // The pieces of a wire on circles or ellipses whose stored chords may show in this view, in order,
 // found in the plane of the wire's points (`plane`).
 void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<CurvePiece>& pieces, CurvePlane& plane) {
   pieces.clear();
-  if (!may_hold_refinable_curves(w)) return;
+  if (!may_hold_circles_or_ellipses(w)) return;
+  if (!w.tangent_geoms.empty() && !circle_chords_may_show(w, map)) return;
   thread_local std::vector<std::array<double, 3>> points;
   const std::optional<CurvePlane> found = curve_plane(w, map, points);
   if (!found) return;
@@ -600,27 +650,89 @@ void curve_pieces(const WireModel& w, const PlanScreenMap& map, std::vector<Curv
   }
 }
 
-// Fills `out` and returns true when `w` has pieces on circles or ellipses (at plain width) whose
-// chords the view shows farther than half a pixel from the curve; otherwise `out` is not used and the
-// wire is drawn from its own points.
+// A chord of a wire's spline samples that the view shows farther than the deviation from the
+// spline: the chord from wire point `chord`, re-sampled in `parts` even steps of its parameter span.
+struct SplineChord {
+  std::size_t chord = 0;
+  const WireSpline* spline = nullptr;
+  double start = 0.0, span = 0.0, parts = 0.0;
+};
+
+// Whether wire point i is the spline's point at parameter t as this view shows it.
+bool sample_on_spline(const WireModel& w, std::size_t i, const WireSpline& spline, double t, const PlanScreenMap& map) {
+  const std::array<double, 3> p = spline.point_at(t), q = exact_point(w, i);
+  const std::array<double, 3> d{p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+  const double dx = map.row_x[0] * d[0] + map.row_x[1] * d[1] + map.row_x[2] * d[2];
+  const double dy = map.row_y[0] * d[0] + map.row_y[1] * d[1] + map.row_y[2] * d[2];
+  return dx * dx + dy * dy <= kRefinedChordPixels * kRefinedChordPixels;
+}
+
+// The chords of the wire's splines that the view shows too far from them, in the wire's order. A chord
+// of pieces t apart passes about t^2 as far from the curve, so that a chord `gap` pixels off is cut into
+// sqrt(gap / kRefinedChordPixels) pieces. A chord whose ends are not the spline's points at their
+// parameters (the points were changed since) is drawn as it is.
+void spline_chords(const WireModel& w, const PlanScreenMap& map, std::vector<SplineChord>& out) {
+  out.clear();
+  if (w.splines.empty() || !w.taper_widths.empty() || w.world_width > 0.0f) return;
+  const std::size_t n = w.points.size();
+  for (const WireSpline& spline : w.splines) {
+    const SplineSamples& samples = *spline.samples;
+    const std::size_t count = samples.params.size();
+    if (count < 2 || spline.first > n || count > n - spline.first) continue;
+    const keelspan::Vector3& ex = spline.frame.x_axis;
+    const keelspan::Vector3& ey = spline.frame.y_axis;
+    // The most pixels a unit of the spline's plane spans in this view.
+    const double scale = largest_stretch(map.row_x[0] * ex.x + map.row_x[1] * ex.y + map.row_x[2] * ex.z,
+                                         map.row_x[0] * ey.x + map.row_x[1] * ey.y + map.row_x[2] * ey.z,
+                                         map.row_y[0] * ex.x + map.row_y[1] * ex.y + map.row_y[2] * ex.z,
+                                         map.row_y[0] * ey.x + map.row_y[1] * ey.y + map.row_y[2] * ey.z);
+    if (!(double{samples.widest_gap} * scale > kCurveDeviationPixels) || !std::isfinite(scale)) continue;
+    std::size_t matching = SIZE_MAX;  // the last wire point found on the spline
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      const double gap = double{samples.chord_gaps[k]} * scale;
+      if (!(gap > kCurveDeviationPixels)) continue;
+      const std::size_t i = spline.first + k;
+      if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) continue;
+      if (matching != i && !sample_on_spline(w, i, spline, samples.params[k], map)) continue;
+      if (!sample_on_spline(w, i + 1, spline, samples.params[k + 1], map)) continue;
+      matching = i + 1;
+      const double parts = std::ceil(std::sqrt(gap / kRefinedChordPixels));
+      out.push_back({i, &spline, samples.params[k], samples.params[k + 1] - samples.params[k], parts});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const SplineChord& a, const SplineChord& b) { return a.chord < b.chord; });
+}
+
+// Fills `out` and returns true when `w` has pieces on circles, ellipses or splines (at plain width)
+// whose chords the view shows farther than half a pixel from the curve; otherwise `out` is not used
+// and the wire is drawn from its own points.
 bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScreenMap& map, RefinedCurve& out) {
   thread_local std::vector<CurvePiece> pieces;
+  thread_local std::vector<SplineChord> spline_splits;
   CurvePlane plane;
   curve_pieces(w, map, pieces, plane);
-  if (pieces.empty()) return false;
+  spline_chords(w, map, spline_splits);
+  if (pieces.empty() && spline_splits.empty()) return false;
   for (CurvePiece& p : pieces)
     p.widest_turn = 2.0 * std::acos(1.0 - kRefinedChordPixels / (p.curve.a * plane.pixels_per_unit));
   const std::size_t n = w.points.size();
   // A stored chord is re-sampled when its distance from the curve exceeds the deviation; its
   // pieces, evenly spread over its turn, pass within kRefinedChordPixels of the curve.
-  // The parts into which the chord from point i is re-sampled, with its curve; none where it is drawn as stored.
+  // The parts into which the chord from point i is re-sampled, with its curve (a circle or ellipse,
+  // or a spline); none where it is drawn as stored.
   struct Split {
     const PlaneCurve* curve = nullptr;
+    const WireSpline* spline = nullptr;
     double start = 0.0, turn = 0.0, parts = 0.0;
   };
-  std::size_t piece = 0;
+  std::size_t piece = 0, spline_split = 0;
   const auto split_of = [&](std::size_t i) {
     Split s;
+    while (spline_split < spline_splits.size() && spline_splits[spline_split].chord < i) ++spline_split;
+    if (spline_split < spline_splits.size() && spline_splits[spline_split].chord == i) {
+      const SplineChord& c = spline_splits[spline_split];
+      if (c.parts > 1.0) return Split{nullptr, c.spline, c.start, c.span, c.parts};
+    }
     while (piece < pieces.size() && pieces[piece].last <= i) ++piece;
     if (piece >= pieces.size() || pieces[piece].first > i) return s;
     if (!finite_point(w.points[i]) || !finite_point(w.points[i + 1])) return s;
@@ -632,12 +744,12 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     if (turn <= -std::numbers::pi) turn += 2.0 * std::numbers::pi;
     const double parts = std::ceil(std::fabs(turn) / pieces[piece].widest_turn);
     if (!(c.chord_gap_pixels(start, turn, plane) > kCurveDeviationPixels) || !(parts > 1.0)) return s;
-    return Split{&c, start, turn, parts};
+    return Split{&c, nullptr, start, turn, parts};
   };
   std::size_t total = n;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const Split s = split_of(i);
-    if (s.curve) total += static_cast<std::size_t>(std::min(s.parts, double(kMostRefinedPoints)));
+    if (s.curve || s.spline) total += static_cast<std::size_t>(std::min(s.parts, double(kMostRefinedPoints)));
     if (total > kMostRefinedPoints) return false;
   }
   if (total == n) return false;
@@ -663,6 +775,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     distances.push_back(distance);
   };
   piece = 0;
+  spline_split = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float d = i < sd.distances.size() ? sd.distances[i] : 0.0f;
     if (!finite_point(w.points[i])) {
@@ -675,16 +788,22 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
     push(a[0], a[1], a[2], d);
     if (i + 1 >= n) continue;
     const Split s = split_of(i);
-    if (!s.curve) continue;
-    // The curve's points in the plane, placed in the world.
-    const auto from = plane.points[i], to = plane.points[i + 1];
+    if (!s.curve && !s.spline) continue;
     const float d_next = i + 1 < sd.distances.size() ? sd.distances[i + 1] : 0.0f;
     const auto count = static_cast<std::size_t>(s.parts);
     for (std::size_t k = 1; k < count; ++k) {
       const double t = static_cast<double>(k) / s.parts;
+      const auto distance = static_cast<float>(double{d} + (double{d_next} - double{d}) * t);
+      if (s.spline) {
+        const auto q = s.spline->point_at(s.start + s.turn * t);
+        push(q[0], q[1], q[2], distance);
+        continue;
+      }
+      // The curve's points in the plane, placed in the world.
+      const auto from = plane.points[i], to = plane.points[i + 1];
       const auto p = s.curve->at(s.start + s.turn * t);
       const auto q = plane.world(p[0], p[1], from[2] + (to[2] - from[2]) * t);
-      push(q[0], q[1], q[2], static_cast<float>(double{d} + (double{d_next} - double{d}) * t));
+      push(q[0], q[1], q[2], distance);
     }
   }
   return true;
@@ -703,10 +822,8 @@ void instance_distances(const WireModel& w, SegmentDistances& sd) {
 }  // namespace
 
 bool may_hold_refinable_curves(const WireModel& w) {
-  if (!w.taper_widths.empty() || w.world_width > 0.0f || w.points.size() < 3) return false;
-  if (w.tangent_geoms.empty()) return has_ellipse_snap_points(w);
-  return std::any_of(w.tangent_geoms.begin(), w.tangent_geoms.end(),
-                     [](const WireTangentGeom& g) { return g.kind == WireTangentGeom::kCircle; });
+  if (!w.splines.empty() && w.taper_widths.empty() && !(w.world_width > 0.0f)) return true;
+  return may_hold_circles_or_ellipses(w);
 }
 
 bool append_refined_curve_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
@@ -746,9 +863,7 @@ std::optional<PlanScreenMap> plan_screen_map(const Mat4f& m, const std::array<do
   map.pixels_per_unit = std::max(std::hypot(map.row_x[0], map.row_y[0]), std::hypot(map.row_x[1], map.row_y[1]));
   if (!std::isfinite(map.pixels_per_unit) || !(map.pixels_per_unit > 0.0)) return std::nullopt;
   // The larger singular value of the plane's 2 x 2 map; a plan view's equals its axes' scale.
-  const double a = map.row_x[0], b = map.row_x[1], c = map.row_y[0], d = map.row_y[1];
-  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
-  const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4.0 * det * det, 0.0))) / 2.0);
+  const double largest = largest_stretch(map.row_x[0], map.row_x[1], map.row_y[0], map.row_y[1]);
   map.oblique = std::isfinite(largest) && std::fabs(largest - map.pixels_per_unit) > kOneScale * map.pixels_per_unit;
   map.plane_pixels_per_unit = map.oblique ? std::max(largest, map.pixels_per_unit) : map.pixels_per_unit;
   return map;

@@ -32,8 +32,8 @@ inline constexpr double kWireLodPixels = 1.0;
 // How far a reduced segment may pass from the points of the full wire it stands for, in device pixels:
 // a quarter keeps the outlines of small text as the full draw shows them.
 inline constexpr double kWireLodDeviation = 0.25;
-// How far a drawn chord of a circle, arc or ellipse may pass from the curve, in device pixels: past
-// it the reduction draws the curve re-sampled for the view's scale.
+// How far a drawn chord of a circle, arc, ellipse or spline may pass from the curve, in device pixels:
+// past it the reduction draws the curve re-sampled for the view's scale.
 inline constexpr double kCurveDeviationPixels = 0.5;
 // How far the pieces of a re-sampled chord pass from the curve, in device pixels: well inside the
 // deviation, so that the drawn curve keeps the pixels of one sampled finer still.
@@ -61,10 +61,9 @@ struct PlanScreenMap {
   // view, where the plane is shown at one scale; more in a view that shows it obliquely (`oblique`).
   double plane_pixels_per_unit = 0.0;
   bool oblique = false;
-  // A view zoomed in past its fit: circles, arcs (also the bulges of polylines) and ellipses whose
-  // stored chords it shows farther than kCurveDeviationPixels from the curve are drawn re-sampled on
-  // the curve. At the fit and beyond it the stored chords are drawn, so that the fitted frame is the
-  // one the full lists draw.
+  // Circles, arcs (also the bulges of polylines), ellipses and splines whose stored chords the view
+  // shows farther than kCurveDeviationPixels from the curve are drawn re-sampled on the curve, at
+  // every scale the fit's included. Without it the stored chords are drawn.
   bool refine_curves = false;
 };
 
@@ -77,12 +76,12 @@ ScaleAndDirection scale_and_direction(const PlanScreenMap& map);
 std::optional<PlanScreenMap> plan_screen_map(const Mat4f& view_proj, const std::array<double, 3>& eye, float width,
                                              float height, bool refine_curves = false);
 
-// Whether a wire may hold circles, arcs or ellipses that a view zoomed in far enough draws re-sampled:
-// a wire of plain width with a circle record, or an ELLIPSE's wire (no records, the snap points of its
-// centre with its quadrants or ends).
+// Whether a wire may hold curves that a view of a large enough scale draws re-sampled: a wire of plain
+// width with a circle record, an ELLIPSE's wire (no records, the snap points of its centre with its
+// quadrants or ends), or one that keeps the splines its points sample.
 bool may_hold_refinable_curves(const WireModel& w);
 
-// Appends the instances of a wire whose circles, arcs or ellipses the view shows farther than
+// Appends the instances of a wire whose circles, arcs, ellipses or splines the view shows farther than
 // kCurveDeviationPixels from their stored chords: every segment of the wire, the curves re-sampled as
 // the reduction draws them (wire_id is its constant record); false, with nothing appended, when the
 // view shows its stored chords close enough. Views drawn from the full lists (3-D views) draw these

@@ -60,7 +60,7 @@ std::uint32_t storage_chunk_wires(std::uint64_t max_storage_binding_size);
 
 std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs wires, const DrawDepthTable& draw_depths,
                                                   bool face_pass, const gpu::BindGroupLayoutRef& storage_layout);
-// A highlighted wire that may hold curves a view zoomed in past its fit refines: its constant record
+// A highlighted wire that may hold curves a view refines: its constant record
 // and where its stored instances lie in the highlight's run records.
 struct HighlightCurveWire {
   const WireModel* wire = nullptr;

@@ -88,8 +88,8 @@ struct ViewportData {
   bool model_space = false;  // a view of the model layout (not a sheet or a viewport of one)
   std::uint64_t geometry_epoch = 0;
   std::uint64_t camera_generation = 0;
-  // Zoomed in past the scale of its camera's fit: reduced plan views draw circles and arcs refined
-  // for the view.
+  // An orthographic view: its circles, arcs, ellipses and splines are drawn refined for its scale
+  // wherever their stored chords would show farther than half a pixel from them.
   bool refine_curves = false;
   std::uint64_t wire_content_id = 0;
   std::optional<std::pair<std::uint64_t, std::shared_ptr<const WireGpuPatch>>> wire_patch;

@@ -278,17 +278,6 @@ std::string debug_number(double v) {
   return out;
 }
 
-// Whether an orthographic camera shows less than the fit of its last fitted box would in a view of
-// this aspect: its scale is past the fit's. A camera never fitted (a paper viewport's) is not.
-bool zoomed_in_past_fit(const ViewCamera& camera, float aspect) {
-  if (camera.perspective || !camera.fitted_box) return false;
-  ViewCamera fitted = camera;
-  fitted.fit_box(camera.fitted_box->min, camera.fitted_box->max, aspect);
-  const double fit_half = fitted.view_half_height(), half = camera.view_half_height();
-  // A step of the wheel scales by a tenth: rounding of the fitted distance stays far inside this.
-  return std::isfinite(fit_half) && std::isfinite(half) && half > 0.0 && half < fit_half * (1.0 - 1e-4);
-}
-
 }  // namespace
 
 std::string debug_point(const zaruziru::Vector3& p) {
@@ -637,12 +626,9 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.selection_generation = scene.selection_generation;
   vd.geometry_epoch = scene.document_stamp;
   vd.camera_generation = views.view.viewport_generation;
-  // A paper viewport's view of model space is drawn at the scale of its place on the sheet, which
-  // grows as the sheet is zoomed: its curves are refined while the sheet is zoomed in past its fit.
-  const bool sheet_scaled = paper_vp && !request.paper_sheet && !model_layout;
-  vd.refine_curves =
-      sheet_scaled ? zoomed_in_past_fit(views.view.camera, std::max(inputs.width, 1.0f) / std::max(inputs.height, 1.0f))
-                   : zoomed_in_past_fit(camera, std::max(request.rect[2], 1.0f) / std::max(request.rect[3], 1.0f));
+  // Every orthographic view, its fit included, draws its curves within the wires' deviation of the
+  // true curves: a stored chord that the view's scale shows farther off is drawn re-sampled.
+  vd.refine_curves = !camera.perspective;
   return vd;
 }
 

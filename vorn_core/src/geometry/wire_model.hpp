@@ -12,6 +12,7 @@
 #include "document/geometry.hpp"
 #include "geometry/packed_list.hpp"
 #include "geometry/wire_point_list.hpp"
+#include "geometry/wire_splines.hpp"
 
 namespace vorn {
 
@@ -79,11 +80,12 @@ struct WireModel {
   std::optional<float> dash_align_end;
   std::optional<float> depth_override;
   std::uint8_t aci = 0;
-  bool selected = false;
-  bool plinegen = true;
-  bool dash_from_start = false;
-  bool fill_is_3d = false;
-  bool fill_is_2d_solid = false;
+  // One bit each, so that the flags share a byte with the colour index.
+  bool selected : 1 = false;
+  bool plinegen : 1 = true;
+  bool dash_from_start : 1 = false;
+  bool fill_is_3d : 1 = false;
+  bool fill_is_2d_solid : 1 = false;
   PackedList<float> taper_widths;
   PackedList<SnapPoint> snap_pts;
   PackedList<WireTangentGeom> tangent_geoms;
@@ -93,6 +95,8 @@ struct WireModel {
   PackedList<Point3f> pick_tris;
   PackedList<Point3f> pick_tris_low;
   PackedList<TextVertex> text_verts;
+  // The splines its points sample (none for most wires).
+  WireSplineList splines;
 
   // A plain continuous wire of the points (taken over), one pixel wide.
   static WireModel from_points(std::string name, std::vector<zaruziru::Vector3>&& points, std::array<float, 4> color,

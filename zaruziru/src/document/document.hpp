@@ -256,6 +256,12 @@ class Document {
   std::size_t unassigned_handle_count() const;
   // Gives XRECORD objects the names under which dictionaries list them.
   void name_xrecords();
+  // Notes the entities of record names no kind of the library reads (kept as UnknownEntity, written
+  // back as they were read, and not drawn unless they carry graphics of their own): one warning for
+  // each name, with how many records bear it, in the order the names first occur. A record whose
+  // name a damaged byte changed is among them: the user learns that something of the drawing is not
+  // shown.
+  void note_unknown_entities();
   // Copies the values of "ADVMATERIAL" records into their MATERIAL objects.
   void apply_advanced_materials();
   // Moves every block's geometry so that its base point is the origin (model and paper space

@@ -1,11 +1,35 @@
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+
+#include <fmt/format.h>
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 
 namespace zaruziru {
+
+void Document::note_unknown_entities() {
+  std::vector<std::pair<std::string_view, std::uint64_t>> names;
+  std::unordered_map<std::string_view, std::size_t> position;
+  for (const EntityPtr& entity : entities) {
+    const auto* unknown = entity ? entity->get_if<UnknownEntity>() : nullptr;
+    // One that carries its own graphics is drawn by them.
+    if (!unknown) continue;
+    if (const auto& graphics = entity->common.extra().proxy_graphics; graphics && !graphics->empty()) continue;
+    const auto [at, added] = position.try_emplace(unknown->dxf_name, names.size());
+    if (added) names.emplace_back(unknown->dxf_name, 0);
+    ++names[at->second].second;
+  }
+  std::vector<std::string> notes;
+  notes.reserve(names.size());
+  for (const auto& [name, count] : names)
+    notes.push_back(fmt::format("{} record{} named '{}' {} of no kind this reader knows: kept as read, not drawn",
+                                count, count == 1 ? "" : "s", name, count == 1 ? "is" : "are"));
+  for (std::string& note : notes) notifications.push(NotificationType::Warning, std::move(note));
+}
+
 
 void Document::name_xrecords() {
   struct Pair {

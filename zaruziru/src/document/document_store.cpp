@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
+#include "document/record_prefetch.hpp"
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 
@@ -188,27 +192,33 @@ bool Document::insert_entity_shared(EntityPtr entity) {
 Handle Document::append_entities(std::vector<EntityPtr>& list) {
   std::uint64_t s = std::max(header.handseed, next_handle).value;
   if (s >= kFirstDamagedHandleSeed) s = next_handle_seed().value;
-  for (auto& e : list) {
-    if (!e) continue;
-    Handle h = e->handle();
-    if (!h.is_null() && h.value >= s && h.value < kFirstDamagedHandleSeed) s = h.value + 1;
-  }
   // Entities without a handle, and entities whose handle an earlier one already holds, take the
-  // next free value in list order.
+  // next free value above every handle of the list, in list order. The list is walked once, the
+  // entities placed and the others indexed as it goes; no handle given out can be one of the list's.
   entities.reserve(entities.size() + list.size());
   entity_index.reserve(entities.size() + list.size());
-  for (auto& e : list) {
+  std::vector<std::size_t> without_own_handle;
+  // The entities were made on other cores: their first bytes, then their index slots, are asked for
+  // ahead, so that the walk, which no other thread shares, does not wait for each.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + kRecordsAhead < list.size() && list[i + kRecordsAhead]) prefetch_record(list[i + kRecordsAhead].get());
+    if (const std::size_t j = i + kRecordsAhead / 2; j < list.size() && list[j]) entity_index.prefetch(list[j]->handle());
+    EntityPtr& e = list[i];
     if (!e) continue;
     const Handle h = e->handle();
-    if (h.is_null() || !entity_index.insert(h, entities.size())) {
-      make_entity_unique(e);
-      Handle fresh{s};
-      if (!h.is_null()) note_taken_handle(h, e->kind(), fresh);
-      e->set_handle(fresh);
-      if (s != UINT64_MAX) ++s;
-      entity_index.insert_or_assign(fresh, entities.size());
-    }
+    if (!h.is_null() && h.value >= s && h.value < kFirstDamagedHandleSeed) s = h.value + 1;
+    if (h.is_null() || !entity_index.insert(h, entities.size())) without_own_handle.push_back(entities.size());
     entities.push_back(std::move(e));
+  }
+  for (const std::size_t position : without_own_handle) {
+    EntityPtr& e = entities[position];
+    make_entity_unique(e);
+    const Handle h = e->handle();
+    const Handle fresh{s};
+    if (!h.is_null()) note_taken_handle(h, e->kind(), fresh);
+    e->set_handle(fresh);
+    if (s != UINT64_MAX) ++s;
+    entity_index.insert_or_assign(fresh, position);
   }
   list.clear();
   next_handle = Handle{s};
@@ -235,10 +245,15 @@ AnyEntity* Document::get_entity_mut(Handle h) {
 }
 
 std::size_t Document::entity_count() const {
-  std::size_t n = 0;
-  for (const auto& e : entities)
-    if (e && !is_block_marker(*e)) ++n;
-  return n;
+  // Counted on the worker pool: every entity of a large drawing is a separate allocation to visit.
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, entities.size(), 16384), std::size_t{0},
+      [&](const tbb::blocked_range<std::size_t>& range, std::size_t n) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i)
+          if (entities[i] && !is_block_marker(*entities[i])) ++n;
+        return n;
+      },
+      std::plus<>());
 }
 
 EntityPtr Document::remove_entity(Handle h) {

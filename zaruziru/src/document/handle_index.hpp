@@ -29,6 +29,10 @@ class HandleIndex {
     return s.empty() ? std::nullopt : std::optional<std::size_t>(s.position);
   }
   bool contains(Handle h) const { return find(h).has_value(); }
+  // Brings the slot of a handle into the cache ahead of its lookup or insertion.
+  void prefetch(Handle h) const {
+    if (h.value != 0 && !slots_.empty()) __builtin_prefetch(&slots_[home_of(h.value)]);
+  }
 
   // Maps the handle to the position unless it is mapped already. True when the mapping was added.
   bool insert(Handle h, std::size_t position) {

@@ -3,6 +3,9 @@
 #include <map>
 #include <unordered_set>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
 #include "document/reference_rewrite.hpp"
@@ -76,9 +79,16 @@ class EntryAndEntityHandles {
 
 // Steps 9 and 10 for one entity: an owner when it has none, the space marker, and the file name of
 // a raster image from its image definition. Built from the block records and objects as they are
-// when it is made; the entity is copied only when it changes and another holder shares it.
+// when it is made; the entity is copied only when it changes and another holder shares it. Walkers
+// of the entity list may run at once, each with its own LastOwner.
 class EntityCompletion {
  public:
+  // The last owner a walker met and its space: the entities of one block come together.
+  struct LastOwner {
+    Handle owner;
+    std::uint8_t space = 2;
+  };
+
   explicit EntityCompletion(const Document& doc)
       : model_(doc.header.model_space_block_handle), paper_(doc.header.paper_space_block_handle) {
     collect_paper_space_block_handles(doc.block_records, paper_spaces_);
@@ -87,10 +97,12 @@ class EntityCompletion {
         image_files_.emplace(h, &def->file_name);
   }
 
-  void complete(EntityPtr& e) {
+  LastOwner first_owner() const { return {model_, 2}; }
+
+  void complete(EntityPtr& e, LastOwner& last) const {
     Handle owner = e->common.owner_handle;
     if (owner.is_null()) owner = e->common.in_paper_space() ? paper_ : model_;
-    const std::uint8_t space = space_of(owner);
+    const std::uint8_t space = space_of(owner, last);
     const std::string* image_file = nullptr;
     if (const auto* image = image_files_.empty() ? nullptr : e->get_if<RasterImage>();
         image && image->image_file.empty() && image->image_def_handle) {
@@ -104,21 +116,18 @@ class EntityCompletion {
   }
 
  private:
-  std::uint8_t space_of(Handle owner) {
-    // Entities of one block come together: the last owner's marker is kept at hand.
-    if (owner != last_owner_) {
-      last_owner_ = owner;
-      last_space_ = owner == model_ ? 2 : paper_spaces_.contains(owner) ? 1 : 0;
+  std::uint8_t space_of(Handle owner, LastOwner& last) const {
+    if (owner != last.owner) {
+      last.owner = owner;
+      last.space = owner == model_ ? 2 : paper_spaces_.contains(owner) ? 1 : 0;
     }
-    return last_space_;
+    return last.space;
   }
 
   Handle model_;
   Handle paper_;
   std::unordered_set<Handle> paper_spaces_;
   std::map<Handle, const std::string*> image_files_;
-  Handle last_owner_ = model_;
-  std::uint8_t last_space_ = 2;
 };
 
 }  // namespace
@@ -134,20 +143,32 @@ class EntityCompletion {
 void Document::repair_handles() {
   // 1. The seed goes above every handle in use. Block markers and the handles held inside entities
   // (attributes, vertices, faces) count too, so that no handle given out below repeats one.
+  // The walk runs on the worker pool: each entity changes only itself, the seed is the largest of
+  // the handles seen, and the entities that wait are gathered in list order.
   std::uint64_t seed = next_handle.value;
   std::vector<std::uint32_t> ownerless;
   {
-    EntityCompletion completion(*this);
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-      EntityPtr& e = entities[i];
-      if (!e) continue;
-      raise_above(seed, e->handle());
-      raise_above(seed, highest_inner_entity_handle(*e));
-      if (e->common.owner_handle.is_null())
-        ownerless.push_back(static_cast<std::uint32_t>(i));
-      else
-        completion.complete(e);
-    }
+    const EntityCompletion completion(*this);
+    std::vector<std::uint8_t> waits(entities.size(), 0);
+    seed = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, entities.size(), 4096), seed,
+        [&](const tbb::blocked_range<std::size_t>& range, std::uint64_t highest) {
+          EntityCompletion::LastOwner last = completion.first_owner();
+          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            EntityPtr& e = entities[i];
+            if (!e) continue;
+            raise_above(highest, e->handle());
+            raise_above(highest, highest_inner_entity_handle(*e));
+            if (e->common.owner_handle.is_null())
+              waits[i] = 1;
+            else
+              completion.complete(e, last);
+          }
+          return highest;
+        },
+        [](std::uint64_t a, std::uint64_t b) { return std::max(a, b); });
+    for (std::size_t i = 0; i < waits.size(); ++i)
+      if (waits[i]) ownerless.push_back(static_cast<std::uint32_t>(i));
   }
   // The object map is ordered: its last key is its largest.
   if (!objects.empty()) raise_above(seed, objects.rbegin()->first);
@@ -228,12 +249,13 @@ void Document::repair_handles() {
 
   // 9 and 10 for the entities that waited for step 8, or for all when objects moved (an owner or an
   // image definition may have been among them).
-  EntityCompletion completion(*this);
+  const EntityCompletion completion(*this);
+  EntityCompletion::LastOwner last = completion.first_owner();
   if (moves.empty()) {
-    for (std::uint32_t i : ownerless) completion.complete(entities[i]);
+    for (std::uint32_t i : ownerless) completion.complete(entities[i], last);
   } else {
     for (auto& e : entities)
-      if (e) completion.complete(e);
+      if (e) completion.complete(e, last);
   }
 
   // 11. Object completion.

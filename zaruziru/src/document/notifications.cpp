@@ -20,6 +20,7 @@ std::string_view to_string(NotificationType kind) {
     case NotificationType::NotSupported: return "NotSupported";
     case NotificationType::Warning: return "Warning";
     case NotificationType::Error: return "Error";
+    case NotificationType::Info: return "Info";
   }
   return "Warning";
 }

@@ -18,7 +18,9 @@ inline constexpr std::string_view kTruncationMark = "\u2026 [message truncated]"
 // Keeps the first 2,000 characters (not bytes) and appends the truncation mark when longer.
 std::string cut_message(std::string message);
 
-enum class NotificationType : std::uint8_t { NotImplemented = 0, NotSupported = 1, Warning = 2, Error = 3 };
+// Warnings and errors say what is wrong with the drawing read; they reach the user. Info notes trace
+// how a read went (versions, map sizes, stored check values) and say nothing wrong.
+enum class NotificationType : std::uint8_t { NotImplemented = 0, NotSupported = 1, Warning = 2, Error = 3, Info = 4 };
 
 std::string_view to_string(NotificationType kind);
 
@@ -98,9 +100,19 @@ struct ReadSummary {
   std::uint64_t object_count = 0;
   std::uint64_t table_entry_count = 0;
   std::uint64_t error_count = 0;
-  // Records the read skipped or cut short as damaged: DWG records that could not be decoded, DXF
-  // records of a failing section and the record the end of a cut file is in.
+  // Records the read dropped as damaged: DWG records that could not be framed, failed their check or
+  // could not be decoded; DXF records of a failing section and the record the end of a cut file is
+  // in.
   std::uint64_t records_dropped = 0;
+  // Of those, the entities: a dropped DWG record the catalog types as an entity, a dropped DXF entity
+  // record, and the entities of a DXF block that was lost with its definition.
+  std::uint64_t entities_dropped = 0;
+  // Of those, the records whose kind the read could not tell (a DWG record whose type it could not
+  // read): entities or not, the file does not say.
+  std::uint64_t kind_unknown_dropped = 0;
+  // Records kept as far as they could be read (a DWG record whose decoding ran past its data): in the
+  // drawing, but not whole.
+  std::uint64_t records_kept_in_part = 0;
   // Reader flags, passed through.
   std::uint8_t flag0 = 0;
   std::uint8_t flag1 = 0;

@@ -276,6 +276,12 @@ std::optional<std::pair<char32_t, std::size_t>> escaped_character(std::string_vi
 
 }  // namespace
 
+bool holds_code_page_escape(std::string_view text) {
+  for (std::size_t pos = text.find('\\'); pos != std::string_view::npos; pos = text.find('\\', pos + 1))
+    if (escaped_character(text, pos)) return true;
+  return false;
+}
+
 std::string decode_code_page_escapes(std::string_view text) {
   if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;

@@ -57,6 +57,8 @@ std::string decode_text_with_bom(std::string_view bytes, TextEncoding fallback);
 // halves) or "\M+nXXXX" (n from 1 to 5 names an East Asian code page, XXXX the character's two bytes
 // there). Gives the text with every escape that names a character replaced by it; any other stays.
 std::string decode_code_page_escapes(std::string_view text);
+// True when decode_code_page_escapes would change the text.
+bool holds_code_page_escape(std::string_view text);
 
 // UTF-8 text to bytes. Characters the encoding lacks become decimal numeric character
 // references ("&#8364;").

@@ -73,6 +73,12 @@ class SymbolTable {
       if (entry.handle == handle) return &entry;
     return nullptr;
   }
+  // Finds the entries by their handles again after handles were given to them in place, which the
+  // search of get_by_handle would otherwise walk the table for, one entry after another.
+  void reindex_handles() {
+    handle_index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) handle_index_.emplace(entries_[i].handle.value, i);
+  }
   // Gives an entry another name in its place; false when no entry has the old name or another has
   // the new one.
   bool rename(std::string_view old_name, std::string new_name) {
@@ -135,11 +141,6 @@ class SymbolTable {
     index_.emplace(key, entries_.size());
     keys_.push_back(std::move(key));
     entries_.push_back(std::move(entry));
-  }
-
-  void reindex_handles() {
-    handle_index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) handle_index_.emplace(entries_[i].handle.value, i);
   }
 
   std::vector<T> entries_;

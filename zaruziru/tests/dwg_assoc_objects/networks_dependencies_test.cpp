@@ -214,6 +214,7 @@ TEST(PersSubentManagers, AnOpenListEndsWithTheRecordWhateverItsSizeClaims) {
   patched.bytes = record;
   patched.count = static_cast<std::uint32_t>(record.size() * 8);
   patched.set_bits(16 + 18, __builtin_bswap32(0x7FFFFFF0u), 32);
+  reseal_dwg_record(patched.bytes);
   ObjectsSection section = objects_section_of(CadVersion::AC1018, {patched.bytes});
   auto frame = DwgObjectReader::read_record_frame(section, 0);
   ASSERT_TRUE(frame.has_value());

@@ -39,7 +39,8 @@ TEST(DwgClassObjects, RecordsOfUnknownClassesKeepTheirBytes) {
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->type_name, "DWG_OBJ_512");
   ASSERT_TRUE(unknown->raw_bytes.has_value());
-  EXPECT_EQ(unknown->raw_bytes->size(), testing_support::build_dwg_record(p).size() - 2) << "all bytes after the size";
+  // All bytes after the 2-byte size, up to the record's CRC.
+  EXPECT_EQ(unknown->raw_bytes->size(), testing_support::build_dwg_record(p).size() - 4);
   EXPECT_EQ(unknown->source_version, static_cast<std::uint8_t>(kR2004));
   EXPECT_EQ(unknown->dwg_values, nullptr);
 

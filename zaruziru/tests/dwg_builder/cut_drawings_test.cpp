@@ -67,17 +67,19 @@ TEST(DwgCutDrawings, EveryCutGivesAnErrorOrAPartialDocumentWithNotes) {
   EXPECT_GT(cuts, 500u);
 }
 
-// Each inverted byte lands in one record (an attribute, a line, a leader...), whose decoding then runs
-// past its data: the record is kept as far as it was read, and counts among the records the read cut
-// short, with a note naming it. Before, such a read said nothing.
-TEST(DwgCutDrawings, ARecordThatRunsPastItsDataCountsAsCutShort) {
+// Each inverted byte lands in one record (an attribute, a line, a leader...), whose bytes then fail
+// their check: the record is dropped and counted as dropped, with a note naming it, instead of being
+// decoded into made-up values and kept. In an AC1021 file the byte spoils what its page's decoding
+// gives from there on, several records.
+TEST(DwgCutDrawings, ARecordWhoseBytesFailTheirCheckIsDropped) {
   if (!fs::exists(test_support::testdata())) GTEST_SKIP() << "no test drawings";
   struct Case {
     const char* file;
     std::size_t inverted_byte;
+    std::uint64_t dropped;
   };
-  for (const Case& c : {Case{"peer-a/example_r14.dwg", 36'534}, Case{"peer-a/example_2000.dwg", 30'967},
-                        Case{"peer-a/2007/Leader.dwg", 279'450}, Case{"peer-a/example_2018.dwg", 42'946}}) {
+  for (const Case& c : {Case{"peer-a/example_r14.dwg", 36'534, 1}, Case{"peer-a/example_2000.dwg", 30'967, 1},
+                        Case{"peer-a/2007/Leader.dwg", 279'450, 8}, Case{"peer-a/example_2018.dwg", 42'946, 1}}) {
     std::vector<std::uint8_t> bytes = test_support::file_bytes(test_support::testdata() / c.file);
     ASSERT_GT(bytes.size(), c.inverted_byte) << c.file;
     const auto clean = read_dwg(test_support::reader_over(bytes, true));
@@ -86,8 +88,15 @@ TEST(DwgCutDrawings, ARecordThatRunsPastItsDataCountsAsCutShort) {
     bytes[c.inverted_byte] ^= 0xFF;
     const auto damaged = read_dwg(test_support::reader_over(bytes, true));
     ASSERT_TRUE(damaged) << c.file;
-    EXPECT_EQ(damaged->summary.records_dropped, 1u) << c.file;
-    EXPECT_EQ(cut_short_notes(damaged->document), 1u) << c.file;
+    EXPECT_EQ(damaged->summary.records_dropped, c.dropped) << c.file;
+    EXPECT_EQ(damaged->summary.records_kept_in_part, 0u) << c.file;
+    EXPECT_EQ(cut_short_notes(damaged->document), 0u) << c.file;
+    EXPECT_EQ(damaged->document.entity_count() + damaged->summary.entities_dropped, clean->document.entity_count())
+        << c.file;
+    std::size_t checks = 0;
+    for (const auto& note : damaged->document.notifications.entries())
+      checks += note.message.find("fails its check") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(checks, c.dropped) << c.file;
   }
 }
 

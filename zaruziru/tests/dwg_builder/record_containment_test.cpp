@@ -14,6 +14,7 @@
 #include "io/dwg/dwg_document_builder/build_document.hpp"
 #include "io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "synthetic_drawing.hpp"
+#include "../support/object_map_entries.hpp"
 
 namespace zaruziru {
 namespace {
@@ -81,7 +82,8 @@ TEST(DwgRecordContainment, OneCorruptSizeGivesOneNoteAndTheSummary) {
   EXPECT_EQ(diagnostic.record_type, "19");
   EXPECT_TRUE(diagnostic.byte_offset.has_value());
 
-  EXPECT_EQ(messages_of(b->result.notifications, NotificationType::Warning),
+  // The summary only sums the notes up: a line of the trace, not a warning of its own.
+  EXPECT_EQ(messages_of(b->result.notifications, NotificationType::Info),
             std::vector<std::string>{"DWG build summary: 4999 of 5000 handles processed, 1 records skipped (0 table, "
                                      "1 entity/object)"});
   EXPECT_EQ(b->result.records_processed, 4999u);
@@ -91,6 +93,44 @@ TEST(DwgRecordContainment, OneCorruptSizeGivesOneNoteAndTheSummary) {
   EXPECT_NE(b->document.get_entity(Handle{0xAC3}), nullptr);
   EXPECT_NE(b->document.get_entity(Handle{0xAC5}), nullptr);
   EXPECT_EQ(b->progress, (std::vector<std::uint16_t>{55, 75, 110, 421, 732, 870, 875, 925}));
+}
+
+// A record whose bytes do not give its CRC is dropped and counted among the dropped entities; a
+// record whose bytes pass their check but whose decoding reads past its data is kept as far as it was
+// read and counted apart, as kept in part. Neither costs the records around it.
+TEST(DwgRecordContainment, ARecordFailingItsCheckIsDroppedAndOneReadPastItsDataIsKeptInPart) {
+  struct Case {
+    const char* what;
+    bool flip_a_byte;
+    std::uint64_t dropped;
+    std::uint64_t kept_in_part;
+  };
+  for (const Case& c : {Case{"flipped", true, 1, 0}, Case{"short", false, 0, 1}}) {
+    SCOPED_TRACE(c.what);
+    Drawing drawing = lines(3);
+    std::vector<std::uint8_t> record;
+    if (c.flip_a_byte) {
+      record = builder_test::line_record(0x200, Vector3{1, 2, 3}, Vector3{4, 5, 6});
+      record[record.size() / 2] ^= 0x10;
+    } else {
+      // The LINE's own data stops after its first coordinate: the rest reads past the record.
+      DwgRecordParts p = builder_test::entity_parts(19, 0x200, 2, 0);
+      p.data.bit(false).rd(1.0);
+      record = testing_support::build_dwg_record(p);
+    }
+    drawing.add(0x200, std::move(record));
+    drawing.add(0x201, builder_test::line_record(0x201, Vector3{}, Vector3{1, 1, 0}));
+    const auto b = build(drawing, 2);
+    EXPECT_EQ(b->result.records_skipped, c.dropped);
+    EXPECT_EQ(b->result.entity_records_skipped, c.dropped);
+    EXPECT_EQ(b->result.records_cut_short, c.kept_in_part);
+    EXPECT_EQ(b->document.entities.size(), 5u - c.dropped);
+    EXPECT_EQ(b->document.get_entity(Handle{0x200}) != nullptr, c.dropped == 0);
+    EXPECT_NE(b->document.get_entity(Handle{0x201}), nullptr);
+    const auto errors = messages_of(b->result.notifications, NotificationType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.flip_a_byte ? "fails its check" : "runs past its data"), std::string::npos) << errors[0];
+  }
 }
 
 TEST(DwgRecordContainment, ARecordWhoseDecodingStopsIsNotedAndTheOthersStay) {
@@ -128,9 +168,9 @@ TEST(DwgRecordContainment, ClassEntityKindsPrintAsSigned16BitNumbers) {
 TEST(DwgRecordContainment, CatalogFailuresAreNotedByReason) {
   Drawing drawing = lines(2);
   DwgBuildInput input = drawing.input();
-  input.object_map[Handle{42}] = -5;
+  test_support::set_offset(input.object_map, Handle{42}, -5);
   const std::uint64_t data_size = input.object_data.size();
-  input.object_map[Handle{43}] = static_cast<std::int64_t>(data_size);
+  test_support::set_offset(input.object_map, Handle{43}, static_cast<std::int64_t>(data_size));
   Document document;
   const DwgBuildResult result = build_document(std::move(input), document);
   const auto errors = messages_of(result.notifications, NotificationType::Error);
@@ -140,7 +180,7 @@ TEST(DwgRecordContainment, CatalogFailuresAreNotedByReason) {
   EXPECT_EQ(result.diagnostics[0].code, "record-catalog-failed");
   EXPECT_FALSE(result.diagnostics[0].byte_offset.has_value());
   EXPECT_EQ(result.diagnostics[1].byte_offset, std::optional<std::uint64_t>(data_size));
-  EXPECT_EQ(messages_of(result.notifications, NotificationType::Warning),
+  EXPECT_EQ(messages_of(result.notifications, NotificationType::Info),
             std::vector<std::string>{"DWG build summary: 2 of 4 handles processed, 2 records skipped (0 table, 0 entity/object)"});
   EXPECT_EQ(document.entities.size(), 2u);
 }
@@ -213,7 +253,7 @@ TEST(DwgRepeatedHandles, TheMapReportsTheEarlierOffset) {
   const std::vector<std::uint8_t> section{0x00, 0x06, 0x05, 0x0A, 0x00, 0x14, 0x00, 0x00};
   RepeatedHandles repeated;
   const ObjectMap map = read_object_map(section, &repeated);
-  EXPECT_EQ(map.at(Handle{5}), 30);
+  EXPECT_EQ(test_support::offset_of(map, Handle{5}), 30);
   EXPECT_EQ(repeated, (RepeatedHandles{{Handle{5}, 10}}));
 }
 
@@ -222,9 +262,10 @@ TEST(DwgRepeatedHandles, BothRecordsStayAndTheLaterGetsAFreshHandle) {
   DwgBuildInput input = drawing.input();
   // A second record under the first line's handle: the map keeps the later one (the third line's
   // bytes, which hold handle 0x102), and the earlier offset comes as a repeat.
-  const std::int64_t first = input.object_map.at(Handle{kFirstHandle});
+  const std::int64_t first = test_support::offset_of(input.object_map, Handle{kFirstHandle});
   input.repeated_handles.emplace_back(Handle{kFirstHandle}, first);
-  input.object_map[Handle{kFirstHandle}] = input.object_map.at(Handle{kFirstHandle + 1});
+  test_support::set_offset(input.object_map, Handle{kFirstHandle},
+                          test_support::offset_of(input.object_map, Handle{kFirstHandle + 1}));
   Document document;
   const DwgBuildResult result = build_document(std::move(input), document);
   const auto warnings = messages_of(result.notifications, NotificationType::Warning);

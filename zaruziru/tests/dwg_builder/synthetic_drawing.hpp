@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/dwg_record_builder.hpp"
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/dwg_build_input.hpp"
 
 namespace zaruziru::builder_test {
@@ -90,7 +91,7 @@ struct Drawing {
     std::vector<std::int64_t> offsets;
     ObjectsSection section = testing_support::objects_section_of(kVersion, records, &offsets);
     ObjectMap map;
-    for (std::size_t i = 0; i < handles.size(); ++i) map[Handle{handles[i]}] = offsets[i];
+    for (std::size_t i = 0; i < handles.size(); ++i) test_support::set_offset(map, Handle{handles[i]}, offsets[i]);
     auto built = DwgBuildInput::make(*section.data, kVersion, std::move(map), TextEncoding::Windows1252);
     return std::move(*built);
   }

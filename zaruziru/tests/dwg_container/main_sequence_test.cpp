@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/object_map_entries.hpp"
 #include "dwg_files.hpp"
 #include "io/dwg/dwg_reader.hpp"
 
@@ -50,7 +51,7 @@ struct FakeDecoders {
     };
     d.build_document = [this](DwgBuildInput input, Document&) {
       objects_bytes = input.object_bytes().size();
-      first_offset = input.object_map.at(Handle{1});
+      first_offset = test_support::offset_of(input.object_map, Handle{1});
       if (input.progress) (*input.progress)(500);
       DwgBuildResult result;
       result.records_processed = 7;
@@ -233,8 +234,10 @@ TEST(MainSequence, perf_lines) {
   std::size_t read_lines = 0;
   for (std::size_t at = err.find("[perf] dwg-read "); at != std::string::npos; at = err.find("[perf] dwg-read ", at + 1))
     ++read_lines;
-  EXPECT_EQ(read_lines, 3u);
+  EXPECT_EQ(read_lines, 5u);
   EXPECT_NE(err.find("[perf] dwg-read header="), std::string::npos);
+  EXPECT_NE(err.find("[perf] dwg-read to-objects="), std::string::npos);
+  EXPECT_NE(err.find("[perf] dwg-read roundtrip-xdata="), std::string::npos);
   EXPECT_NE(err.find("[perf] dwg-section name=AcDb:Classes format=ac18 time="), std::string::npos);
   // The data-storage section is missing in this file: its line shows 0 bytes.
   EXPECT_NE(err.find("[perf] dwg-section name=AcDb:AcDsPrototype_1b format=ac18 time="), std::string::npos);

@@ -227,7 +227,8 @@ TEST(RecordFrame, Ac1024HandleStreamStartsAtSizeMinusHandleBits) {
   p.handles.handle(5, 0x77).handle(6, 0);
   const auto record = build_dwg_record(p);
   RecordFrame f = frame_one(record, p.version);
-  const std::int64_t size_bits = static_cast<std::int64_t>(record.size() - 3) * 8;  // an MS of one word, a UMC of one byte
+  // An MS of one word and a UMC of one byte before the record, its CRC after it.
+  const std::int64_t size_bits = static_cast<std::int64_t>(record.size() - 5) * 8;
   EXPECT_EQ(f.reader.handles_start, size_bits - static_cast<std::int64_t>(f.reader.handle_stream_size));
   EXPECT_EQ(f.reader.handles_start, 10 + 3 + 1);  // OT, data, flag bit
   EXPECT_EQ(f.reader.handle_reader().read_handle_reference().handle.value, 0x77u);

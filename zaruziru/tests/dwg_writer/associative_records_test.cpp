@@ -9,6 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "../support/object_map_entries.hpp"
 #include "entities/records/curves.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_writers/bit_writer.hpp"
@@ -684,7 +685,7 @@ std::vector<std::uint8_t> body_reference_codes(const std::filesystem::path& path
   EXPECT_TRUE(s.has_value()) << path;
   if (!s) return codes;
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto at = section.object_map.find(handle);
+  const auto at = test_support::find_entry(section.object_map, handle);
   EXPECT_NE(at, section.object_map.end());
   if (at == section.object_map.end()) return codes;
   auto frame = DwgObjectReader::read_record_frame(section, at->second);
@@ -834,7 +835,7 @@ RecordBody record_body_of(const std::optional<test_support::DwgSections>& s, Han
   EXPECT_TRUE(s.has_value());
   if (!s) return out;
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto at = section.object_map.find(handle);
+  const auto at = test_support::find_entry(section.object_map, handle);
   EXPECT_NE(at, section.object_map.end());
   if (at == section.object_map.end()) return out;
   auto frame = DwgObjectReader::read_record_frame(section, at->second);

@@ -1,6 +1,7 @@
 // Annotation context-data objects of every kind written and read back.
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/family_objects.hpp"
 #include "../support/dwg_drawing_sections.hpp"
@@ -68,7 +69,7 @@ std::optional<ContextBody> context_body(std::span<const std::uint8_t> bytes, Han
   if (!sections) return std::nullopt;
   auto section = std::make_unique<ObjectsSection>(ObjectsSection{sections->objects, DwgObjectReader::read_object_map(sections->handles),
                                                                   sections->encoding(), sections->version});
-  const auto offset = section->object_map.find(handle);
+  const auto offset = test_support::find_entry(section->object_map, handle);
   if (offset == section->object_map.end()) return std::nullopt;
   auto frame = DwgObjectReader::read_record_frame(*section, offset->second);
   if (!frame) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/container/data_storage_sab.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/layout_objects.hpp"
@@ -25,7 +26,7 @@ std::map<Handle, bool> layout_bits(const test_support::DwgSections& s, const Doc
   std::map<Handle, bool> out;
   for (const auto& [handle, object] : d.objects) {
     if (!object || !object->get_if<Layout>()) continue;
-    const auto at = section.object_map.find(handle);
+    const auto at = test_support::find_entry(section.object_map, handle);
     if (at == section.object_map.end()) continue;
     auto frame = DwgObjectReader::read_record_frame(section, at->second);
     if (!frame) continue;

@@ -29,6 +29,7 @@
 #include "io/dwg/file_headers/file_header_ac18.hpp"
 #include "io/dwg/file_headers/file_header_ac21.hpp"
 #include "../support/test_drawings.hpp"
+#include "../support/object_map_entries.hpp"
 
 namespace zaruziru {
 namespace {
@@ -83,8 +84,8 @@ TEST(ObjectMapEncoding, OffsetLimit) {
       continue;
     }
     const ObjectMap map = read_object_map(*out);
-    EXPECT_EQ(map.at(Handle{1}), static_cast<std::int64_t>(c.base));
-    EXPECT_EQ(map.at(Handle{2}), static_cast<std::int64_t>(c.offset + c.base));
+    EXPECT_EQ(test_support::offset_of(map, Handle{1}), static_cast<std::int64_t>(c.base));
+    EXPECT_EQ(test_support::offset_of(map, Handle{2}), static_cast<std::int64_t>(c.offset + c.base));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 
@@ -43,7 +44,7 @@ inline std::vector<bool> entity_record_bits_of(const std::filesystem::path& path
   EXPECT_TRUE(s.has_value()) << path;
   if (!s) return {};
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto offset = section.object_map.find(handle);
+  const auto offset = test_support::find_entry(section.object_map, handle);
   if (offset == section.object_map.end()) return {};
   auto frame = DwgObjectReader::read_record_frame(section, offset->second);
   if (!frame) return {};

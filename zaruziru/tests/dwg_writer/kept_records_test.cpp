@@ -307,8 +307,16 @@ TEST(KeptEntityRecords, RegisteredClassAndUnknownEntities) {
   from_dwg.payload.data = bits_of({0xDE, 0xAD, 0xBE}, 22);
   const Handle blob_handle = *d.add_entity(ExtendedEntity(from_dwg));
 
+  // The kept record is of a class no decoder reads: the read says that it is not drawn, and nothing
+  // else.
+  const auto unknown_blob_only = [](const test_support::RoundTrip& read) {
+    EXPECT_EQ(test_support::fault_notes(read), (std::vector<std::string>{
+                                                   "[Warning] 1 record named 'ZZ_BLOB' is of no kind this reader "
+                                                   "knows: kept as read, not drawn"}));
+    for (const auto& fault : test_support::verify_checksums(read.bytes)) ADD_FAILURE() << fault;
+  };
   const auto r = write_and_read(d);
-  expect_clean(r);
+  unknown_blob_only(r);
   EXPECT_EQ(write_notes(r.report), "");
   const ExtendedEntity* payload = r.document.get_entity_as<ExtendedEntity>(payload_handle);
   ASSERT_NE(payload, nullptr);
@@ -324,7 +332,7 @@ TEST(KeptEntityRecords, RegisteredClassAndUnknownEntities) {
 
   // Written again as AC1018 the kept record is the same; as AC1024 it is left out with a note.
   const auto same = write_and_read(r.document);
-  expect_clean(same);
+  unknown_blob_only(same);
   const UnknownEntity* blob_again = same.document.get_entity_as<UnknownEntity>(blob_handle);
   ASSERT_NE(blob_again, nullptr);
   EXPECT_EQ(blob_again->raw_record, blob->raw_record);

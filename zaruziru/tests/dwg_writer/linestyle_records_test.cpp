@@ -1,6 +1,7 @@
 // Complex linestyle definitions and components written as DWG and read back by our own reader.
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_writers/bit_writer.hpp"
 #include "objects/family_objects.hpp"
@@ -145,7 +146,7 @@ std::optional<std::uint16_t> record_type(const std::vector<std::uint8_t>& bytes,
   const auto s = test_support::drawing_sections_of_bytes(bytes, "linestyle-record-type.dwg");
   if (!s) return std::nullopt;
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto at = section.object_map.find(handle);
+  const auto at = test_support::find_entry(section.object_map, handle);
   if (at == section.object_map.end()) return std::nullopt;
   const auto frame = DwgObjectReader::read_record_frame(section, at->second);
   if (!frame) return std::nullopt;

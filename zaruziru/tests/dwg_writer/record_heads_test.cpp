@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../support/object_map_entries.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/tables/entry_head.hpp"
 #include "checksum_verifier.hpp"
@@ -51,7 +52,7 @@ FileHeads record_heads(const fs::path& path, const std::set<Handle>& handles) {
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
   for (const auto& [h, offset] : section.object_map) file.records.insert(h);
   for (Handle h : handles) {
-    const auto at = section.object_map.find(h);
+    const auto at = test_support::find_entry(section.object_map, h);
     if (at == section.object_map.end()) continue;
     auto frame = DwgObjectReader::read_record_frame(section, at->second);
     EXPECT_TRUE(frame.has_value()) << path << " 0x" << std::hex << h.value;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "document/document.hpp"
 #include "io/dwg/container/dwg_reader_state.hpp"
 #include "io/dwg/dwg_reader.hpp"
@@ -83,7 +84,7 @@ inline std::vector<std::string> find_dangling_references(const DwgBuildInput& in
     while (r.bits_left() >= 8 && !r.ran_over()) {
       const HandleReference ref = r.read_handle_reference(handle);
       if (r.ran_over()) break;
-      if (ref.handle.value != 0 && !input.object_map.contains(ref.handle))
+      if (ref.handle.value != 0 && test_support::find_entry(input.object_map, ref.handle) == input.object_map.end())
         out.push_back(fmt::format("0x{:X}: 0x{:X}", handle.value, ref.handle.value));
     }
   }
@@ -182,16 +183,10 @@ inline RoundTrip write_and_read(const Document& document) {
 // The read notes that tell of a fault: checksum mismatches, failed records and sections. The reader
 // also reports what it found in the file headers and maps; those notes are not faults.
 inline std::vector<std::string> fault_notes(const RoundTrip& r) {
-  static constexpr std::string_view kInformational[] = {
-      "[Warning] Reading DWG file version", "AC18 inner header", "AC15 file header:", "Read ",
-      "AC1021 header:", "AC1021 Header CRC-64 extracted", "AC1021 CRC Seeds", "AC1021 Pages Map CRC",
-      "AC1021 Sections Map CRC", "[Warning]   Section '", "AcDs: attached"};
+  // The reader's trace of how the read went (version, maps, stored check values) says nothing wrong.
   std::vector<std::string> faults;
-  for (const std::string& n : r.read_notes) {
-    const bool informational = std::any_of(std::begin(kInformational), std::end(kInformational),
-                                            [&](std::string_view text) { return n.find(text) != std::string::npos; });
-    if (!informational) faults.push_back(n);
-  }
+  for (const std::string& n : r.read_notes)
+    if (!n.starts_with("[Info] ")) faults.push_back(n);
   return faults;
 }
 

@@ -20,6 +20,7 @@
 #include "../dwg_container/dwg_files.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/test_drawings.hpp"
+#include "../support/object_map_entries.hpp"
 
 namespace zaruziru {
 namespace table_content_values_test {
@@ -132,7 +133,7 @@ TEST(TableContentValues, StringValuesAreInTheDataStream) {
   const std::vector<bool> bare_text_bits = bits_of(std::span(text).first(8));
   for (const Handle handle : {content_handle, table_handle}) {
     SCOPED_TRACE(handle.value);
-    auto frame = DwgObjectReader::read_record_frame(section, section.object_map.at(handle));
+    auto frame = DwgObjectReader::read_record_frame(section, test_support::offset_of(section.object_map, handle));
     ASSERT_TRUE(frame.has_value());
     const DwgObjectReader& r = frame->reader;
     ASSERT_TRUE(r.strings.has_value());

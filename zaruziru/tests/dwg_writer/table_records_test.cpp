@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "../support/object_map_entries.hpp"
 #include "entities/records/table_entity.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/dictionary_objects.hpp"
@@ -257,7 +258,7 @@ std::vector<std::uint8_t> cell_extent_codes(const std::filesystem::path& path, c
   if (!s) return codes;
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
   for (const auto& [handle, record] : records) {
-    const auto at = section.object_map.find(handle);
+    const auto at = test_support::find_entry(section.object_map, handle);
     EXPECT_NE(at, section.object_map.end());
     if (at == section.object_map.end()) continue;
     auto frame = DwgObjectReader::read_record_frame(section, at->second);

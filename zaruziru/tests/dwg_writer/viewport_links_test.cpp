@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/object_map_entries.hpp"
 #include "entities/records.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "objects/render_viewrep_records.hpp"
@@ -217,7 +218,7 @@ std::vector<std::uint8_t> reference_codes_of(const test_support::RoundTrip& r, H
   const auto s = test_support::drawing_sections_of_bytes(r.bytes, "frozen-layer-codes.dwg");
   if (!s) return {};
   const ObjectsSection section{s->objects, DwgObjectReader::read_object_map(s->handles), s->encoding(), s->version};
-  const auto offset = section.object_map.find(record);
+  const auto offset = test_support::find_entry(section.object_map, record);
   if (offset == section.object_map.end()) return {};
   auto frame = DwgObjectReader::read_record_frame(section, offset->second);
   if (!frame || !frame->reader.handles) return {};

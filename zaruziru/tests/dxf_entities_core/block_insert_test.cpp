@@ -3,6 +3,8 @@
 
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "../support/record_reads.hpp"
 #include "io/dxf/reader/entities/core_entity_readers.hpp"
 
@@ -166,13 +168,39 @@ TEST(BlockDefinitions, StreamEndingInsideTheBlockChangesNothing) {
   Document d;
   const std::size_t records = d.block_records.size();
   const Handle seed = d.next_handle;
-  PairList pairs{{2, "CUT"}, {0, "LINE"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}};
+  PairList pairs{{2, "CUT"}, {0, "LINE"}, {0, "CIRCLE"}, {40, "1"}};
   auto read = read_block(d, pairs);
   ASSERT_TRUE(read.stored);
   EXPECT_FALSE(*read.stored);
   EXPECT_EQ(d.block_records.size(), records);
   EXPECT_TRUE(d.entities.empty());
   EXPECT_EQ(d.next_handle, seed);
+}
+
+// A block whose ENDBLK record is missing (misspelled, or lost to damage) ends where the next block,
+// the end of its section or the next section starts: it keeps the entities read before, says so, and
+// leaves that record to be read. Before, the block took every record up to the end of the file.
+TEST(BlockDefinitions, ABlockWithoutEndblkEndsAtTheNextBoundaryAndKeepsItsEntities) {
+  for (const char* boundary : {"ENDSEC", "BLOCK", "SECTION", "EOF"}) {
+    SCOPED_TRACE(boundary);
+    Document d;
+    const std::size_t records = d.block_records.size();
+    PairList pairs{{2, "CUT"}, {0, "LINE"}, {0, "ENDBxK"}, {0, boundary}, {2, "ENTITIES"}, {0, "CIRCLE"}};
+    auto read = read_block(d, pairs);
+    ASSERT_TRUE(read.stored);
+    EXPECT_TRUE(*read.stored);
+    EXPECT_EQ(d.block_records.size(), records + 1);
+    const auto list = block_entities(d, "CUT");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0]->is<Line>());
+    EXPECT_EQ(list[1]->get_if<UnknownEntity>()->dxf_name, "ENDBxK");
+    ASSERT_EQ(d.notifications.size(), 1u);
+    EXPECT_EQ(d.notifications.entries()[0].kind, NotificationType::Error);
+    EXPECT_EQ(d.notifications.entries()[0].message,
+              fmt::format("Block 'CUT' of line 0 has no ENDBLK record before the {} of line 7: it is kept with the 2 "
+                          "entities read before",
+                          boundary));
+  }
 }
 
 TEST(BlockDefinitions, BlocksSectionStoresEachBlock) {

@@ -297,26 +297,38 @@ TEST(Dispatch, LowerCaseEndsecDoesNotEndTheSection) {
   EXPECT_TRUE(list[1]->is<Line>());
 }
 
-TEST(Dispatch, SectionWithoutEndsecTakesTheFollowingRecordsAsUnknown) {
-  auto read = read_section_pairs({{0, "LINE"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "ENDSEC"}, {0, "EOF"}});
+// A section that lost its ENDSEC ends where the next section starts (a SECTION record with a name
+// after it) or where the file's EOF record stands: what follows is no entity of it. Before, every
+// record of the next section was taken as an unknown entity.
+TEST(Dispatch, SectionWithoutEndsecEndsWhereTheNextSectionStarts) {
+  auto read = read_section_pairs({{0, "LINE"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "ENDSEC"},
+                                  {0, "EOF"}});
   ASSERT_TRUE(read.result);
   auto list = entities_of(read.document);
-  ASSERT_EQ(list.size(), 2u);
-  const auto* section = list[1]->get_if<UnknownEntity>();
-  ASSERT_NE(section, nullptr);
-  EXPECT_EQ(section->dxf_name, "SECTION");
-  ASSERT_TRUE(section->raw_pairs);
-  EXPECT_EQ(*section->raw_pairs, (std::vector<std::pair<std::int32_t, std::string>>{{2, "OBJECTS"}}));
-  // ENDSEC did end the section: EOF was not read.
-  EXPECT_EQ(read.records, 2u);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(list[0]->is<Line>());
+  EXPECT_EQ(read.records, 1u);
 }
 
 TEST(Dispatch, EndOfStreamWithoutEndsecIsSuccess) {
-  auto read = read_section_pairs({{0, "LINE"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "EOF"}});
+  struct Case {
+    PairList pairs;
+    std::size_t entities;
+  };
+  for (const Case& c : {Case{{{0, "LINE"}, {0, "EOF"}}, 1}, Case{{{0, "LINE"}, {0, "CIRCLE"}}, 2}}) {
+    auto read = read_section_pairs(c.pairs);
+    ASSERT_TRUE(read.result);
+    EXPECT_EQ(entities_of(read.document).size(), c.entities);
+  }
+}
+
+// A SECTION record with no name after it starts no section: it stays a record of the section.
+TEST(Dispatch, ASectionRecordWithoutANameIsARecordOfTheSection) {
+  auto read = read_section_pairs({{0, "LINE"}, {0, "SECTION"}, {8, "0"}, {0, "ENDSEC"}});
   ASSERT_TRUE(read.result);
   auto list = entities_of(read.document);
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[2]->get_if<UnknownEntity>()->dxf_name, "EOF");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1]->get_if<UnknownEntity>()->dxf_name, "SECTION");
 }
 
 TEST(Dispatch, FreeStandingSeqendAddsNothingAndNoNote) {

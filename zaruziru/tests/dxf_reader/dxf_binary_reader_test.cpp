@@ -148,11 +148,20 @@ TEST(DxfBinaryReader, EndsOfFile) {
   EXPECT_FALSE((*escaped)->read_pair().has_value());
 }
 
-TEST(DxfBinaryReader, ReplacesInvalidUtf8AndIgnoresEncoding) {
-  auto reader = DxfBinaryReader::open(keep(two_byte_file(bytes({1, 0}) + std::string("\xE9x\0", 3))));
+// A file before AC1021 holds its strings in its code page, as the ASCII form does: with the
+// header's encoding they decode; without one, what is not UTF-8 becomes U+FFFD.
+TEST(DxfBinaryReader, DecodesCodePageStringsWithTheEncodingAndReplacesInvalidUtf8WithoutOne) {
+  const std::string_view file = keep(two_byte_file(bytes({1, 0}) + std::string("\xE9x\0", 3) + bytes({1, 0}) +
+                                                   std::string("\xD0\xB9\0", 3)));
+  auto plain = DxfBinaryReader::open(file);
+  read_one(**plain);
+  EXPECT_EQ(read_one(**plain).value_text(), "\uFFFDx");
+  auto reader = DxfBinaryReader::open(file);
   (*reader)->set_encoding(TextEncoding::Windows1251);
   read_one(**reader);
-  EXPECT_EQ(read_one(**reader).value_text(), "\uFFFDx");
+  EXPECT_EQ(read_one(**reader).value_text(), "\xD0\xB9x");
+  // Valid UTF-8 is never decoded again.
+  EXPECT_EQ(read_one(**reader).value_text(), "\xD0\xB9");
 }
 
 TEST(DxfBinaryReader, DimstyleKeepsItsHandleAndResetStartsOver) {

@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../support/dxf_snippets.hpp"
 #include "../support/read_comparison.hpp"
+#include "io/dxf/reader/dxf_lines.hpp"
 #include "io/dxf/reader/record_scan.hpp"
 
 namespace zaruziru {
@@ -80,6 +83,93 @@ TEST(RecordScan, CountsTheLinesBeforeEachRun) {
   EXPECT_FALSE(scan.next());
 }
 
+// The runs by the scan's rule, one pair after another from the section's start: what the scan in
+// pieces on the worker pool must give.
+struct OnePairAfterAnother {
+  std::vector<std::uint64_t> begins;
+  std::vector<std::uint64_t> begin_lines;
+  std::vector<std::uint64_t> ends;
+  TextPlace end;
+
+  bool operator==(const OnePairAfterAnother&) const = default;
+};
+
+OnePairAfterAnother scan_one_pair_after_another(std::string_view text, std::size_t run_bytes) {
+  struct Line {
+    std::uint64_t offset;
+    std::string_view text;
+  };
+  std::vector<Line> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t feed = text.find('\n', at);
+    const std::size_t consumed = (feed == std::string_view::npos ? text.size() : feed + 1) - at;
+    lines.push_back({at, dxf_lines::line_without_ending(text.data() + at, consumed)});
+    at += consumed;
+  }
+  OnePairAfterAnother out;
+  std::optional<std::uint64_t> begin_cell;
+  std::size_t i = 0;
+  for (;; i += 2) {
+    const std::uint64_t offset = i < lines.size() ? lines[i].offset : text.size();
+    out.end = {offset, i};
+    if (i + 1 >= lines.size()) break;
+    const auto code = dxf_lines::parse_code_text(lines[i].text);
+    if (!code) break;
+    const std::string_view name = lines[i + 1].text;
+    if (*code != 0) continue;
+    if (name == "ENDSEC") break;
+    const std::uint64_t cell = offset / run_bytes;
+    const bool may_begin = !name.empty() && name.front() > ' ' && name.back() > ' ' &&
+                           static_cast<unsigned char>(name.front()) < 0x80 &&
+                           static_cast<unsigned char>(name.back()) < 0x80 && name != "VERTEX" && name != "SEQEND" &&
+                           name != "ATTRIB";
+    if (!begin_cell || (may_begin && cell > *begin_cell)) {
+      if (begin_cell) out.ends.push_back(offset);
+      out.begins.push_back(offset);
+      out.begin_lines.push_back(i);
+      begin_cell = cell;
+    }
+  }
+  if (begin_cell) out.ends.push_back(out.end.offset);
+  return out;
+}
+
+OnePairAfterAnother scan_in_pieces(std::string_view text, std::size_t run_bytes) {
+  OnePairAfterAnother out;
+  SectionRecordScan scan(text, TextPlace{}, run_bytes);
+  while (auto run = scan.next()) {
+    EXPECT_EQ(run->index, out.begins.size());
+    out.begins.push_back(run->begin.offset);
+    out.begin_lines.push_back(run->begin.lines_before);
+    out.ends.push_back(run->end_offset);
+  }
+  out.end = scan.end();
+  return out;
+}
+
+// Pieces of the text begin on code lines and on value lines, and value lines that read as code
+// lines ("0" and unpadded codes) begin records in the wrong reading: the pieces' runs are those of
+// one pair after another, for every size of runs and so of pieces.
+TEST(RecordScan, ScansInPiecesCutTheRunsOfAScanOfOnePairAfterAnother) {
+  std::vector<std::string> texts;
+  for (const auto& c : kScanCases) texts.push_back(c.text);
+  const PairList unpadded = {{0, "LINE"},   {8, "0"},      {62, "0"},      {10, "0"},  {0, "CIRCLE"}, {40, "0"},
+                             {0, "VERTEX"}, {0, "SEQEND"}, {0, "TEXT"},    {1, "0"},   {1, "ENDSEC"}, {0, "ATTRIB"},
+                             {70, "0"},     {0, "8"},      {0, "0"},       {1, "0"},   {0, "ARC"},    {5, "ENDSEC"},
+                             {0, "INSERT"}, {66, "1"},     {0, "ATTRIB"},  {1, "x"},   {0, "SEQEND"}, {0, "LINE"}};
+  std::string text = dxf_text(unpadded);
+  texts.push_back(text + dxf_text({{0, "ENDSEC"}}));
+  texts.push_back(text);
+  texts.push_back(text + "  0\r\nARC\r\n 40\r\n1\r\n" + std::string(300, 'x') + "\n" + text + "bad\nvalue\n" + text);
+  texts.push_back(text + dxf_text({{0, "LINE"}}) + "  8");
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    for (std::size_t run_bytes = 1; run_bytes <= 48; ++run_bytes) {
+      SCOPED_TRACE(testing::Message() << "text " << t << ", runs of " << run_bytes << " bytes");
+      EXPECT_TRUE(scan_in_pieces(texts[t], run_bytes) == scan_one_pair_after_another(texts[t], run_bytes));
+    }
+  }
+}
+
 // One read on one thread in a single run, against reads on all cores in runs of every record.
 void expect_alike_in_runs(const std::string& text, DxfReaderOptions options = {}) {
   CadResult<DxfReadOutput> reference = [&] {
@@ -119,7 +209,8 @@ TEST(RecordRuns, DrawingsReadAlikeInRunsOfAnySize) {
 
 TEST(RecordRuns, AReadErrorInsideARecordIsMetWhereItLies) {
   // The bad code line sits in the fourth record: the runs before it are committed, the section's
-  // reader meets the error itself, and the recovering read notes it with the same place.
+  // reader meets the error itself, and the recovering read notes it with the same place and goes on
+  // at the record after it.
   const std::string text = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "CIRCLE"},
                                      {0, "ARC"}, {0, "TEXT"}, {1, "t"}}) +
                            "bad\nvalue\n" +
@@ -129,7 +220,7 @@ TEST(RecordRuns, AReadErrorInsideARecordIsMetWhereItLies) {
   expect_alike_in_runs(text, DxfReaderOptions{std::nullopt, true});
   auto recovered = read_dxf_in_runs(text, 1, DxfReaderOptions{std::nullopt, true});
   ASSERT_TRUE(recovered);
-  EXPECT_EQ(recovered->document.entity_count(), 3u);
+  EXPECT_EQ(recovered->document.entity_count(), 4u);
 }
 
 TEST(RecordRuns, ASectionCutOffByTheEndOfTheTextReadsAlike) {

@@ -147,7 +147,7 @@ TEST(RoundTripXData, GradientHatches) {
     Document d;
     Handle h = add_hatch(d, c.setup);
     const Hatch before = *d.get_entity_as<Hatch>(h);
-    apply_roundtrip_xdata(d);
+    apply_all_roundtrip_xdata(d);
     const Hatch* after = d.get_entity_as<Hatch>(h);
     ASSERT_NE(after, nullptr);
     if (!c.changed) {
@@ -171,7 +171,7 @@ TEST(RoundTripXData, GradientHatchAlreadyGradientOrTargetNotAHatch) {
   Hatch* hatch = d.get_entity_mut(h)->get_if<Hatch>();
   hatch->gradient = true;
   hatch->gradient_name = "KEEP";
-  apply_roundtrip_xdata(d);
+  apply_all_roundtrip_xdata(d);
   EXPECT_EQ(d.get_entity_as<Hatch>(h)->gradient_name, "KEEP");
   EXPECT_TRUE(d.get_entity_as<Hatch>(h)->gradient_colors.empty());
 
@@ -181,7 +181,7 @@ TEST(RoundTripXData, GradientHatchAlreadyGradientOrTargetNotAHatch) {
   XRecord not_a_dictionary;
   not_a_dictionary.handle = kDictionary;
   other.insert_object(not_a_dictionary);
-  apply_roundtrip_xdata(other);
+  apply_all_roundtrip_xdata(other);
   EXPECT_FALSE(other.get_entity_as<Hatch>(second)->gradient);
 }
 
@@ -189,14 +189,14 @@ TEST(RoundTripXData, SharedEntityIsCopiedBeforeTheChange) {
   Document d;
   Handle h = add_hatch(d, HatchSetup{});
   EntityPtr held = d.get_entity_shared(h);
-  apply_roundtrip_xdata(d);
+  apply_all_roundtrip_xdata(d);
   EXPECT_FALSE(held->get_if<Hatch>()->gradient);
   EXPECT_TRUE(d.get_entity_as<Hatch>(h)->gradient);
 
   // A second run finds nothing to do.
   const Hatch once = *d.get_entity_as<Hatch>(h);
   d.get_entity_mut(h)->get_if<Hatch>()->gradient_name = "LATER";
-  apply_roundtrip_xdata(d);
+  apply_all_roundtrip_xdata(d);
   EXPECT_EQ(d.get_entity_as<Hatch>(h)->gradient_name, "LATER");
   EXPECT_EQ(d.get_entity_as<Hatch>(h)->gradient_colors, once.gradient_colors);
 }
@@ -266,7 +266,7 @@ TEST(RoundTripXData, MTextBackgrounds) {
     mtext.common.extra_mut().extended_data.records = {group("OTHER", {V::int16(91), V::int32(9)}),
                                                       group(c.application, c.items)};
     Handle h = *d.add_entity(mtext);
-    apply_mtext_roundtrip_xdata(d);
+    apply_all_roundtrip_xdata(d);
     const MText* after = d.get_entity_as<MText>(h);
     ASSERT_NE(after, nullptr);
     if (!c.changed) {
@@ -289,7 +289,7 @@ TEST(RoundTripXData, MTextWithBackgroundIsLeftAlone) {
   mtext.common.extra_mut().extended_data.records = {
       group("ACAD", background_items({V::int16(91), V::int32(1), V::int16(46), V::real(ExtendedDataKind::Real, 3)}))};
   Handle h = *d.add_entity(mtext);
-  apply_mtext_roundtrip_xdata(d);
+  apply_all_roundtrip_xdata(d);
   EXPECT_EQ(d.get_entity_as<MText>(h)->background_flags, 2);
   EXPECT_EQ(d.get_entity_as<MText>(h)->background_scale, MText{}.background_scale);
 }
@@ -375,8 +375,7 @@ TEST(RoundTripXData, OldTestDrawingWithRoundTripRecords) {
                                                     group("GradientColor2ACI", {V::int16(4)})};
   Handle added = *d.add_entity(hatch);
   const std::size_t entities = d.entities.size();
-  apply_roundtrip_xdata(d);
-  apply_mtext_roundtrip_xdata(d);
+  apply_all_roundtrip_xdata(d);
   const Hatch* after = d.get_entity_as<Hatch>(added);
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(after->gradient);

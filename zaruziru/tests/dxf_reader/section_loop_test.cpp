@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <time.h>
+
+#include <tbb/global_control.h>
 
 #include "document/document.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
@@ -94,9 +96,14 @@ TEST(SectionLoop, SectionWithoutNameAndUnknownSections) {
   ASSERT_TRUE(out.has_value()) << out.error().message();
   EXPECT_EQ(out->summary.counter0, 1u);  // only ENTITIES counted
   EXPECT_EQ(out->summary.counter2, 2u);
-  ASSERT_EQ(out->document.notifications.size(), 1u);
-  EXPECT_EQ(out->document.notifications.entries()[0].kind, NotificationType::NotImplemented);
-  EXPECT_EQ(out->document.notifications.entries()[0].message, "THUMBNAILIMAGE section skipped");
+  // The sections of names no reader takes are skipped with a note of what they held.
+  ASSERT_EQ(out->document.notifications.size(), 3u);
+  const auto& notes = out->document.notifications.entries();
+  EXPECT_EQ(notes[0].kind, NotificationType::Warning);
+  EXPECT_EQ(notes[0].message, "The section 'Entities' of line 7 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[1].message, "The section 'ENTITIES ' of line 15 is of no kind this reader knows: 1 record skipped");
+  EXPECT_EQ(notes[2].kind, NotificationType::NotImplemented);
+  EXPECT_EQ(notes[2].message, "THUMBNAILIMAGE section skipped");
 }
 
 TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
@@ -118,6 +125,56 @@ TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
 
 // The records a damaged file loses are counted: the one a cut file ends in, and those of a failing
 // section from the record the error is in to the section's end.
+// A damaged marker or a lost line loses only what it damaged: the reading goes on at the next record,
+// block or section, and says what was wrong where. A misspelled ENDBLK ends its block at the end of
+// the BLOCKS section and the ENTITIES section after it is read whole (before, it was lost and the
+// file was said to end early); a line lost in the middle of the ENTITIES section loses the record it
+// is in (before, every record after it); a SECTION record changed by one byte still starts its section.
+TEST(SectionLoop, DamageLosesOnlyTheRecordItIsIn) {
+  std::string lines;
+  for (int i = 0; i < 6; ++i) lines += dxf_text({{0, "LINE"}, {5, std::to_string(100 + i)}, {8, "0"}, {10, "1.5"}, {11, "2.5"}});
+  const std::string blocks = section("BLOCKS", dxf_text({{0, "BLOCK"}, {2, "B"}, {10, "0"}, {0, "CIRCLE"}, {40, "1"},
+                                                        {0, "ENDBxK"}}));
+  std::string lost_line = section("ENTITIES", lines) + kEof;
+  // The value of the third LINE's group 10: its group 11 is read out of step, and fails.
+  const std::size_t third = lost_line.find("102\n");
+  lost_line.erase(lost_line.find("1.5\n", third), 4);
+  std::string damaged_marker = section("ENTITIES", lines) + kEof;
+  damaged_marker.replace(damaged_marker.find("SECTION"), 7, "SECTxON");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t entities;        // in model space
+    std::uint64_t dropped;
+    std::uint64_t entities_dropped;
+    const char* note;            // the start of a note the read gives
+  };
+  const Case cases[] = {
+      {"a misspelled ENDBLK", blocks + section("ENTITIES", lines) + kEof, 6, 0, 0,
+       "Block 'B' of line 5 has no ENDBLK record before the ENDSEC of line 17: it is kept with the 2 entities read "
+       "before"},
+      {"a lost line", lost_line, 5, 1, 1, "Error reading ENTITIES section: Parse error: Invalid DXF code at line "},
+      {"a damaged SECTION record", damaged_marker, 6, 0, 0,
+       "The 'SECTxON' record of line 1 stands where a SECTION record belongs, before the name of the ENTITIES section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text, true);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    std::size_t model = 0;
+    for (const auto& e : out->document.entities)
+      if (e->is<Line>()) ++model;
+    EXPECT_EQ(model, c.entities);
+    EXPECT_EQ(out->summary.records_dropped, c.dropped);
+    EXPECT_EQ(out->summary.entities_dropped, c.entities_dropped);
+    EXPECT_EQ(out->summary.flag2, 1);  // the EOF marker was reached
+    const auto& notes = out->document.notifications.entries();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& n) {
+      return n.message.starts_with(c.note);
+    })) << (notes.empty() ? std::string("no note") : notes.front().message);
+  }
+}
+
 TEST(SectionLoop, RecordsLostToDamageAreCounted) {
   const std::string cut = dxf_text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "CIRCLE"}, {5, "2A"}});
   const std::string tables = section("TABLES", dxf_text({{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "A"},
@@ -254,6 +311,78 @@ TEST(SectionLoop, BlockRecordsWithoutHandlesGetHandles) {
   EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.owner_handle, part->handle);
   EXPECT_EQ(d.get_entity(part->entity_handles[0])->common.space, 0);
   EXPECT_GT(d.next_handle_seed(), part->handle);
+}
+
+// A chain of blocks as simple writers of AC1015 drawings write it: a handle on every record, no block
+// record table. Block i places block i + 1; the last holds a line. Block i's BLOCK has handle
+// 0x100 + step * i, its entity the next handle and its ENDBLK the one after.
+std::string block_chain_without_records(std::size_t blocks, std::uint64_t step) {
+  std::string text = section("HEADER", dxf_text({{9, "$ACADVER"}, {1, "AC1015"}}));
+  std::string body;
+  const auto hex = [](std::uint64_t h) { return Handle{h}.to_hex(); };
+  for (std::size_t i = 0; i < blocks; ++i) {
+    const std::uint64_t h = 0x100 + step * i;
+    const std::string name = "CHAIN" + std::to_string(i);
+    body += dxf_text({{0, "BLOCK"}, {5, hex(h)}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}});
+    if (i + 1 < blocks)
+      body += dxf_text({{0, "INSERT"}, {5, hex(h + 1)}, {8, "0"}, {2, "CHAIN" + std::to_string(i + 1)}, {10, "0"},
+                        {20, "0"}});
+    else
+      body += dxf_text({{0, "LINE"}, {5, hex(h + 1)}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    body += dxf_text({{0, "ENDBLK"}, {5, hex(h + 2)}, {8, "0"}});
+  }
+  return text + section("BLOCKS", body) + kEof;
+}
+
+// Each record takes the handle right below its BLOCK where that is free, as in a DWG file, else one
+// above every handle of the file, and is found by it.
+TEST(SectionLoop, BlocksWithHandlesButNoRecordsTakeTheHandlesBelowTheirBlocks) {
+  for (const std::uint64_t step : {4, 3}) {
+    auto out = read(block_chain_without_records(40, step));
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    const Document& d = out->document;
+    std::vector<Handle> given;
+    for (std::size_t i = 0; i < 40; ++i) {
+      const BlockRecord* record = d.block_records.get("CHAIN" + std::to_string(i));
+      ASSERT_NE(record, nullptr) << i;
+      const Handle block{0x100 + step * i};
+      // Below the first block lies no other handle; below the others, with a step of 3, the ENDBLK
+      // of the block before.
+      if (step == 4 || i == 0)
+        EXPECT_EQ(record->handle, Handle{block.value - 1}) << i;
+      else
+        EXPECT_GT(record->handle, Handle{0x100 + step * 40 - 1}) << i;
+      EXPECT_EQ(record->block_entity_handle, block) << i;
+      EXPECT_EQ(d.block_records.get_by_handle(record->handle), record) << i;
+      ASSERT_EQ(record->entity_handles.size(), 1u) << i;
+      EXPECT_EQ(d.get_entity(record->entity_handles[0])->common.owner_handle, record->handle) << i;
+      given.push_back(record->handle);
+    }
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(std::adjacent_find(given.begin(), given.end()), given.end()) << "a handle given twice";
+  }
+}
+
+// The handle checks after the read look each handle up once: a chain four times as long reads in
+// about four times the time, where a walk of every table for each record took sixteen. The time is
+// the thread's own processor time, on one thread, the best of three reads.
+TEST(SectionLoop, BlocksWithoutRecordsReadInTimeLinearInTheirCount) {
+  tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+  const auto best_read_seconds = [](const std::string& text) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+      timespec start{}, end{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+      auto out = read(text);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      EXPECT_TRUE(out.has_value());
+      best = std::min(best, double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec));
+    }
+    return best;
+  };
+  const double short_chain = best_read_seconds(block_chain_without_records(10'000, 3));
+  const double long_chain = best_read_seconds(block_chain_without_records(40'000, 3));
+  EXPECT_LT(long_chain / short_chain, 9.0) << short_chain << " s for 10,000 blocks, " << long_chain << " s for 40,000";
 }
 
 // A space record without a handle and no layout to name one keeps the handle the document gives

@@ -362,7 +362,8 @@ TEST(DxfStreamWriter, LegacyCodePageRoundTrip) {
   EXPECT_NE(bytes.find("\xd1\xeb\xee\xe9 \\U+4E2D"), std::string::npos);
   auto back = read_dxf_bytes(bytes);
   ASSERT_TRUE(back);
-  EXPECT_NE(back->document.layers.get("\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb9 \\U+4E2D"), nullptr);
+  // The escape of the character the code page lacks is read back as that character.
+  EXPECT_NE(back->document.layers.get("\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb9 \xe4\xb8\xad"), nullptr);
 }
 
 TEST(DxfSharedRecords, ColourValuesAnnotativeDataAndTypedValues) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
+#include "io/dwg/codec/crc.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru::testing_support {
@@ -63,6 +64,14 @@ inline void put_modular_char(std::vector<std::uint8_t>& out, std::uint64_t v) {
 }
 
 // The record's bytes with its size prefix.
+// Every record ends with the CRC of its size prefix and its bytes, as files hold them: writes it into
+// the last two bytes of a record built (or patched after it was built) here.
+inline void reseal_dwg_record(std::vector<std::uint8_t>& record) {
+  const std::uint16_t crc = crc16_update(0xC0C1, std::span<const std::uint8_t>(record).first(record.size() - 2));
+  record[record.size() - 2] = static_cast<std::uint8_t>(crc);
+  record[record.size() - 1] = static_cast<std::uint8_t>(crc >> 8);
+}
+
 inline std::vector<std::uint8_t> build_dwg_record(const DwgRecordParts& parts) {
   BitPacker body;
   put_object_type(body, parts.version, parts.type);
@@ -94,6 +103,8 @@ inline std::vector<std::uint8_t> build_dwg_record(const DwgRecordParts& parts) {
   put_modular_short(out, body.bytes.size());
   if (parts.version >= CadVersion::AC1024) put_modular_char(out, body.count - handles_start);
   out.insert(out.end(), body.bytes.begin(), body.bytes.end());
+  out.resize(out.size() + 2);
+  reseal_dwg_record(out);
   return out;
 }
 

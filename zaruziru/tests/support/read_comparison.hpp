@@ -113,8 +113,9 @@ std::vector<std::uint64_t> keys(const Map& map) {
 
 }  // namespace read_comparison
 
-// What differs between two reads of one drawing; empty when they are the same.
-inline std::vector<std::string> read_differences(const CadResult<DxfReadOutput>& a, const CadResult<DxfReadOutput>& b) {
+// What differs between two reads of one drawing (DXF or DWG); empty when they are the same.
+template <class ReadOutput>
+std::vector<std::string> read_differences(const CadResult<ReadOutput>& a, const CadResult<ReadOutput>& b) {
   using namespace read_comparison;
   Differences out;
   out.check(a.has_value(), b.has_value(), "outcome");

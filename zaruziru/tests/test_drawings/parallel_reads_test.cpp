@@ -9,6 +9,8 @@
 
 #include "../support/read_comparison.hpp"
 #include "drawing_reads.hpp"
+#include "io/dwg/dwg_reader.hpp"
+#include "io/dwg/dwg_writer.hpp"
 #include "io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
@@ -47,6 +49,40 @@ TEST(TestDrawings, EveryDxfFileReadsAlikeOnOneThreadAndOnAllCores) {
       SCOPED_TRACE(std::size_t{1});
       EXPECT_EQ(read_differences(one_thread, opened_in_runs(file, 1)), std::vector<std::string>{});
     }
+  }
+}
+
+// The benchmark folder's drawings of 100,000 entities, which the scan of a DXF section takes in many
+// pieces and the DWG builder decodes in many windows: read alike, and written alike as DXF and as
+// DWG, on one thread and on all cores.
+TEST(TestDrawings, TheLargeDrawingsReadAndSaveAlikeOnOneThreadAndOnAllCores) {
+  REQUIRE_TESTDATA();
+  const fs::path dxf = testdata() / "bench" / "mixed-100k.dxf";
+  const fs::path dwg = testdata() / "bench" / "mixed-100k-r2000.dwg";
+  {
+    SCOPED_TRACE(dxf.filename().string());
+    CadResult<DxfReadOutput> one_thread = [&] {
+      tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+      return read_dxf_file(dxf);
+    }();
+    ASSERT_TRUE(one_thread) << one_thread.error().message();
+    EXPECT_EQ(one_thread->document.entity_count(), 100'002u);
+    EXPECT_EQ(read_differences(one_thread, read_dxf_file(dxf)), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE(dwg.filename().string());
+    CadResult<DwgReadOutput> one_thread = [&] {
+      tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+      return read_dwg_file(dwg);
+    }();
+    const CadResult<DwgReadOutput> all_cores = read_dwg_file(dwg);
+    ASSERT_TRUE(one_thread && all_cores);
+    EXPECT_EQ(one_thread->document.entity_count(), 100'002u);
+    EXPECT_EQ(read_differences(one_thread, all_cores), std::vector<std::string>{});
+    const auto one_thread_dwg = write_dwg_bytes(one_thread->document);
+    const auto all_cores_dwg = write_dwg_bytes(all_cores->document);
+    ASSERT_TRUE(one_thread_dwg && all_cores_dwg);
+    EXPECT_TRUE(*one_thread_dwg == *all_cores_dwg) << "the DWG files written differ";
   }
 }
 

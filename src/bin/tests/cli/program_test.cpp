@@ -129,12 +129,19 @@ TEST_F(Program, AnalysesOfDrawingsWithTextsEndWithoutLostMemory) {
   const fs::path testdata(VORN_TESTDATA_DIR);
   // gh109_1.dwg: its build is large enough that the parser thread was still freeing it, and its text
   // caches, when the report was written and the process tore those caches down under it.
+  // The standard error holds the drawing's notes (gh109_1.dwg has ellipses that are not drawn), the
+  // same on every run, and nothing else.
   for (const fs::path& drawing : {testdata / "peer-b" / "text_fonts.dxf", testdata / "peer-a" / "2010" / "Text.dwg",
                                   testdata / "peer-a" / "2013" / "gh109_1.dwg"}) {
+    std::optional<std::string> notes;
     for (int run = 0; run < 10; ++run) {
       auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_);
       ASSERT_EQ(r.exit_code, 0) << drawing << " run " << run << ":\n" << r.err;
-      ASSERT_TRUE(r.err.empty()) << drawing << " run " << run << ":\n" << r.err;
+      std::istringstream lines(r.err);
+      for (std::string line; std::getline(lines, line);)
+        ASSERT_TRUE(line.starts_with(drawing.string() + ": ")) << drawing << " run " << run << ":\n" << r.err;
+      if (!notes) notes = r.err;
+      ASSERT_EQ(r.err, *notes) << drawing << " run " << run;
     }
   }
 }

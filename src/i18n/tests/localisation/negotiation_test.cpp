@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/first_start_language.hpp"
 #include "i18n/language_negotiation.hpp"
 #include "i18n/localization_assets.hpp"
 #include "i18n/system_languages.hpp"
@@ -125,6 +126,51 @@ TEST(Negotiation, DesktopLanguagesFromTheEnvironment) {
   LocaleVariables set("de_AT:en_GB", "C.UTF-8", nullptr, nullptr);
   EXPECT_EQ(texts(negotiate_languages(system_ui_languages(), ids(built_in), *parse_language_id("en-US"))),
             (std::vector<std::string>{"de-DE", "en-US"}));
+}
+
+// The panels' language of a first start: the first locale name that names one of the ten built-in
+// languages, in the order LANGUAGE (each entry), LC_ALL, LC_MESSAGES, LANG.
+TEST(FirstStartLanguage, TheFirstLocaleNameThatNamesAPanelLanguage) {
+  struct Case {
+    std::vector<std::string> names;
+    std::optional<std::string> code;
+  };
+  const Case cases[] = {
+      {{"de_DE.UTF-8"}, "de"},
+      {{"en_US.UTF-8"}, "en"},
+      {{"C", "ru_RU.UTF-8", "fr_FR@euro"}, "fr"},
+      {{"nb_NO", "it_IT.ISO-8859-1"}, "it"},
+      {{"pt_BR"}, "pt"},
+      {{"ko_KR.eucKR"}, "ko"},
+      {{"bo_CN"}, "bo"},
+      {{"ja"}, "ja"},
+      {{"zh_CN.GB18030"}, "zh-CN"},
+      {{"zh_SG"}, "zh-CN"},
+      {{"zh"}, "zh-CN"},
+      {{"zh_TW.UTF-8"}, "zh-TW"},
+      {{"zh_HK"}, "zh-TW"},
+      {{"POSIX", "C.UTF-8"}, std::nullopt},
+      {{"ru_RU", "xx"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(first_start_panel_language(c.names), c.code) << (c.names.empty() ? "-" : c.names.front());
+}
+
+TEST(FirstStartLanguage, LocaleNamesOfTheEnvironmentInTheirOrder) {
+  {
+    LocaleVariables set("ru:de_AT", "", "fr_FR", "en_US.UTF-8");
+    EXPECT_EQ(environment_locale_names(), (std::vector<std::string>{"ru", "de_AT", "fr_FR", "en_US.UTF-8"}));
+    EXPECT_EQ(first_start_panel_language(environment_locale_names()), "de");
+  }
+  {
+    LocaleVariables set(nullptr, "C", nullptr, "de_DE.UTF-8");
+    EXPECT_EQ(first_start_panel_language(environment_locale_names()), "de");
+  }
+  {
+    LocaleVariables set(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(environment_locale_names().empty());
+  }
 }
 
 TEST(LocalizationAssets, PathsAndLookups) {

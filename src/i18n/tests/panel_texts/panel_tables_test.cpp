@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 345}, {"de", "Deutsch", 345},  {"en", "English", 345}, {"fr", "Français", 345},
-    {"it", "Italiano", 345}, {"ja", "日本語", 345}, {"ko", "한국어", 345},    {"pt", "Português", 345},
-    {"zh-CN", "简体中文", 345}, {"zh-TW", "繁體中文", 345},
+    {"bo", "བོད་ཡིག", 383}, {"de", "Deutsch", 383},  {"en", "English", 383}, {"fr", "Français", 383},
+    {"it", "Italiano", 383}, {"ja", "日本語", 383}, {"ko", "한국어", 383},    {"pt", "Português", 383},
+    {"zh-CN", "简体中文", 383}, {"zh-TW", "繁體中文", 383},
 };
 
 UiTextTable table_of(std::string_view code) {
@@ -97,13 +97,17 @@ TEST(PanelTables, ChinesePromptsThatNameKeys) {
 }
 
 // Names that read the same in every language.
-const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn"};
+// "read.error.other" is a reader's reason given whole, with no words around it.
+const char* const same_everywhere[] = {"tab.oneToOne", "serial.sn", "read.error.other"};
 // Translations that happen to be spelt as the English word.
-const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed"};
+// A refusal's reason and its causes are joined by a colon, spelt as in English where the language
+// writes its colon so.
+const char* const same_in_bo[] = {"open.reasonWithCauses"};
+const char* const same_in_de[] = {"page.media", "path.ortho", "open.failed", "open.reasonWithCauses"};
 const char* const same_in_fr[] = {"path.arcMode", "path.ortho", "serial.port"};
-const char* const same_in_it[] = {"dialog.no", "open.failed"};
-const char* const same_in_pt[] = {"open.failed"};
-const char* const same_in_ko[] = {"open.failed"};
+const char* const same_in_it[] = {"dialog.no", "open.failed", "open.reasonWithCauses"};
+const char* const same_in_pt[] = {"open.failed", "open.reasonWithCauses"};
+const char* const same_in_ko[] = {"open.failed", "open.reasonWithCauses"};
 
 struct TranslationRow {
   const char* code;
@@ -112,7 +116,7 @@ struct TranslationRow {
 };
 
 const TranslationRow translations[] = {
-    {"bo", {}}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
+    {"bo", same_in_bo}, {"de", same_in_de}, {"fr", same_in_fr}, {"it", same_in_it}, {"ja", {}},
     {"ko", same_in_ko}, {"pt", same_in_pt}, {"zh-CN", {}}, {"zh-TW", {}},
 };
 

@@ -41,14 +41,15 @@ class FileDialogs : public ::testing::Test {
 const QString kDwg = QStringLiteral("DWG (*.dwg)");
 const QString kDxf = QStringLiteral("DXF (*.dxf)");
 
-TEST_F(FileDialogs, TheChosenFilterDecidesTheKindAndExtensionOfTheSavedFile) {
+TEST_F(FileDialogs, TheTypedExtensionElseTheChosenFilterDecidesTheKindOfTheSavedFile) {
   const struct {
     const char* chosen;
     const QString& filter;
     const char* written;
   } cases[] = {
-      {"plan", kDwg, "plan.dwg"},         {"plan", kDxf, "plan.dxf"},       {"plan.dxf", kDwg, "plan.dwg"},
-      {"plan.DWG", kDxf, "plan.dxf"},     {"plan.dwg", kDwg, "plan.dwg"},   {"plan.DXF", kDxf, "plan.DXF"},
+      {"plan", kDwg, "plan.dwg"},         {"plan", kDxf, "plan.dxf"},       {"plan.dxf", kDwg, "plan.dxf"},
+      {"plan.DWG", kDxf, "plan.DWG"},     {"plan.dwg", kDwg, "plan.dwg"},   {"plan.DXF", kDxf, "plan.DXF"},
+      {"plan.DXF", kDwg, "plan.DXF"},
       {"plan.v2", kDwg, "plan.v2.dwg"},   {"hall.b", kDxf, "hall.b.dxf"},
   };
   for (const auto& c : cases) {

@@ -79,7 +79,7 @@ TEST(DrawingRead, FailureTextsName) {
     const auto path = write_file(dir / c.name, c.bytes);
     auto read = read_drawing_with_recovery(path, true, nullptr);
     ASSERT_FALSE(read.has_value()) << c.name;
-    EXPECT_TRUE(read.error().starts_with(c.message_start)) << c.name << ": " << read.error();
+    EXPECT_TRUE(read.error().english().starts_with(c.message_start)) << c.name << ": " << read.error().english();
   }
 }
 
@@ -87,7 +87,7 @@ TEST(DrawingRead, MissingFileIsAnIoError) {
   TempFolder dir;
   auto read = read_drawing_with_recovery(dir / "absent.dxf", true, nullptr);
   ASSERT_FALSE(read.has_value());
-  EXPECT_EQ(read.error(), "IO error: " + std::error_code(ENOENT, std::generic_category()).message());
+  EXPECT_EQ(read.error().english(), "IO error: " + std::error_code(ENOENT, std::generic_category()).message());
 }
 
 TEST(DrawingRead, FifoFailsAtOnceInsteadOfWaitingForAWriter) {
@@ -108,7 +108,7 @@ TEST(DrawingRead, NoDrawingDataFailsWithTheSummaryInTheOpenPipelineOnly) {
   const auto path = write_file(dir / "empty.dxf", "  0\nEOF\n");
   auto open = load_drawing_file(path, nullptr);
   ASSERT_FALSE(open.has_value());
-  EXPECT_EQ(open.error().message, "no usable drawing data");
+  EXPECT_EQ(open.error().reason.english(), "no usable drawing data");
   EXPECT_TRUE(open.error().recovery_details.has_value());
   auto quiet = read_drawing_quiet(path, nullptr);
   ASSERT_FALSE(quiet.has_value());
@@ -142,7 +142,7 @@ TEST(DrawingRead, EmptySectionsReadToTheEndAreAnEmptyDrawing) {
   for (const auto& c : kEmptySectionCases) {
     const auto path = write_file(dir / "drawing.dxf", c.bytes);
     auto open = load_drawing_file(path, nullptr);
-    EXPECT_EQ(open.has_value(), c.opens) << c.name << ": " << (open ? "" : open.error().message);
+    EXPECT_EQ(open.has_value(), c.opens) << c.name << ": " << (open ? "" : open.error().reason.english());
     if (open) EXPECT_EQ(open->document.entity_count(), 0u) << c.name;
     EXPECT_EQ(read_drawing_quiet(path, nullptr).has_value(), c.opens) << c.name;
   }
@@ -154,7 +154,7 @@ TEST(DrawingRead, WrittenDrawingReadsWithUsableDataAndItsSourcePath) {
   (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
   const auto path = write_drawing(doc, dir / "line.dxf");
   auto read = load_drawing_file(path, nullptr);
-  ASSERT_TRUE(read.has_value()) << read.error().message;
+  ASSERT_TRUE(read.has_value()) << read.error().reason.english();
   EXPECT_TRUE(holds_usable_drawing_data(read->summary));
   // A drawing that reads strictly needs no recovery.
   EXPECT_FALSE(read_in_recovery(read->summary));
@@ -171,7 +171,7 @@ TEST(DrawingRead, WrittenDrawingReadsWithUsableDataAndItsSourcePath) {
   const auto cut = write_file(dir / "cut.dxf", std::string_view(text).substr(0, text.rfind('\n', end - 2) + 1));
   ASSERT_FALSE(read_drawing_quiet(cut, nullptr).has_value());
   auto rescued = load_drawing_file(cut, nullptr);
-  ASSERT_TRUE(rescued.has_value()) << rescued.error().message;
+  ASSERT_TRUE(rescued.has_value()) << rescued.error().reason.english();
   EXPECT_TRUE(read_in_recovery(rescued->summary));
   EXPECT_EQ(rescued->document.entity_count(), 1u);
 }
@@ -207,7 +207,7 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
   const std::filesystem::path old = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "r11" / "ACEB10.dwg";
   auto open = load_drawing_file(old, nullptr);
   ASSERT_FALSE(open.has_value());
-  EXPECT_EQ(open.error().message, "Unsupported CAD version: \"AC1009\"");
+  EXPECT_EQ(open.error().reason.english(), "Unsupported CAD version: \"AC1009\"");
   // A drawing cut short after its file header.
   const std::filesystem::path whole = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg";
   std::ifstream in(whole, std::ios::binary);
@@ -218,11 +218,11 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
     const auto cut = write_file(dir / "cut.dwg", std::string_view(bytes).substr(0, kept));
     auto read = load_drawing_file(cut, nullptr);
     ASSERT_FALSE(read.has_value());
-    EXPECT_NE(read.error().message, "no usable drawing data");
+    EXPECT_NE(read.error().reason.english(), "no usable drawing data");
     auto strict = read_drawing_with_recovery(cut, false, nullptr);
     ASSERT_FALSE(strict.has_value());
-    EXPECT_EQ(read.error().message, strict.error());
-    EXPECT_EQ(read.error().message, fmt::format("The DWG file is cut short at byte {}: the data its header points "
+    EXPECT_EQ(read.error().reason, strict.error());
+    EXPECT_EQ(read.error().reason.english(), fmt::format("The DWG file is cut short at byte {}: the data its header points "
                                                 "to lies beyond its end",
                                                 kept));
   }
@@ -230,7 +230,7 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
   for (const char* early : {"r1.4/entities.dwg", "r2.10/block.dwg"}) {
     auto refused = load_drawing_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / early, nullptr);
     ASSERT_FALSE(refused.has_value());
-    EXPECT_TRUE(refused.error().message.starts_with("Unsupported CAD version: \"AC")) << refused.error().message;
+    EXPECT_TRUE(refused.error().reason.english().starts_with("Unsupported CAD version: \"AC")) << refused.error().reason.english();
   }
   // The whole drawing still opens.
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
@@ -256,8 +256,30 @@ TEST(DrawingRead, AFileOfZerosIsRefusedAtOnceWithAShortQuote) {
   EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
   std::string quoted;
   for (int i = 0; i < 40; ++i) quoted += "\\x00";
-  EXPECT_EQ(read.error().message,
+  EXPECT_EQ(read.error().reason.english(),
             "Parse error: Invalid DXF code at line 1: '" + quoted + "\u2026' (no line end in 258 bytes)");
+}
+
+// A file that is one long line of digits, or of blanks, is refused as soon as a line of letters is:
+// after the 258 bytes that a code line may take, not after its reader went through the whole line
+// (128 MB here, half a gigabyte in the file that showed it).
+TEST(DrawingRead, ALongLineOfDigitsOrBlanksIsRefusedAfterAsFewBytesAsALineOfLetters) {
+  TempFolder dir;
+  for (const char fill : {'7', ' ', 'x'}) {
+    SCOPED_TRACE(std::string(1, fill));
+    const auto path = dir / "line.dxf";
+    {
+      std::ofstream out(path, std::ios::binary);
+      const std::string block(std::size_t{1} << 20, fill);
+      for (int i = 0; i < 128; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const long resident_before = test::peak_resident_kb();
+    auto read = load_drawing_file(path, nullptr);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
+    EXPECT_TRUE(read.error().message.ends_with("' (no line end in 258 bytes)")) << read.error().message;
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

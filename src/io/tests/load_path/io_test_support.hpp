@@ -69,12 +69,15 @@ inline long peak_resident_kb() {
   return usage.ru_maxrss;
 }
 
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Replaces every occurrence of `from` in the file by `to`: the DXF writer writes no value that is
 // not a number, so a fixture holding one is written with a stand-in value that is then replaced.
 inline void replace_in_file(const std::filesystem::path& path, std::string_view from, std::string_view to) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string text = read_file(path);
   std::size_t replaced = 0;
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);

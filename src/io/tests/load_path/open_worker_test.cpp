@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "entities/records.hpp"
+#include "io/dxf/reader/dxf_stream_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
 #include "io/read_damage.hpp"
@@ -59,7 +60,7 @@ TEST(OpenWorker, ProgressNeverMovesBack) {
 TEST(OpenWorker, PanicTextIsCutAtFiveHundredCharacters) {
   std::string text;
   for (int i = 0; i < 600; ++i) text += "é";
-  const std::string message = worker_panic_message(text);
+  const std::string message = worker_panic_message(text).english();
   EXPECT_TRUE(message.starts_with("file-open worker panicked: "));
   EXPECT_EQ(message.size(), std::string("file-open worker panicked: ").size() + 500 * 2);
 }
@@ -77,7 +78,7 @@ TEST(OpenWorker, MissingFileFailsWithTheSystemsTextAndNoDigest) {
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->message, "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
+  EXPECT_EQ(failure->reason.english(), "failed to open drawing: " + std::error_code(ENOENT, std::generic_category()).message());
   EXPECT_FALSE(failure->recovery_details.has_value());
 }
 
@@ -93,7 +94,7 @@ TEST(OpenWorker, AHugeFileThatIsNoDrawingIsRefusedAtOnce) {
   const auto took = std::chrono::steady_clock::now() - start;
   const auto* failure = std::get_if<OpenFailure>(&outcome);
   ASSERT_NE(failure, nullptr);
-  EXPECT_TRUE(failure->message.starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->message;
+  EXPECT_TRUE(failure->reason.english().starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->reason.english();
   EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a few milliseconds
   EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
 }
@@ -110,7 +111,7 @@ TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {
   progress->raised = [&bar](std::uint16_t value) { bar.push_back(value); };
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
-  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).reason.english();
   // The bar passes each band's edge, in order, and never moves back.
   std::vector<std::uint16_t> edges;
   for (std::uint16_t value : bar) {
@@ -146,7 +147,7 @@ TEST(OpenWorker, DrawingOfAHeaderAloneOpensEmpty) {
   request.compute_extents = true;
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
-  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).reason.english();
   EXPECT_EQ(opened->loaded.document.entity_count(), 0u);
   EXPECT_EQ(opened->loaded.document.version, zaruziru::CadVersion::AC1015);
   ASSERT_TRUE(opened->loaded.payload.prepared.has_value());
@@ -157,7 +158,7 @@ TEST(OpenWorker, DrawingOfAHeaderAloneOpensEmpty) {
   OpenOutcome refused = load_drawing_and_wait(std::move(nothing));
   const auto* failure = std::get_if<OpenFailure>(&refused);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(failure->message, "no usable drawing data");
+  EXPECT_EQ(failure->reason.english(), "no usable drawing data");
 }
 
 std::size_t notes_containing(const zaruziru::Document& document, std::string_view text) {
@@ -204,13 +205,24 @@ TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
   ASSERT_GT(bytes.size(), 37439u);
   bytes[37439] = static_cast<char>(~bytes[37439]);
   const auto flipped = test::write_file(dir / "flipped.dwg", bytes);
+  std::string spline = test::read_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "2004" / "Spline.dwg");
+  ASSERT_GT(spline.size(), 33557u);
+  spline[33557] = static_cast<char>(spline[33557] ^ 0x71);
+  const auto spline_flipped = test::write_file(dir / "spline.dwg", spline);
   struct Case {
     std::filesystem::path path;
     std::uint64_t dropped;
+    std::uint64_t entities;
     bool ended_early;
+    std::uint64_t kind_unknown = 0;
   };
-  // The inverted byte loses 43 records of the DWG and leaves 103 that its decoding ran past.
-  for (const Case& c : {Case{cut, 1, true}, Case{flipped, 146, false}}) {
+  // The inverted byte spoils what the rest of its compressed page decodes to: the 161 records whose
+  // bytes then fail their check are dropped, 21 of them entities and 6 whose type could not be read,
+  // and none is kept with made-up values. The byte changed in the drawing of one SPLINE drops 113
+  // records, 3 of them of a type that could not be read, the SPLINE's among them: before, the line read
+  // "113 damaged records dropped, 0 of them entities" of a drawing that lost its one entity.
+  for (const Case& c :
+       {Case{cut, 1, 1, true}, Case{flipped, 161, 21, false, 6}, Case{spline_flipped, 113, 0, false, 3}}) {
     SCOPED_TRACE(c.path.filename().string());
     LoadRequest request;
     request.path = c.path;
@@ -218,14 +230,116 @@ TEST(OpenWorker, RecordsLostToDamageAreCountedAndTold) {
     auto* opened = std::get_if<OpenedDrawing>(&outcome);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->loaded.payload.corrupt_dropped, c.dropped);
-    const std::vector<std::string> lines = read_damage_lines(opened->loaded.document, opened->loaded.payload);
+    const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
+    EXPECT_EQ(damage.records_dropped, c.dropped);
+    EXPECT_EQ(damage.entities_dropped, c.entities);
+    EXPECT_EQ(damage.records_kept_in_part, 0u);
+    EXPECT_EQ(damage.ended_early, c.ended_early);
+    const std::vector<std::string> lines = read_damage_lines(damage, i18n::UiText::built_in("en"), 0);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), fmt::format("{} damaged record{} dropped: {} the read skipped or cut short, 0 invalid "
-                                         "entities removed after it",
-                                         c.dropped, c.dropped == 1 ? "" : "s", c.dropped));
-    EXPECT_EQ(lines.back() == "The file ends early, before its end marker: what followed the cut is missing",
-              c.ended_early);
+    EXPECT_EQ(damage.kind_unknown_dropped, c.kind_unknown);
+    EXPECT_EQ(lines.front(), c.kind_unknown == 0 ? fmt::format("{} damaged records dropped, {} of them entities", c.dropped, c.entities)
+                                                 : fmt::format("{} damaged records dropped, {} of them entities and {} of a "
+                                                               "kind that could not be read",
+                                                               c.dropped, c.entities, c.kind_unknown));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "The file ends early, before its end marker: what followed the cut is missing"),
+              c.ended_early ? 1 : 0);
   }
+}
+
+// A DWG file whose read went through but found nothing to draw is refused with what its reader noted:
+// an AC1015 file cut short names the sections that run past its end, an AC1032 file with one byte of
+// its section map changed names the map's failed check and the sections it could not find. Before,
+// both said only "no usable drawing data".
+TEST(OpenWorker, ARefusedDrawingNamesTheCausesItsReadNoted) {
+  TempFolder dir;
+  const std::filesystem::path testdata(VORN_TESTDATA_DIR);
+  std::string cut = test::read_file(testdata / "peer-a" / "2000" / "Line.dwg");
+  cut.resize(20'000);
+  std::string flipped = test::read_file(testdata / "peer-a" / "2018" / "circle.dwg");
+  ASSERT_GT(flipped.size(), 27457u);
+  flipped[27457] = static_cast<char>(flipped[27457] ^ 0x4C);
+  struct Case {
+    std::filesystem::path path;
+    std::vector<std::string> causes;
+  };
+  const Case cases[] = {
+      {test::write_file(dir / "cut.dwg", cut),
+       {"Failed to extract classes section: Parse error: Section 'AcDb:Classes' at offset 28049 with 1345 bytes runs "
+        "past the end of the file (20000 bytes)",
+        "Failed to extract handles section: Parse error: Section 'AcDb:Handles' at offset 173152 with 700 bytes runs "
+        "past the end of the file (20000 bytes)"}},
+      {test::write_file(dir / "flipped.dwg", flipped),
+       {"AC18: section map checksum mismatch", "Failed to extract classes section: Parse error: Section "
+                                               "'AcDb:Classes' not found in AC18 file"}},
+  };
+  const i18n::UiText english = i18n::UiText::built_in("en");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.filename().string());
+    LoadRequest request;
+    request.path = c.path;
+    OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+    const auto* failure = std::get_if<OpenFailure>(&outcome);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->message, "no usable drawing data");
+    ASSERT_TRUE(failure->recovery_details.has_value());
+    const std::string reason = refusal_reason(failure->message, failure->recovery_details, english);
+    EXPECT_TRUE(reason.starts_with("no usable drawing data: ")) << reason;
+    for (const std::string& cause : c.causes) EXPECT_NE(reason.find(cause), std::string::npos) << reason;
+  }
+}
+
+// One byte changed in a page of the classes section of an AC1024 file: the page fails its checksum
+// and is read anyway, and the read says so (the HELIX whose class the page held is kept as a record of
+// no known kind, drawn by the graphics it carries). Before, the read said nothing.
+TEST(OpenWorker, ADwgPageWhoseChecksumFailsIsReadWithThatSaid) {
+  TempFolder dir;
+  std::string bytes = test::read_file(std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "2010" / "Helix.dwg");
+  ASSERT_GT(bytes.size(), 65827u);
+  bytes[65827] = static_cast<char>(bytes[65827] ^ 0x2A);
+  LoadRequest request;
+  request.path = test::write_file(dir / "helix.dwg", bytes);
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr);
+  const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
+  EXPECT_FALSE(damage.lost_content());
+  ASSERT_EQ(damage.notes.size(), 1u);
+  EXPECT_TRUE(damage.notes[0].starts_with("AC18: checksum mismatch in page 15 of section 'AcDb:Classes'"))
+      << damage.notes[0];
+  EXPECT_EQ(read_damage_lines(damage, i18n::UiText::built_in("en"), 8), (std::vector<std::string>{"  " + damage.notes[0]}));
+}
+
+// A valid DXF whose one TEXT holds five million characters opens with its first 32,767 drawn, and
+// says so: the wires hold what that many characters need, not gigabytes.
+TEST(OpenWorker, ATextOfMillionsOfCharactersOpensDrawnInPart) {
+  TempFolder dir;
+  const std::string text(5'000'000, 'A');
+  const auto path = test::write_file(dir / "long-text.dxf",
+                                     "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n2A\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\n" +
+                                         text + "\n0\nENDSEC\n0\nEOF\n");
+  LoadRequest request;
+  request.path = path;
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr);
+  // The read keeps no more of the text than the longest text of a drawing can take, and says so.
+  const auto* kept = opened->loaded.document.get_entity_as<zaruziru::Text>(zaruziru::Handle{0x2A});
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->value.size(), zaruziru::kLongestValueBytes);
+  ASSERT_TRUE(opened->loaded.payload.prepared && opened->loaded.payload.prepared->build);
+  std::size_t points = 0;
+  for (const WireModel& wire : *opened->loaded.payload.prepared->build) points += wire.points.size();
+  // An A of the stroke font takes six points and a break.
+  EXPECT_GT(points, 32767u);
+  EXPECT_LE(points, 32767u * 8);
+  const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
+  EXPECT_EQ(damage.notes,
+            (std::vector<std::string>{"The value of group 1 of the TEXT record (handle 2A) at line 19 holds 5000000 bytes: "
+                                      "only its first 262144 are read, more than the longest text of a drawing takes",
+                                      "Text 0x2A: its text of 262144 characters is drawn with its first 32767, the most one "
+                                      "text of a DWG file holds"}));
 }
 
 // Lines out of range but of finite numbers stay in the drawing, each with a note, and are not drawn.

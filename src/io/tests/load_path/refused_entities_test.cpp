@@ -24,7 +24,7 @@ OpenedDrawing open_for_refusal_test(const std::filesystem::path& path) {
   LoadRequest request;
   request.path = path;
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
-  if (auto* failure = std::get_if<OpenFailure>(&outcome)) ADD_FAILURE() << failure->message;
+  if (auto* failure = std::get_if<OpenFailure>(&outcome)) ADD_FAILURE() << failure->reason.english();
   return std::get<OpenedDrawing>(std::move(outcome));
 }
 

@@ -18,7 +18,7 @@ std::uint64_t undrawn_solids_after_open(const zaruziru::Document& document, cons
   OpenOutcome outcome = load_drawing_and_wait(std::move(request));
   const auto* opened = std::get_if<OpenedDrawing>(&outcome);
   if (!opened) {
-    ADD_FAILURE() << std::get<OpenFailure>(outcome).message;
+    ADD_FAILURE() << std::get<OpenFailure>(outcome).reason.english();
     return 0;
   }
   return undrawn_solid_count(opened->loaded);

@@ -138,8 +138,8 @@ const std::filesystem::path kDrawing = "peer-a/2013/gh109_1";
 TEST_F(ProxyEntitiesSaved, TheDxfTwinReadsTheProxiesOfTheDwg) {
   auto dwg = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(".dwg"), {});
   auto dxf = load_drawing_file(zaruziru::test_support::testdata() / kDrawing.string().append(".dxf"), {});
-  ASSERT_TRUE(dwg.has_value()) << dwg.error().message;
-  ASSERT_TRUE(dxf.has_value()) << dxf.error().message;
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().reason.english();
+  ASSERT_TRUE(dxf.has_value()) << dxf.error().reason.english();
   const auto from_dwg = proxies_of(dwg->document);
   const auto from_dxf = proxies_of(dxf->document);
   ASSERT_EQ(from_dwg.size(), 25u);
@@ -191,7 +191,7 @@ TEST_F(ProxyEntitiesSaved, EveryVersionKeepsTheProxiesWhole) {
   for (const ProxyDrawing& drawing : kProxyDrawings) {
     const std::string extension = std::filesystem::path(drawing.file).extension().string();
     auto read = load_drawing_file(zaruziru::test_support::testdata() / drawing.file, {});
-    ASSERT_TRUE(read.has_value()) << read.error().message;
+    ASSERT_TRUE(read.has_value()) << read.error().reason.english();
     const auto expected = proxies_of(read->document);
     const std::size_t entities = entity_count(read->document);
     ASSERT_EQ(expected.size(), drawing.proxies) << drawing.file;

@@ -23,7 +23,7 @@ TEST(RecoveredDrawing, IsSavedOnlyUnderANewName) {
   EXPECT_FALSE(read_drawing_quiet(source, {}).has_value()) << "the strict read takes the damaged file";
   OpenOutcome outcome = load_drawing_and_wait(LoadRequest{source});
   auto* opened = std::get_if<OpenedDrawing>(&outcome);
-  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).message;
+  ASSERT_NE(opened, nullptr) << std::get<OpenFailure>(outcome).reason.english();
   EXPECT_TRUE(opened_as_recovered(opened->path, opened->loaded.payload));
 
   struct Case {

@@ -113,6 +113,16 @@ std::string calibration_status(const i18n::UiText& texts, double view_height, st
   return texts.format("message.active", args);
 }
 
+void report_true_size(PreviewerApp& app, std::string text) {
+  app.panels.true_size_report = text;
+  app.status_text = std::move(text);
+}
+
+void forget_true_size_report(PreviewerApp& app) {
+  std::optional<std::string> report = std::exchange(app.panels.true_size_report, std::nullopt);
+  if (report && app.status_text == report) app.status_text.reset();
+}
+
 Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pick) {
   // A cell shown alone goes back into its mosaic first, whatever follows.
   restore_expanded_mosaic(app);
@@ -150,7 +160,7 @@ Task apply_true_size(PreviewerApp& app, Size2 area, float scale_factor, bool pic
 
   place_true_size_camera(app, area, static_cast<float>(*height), zaruziru::Vector3{0.0, 0.0, 0.0});
   const auto written = write_settings_file(record);
-  app.status_text = calibration_status(app.ui_text, *height, units, written ? nullptr : &written.error());
+  report_true_size(app, calibration_status(app.ui_text, *height, units, written ? nullptr : &written.error()));
   return Task::none();
 }
 

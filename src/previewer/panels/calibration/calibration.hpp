@@ -34,6 +34,13 @@ std::expected<double, std::string> true_size_view_height(const CalibrationInput&
 std::string calibration_status(const i18n::UiText& texts, double view_height, std::uint16_t units,
                                const std::string* save_error);
 
+// Shows the report of a true-size view (the visible height, a picked anchor, a correction) on the
+// status line.
+void report_true_size(PreviewerApp& app, std::string text);
+// The view no longer shows the true size (a fit, a zoom): a status line still reporting it is
+// cleared.
+void forget_true_size_report(PreviewerApp& app);
+
 // The true-size view for the drawing area (pick false), or the pick of its anchor (pick true):
 // the fields checked, the camera set, the mosaic kept in step, the settings written and the
 // status line set. The task hides the 1:1 window while a pick runs.

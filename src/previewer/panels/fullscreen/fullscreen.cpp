@@ -24,6 +24,9 @@ struct SavedState {
   std::mutex lock;
   std::optional<SavedWindowPlacement> placement;
   std::optional<StartOverTarget> start;
+  // The placement saved is the one made for a window started over its target, which had none of
+  // its own: it is centred on whichever monitor the window lies on when it is restored.
+  bool placement_made_at_start = false;
 };
 
 SavedState& saved_state() {
@@ -32,6 +35,19 @@ SavedState& saved_state() {
 }
 
 std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
+
+// A window of `size` pixels (at most the monitor's) centred on the monitor.
+PixelRect centred_on(const MonitorInfo& monitor, std::array<std::int32_t, 2> size) {
+  const auto centred = [](std::int32_t low, std::int32_t high, std::int32_t length) {
+    const std::int64_t free = std::max<std::int64_t>(std::int64_t{high} - low - length, 0);
+    return static_cast<std::int32_t>(low + free / 2);
+  };
+  const std::int32_t width = std::min<std::int32_t>(size[0], static_cast<std::int32_t>(monitor.width()));
+  const std::int32_t height = std::min<std::int32_t>(size[1], static_cast<std::int32_t>(monitor.height()));
+  const std::int32_t left = centred(monitor.left, monitor.right, width);
+  const std::int32_t top = centred(monitor.top, monitor.bottom, height);
+  return PixelRect{left, top, left + width, top + height};
+}
 
 }  // namespace
 
@@ -49,10 +65,9 @@ std::expected<void, std::string> apply_fullscreen_preset(std::string_view preset
     std::optional<SavedWindowPlacement> placement = system.read_placement(*window);
     if (!placement) return failure("cannot read the preview window placement");
     // Still where the start put it: the restore gives the window a size of its own.
-    if (const std::optional<StartOverTarget> start = std::exchange(state.start, std::nullopt);
-        start && placement->rect == start->created) {
-      placement->rect = start->normal;
-    }
+    const std::optional<StartOverTarget> start = std::exchange(state.start, std::nullopt);
+    state.placement_made_at_start = start && placement->rect == start->created;
+    if (state.placement_made_at_start) placement->rect = start->normal;
     state.placement = placement;
   }
   if (!system.place_frameless(*window, *target)) return failure("the system rejected the fullscreen placement");
@@ -62,9 +77,22 @@ std::expected<void, std::string> apply_fullscreen_preset(std::string_view preset
 std::expected<void, std::string> restore_window_placement() {
   SavedState& state = saved_state();
   const std::lock_guard guard(state.lock);
-  const std::optional<SavedWindowPlacement> placement = std::exchange(state.placement, std::nullopt);
+  std::optional<SavedWindowPlacement> placement = std::exchange(state.placement, std::nullopt);
   if (!placement) return {};
-  if (!window_placement_system().restore(*placement)) {
+  WindowPlacementSystem& system = window_placement_system();
+  // A window that had no place of its own comes back on the monitor it is fullscreen on now (the
+  // user may have moved it to another display meanwhile), not on the first one of its start.
+  if (std::exchange(state.placement_made_at_start, false)) {
+    const std::optional<SavedWindowPlacement> now = system.read_placement(placement->window);
+    const std::vector<MonitorInfo> monitors = enumerate_monitors();
+    const std::optional<std::uint64_t> number = now ? monitor_of_rect(now->rect, monitors) : std::nullopt;
+    for (const MonitorInfo& m : monitors)
+      if (number && m.number == *number) {
+        const PixelRect& r = placement->rect;
+        placement->rect = centred_on(m, {r[2] - r[0], r[3] - r[1]});
+      }
+  }
+  if (!system.restore(*placement)) {
     return failure("the system rejected the restored window placement");
   }
   return {};
@@ -77,16 +105,7 @@ void remember_start_over_target(std::string_view preset, std::array<std::int32_t
   const std::lock_guard guard(state.lock);
   state.start.reset();
   if (!created) return;
-  const MonitorInfo& first = chosen.front();
-  const auto centred = [](std::int32_t low, std::int32_t high, std::int32_t length) {
-    const std::int64_t free = std::max<std::int64_t>(std::int64_t{high} - low - length, 0);
-    return static_cast<std::int32_t>(low + free / 2);
-  };
-  const std::int32_t width = std::min<std::int32_t>(size[0], static_cast<std::int32_t>(first.width()));
-  const std::int32_t height = std::min<std::int32_t>(size[1], static_cast<std::int32_t>(first.height()));
-  const std::int32_t left = centred(first.left, first.right, width);
-  const std::int32_t top = centred(first.top, first.bottom, height);
-  state.start = StartOverTarget{*created, PixelRect{left, top, left + width, top + height}};
+  state.start = StartOverTarget{*created, centred_on(chosen.front(), size)};
 }
 
 bool is_window_maximized(std::optional<std::uint64_t> window) {
@@ -123,6 +142,7 @@ void forget_saved_placement() {
   const std::lock_guard guard(state.lock);
   state.placement.reset();
   state.start.reset();
+  state.placement_made_at_start = false;
 }
 
 }  // namespace vorn::previewer

@@ -20,7 +20,7 @@ std::expected<void, std::string> restore_window_placement();
 
 // A main window made over its fullscreen target at start has had no rectangle of its own. The
 // first fullscreen that finds it still over that target keeps, for the restore, a window of
-// `size` pixels centred on the target's first monitor instead.
+// `size` pixels instead, centred on the monitor the window lies on when it is restored.
 void remember_start_over_target(std::string_view preset, std::array<std::int32_t, 2> size);
 
 bool is_window_maximized(std::optional<std::uint64_t> window);

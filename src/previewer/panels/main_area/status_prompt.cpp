@@ -45,6 +45,8 @@ std::string status_prompt(const i18n::UiText& texts, const PromptState& s) {
     return texts.get("path.batchPickHint");
   }
   if (s.line_number_insertion) return texts.get("path.batchPointHint");
+  // The line asks what the 1:1 tab's status asks for: the anchor, not a selection.
+  if (s.anchor_pick) return texts.get("message.pickPrompt");
   if (!s.typed_command.empty()) {
     const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"command", s.typed_command}}};
     return texts.format("cad.prompt.commandInput", args);
@@ -86,6 +88,7 @@ PromptState prompt_state_of(const PreviewerApp& app) {
   s.sleeve_pick_corner = s.sleeve_pick && app.batch_window.corner.has_value();
   s.picked_sleeves = app.sleeve_texts.size();
   s.line_number_insertion = app.batch_point_active;
+  s.anchor_pick = app.position_pick_active;
   s.typed_command = app.typed_code;
   s.selection_corner = app.selection_corner.has_value();
   s.remove_mode = app.shift_held;

@@ -40,6 +40,8 @@ struct PromptState {
   bool sleeve_pick_corner = false;
   std::size_t picked_sleeves = 0;
   bool line_number_insertion = false;
+  // The true-size view waits for its anchor point.
+  bool anchor_pick = false;
   std::string typed_command;
   bool selection_corner = false;
   bool remove_mode = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QRect>
 #include <QStringList>
 
 namespace vorn::previewer::panels {
@@ -29,6 +31,15 @@ QFont font_for_text(const QFont& base, int pixels, const QString& text) {
   }
   f.setFamilies(families);
   return f;
+}
+
+int row_height_for_ink(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  const QRect ink = metrics.tightBoundingRect(text);
+  // The row centres the line: the larger overshoot is kept free on both sides.
+  const int above = std::max(0, -ink.top() - metrics.ascent());
+  const int below = std::max(0, ink.bottom() + 1 - metrics.descent());
+  return metrics.height() + 2 * std::max(above, below) + 2;
 }
 
 }  // namespace vorn::previewer::panels

@@ -18,4 +18,9 @@ bool has_tibetan(const QString& text);
 // `base` at `pixels`, or, for a text holding Tibetan, at half as large again with the Tibetan faces.
 QFont font_for_text(const QFont& base, int pixels, const QString& text);
 
+// The height of a list row that shows `text` in `font` whole: the font's line, and as much again
+// above and below as the text's letters reach past it (a Tibetan face's stacked letters rise above
+// the line of the Latin family it stands behind), with a pixel to spare on each side.
+int row_height_for_ink(const QFont& font, const QString& text);
+
 }  // namespace vorn::previewer::panels

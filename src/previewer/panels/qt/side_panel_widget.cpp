@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string_view>
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -34,6 +35,24 @@
 
 namespace vorn::previewer::panels {
 namespace {
+
+// A list's rows as the style draws them, each at least as tall as its entry asks
+// (Qt::SizeHintRole): the style gives a row the height of the Latin line alone.
+class EntryHeightDelegate final : public QAbstractItemDelegate {
+ public:
+  EntryHeightDelegate(QAbstractItemDelegate* drawn, QObject* parent) : QAbstractItemDelegate(parent), drawn_(drawn) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    drawn_->paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = drawn_->sizeHint(option, index);
+    size.setHeight(std::max(size.height(), index.data(Qt::SizeHintRole).toSize().height()));
+    return size;
+  }
+
+ private:
+  QAbstractItemDelegate* drawn_;
+};
 
 QString panel_text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string stext(const QString& s) { return s.toUtf8().toStdString(); }
@@ -424,11 +443,18 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     bool listed = false;
     for (const LanguageOption& o : options) {
       languages->addItem(panel_text(o.name), panel_text(o.code));
+      // Each entry of the open list in its own script's font: a Tibetan name in the list's Latin
+      // size and line height loses the tops of its stacked letters.
+      const QFont entry_font = font_for_text(base, 11, panel_text(o.name));
+      languages->setItemData(languages->count() - 1, entry_font, Qt::FontRole);
+      languages->setItemData(languages->count() - 1, QSize(0, row_height_for_ink(entry_font, panel_text(o.name))),
+                             Qt::SizeHintRole);
       if (o.code == current.code) {
         languages->setCurrentIndex(languages->count() - 1);
         listed = true;
       }
     }
+    languages->setItemDelegate(new EntryHeightDelegate(languages->itemDelegate(), languages));
     if (!listed) {
       languages->addItem(panel_text(current.name), panel_text(current.code));
       languages->setCurrentIndex(languages->count() - 1);

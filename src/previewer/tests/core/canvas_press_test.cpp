@@ -86,6 +86,7 @@ using zaruziru::Handle;
 using zaruziru::Vector3;
 
 constexpr Size2 kCanvas = test_support::kDrawingArea;
+using test_support::click_at;
 using test_support::move_to;
 using test_support::press_at;
 using test_support::screen_point;
@@ -151,9 +152,14 @@ TEST(CanvasPress, AGripIsTakenDraggedAndDroppedAsOneUndoableEdit) {
   PreviewerApp& app = d.app;
   press_at(app, screen_point(app, {5, 5, 0}));
   ASSERT_EQ(selection_of(app), std::vector<Handle>{d.left});
-  // The end point's grip, 5 pixels off.
+  // The end point's grip, 5 pixels off: the press alone takes nothing, letting go makes it a click
+  // that takes the grip.
   const Size2 end = screen_point(app, {10, 10, 0});
   press_at(app, {end[0] + 3.0f, end[1] + 4.0f});
+  EXPECT_FALSE(app.grip_drag.has_value());
+  ASSERT_TRUE(app.grip_press.has_value());
+  app.update(message::CanvasReleased{});
+  EXPECT_FALSE(app.grip_press.has_value());
   ASSERT_TRUE(app.grip_drag.has_value());
   EXPECT_EQ(app.grip_drag->handle, d.left);
   // Dragged onto the right line's start: the snap takes it there exactly.
@@ -169,6 +175,36 @@ TEST(CanvasPress, AGripIsTakenDraggedAndDroppedAsOneUndoableEdit) {
   EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
   app.update(message::Undo{});
   EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->end, (Vector3{10, 10, 0}));
+}
+
+TEST(CanvasPress, APressOnAGripDragsItOnlyWhenThePointerMovesAndLettingGoPutsItDown) {
+  PressDrawing d = press_drawing();
+  PreviewerApp& app = d.app;
+  press_at(app, screen_point(app, {5, 5, 0}));
+  ASSERT_EQ(selection_of(app), std::vector<Handle>{d.left});
+  const Size2 end = screen_point(app, {10, 10, 0});
+  press_at(app, end);
+  ASSERT_TRUE(app.grip_press.has_value());
+  // Two pixels is a click's jitter: still no drag.
+  move_to(app, {end[0] + 2.0f, end[1] - 2.0f});
+  EXPECT_FALSE(app.grip_drag.has_value());
+  // Farther, the grip is taken and follows; letting go puts it down there as one edit.
+  const Size2 target = screen_point(app, {20, 0, 0});
+  move_to(app, {target[0] + 1.0f, target[1] - 1.0f});
+  ASSERT_TRUE(app.grip_drag.has_value());
+  EXPECT_TRUE(app.grip_drag->held_by_press);
+  EXPECT_TRUE(app.grip_drag->moved);
+  app.update(message::CanvasReleased{});
+  EXPECT_FALSE(app.grip_drag.has_value());
+  EXPECT_EQ(app.scene->document.get_entity_as<zaruziru::Line>(d.left)->end, (Vector3{20, 0, 0}));
+  EXPECT_EQ(app.undo_history.undo_list().size(), 1u);
+  // Escape forgets a press on a grip.
+  press_at(app, screen_point(app, {20, 0, 0}));
+  ASSERT_TRUE(app.grip_press.has_value());
+  app.update(message::Cancel{});
+  EXPECT_FALSE(app.grip_press.has_value());
+  app.update(message::CanvasReleased{});
+  EXPECT_FALSE(app.grip_drag.has_value());
 }
 
 zaruziru::Hatch square_hatch(double x0, double size) {
@@ -217,7 +253,7 @@ TEST(CanvasPress, ADraggedHatchOrFilledBlockReferenceShowsItsFillUntilTheDrop) {
     test_support::show_opened_drawing(app, "/tmp/fills.dxf");
     const Handle dragged = c.reference ? reference : hatch;
     app.scene->select_handle(dragged, true);
-    press_at(app, screen_point(app, c.grip));
+    click_at(app, screen_point(app, c.grip));
     ASSERT_TRUE(app.grip_drag.has_value());
     ASSERT_EQ(app.grip_drag->handle, dragged);
     move_to(app, screen_point(app, c.to));
@@ -269,7 +305,7 @@ TEST(CanvasPress, AGripDraggedNearAHatchSnapsToItsBoundaryCornersAndArcCentresWh
       EXPECT_TRUE(wire->points.empty());
     }
     app.scene->select_handle(line, true);
-    press_at(app, screen_point(app, {20, 30, 0}));
+    click_at(app, screen_point(app, {20, 30, 0}));
     ASSERT_TRUE(app.grip_drag.has_value());
     move_to(app, screen_point(app, c.near));
     ASSERT_TRUE(app.snap_hit.has_value());

@@ -67,18 +67,20 @@ TEST_F(LocalHelp, PagesOpenOnlyWithTheIndexBesideThem) {
   ASSERT_NE(url, nullptr);
   EXPECT_EQ(url->local_file, fs::canonical(dir_ / "help/tvl/topics/quick-start.html"));
   EXPECT_EQ(url->failure_caption, a.ui_text.get("help.caption"));
-  EXPECT_EQ(url->failure_text, a.ui_text.get("help.noBrowser"));
+  // The box names the folder that holds index.html.
+  const std::string folder = fs::canonical(dir_ / "help/tvl").string();
   // In the English interface the box is English.
   a.ui_text.current_language = "en";
   const Task english = help_task(a, a.main_window, dir_);
   ASSERT_TRUE(std::holds_alternative<task::OpenUrl>(english.kind));
   EXPECT_EQ(std::get<task::OpenUrl>(english.kind).failure_caption, "Local help");
   EXPECT_EQ(std::get<task::OpenUrl>(english.kind).failure_text,
-            "The default browser could not be opened. Open index.html in the help folder yourself.");
+            "The default browser could not be opened. Open index.html in the help folder yourself.\n" + folder);
   a.ui_text.current_language = "zh-CN";
   const Task chinese = help_task(a, a.main_window, dir_);
   ASSERT_TRUE(std::holds_alternative<task::OpenUrl>(chinese.kind));
-  EXPECT_EQ(std::get<task::OpenUrl>(chinese.kind).failure_text, "无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。");
+  EXPECT_EQ(std::get<task::OpenUrl>(chinese.kind).failure_text,
+            "无法打开默认浏览器。请手动打开 help 文件夹中的 index.html。\n" + folder);
 
   a.one_to_one_window = WindowId{5};
   a.active_tab = PanelTab::Circuit;

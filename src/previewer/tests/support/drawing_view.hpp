@@ -52,4 +52,10 @@ inline void press_at(PreviewerApp& app, Size2 point) {
   app.update(message::CanvasEvent{});
 }
 
+// The primary button clicked at the point: pressed and let go without a move.
+inline void click_at(PreviewerApp& app, Size2 point) {
+  press_at(app, point);
+  app.update(message::CanvasReleased{});
+}
+
 }  // namespace vorn::previewer::test_support

@@ -1,8 +1,8 @@
-// A circle (and an ellipse) zoomed into with the wheel in the real window is drawn as that curve:
-// every pixel drawn lies as close to the true curve as a one-pixel line whose chords pass within half
-// a pixel of it can lie, and the true curve through the view is drawn all along. A solid fill bounded
-// by such curves ends on them alike, and the highlight of such a curve, hovered or selected, is drawn
-// on the curve. At the fit their stored chords are drawn.
+// A circle, an ellipse and a spline, at the fit and zoomed into with the wheel in the real window, are
+// drawn as that curve: every pixel drawn lies as close to the true curve as a one-pixel line whose
+// chords pass within half a pixel of it can lie, and the true curve through the view is drawn all
+// along, where their stored chords would pass pixels inside it. A solid fill bounded by such curves
+// ends on them alike, and the highlight of such a curve, hovered or selected, is drawn on the curve.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -60,6 +60,16 @@ ScreenEllipse curve_now(ShellRuntime& runtime, const std::array<double, 3>& cent
   return {(*c)[0], (*c)[1], {(*a)[0] - (*c)[0], (*a)[1] - (*c)[1]}, {(*b)[0] - (*c)[0], (*b)[1] - (*c)[1]}};
 }
 
+// Whether the wheel zoomed about the pointer: the drawing point it was turned over (within a pixel of
+// the pointer) is still under it, as far off as the zoom took that pixel.
+void expect_zoomed_about(ShellRuntime& runtime, const std::array<double, 3>& point, QPoint pointer, double zoom) {
+  const auto now = screen_point(runtime, {point[0], point[1], point[2]});
+  ASSERT_TRUE(now);
+  EXPECT_LE(std::hypot((*now)[0] - pointer.x(), (*now)[1] - pointer.y()), 1.0 + 1.5 * zoom)
+      << "the wheel zoomed about another point: the one it was turned over is at " << (*now)[0] << "," << (*now)[1]
+      << ", the pointer at " << pointer.x() << "," << pointer.y();
+}
+
 // A drawing of the one entity, written as `name` in a folder of its own under the temporary one.
 template <class Entity>
 fs::path one_entity_drawing(const std::string& name, const Entity& entity) {
@@ -84,12 +94,53 @@ struct ZoomCase {
   double stored_gap;
 };
 
-TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
+// A rational quadratic spline that is exactly the ellipse of semi-axes a and b about the origin: four
+// quarter arcs, each of a corner weighted a half of the square root of two.
+zaruziru::Spline spline_ellipse(double a, double b) {
+  zaruziru::Spline spline;
+  spline.degree = 2;
+  spline.rational = true;
+  spline.planar = true;
+  const double w = std::sqrt(0.5);
+  const std::array<std::array<double, 2>, 9> corners{
+      {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}}};
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    spline.control_points.push_back({a * corners[k][0], b * corners[k][1], 0.0});
+    spline.weights.push_back(k % 2 == 1 ? w : 1.0);
+  }
+  spline.knots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+  return spline;
+}
+
+// A drawing of one reference at the origin, scaled by `scale` and turned by `rotation`, to a block of
+// the one entity, written as `name` beside the drawings of one_entity_drawing.
+template <class Entity>
+fs::path one_reference_drawing(const std::string& name, const Entity& entity, double scale, double rotation) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-curve-zoom-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / name;
+  zaruziru::Document document;
+  zaruziru::BlockRecord record("CURVE");
+  record.handle = document.allocate_handle();
+  EXPECT_TRUE(document.block_records.add(std::move(record)));
+  EXPECT_TRUE(document.add_entity_to_block(std::make_shared<Entity>(entity), "CURVE"));
+  zaruziru::Insert insert;
+  insert.block_name = "CURVE";
+  insert.x_scale = insert.y_scale = insert.z_scale = scale;
+  insert.rotation = rotation;
+  EXPECT_TRUE(document.add_entity(insert));
+  EXPECT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{document, false}, file).has_value());
+  return file;
+}
+
+TEST_F(CurveZoomWindow, CurvesAreDrawnWithinHalfAPixelOfTheCurveAtTheFitAndZoomedInto) {
   // A circle of radius 100: the fit shows it about as high as the window, its 32 stored chords a few
   // pixels inside the curve at their middles; zoomed in at its right-hand point, about 1,600 pixels
   // across. An ellipse of semi-axes 100 and 50: its stored samples turn by up to an angle step
   // each, so that on its flat sides, bent to a radius of 200, its chords pass pixels inside the
-  // curve; zoomed in at its top.
+  // curve; zoomed in at its top. A spline that is the ellipse of semi-axes 100 and 60, sampled by its
+  // tangent's turn alike; zoomed in at its top. The same spline at half the size in a block, drawn
+  // by a reference twice as large turned by 0.3 radians.
   zaruziru::Circle circle;
   circle.center = {0.0, 0.0, 0.0};
   circle.radius = 100.0;
@@ -101,6 +152,11 @@ TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
       {"circle", one_entity_drawing("one_circle.dxf", circle), {100, 0, 0}, {0, 100, 0}, {100, 0, 0}, 6,
        1.0 - std::cos(M_PI / 32.0)},
       {"ellipse", one_entity_drawing("one_ellipse.dxf", ellipse), {100, 0, 0}, {0, 50, 0}, {0, 50, 0}, 8, 0.004},
+      {"spline", one_entity_drawing("one_spline.dxf", spline_ellipse(100.0, 60.0)), {100, 0, 0}, {0, 60, 0},
+       {0, 60, 0}, 8, 0.0036},
+      {"spline in a block", one_reference_drawing("spline_reference.dxf", spline_ellipse(50.0, 30.0), 2.0, 0.3),
+       {100 * std::cos(0.3), 100 * std::sin(0.3), 0}, {-60 * std::sin(0.3), 60 * std::cos(0.3), 0},
+       {-60 * std::sin(0.3), 60 * std::cos(0.3), 0}, 8, 0.0036},
   };
   ASSERT_FALSE(HasFailure());
   for (const ZoomCase& c : cases) {
@@ -114,25 +170,37 @@ TEST_F(CurveZoomWindow, CurvesZoomedIntoAreDrawnWithinHalfAPixelOfTheCurve) {
     shown.settle();
     const ScreenEllipse fit = curve();
     const double fit_a = std::hypot(fit.u[0], fit.u[1]);
-    const QImage fit_frame = shown_drawing(runtime);
+    const QImage fit_frame = uncovered_drawing(runtime);
+    if (std::getenv("VORN_VIEW_DEBUG"))
+      fit_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_fit.png")).string()));
     const CurveOnScreen at_fit = compare_with_curve(fit_frame, fit);
     ASSERT_GT(c.stored_gap * fit_a, 1.5) << "the window is too small for the test";
-    EXPECT_GT(at_fit.largest_gap, c.stored_gap * fit_a - 1.0) << "the fit does not draw the stored chords";
+    ASSERT_GT(at_fit.samples, 200u);
+    ASSERT_GT(at_fit.drawn, at_fit.samples);
+    // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of the
+    // segment, the segment within half a pixel of the curve (at the fit a chord may pass that far
+    // from it, where the pieces of a re-sampled one pass an eighth), and the drawn picture within a
+    // quarter pixel of where the camera places it.
+    EXPECT_LE(at_fit.largest_gap, 0.5 + 0.5 + std::sqrt(0.5) + 0.25)
+        << "at the fit: stored chords would pass " << c.stored_gap * fit_a << " pixels inside";
+    EXPECT_EQ(at_fit.uncovered, 0u) << "at the fit, of " << at_fit.samples << " points of the true curve";
 
     const auto target = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
     ASSERT_TRUE(target);
     const QPoint pointer(static_cast<int>((*target)[0]), static_cast<int>((*target)[1]));
     move_pointer_to(runtime, area, pointer);
-    turn_wheel(area, pointer, c.notches, 30ms);
+    turn_wheel_at_pointer(runtime, area, pointer, c.notches, 30ms);
+    expect_zoomed_about(runtime, c.zoom_at, pointer, std::pow(1.0 / 0.8, c.notches));
     // The pointer's cross away from the curve.
     move_pointer_to(runtime, area, QPoint(60, 60));
     shown.settle();
     const ScreenEllipse now = curve();
     const double a = std::hypot(now.u[0], now.u[1]);
     ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-    std::printf("%s: major semi-axis at the fit %.1f px (largest gap %.2f px), zoomed %.1f px\n", c.name, fit_a,
-                at_fit.largest_gap, a);
-    const QImage zoomed_frame = shown_drawing(runtime);
+    std::printf("%s: major semi-axis at the fit %.1f px (largest gap %.2f px, stored chords %.2f px inside), "
+                "zoomed %.1f px\n",
+                c.name, fit_a, at_fit.largest_gap, c.stored_gap * fit_a, a);
+    const QImage zoomed_frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG"))
       zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
     const CurveOnScreen zoomed = compare_with_curve(zoomed_frame, now);
@@ -176,7 +244,7 @@ CurveOnScreen highlight_against_curve(const QImage& frame, const ScreenEllipse& 
 }
 
 // A curve's highlight follows the curve as the view draws it: a circle (and an ellipse) selected by a
-// click at the fit is highlighted as its stored chords; zoomed into with the wheel while selected, and
+// click at the fit is highlighted on the curve; zoomed into with the wheel while selected, and
 // hovered once the selection is cleared (a highlight drawn alone over the kept scene), its highlight's
 // pixels lie as close to the true curve as the curve's own (its stored chords would pass pixels
 // inside it), and the highlight covers the curve all along.
@@ -228,7 +296,7 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
     const ScreenEllipse fit = curve();
     const double fit_a = std::hypot(fit.u[0], fit.u[1]);
 
-    // Selected at the fit: the stored chords.
+    // Selected at the fit: on the curve.
     const QPoint pointer = zoom_point();
     move_pointer_to(runtime, area, pointer);
     QTest::mouseClick(area, Qt::LeftButton, {}, pointer);
@@ -236,19 +304,21 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
         << "the click selected nothing";
     move_pointer_to(runtime, area, QPoint(60, 60));
     shown.settle();
-    const CurveOnScreen at_fit = highlight_against_curve(shown_drawing(runtime), fit, true, grips());
+    const CurveOnScreen at_fit = highlight_against_curve(uncovered_drawing(runtime), fit, true, grips());
     ASSERT_GT(at_fit.drawn, 200u);
-    EXPECT_GT(at_fit.largest_gap, c.stored_gap * fit_a - 1.0) << "the fit does not highlight the stored chords";
+    EXPECT_LE(at_fit.largest_gap, 0.5 + 0.5 + std::sqrt(0.5) + 0.25)
+        << "at the fit: stored chords would pass " << c.stored_gap * fit_a << " pixels inside";
 
     // Zoomed in while selected.
     move_pointer_to(runtime, area, pointer);
-    turn_wheel(area, pointer, c.notches, 30ms);
+    turn_wheel_at_pointer(runtime, area, pointer, c.notches, 30ms);
+    expect_zoomed_about(runtime, c.zoom_at, pointer, std::pow(1.0 / 0.8, c.notches));
     move_pointer_to(runtime, area, QPoint(60, 60));
     shown.settle();
     const ScreenEllipse now = curve();
     const double a = std::hypot(now.u[0], now.u[1]);
     ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-    const QImage selected_frame = shown_drawing(runtime);
+    const QImage selected_frame = uncovered_drawing(runtime);
     const CurveOnScreen selected = highlight_against_curve(selected_frame, now, true, grips());
 
     // Cleared, then hovered.
@@ -261,7 +331,7 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
         << "nothing came under the pointer";
     shown.settle();
     EXPECT_GT(highlight_frames(area), before_hover) << "the hover drew the whole scene";
-    const QImage hovered_frame = shown_drawing(runtime);
+    const QImage hovered_frame = uncovered_drawing(runtime);
     const CurveOnScreen hovered = highlight_against_curve(hovered_frame, now, false, {});
 
     std::printf("%s: major semi-axis at the fit %.1f px (highlight's largest gap %.2f px), zoomed %.1f px "
@@ -285,8 +355,8 @@ TEST_F(CurveZoomWindow, HighlightsOfCurvesZoomedIntoAreDrawnOnTheCurve) {
   fs::remove_all(cases[0].file.parent_path(), ec);
 }
 
-// A solid fill zoomed into: its pixels end where the curve of its boundary runs, within half a pixel
-// and the pixel's own reach, not on its stored chords; at the fit the stored chords are drawn.
+// A solid fill at the fit and zoomed into: its pixels end where the curve of its boundary runs, within
+// half a pixel and the pixel's own reach, not on its stored chords.
 TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
   // Each boundary of radius 100 (the ellipse's semi-axes 100 and 50) about the origin: a circle
   // edge, an ellipse edge, and a closed polyline of two half-circle bulges.
@@ -347,15 +417,17 @@ TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
     shown.settle();
     const ScreenEllipse fit = curve();
     const double fit_a = std::hypot(fit.u[0], fit.u[1]);
-    const auto at_fit = fill_against(shown_drawing(runtime), fit);
-    // The fill's stored chords pass well over half a pixel inside the curve at the fit.
-    EXPECT_GT(at_fit.largest_gap, 0.6) << "the fit does not draw the stored chords";
+    const auto at_fit = fill_against(uncovered_drawing(runtime), fit);
+    // The fill's stored chords would pass well over half a pixel inside the curve at the fit.
+    ASSERT_GT(at_fit.inside, 2000u);
+    EXPECT_LE(at_fit.largest_gap, 0.5 + std::sqrt(0.5) + 0.25) << "at the fit";
 
     const auto target = screen_point(runtime, {c.zoom_at[0], c.zoom_at[1], c.zoom_at[2]});
     ASSERT_TRUE(target);
     const QPoint pointer(static_cast<int>((*target)[0]), static_cast<int>((*target)[1]));
     move_pointer_to(runtime, area, pointer);
-    turn_wheel(area, pointer, c.notches, 30ms);
+    turn_wheel_at_pointer(runtime, area, pointer, c.notches, 30ms);
+    expect_zoomed_about(runtime, c.zoom_at, pointer, std::pow(1.0 / 0.8, c.notches));
     // The pointer's cross away from the curve.
     const ScreenEllipse zoomed_curve = curve();
     const QPoint away = zoomed_curve.gap(60.5, 60.5) > zoomed_curve.gap(60.5, area->height() - 59.5)
@@ -366,7 +438,7 @@ TEST_F(CurveZoomWindow, FillsZoomedIntoEndOnTheCurvesOfTheirBoundaries) {
     const ScreenEllipse now = curve();
     const double a = std::hypot(now.u[0], now.u[1]);
     ASSERT_GT(a, 1.5 * fit_a) << "the wheel did not zoom";
-    const QImage zoomed_frame = shown_drawing(runtime);
+    const QImage zoomed_frame = uncovered_drawing(runtime);
     if (std::getenv("VORN_VIEW_DEBUG"))
       zoomed_frame.save(QString::fromStdString((c.file.parent_path() / ".." / (std::string(c.name) + "_zoom.png")).string()));
     const auto zoomed = fill_against(zoomed_frame, now);

@@ -478,8 +478,9 @@ TEST_F(DrawingFlowsWindow, TheOpenFailureAtStartIsNotHiddenUnderThePanel) {
   EXPECT_TRUE(runtime.window()->rect().contains(QRect(line->pos(), line->size()))) << "the message is outside the window";
 }
 
-// A DWG that cannot be read says why: the strict read's reason, not that the recovery found nothing.
-TEST_F(DrawingFlowsWindow, AnUnreadableDwgSaysWhyItCannotBeOpened) {
+// A DWG that cannot be read says why: the strict read's reason, not that the recovery found nothing,
+// in the interface's language (a cut file in Chinese is no English sentence).
+TEST_F(DrawingFlowsWindow, AnUnreadableDwgSaysWhyItCannotBeOpenedInTheInterfacesLanguage) {
   const fs::path old = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "r11" / "ACEB10.dwg";
   const fs::path whole = fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg";
   const fs::path cut = fs::temp_directory_path() / ("vorn-cut-" + std::to_string(::getpid()) + ".dwg");
@@ -497,18 +498,38 @@ TEST_F(DrawingFlowsWindow, AnUnreadableDwgSaysWhyItCannotBeOpened) {
       fs::remove(file, ec);
     }
   } removed{cut};
-  for (const auto& [file, reason] : {std::pair<fs::path, std::string>{old, "Unsupported CAD version: \"AC1009\""},
-                                     std::pair<fs::path, std::string>{cut, ""}}) {
-    SCOPED_TRACE(file.filename().string());
-    ShellRuntime runtime(file, windowed_settings());
+  struct Case {
+    fs::path file;
+    const char* language;
+    std::string shown;
+  };
+  const std::string cut_name = cut.filename().string();
+  const Case cases[] = {
+      {old, "en", "ACEB10.dwg: Unsupported CAD version: \"AC1009\""},
+      {old, "zh-CN", "ACEB10.dwg\xEF\xBC\x9A\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE7\x9A\x84 CAD "
+                     "\xE7\x89\x88\xE6\x9C\xAC\xEF\xBC\x9A\"AC1009\""},  // 不支持的 CAD 版本
+      {cut, "en", cut_name + ": The DWG file is cut short at byte 2048: the data its header points to lies beyond its end"},
+      // DWG 文件在第 2048 字节处被截断：文件头所指的数据超出了文件末尾
+      {cut, "zh-CN", cut_name + "\xEF\xBC\x9A" "DWG \xE6\x96\x87\xE4\xBB\xB6\xE5\x9C\xA8\xE7\xAC\xAC 2048 "
+                                "\xE5\xAD\x97\xE8\x8A\x82\xE5\xA4\x84\xE8\xA2\xAB\xE6\x88\xAA\xE6\x96\xAD\xEF\xBC\x9A"
+                                "\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB4\xE6\x89\x80\xE6\x8C\x87\xE7\x9A\x84\xE6\x95\xB0"
+                                "\xE6\x8D\xAE\xE8\xB6\x85\xE5\x87\xBA\xE4\xBA\x86\xE6\x96\x87\xE4\xBB\xB6\xE6\x9C\xAB"
+                                "\xE5\xB0\xBE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string() + " " + c.language);
+    DisplayCalibration settings = windowed_settings();
+    settings.language = c.language;
+    ShellRuntime runtime(c.file, settings);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
     auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Failed>(runtime.state().load_status); }, 60s));
     ASSERT_TRUE(wait_for([&] { return line->isVisible() && !line->text().isEmpty(); }, 10s)) << "no message";
-    const std::string shown = line->text().toStdString();
-    EXPECT_EQ(shown.find("no usable drawing data"), std::string::npos) << shown;
-    if (!reason.empty()) EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+    EXPECT_EQ(line->text().toStdString(), c.shown);
+    // The title says it too.
+    EXPECT_NE(runtime.window()->windowTitle().toStdString().find(c.shown), std::string::npos)
+        << runtime.window()->windowTitle().toStdString();
   }
 }
 

@@ -175,7 +175,10 @@ TEST_F(ShellWindow, WithoutABrowserHelpSaysSoInTheInterfaceLanguage) {
   press_key(runtime, Qt::Key_F1);
   EXPECT_TRUE(wait_for([&] { return !caption.empty(); }, 10s)) << "no box said that no browser opened";
   EXPECT_EQ(caption, "Local help");
-  EXPECT_EQ(text, "The default browser could not be opened. Open index.html in the help folder yourself.");
+  // It names the folder to open index.html from.
+  EXPECT_EQ(text, "The default browser could not be opened. Open index.html in the help folder yourself.\n" +
+                      fs::canonical(help / "tvl").string());
+  EXPECT_TRUE(fs::is_regular_file(fs::path(text.substr(text.find('\n') + 1)) / "index.html")) << text;
 }
 
 }  // namespace

@@ -11,17 +11,21 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -224,6 +228,16 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
     for (const std::string& c : cut) ADD_FAILURE() << "cut off: " << c;
     for (const std::string& s : small_tibetan_texts(panel)) ADD_FAILURE() << "drawn too small to read: " << s;
     for (const std::string& s : off_screen(panel)) ADD_FAILURE() << s;
+    // The media viewer is named in the language, not by the English word.
+    if (std::string_view(GetParam()) == "de" || std::string_view(GetParam()) == "fr" || std::string_view(GetParam()) == "it") {
+      for (QWidget* w : panel.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&panel)) continue;
+        QString text = w->toolTip();
+        if (auto* l = qobject_cast<QLabel*>(w)) text += l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text += b->text();
+        if (text.contains(QStringLiteral("Viewer"))) ADD_FAILURE() << "English word in " << text.toStdString();
+      }
+    }
     if (shots) {
       panel.grab().save(QString::fromStdString(std::string(shots) + "/" + shown_tab + "-" + GetParam() + ".png"));
     }
@@ -231,9 +245,39 @@ TEST_P(PanelLanguage, EveryTabShowsItsTextsWhole) {
   EXPECT_GE(tabs_seen, 4);
 }
 
+// The Quit button pressed once asks for a second press in a longer label; the header's title
+// still shows whole beside it.
+TEST_P(PanelLanguage, TheArmedQuitLeavesTheTitleWhole) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = GetParam();
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* quit = panel_widget<QPushButton>(runtime, "panel.quit");
+  ASSERT_NE(quit, nullptr);
+  QTest::mouseClick(quit, Qt::LeftButton);
+  const QString armed = QString::fromStdString(runtime.state().ui_text.get("panel.exitConfirm"));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        auto* now = panel_widget<QPushButton>(runtime, "panel.quit");
+        return now && now->text() == armed;
+      },
+      2s));
+  QTest::qWait(100);
+  QWidget& panel = *runtime.one_to_one_window();
+  auto* title = panel_widget<QLabel>(runtime, "panel.title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text().toStdString(), runtime.state().ui_text.get("panel.title"));
+  for (const std::string& c : cut_texts(panel)) ADD_FAILURE() << "cut off: " << c;
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    panel.grab().save(QString::fromStdString(std::string(shots) + "/quit-armed-" + GetParam() + ".png"));
+}
+
 // The open dialog, opened from the panel's Open button: its title, labels and buttons are in the
-// interface language. The toolkit has no Tibetan catalogue: there the buttons take the
-// panels' Tibetan words and the labels stay in the toolkit's English.
+// interface language, and so are the kinds of file it lists. The toolkit has no Tibetan
+// catalogue: there the buttons take the panels' Tibetan words and the labels the program's own,
+// drawn large enough to read.
 TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
   const ProgramLanguageChoiceAside aside;
   const std::string code = GetParam();
@@ -269,15 +313,92 @@ TEST_P(PanelLanguage, TheToolkitsDialogSpeaksTheLanguage) {
   } else if (code == "bo") {
     EXPECT_EQ(cancel, runtime.state().ui_text.get("dialog.cancel"));
     EXPECT_EQ(accept, runtime.state().ui_text.get("toolbar.open"));
+    // The toolkit has no Tibetan of its own: the program gives its labels.
+    EXPECT_TRUE(panels::has_tibetan(look_in->text())) << look_in->text().toStdString();
+    auto* name_label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(name_label, nullptr);
+    EXPECT_TRUE(panels::has_tibetan(name_label->text())) << name_label->text().toStdString();
+    for (const std::string& s : small_tibetan_texts(*dialog)) ADD_FAILURE() << "drawn too small to read: " << s;
   } else {
     EXPECT_NE(look_in->text().toStdString(), "Look in:");
     EXPECT_NE(cancel, "Cancel");
     EXPECT_NE(accept, "Open");
   }
+  // The kinds of file are named in the language too, each with its patterns.
+  auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_EQ(kinds->count(), 5);
+  EXPECT_EQ(kinds->itemText(0).toStdString(),
+            runtime.state().ui_text.get("open.filterCad") + " (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)");
+  EXPECT_EQ(kinds->itemText(4).toStdString(), runtime.state().ui_text.get("open.filterAll") + " (*)");
+  if (code != "en") {
+    for (int i = 0; i < kinds->count(); ++i) EXPECT_FALSE(kinds->itemText(i).contains(QStringLiteral("Files"))) << i;
+  }
   if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
     dialog->grab().save(QString::fromStdString(std::string(shots) + "/open-dialog-" + code + ".png"));
   dialog->reject();
   ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open && !visible_file_dialog(); }, 10s));
+}
+
+// The header's language list opened in an English interface: the Tibetan entry is drawn in a
+// font whose letters can be read, in a row as tall as that font's line, so that the tops of its
+// stacked letters are not cut.
+TEST_F(ShellWindow, TheLanguageListShowsTheTibetanNameWhole) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  auto* languages = panel_widget<QComboBox>(runtime, "panel.language");
+  ASSERT_NE(languages, nullptr);
+  const int tibetan = languages->findData(QStringLiteral("bo"));
+  ASSERT_GE(tibetan, 0);
+  QTest::mouseClick(languages, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return languages->view()->isVisible(); }, 5s));
+  QTest::qWait(100);
+  QAbstractItemView* list = languages->view();
+  const QModelIndex entry = languages->model()->index(tibetan, 0);
+  const QRect row = list->visualRect(entry);
+  const QFont font = qvariant_cast<QFont>(entry.data(Qt::FontRole));
+  EXPECT_GE(ink_height(font, QString::fromUtf8("ང")), kSmallestTibetanLetter);
+  EXPECT_GE(row.height(), QFontMetrics(font).height()) << "the row is " << row.height() << " px tall";
+  // What the row shows: ink that reaches the row's top edge is a letter cut there.
+  const QImage shown = list->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+  int top_ink = 0;
+  for (int x = 0; x < shown.width(); ++x) top_ink += qGray(shown.pixel(x, 0)) < 128;
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    shown.scaled(shown.size() * 4).save(QString::fromStdString(std::string(shots) + "/language-list.png"));
+  EXPECT_EQ(top_ink, 0) << "the Tibetan name touches the top of its row, " << row.height() << " px tall";
+  languages->hidePopup();
+}
+
+// A message box in Tibetan, the one the window's close button opens: its question and buttons are
+// drawn large enough to read, as the panels' Tibetan is.
+TEST_F(ShellWindow, ATibetanMessageBoxIsDrawnLargeEnoughToRead) {
+  const ProgramLanguageChoiceAside aside;
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "bo";
+  ShellRuntime runtime(kExample, settings);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  runtime.window()->close();
+  QMessageBox* question = nullptr;
+  ASSERT_TRUE(wait_for(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) question = box;
+        return question != nullptr;
+      },
+      10s));
+  QTest::qWait(100);
+  EXPECT_EQ(question->text().toStdString(), runtime.state().ui_text.get("dialog.exitPrompt"));
+  const std::vector<std::string> small = small_tibetan_texts(*question);
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    question->grab().save(QString::fromStdString(std::string(shots) + "/message-box-bo.png"));
+  QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
+  for (const std::string& s : small) ADD_FAILURE() << "drawn too small to read: " << s;
+  EXPECT_TRUE(wait_for([&] { return runtime.window()->isVisible(); }, 5s));
 }
 
 // A report of the path tab written in English, then German chosen from the header's language list:

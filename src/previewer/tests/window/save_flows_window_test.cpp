@@ -18,6 +18,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
+#include "entities/records.hpp"
+#include "io/dialogs/last_directory.hpp"
 #include "previewer/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
@@ -130,9 +132,9 @@ TEST_F(SaveFlows, SaveAsAsksAboutTheFileItWritesWhenTheFilterGivesTheName) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->selectedNameFilter().toStdString(), "DXF (*.dxf)");
 
-  // "plan" and "plan.dwg" under the DXF filter both write plan.dxf: the question names it, and No
+  // "plan" and "plan.dxf" under the DXF filter both write plan.dxf: the question names it, and No
   // keeps the dialog open and the file as it was.
-  for (const QString typed : {QStringLiteral("plan"), QStringLiteral("plan.dwg")}) {
+  for (const QString typed : {QStringLiteral("plan"), QStringLiteral("plan.dxf")}) {
     SCOPED_TRACE(typed.toStdString());
     const auto question = answer_next_box(QMessageBox::No);
     type_name(dialog, typed);
@@ -156,6 +158,63 @@ TEST_F(SaveFlows, SaveAsAsksAboutTheFileItWritesWhenTheFilterGivesTheName) {
   EXPECT_NE(file_text(folder_ / "plan.dxf"), kept);
   EXPECT_FALSE(fs::exists(folder_ / "plan"));
   EXPECT_FALSE(fs::exists(folder_ / "plan.dwg"));
+}
+
+// A name typed with its extension is the file written, whichever filter the dialog shows: under the
+// DWG filter "typed.dxf" writes a DXF file of that name, with no DWG notice, and under the DXF filter
+// "other.dwg" goes to the DWG notice for other.dwg.
+TEST_F(SaveFlows, TheTypedExtensionDecidesTheKindOfFileWritten) {
+  std::ofstream(folder_ / "plain.dxf") << kSmallDxf;
+  ShellRuntime runtime(folder_ / "plain.dxf", english());
+  wait_loaded(runtime);
+  QFileDialog* dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_EQ(dialog->selectedNameFilter().toStdString(), "DXF (*.dxf)");
+
+  // Under the DXF filter a DWG name: the notice before a DWG is written names that kind; Cancel.
+  {
+    const auto notice = answer_next_box(QMessageBox::Cancel);
+    type_name(dialog, QStringLiteral("other.dwg"));
+    ASSERT_TRUE(wait_for([&] { return notice->seen; }, 10s)) << "no DWG notice for other.dwg";
+    EXPECT_EQ(notice->title, "DWG compatibility notice");
+    ASSERT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
+    EXPECT_FALSE(fs::exists(folder_ / "other.dwg"));
+    EXPECT_FALSE(fs::exists(folder_ / "other.dxf"));
+  }
+
+  // Under the DWG filter a DXF name: written as DXF under that name, without the DWG notice.
+  dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(kinds, nullptr);
+  kinds->setFocus();
+  QTest::keyClick(kinds, Qt::Key_Up);
+  ASSERT_EQ(dialog->selectedNameFilter().toStdString(), "DWG (*.dwg)");
+  type_name(dialog, QStringLiteral("typed.dxf"));
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(wait_for(
+      [&] {
+        box = visible_message_box();
+        return box || runtime.state().save_status == std::optional(SaveStatus::Saved);
+      },
+      60s));
+  if (box) {
+    ADD_FAILURE() << "a box came instead of the save: " << box->windowTitle().toStdString() << ": "
+                  << box->text().toStdString();
+    box->reject();
+    return;
+  }
+  ASSERT_TRUE(fs::exists(folder_ / "typed.dxf"));
+  EXPECT_FALSE(fs::exists(folder_ / "typed.dwg"));
+  // A DXF file's text, not a DWG file's version string.
+  const std::string written = file_text(folder_ / "typed.dxf");
+  EXPECT_FALSE(written.starts_with("AC10")) << written.substr(0, 6);
+  EXPECT_NE(written.find("SECTION"), std::string::npos);
+  const auto* loaded = std::get_if<load_status::Loaded>(&runtime.state().load_status);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->path.filename(), "typed.dxf");
 }
 
 TEST_F(SaveFlows, AnExistingDwgIsRefusedInTheUsersLanguageBeforeAnyQuestionAndTheDialogStaysOpen) {
@@ -195,6 +254,141 @@ TEST_F(SaveFlows, AnExistingDwgIsRefusedInTheUsersLanguageBeforeAnyQuestionAndTh
   ASSERT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
   EXPECT_EQ(file_text(folder_ / "old.dwg"), kept);
   EXPECT_FALSE(fs::exists(folder_ / "new.dwg"));
+}
+
+// Ctrl+S on a drawing opened from a DWG file cannot write that file: the Save As dialog that comes
+// instead says why, and so does the status line.
+TEST_F(SaveFlows, CtrlSOnADwgSaysWhyItAsksForANewFile) {
+  const fs::path drawing = folder_ / "plan.dwg";
+  fs::copy_file(fs::path(VORN_TESTDATA_DIR) / "peer-a" / "example_2018.dwg", drawing);
+  ShellRuntime runtime(drawing, english());
+  wait_loaded(runtime);
+  runtime.window()->activateWindow();
+  press_key(runtime, Qt::Key_S, Qt::ControlModifier);
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text().toStdString(), "plan_copy.dwg");
+  const std::string why = "Only DXF drawings are saved over their file: choose a name for a new copy of plan.dwg.";
+  auto* reason = dialog->findChild<QLabel*>(QStringLiteral("dialog.reason"));
+  ASSERT_NE(reason, nullptr) << "the dialog does not say why it asks";
+  EXPECT_TRUE(reason->isVisible());
+  EXPECT_EQ(reason->text().toStdString(), why);
+  EXPECT_EQ(runtime.state().status_text.value_or(""), why);
+  if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
+    dialog->grab().save(QString::fromStdString(std::string(shots) + "/save-as-reason.png"));
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
+  // Save As asked for by the user says nothing of the kind.
+  dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog.reason")), nullptr);
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().save_dialog_open; }, 10s));
+}
+
+// The open dialog starts beside the drawing on show, whichever folder a file was last picked from;
+// with no drawing on show, in that folder.
+TEST_F(SaveFlows, TheOpenDialogStartsInTheShownDrawingsFolder) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  io::remember_last_dir(elsewhere / "picked.dxf");
+  const fs::path drawings = folder_ / "drawings";
+  fs::create_directories(drawings);
+  std::ofstream(drawings / "plain.dxf") << kSmallDxf;
+  {
+    ShellRuntime runtime(drawings / "plain.dxf", english());
+    wait_loaded(runtime);
+    runtime.window()->activateWindow();
+    press_key(runtime, Qt::Key_O, Qt::ControlModifier);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+    EXPECT_EQ(fs::weakly_canonical(dialog->directory().absolutePath().toStdString()), fs::weakly_canonical(drawings));
+    dialog->reject();
+    ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+  }
+  ShellRuntime runtime(std::nullopt, english());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
+  EXPECT_EQ(fs::weakly_canonical(dialog->directory().absolutePath().toStdString()), fs::weakly_canonical(elsewhere));
+  dialog->reject();
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
+}
+
+// An MTEXT that is the annotation of a LEADER, converted into a line-number block from the path
+// tab: the leader lets go of the deleted text, and a DWG save names no missing record.
+TEST_F(SaveFlows, ALeadersTextConvertedLeavesTheLeaderNoMissingRecordToName) {
+  const fs::path drawing = folder_ / "leader.dxf";
+  std::ofstream(drawing) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\n100\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nENTITIES\n"
+                            "0\nMTEXT\n5\n2A\n8\n0\n10\n50\n20\n50\n30\n0\n40\n5\n41\n40\n71\n1\n1\nW101\n"
+                            "0\nLEADER\n5\n2B\n8\n0\n3\nStandard\n71\n1\n72\n0\n73\n0\n74\n0\n75\n0\n40\n5\n41\n40\n"
+                            "76\n2\n10\n0\n20\n0\n30\n0\n10\n48\n20\n48\n30\n0\n340\n2A\n"
+                            "0\nLINE\n8\n0\n10\n-20\n20\n-20\n30\n0\n11\n120\n21\n80\n31\n0\n"
+                            "0\nENDSEC\n0\nEOF\n";
+  DisplayCalibration settings = english();
+  settings.one_to_one_position_saved = true;
+  settings.one_to_one_x = 1480.0f;
+  settings.one_to_one_y = 0.0f;
+  ShellRuntime runtime(drawing, settings);
+  wait_loaded(runtime);
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+  zaruziru::Handle text, leader;
+  for (const auto& entity : runtime.state().scene->document.iter_entities()) {
+    if (entity && entity->get_if<zaruziru::MText>()) text = entity->handle();
+    if (entity && entity->get_if<zaruziru::Leader>()) leader = entity->handle();
+  }
+  ASSERT_NE(text.value, 0u);
+  ASSERT_NE(leader.value, 0u);
+  ASSERT_EQ(runtime.state().scene->document.get_entity_as<zaruziru::Leader>(leader)->annotation_handle, text);
+
+  // Path tab, "Convert line numbers", a click on the text, a right click to convert.
+  QPushButton* convert = button_of_tab(runtime, "tab.path", "path.lineConvert");
+  ASSERT_NE(convert, nullptr);
+  QTest::mouseClick(convert, Qt::LeftButton);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().text_pick_active; }, 5s));
+  QWidget* area = runtime.window()->drawing_area();
+  const auto* mtext = runtime.state().scene->document.get_entity_as<zaruziru::MText>(text);
+  const std::optional<std::array<float, 2>> at = screen_point(runtime, mtext->insertion_point + zaruziru::Vector3{3, -2, 0});
+  ASSERT_TRUE(at.has_value());
+  const QPoint on_text(static_cast<int>((*at)[0]), static_cast<int>((*at)[1]));
+  move_pointer_to(runtime, area, on_text);
+  QTest::mouseClick(area, Qt::LeftButton, {}, on_text);
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().picked_texts.empty(); }, 5s)) << "the text was not picked";
+  QTest::mouseClick(area, Qt::RightButton, {}, on_text);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(text) == nullptr; }, 5s))
+      << "the text was not converted";
+  const auto* kept = runtime.state().scene->document.get_entity_as<zaruziru::Leader>(leader);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->annotation_handle.value, 0u) << "the leader still names the deleted text";
+  EXPECT_EQ(kept->annotation_type, 3);
+
+  // Saved as a DWG: no note of a missing record.
+  QFileDialog* dialog = open_save_as(runtime);
+  ASSERT_NE(dialog, nullptr);
+  const auto notice = answer_next_box(QMessageBox::Ok);
+  type_name(dialog, QStringLiteral("converted.dwg"));
+  ASSERT_TRUE(wait_for([&] { return notice->seen; }, 10s));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().save_status.has_value() && *runtime.state().save_status != SaveStatus::Saving; }, 60s));
+  EXPECT_EQ(runtime.state().save_status, std::optional(SaveStatus::Saved));
+  ASSERT_TRUE(fs::exists(folder_ / "converted.dwg"));
+  QTest::qWait(300);
+  if (QMessageBox* notes = visible_message_box()) {
+    EXPECT_EQ(notes->text().toStdString().find("no record of the file has this handle"), std::string::npos)
+        << notes->text().toStdString();
+    notes->accept();
+  }
+  // Undo, once the text pick is left, brings the text back, and the leader names it again.
+  runtime.window()->activateWindow();
+  if (runtime.state().text_pick_active) press_key(runtime, Qt::Key_Escape);
+  ASSERT_FALSE(runtime.state().in_interactive_mode());
+  press_key(runtime, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(wait_for([&] { return runtime.state().scene->document.get_entity(text) != nullptr; }, 5s))
+      << "steps " << runtime.state().undo_history.steps() << " position " << runtime.state().undo_history.position()
+      << " interactive " << runtime.state().in_interactive_mode() << " box " << (visible_message_box() != nullptr);
+  EXPECT_EQ(runtime.state().scene->document.get_entity_as<zaruziru::Leader>(leader)->annotation_handle, text);
 }
 
 class QuitWithEdits : public SaveFlows {
@@ -408,7 +602,7 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
       << "Ctrl+S no longer saves the drawing on show";
   EXPECT_TRUE(fs::exists(folder_ / "edited.dxf.bak"));
 
-  // A cut DXF opens with what could be read of it, and the status line says so.
+  // A cut DXF opens with what could be read of it, and the status line says so, with what was lost.
   const fs::path half = folder_ / "half.dxf";
   {
     const std::string whole = file_text(kExample);
@@ -420,8 +614,27 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
   ASSERT_NE(line, nullptr);
   const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "half.dxf"}}};
   const QString told = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
-  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text() == told; }, 10s))
+  const QString ended = QString::fromStdString(runtime.state().ui_text.get("read.endedEarly"));
+  EXPECT_TRUE(wait_for([&] { return line->isVisible() && line->text().startsWith(told) && line->text().contains(ended); },
+                       10s))
       << "the cut drawing opened without a word: " << line->text().toStdString();
+
+  // A DWG whose page fails its checksum opens whole, and the status line says what its reader noted.
+  const fs::path flipped = folder_ / "helix.dwg";
+  {
+    std::string bytes = file_text(fs::path(VORN_TESTDATA_DIR) / "peer-a" / "2010" / "Helix.dwg");
+    ASSERT_GT(bytes.size(), 65827u);
+    bytes[65827] = static_cast<char>(bytes[65827] ^ 0x2A);
+    std::ofstream(flipped, std::ios::binary) << bytes;
+  }
+  runtime.post(message::OpenPath{flipped, true});
+  ASSERT_TRUE(wait_for([&] { return shows(runtime, flipped); }, 60s));
+  const std::array<std::pair<std::string_view, std::string_view>, 1> helix{{{"name", "helix.dwg"}}};
+  const QString noted = QString::fromStdString(runtime.state().ui_text.format("open.readWithNotes", helix));
+  EXPECT_TRUE(wait_for([&] {
+    return line->isVisible() && line->text().startsWith(noted) &&
+           line->text().contains("AC18: checksum mismatch in page 15 of section 'AcDb:Classes'");
+  }, 10s)) << "the checksum fault went without a word: " << line->text().toStdString();
 }
 
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <xcb/xcb.h>
 
 #include "i18n/ui_text_directories.hpp"
 #include "previewer/display_settings.hpp"
@@ -181,18 +184,52 @@ inline bool in_a_copy_with(const char* variable, const char* value) {
   return false;
 }
 
-// Moves the pointer and waits until the drawing area has seen it there.
+// Whether a window shown over the top-level `window` lies over some of `part`, a rectangle of the
+// screen. The test programs of a run share one display: a window another one opens over ours takes
+// the pointer there and shows on the screen in place of ours until it goes. The X server keeps the
+// top-level windows in their stacking order, the lowest first.
+inline bool covered_on_screen(QWidget* window, QRect part) {
+  static xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) return false;
+  const xcb_window_t ours = static_cast<xcb_window_t>(window->winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  const int own = static_cast<int>(std::find(children, children + count, ours) - children);
+  for (int i = own + 1; i < count; ++i) {
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr),
+        &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr), &std::free);
+    const int border = geometry ? geometry->border_width : 0;
+    if (geometry && part.intersects(QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                                          geometry->height + 2 * border)))
+      return true;
+  }
+  return false;
+}
+
+// Moves the pointer and waits until the drawing area has seen it there; the main window is raised
+// over a window that lies over the point.
 inline void move_pointer_to(ShellRuntime& runtime, QWidget* area, QPoint point) {
   const Size2 at{static_cast<float>(point.x()), static_cast<float>(point.y())};
   // The pointer is moved through the window system, which reports no move to where it already is:
   // it steps beside the point first.
   ASSERT_TRUE(wait_for(
       [&] {
+        if (covered_on_screen(runtime.window(), QRect(area->mapToGlobal(point), QSize(2, 2))))
+          runtime.window()->raise();
         QTest::mouseMove(area, point + QPoint(1, 1));
         QTest::mouseMove(area, point);
         return runtime.state().canvas_cursor == std::optional<Size2>(at);
       },
-      5s))
+      // The test programs of a run move the one pointer of their display by turns.
+      15s))
       << "the drawing area did not see the pointer at " << point.x() << "," << point.y() << "; it has "
       << (runtime.state().canvas_cursor ? std::to_string((*runtime.state().canvas_cursor)[0]) + "," +
                                               std::to_string((*runtime.state().canvas_cursor)[1])
@@ -265,6 +302,21 @@ inline void turn_wheel(QWidget* area, QPoint at, int notches, std::chrono::milli
   }
 }
 
+// Turns the wheel over the area by `notches` as turn_wheel does, each notch once the drawing area sees
+// the pointer at `at`. The wheel zooms about the pointer the area last saw, and about the view's
+// centre while it sees none: the window of another program on the same display that comes up over
+// the pointer takes it away until it goes.
+inline void turn_wheel_at_pointer(ShellRuntime& runtime, QWidget* area, QPoint at, int notches,
+                                  std::chrono::milliseconds gap) {
+  const Size2 seen{static_cast<float>(at.x()), static_cast<float>(at.y())};
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (runtime.state().canvas_cursor != std::optional<Size2>(seen)) move_pointer_to(runtime, area, at);
+    if (::testing::Test::HasFatalFailure()) return;
+    // The event is handled as it is sent: the area still sees the pointer there.
+    turn_wheel(area, at, notches > 0 ? 1 : -1, gap);
+  }
+}
+
 // Where a drawing point shows in the drawing area, by the live camera, which the views take up at
 // their next frame.
 inline std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
@@ -281,6 +333,32 @@ inline QImage shown_drawing(ShellRuntime& runtime) {
       ->grabWindow(runtime.window()->winId(), corner.x(), corner.y(), area->width(), area->height())
       .toImage()
       .convertToFormat(QImage::Format_RGB32);
+}
+
+// What the X server shows of the drawing area once no window lies over it and two looks a quarter
+// second apart see the same picture: the main window is raised over a window that lies over it, and
+// where a window lay that has gone between two looks, the screen shows that window's picture until
+// the program puts its own there again.
+inline QImage uncovered_drawing(ShellRuntime& runtime) {
+  QWidget* window = runtime.window();
+  QWidget* area = runtime.window()->drawing_area();
+  const auto covered = [&] { return covered_on_screen(window, QRect(area->mapToGlobal(QPoint(0, 0)), area->size())); };
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  QImage before;
+  for (;;) {
+    while (covered() && std::chrono::steady_clock::now() < end) {
+      window->raise();
+      QTest::qWait(100);
+    }
+    QTest::qWait(250);
+    const QImage frame = shown_drawing(runtime);
+    if (!covered() && frame == before) return frame;
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "other windows kept lying over the drawing area, or its picture kept changing";
+      return frame;
+    }
+    before = frame;
+  }
 }
 
 // A language choice kept in one of the language folders (beside the program, the build's, the

@@ -82,9 +82,9 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
   EXPECT_EQ(dialog->windowTitle().toStdString(), "打开 CAD 文件");
   EXPECT_EQ(dialog->nameFilters(),
-            (QStringList{QStringLiteral("CAD Files (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
-                         QStringLiteral("DWG Files (*.dwg *.DWG)"), QStringLiteral("DXF Files (*.dxf *.DXF)"),
-                         QStringLiteral("Backup / Autosave (*.bak *.sv$ *.BAK)"), QStringLiteral("All Files (*)")}));
+            (QStringList{QString::fromUtf8("CAD 文件 (*.dwg *.dxf *.bak *.sv$ *.DWG *.DXF *.BAK)"),
+                         QString::fromUtf8("DWG 文件 (*.dwg *.DWG)"), QString::fromUtf8("DXF 文件 (*.dxf *.DXF)"),
+                         QString::fromUtf8("备份 / 自动保存 (*.bak *.sv$ *.BAK)"), QString::fromUtf8("所有文件 (*)")}));
   // The path typed into the dialog's name field, then Enter, as a user does.
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   ASSERT_NE(name, nullptr);
@@ -357,31 +357,43 @@ bool window_gone(pid_t pid, const std::string& name, std::chrono::seconds limit)
   return false;
 }
 
+// The program started as the desktop starts it, with the environment changed as given (a variable
+// without a value is unset). It ends with the test, whatever the test's outcome, and its settings
+// folder goes with it.
+class StartedProgram {
+ public:
+  StartedProgram(fs::path home, const std::vector<std::pair<const char*, std::optional<std::string>>>& environment)
+      : home_(std::move(home)), pid_(::fork()) {
+    if (pid_ != 0) return;
+    for (const auto& [variable, value] : environment) value ? ::setenv(variable, value->c_str(), 1) : ::unsetenv(variable);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ~StartedProgram() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  fs::path home_;
+  pid_t pid_;
+};
+
 TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
   if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   const fs::path home = fs::temp_directory_path() / ("vorn-previewer-program-" + std::to_string(::getpid()));
   fs::create_directories(home);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("LOCALAPPDATA", home.c_str(), 1);
-    ::setenv("APPDATA", home.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::execl(VORN_EXECUTABLE, VORN_EXECUTABLE, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // The program ends with the test, whatever the test's outcome.
-  struct EndsWithTest {
-    pid_t pid;
-    fs::path home;
-    ~EndsWithTest() {
-      ::kill(pid, SIGTERM);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      std::error_code ec;
-      fs::remove_all(home, ec);
-    }
-  } program{pid, home};
+  const StartedProgram program(home, {{"LOCALAPPDATA", home.string()}, {"APPDATA", home.string()}});
+  const pid_t pid = program.pid();
   const std::string first = find_window(pid, "^vorn$", 60s);
   ASSERT_FALSE(first.empty()) << "no window of the program appeared";
   // Started without a drawing, the program shows the open dialog of its own: dismissed first.
@@ -438,6 +450,63 @@ TEST(ProgramWindow, CtrlOTypedPathAndEnterOpenTheDrawing) {
   EXPECT_FALSE(card_shown()) << "the loading card did not go";
   // The screen with the opened drawing, kept beside the test's output.
   run_tool({"timeout", "20", "import", "-window", "root", (fs::current_path() / "previewer-open-example_2018.png").string()});
+}
+
+// A first start, with no settings saved, speaks the language the user's locale names when the
+// interface has it (Simplified Chinese otherwise); once the settings hold a language, that one wins.
+// The program is started as the desktop starts it, with settings folders of its own, and its first
+// window (the open dialog) is looked for by its title.
+TEST(ProgramWindow, AFirstStartSpeaksTheLanguageOfTheLocaleAndASavedChoiceWinsAfterIt) {
+  if (!std::getenv("DISPLAY")) GTEST_FAIL() << "this test needs an X display";
+  if (run_tool({"xdotool", "version"}).first != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  struct Case {
+    const char* lang;
+    const char* saved_settings;  // the settings file's text, none for a first start
+    const char* dialog_title;  // exactly
+    const char* screenshot;      // kept beside the test's output, or none
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", nullptr, "CAD-Datei \xC3\xB6" "ffnen", "previewer-first-start-de_DE.png"},
+      {"en_US.UTF-8", nullptr, "Open CAD file", nullptr},
+      {"ru_RU.UTF-8", nullptr, "\xE6\x89\x93\xE5\xBC\x80 CAD \xE6\x96\x87\xE4\xBB\xB6", nullptr},  // 打开 CAD 文件
+      {"de_DE.UTF-8", "{\"language\": \"en\"}", "Open CAD file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.saved_settings ? " with saved settings" : " at first start"));
+    const fs::path home = fs::temp_directory_path() / ("vorn-previewer-first-start-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    for (const char* folder : {"local", "roaming", "config", "data"}) fs::create_directories(home / folder);
+    if (c.saved_settings) {
+      fs::create_directories(home / "local" / "vorn");
+      std::ofstream(home / "local" / "vorn" / "display-calibration.json") << c.saved_settings;
+    }
+    const StartedProgram program(home, {{"HOME", home.string()},
+                                        {"LOCALAPPDATA", (home / "local").string()},
+                                        {"APPDATA", (home / "roaming").string()},
+                                        {"XDG_CONFIG_HOME", (home / "config").string()},
+                                        {"XDG_DATA_HOME", (home / "data").string()},
+                                        {"LANGUAGE", std::nullopt},
+                                        {"LC_ALL", std::nullopt},
+                                        {"LC_MESSAGES", std::nullopt},
+                                        {"LANG", std::string(c.lang)}});
+    const pid_t pid = program.pid();
+    // The titles as the window system holds them in UTF-8: under a locale the system lacks, its
+    // older title property cannot carry every character, which a search by name would meet.
+    const auto titles = [&] {
+      return run_tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", ".",
+                       "getwindowname", "%@"})
+          .second;
+    };
+    const auto dialog_shown = [&] { return ("\n" + titles()).find("\n" + std::string(c.dialog_title) + "\n") != std::string::npos; };
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    while (!dialog_shown() && std::chrono::steady_clock::now() < end) ::usleep(200'000);
+    const bool dialog = dialog_shown();
+    EXPECT_TRUE(dialog) << "no open dialog titled " << c.dialog_title << "; the program shows " << titles();
+    if (c.screenshot && dialog) {
+      ::sleep(2);
+      run_tool({"timeout", "20", "import", "-window", "root", (fs::current_path() / c.screenshot).string()});
+    }
+  }
 }
 
 }  // namespace

@@ -96,12 +96,13 @@ TEST_F(StartupReadWindow, AnUnreadableStartUpFileShowsItsReasonInTheWindow) {
   auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
   ASSERT_NE(line, nullptr);
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Failed>(runtime.state().load_status); }, 10s));
-  ASSERT_TRUE(wait_for([&] { return line->isVisible() && line->text().contains("failed"); }, 10s))
+  ASSERT_TRUE(wait_for([&] { return line->isVisible() && line->text().startsWith("missing.dxf"); }, 10s))
       << "no message: " << line->text().toStdString();
   // The system's own reason, in the language of the process's locale, after the name and the
-  // interface's colon.
-  EXPECT_EQ(line->text().toStdString(),
-            "missing.dxf：failed to open drawing: " + std::generic_category().message(ENOENT));
+  // interface's words ("cannot open the drawing") with its colons.
+  EXPECT_EQ(line->text().toStdString(), "missing.dxf\xEF\xBC\x9A\xE6\x97\xA0\xE6\xB3\x95\xE6\x89\x93\xE5\xBC\x80"
+                                        "\xE5\x9B\xBE\xE7\xBA\xB8\xEF\xBC\x9A" +
+                                            std::generic_category().message(ENOENT));
 }
 
 }  // namespace

@@ -130,30 +130,76 @@ bool pattern_hit(vec2 xz, vec2 ddx, vec2 ddy, float angle_offset, float scale) {
   return false;
 }
 
+// The share of a pixel's square that lies less than t across the lines from its centre, the square
+// spanning a and b across them along its two sides (a and b positive): the distribution of a sum of
+// two even spreads, rising over the narrower, level over the rest.
+float across_share(float t, float a, float b) {
+  float lo = min(a, b), hi = max(a, b);
+  float x = clamp(abs(t), 0.0, 0.5 * (lo + hi));
+  float below;
+  if (x <= 0.5 * (hi - lo)) {
+    below = 0.5 + x / hi;
+  } else {
+    float rest = 0.5 * (lo + hi) - x;
+    below = 1.0 - rest * rest / (2.0 * lo * hi);
+  }
+  return t < 0.0 ? 1.0 - below : below;
+}
+
+// The part of the pixel at xz that one family's lines leave unlit, for a family whose lines lie closer
+// than two pixels: each line is a band one pixel wide that lights the share of the pixel's square it
+// covers (times the drawn share of its dashes and dots), and the lines over one pixel combine as
+// blended translucent lines do, each leaving unlit its share of what the others leave, so that lines
+// however dense never light the whole pixel unless one covers it. Past 16 lines over the pixel each
+// covers little, and their product is their exponential mean.
+float family_unlit(vec2 xz, vec2 ddx, vec2 ddy, LineFamily f, float cos_off, float sin_off, float scale) {
+  float ca = f.cos_a * cos_off - f.sin_a * sin_off;
+  float sa = f.sin_a * cos_off + f.cos_a * sin_off;
+  float ox = (f.x0 * cos_off - f.y0 * sin_off) * scale;
+  float oz = (f.x0 * sin_off + f.y0 * cos_off) * scale;
+  float perp = -(xz.x - ox) * sa + (xz.y - oz) * ca;
+  float step = abs(f.perp_step * scale);
+  // The pixel's two sides across the lines, and one pixel across them (the band of a line).
+  float side_x = max(abs(-ddx.x * sa + ddx.y * ca), 1e-30);
+  float side_y = max(abs(-ddy.x * sa + ddy.y * ca), 1e-30);
+  float band = length(vec2(side_x, side_y));
+  float drawn = 1.0;
+  float period = abs(f.period * scale);
+  if (f.n_dashes > 0u && period > 0.0) {
+    float length_drawn = 0.0;
+    for (uint j = 0u; j < f.n_dashes; ++j) {
+      float v = dash_at(f.dash_off + j) * scale;
+      // A dot lights one pixel.
+      length_drawn += v > 0.0 ? v : (v == 0.0 ? u.world_per_pixel : 0.0);
+    }
+    drawn = min(1.0, length_drawn / period);
+  }
+  float reach = 0.5 * (side_x + side_y + band);
+  float first = ceil((perp - reach) / step);
+  float last = floor((perp + reach) / step);
+  if (last - first >= 16.0) return exp(-drawn * band / step);
+  float unlit = 1.0;
+  for (float k = first; k <= last; k += 1.0) {
+    float offset = k * step - perp;
+    float covered = across_share(offset + 0.5 * band, side_x, side_y) - across_share(offset - 0.5 * band, side_x, side_y);
+    unlit *= 1.0 - drawn * clamp(covered, 0.0, 1.0);
+  }
+  return unlit;
+}
+
 // Data-texture and batched programs: when every family lies below two pixels apart, the share of the
-// pixels its lines would light (each family's one-pixel lines over their spacing, times the drawn
-// share of its dashes and dots, the families lighting independently of each other); else -1.
-float dense_coverage(float scale) {
+// pixel at xz its lines light (the families lighting independently of each other); else -1.
+float dense_coverage(vec2 xz, vec2 ddx, vec2 ddy, float angle_offset, float scale) {
   uint n = family_count();
   if (n == 0u || !(u.world_per_pixel > 0.0)) return -1.0;
-  float unlit = 1.0;
   for (uint i = 0u; i < n; ++i) {
-    LineFamily f = family_at(i);
-    float s = abs(f.perp_step) * scale;
+    float s = abs(family_at(i).perp_step) * scale;
     if (s <= 0.0 || s / u.world_per_pixel >= 2.0) return -1.0;
-    float lit = min(1.0, u.world_per_pixel / s);
-    float period = abs(f.period * scale);
-    if (f.n_dashes > 0u && period > 0.0) {
-      float drawn = 0.0;
-      for (uint j = 0u; j < f.n_dashes; ++j) {
-        float v = dash_at(f.dash_off + j) * scale;
-        // A dot lights one pixel.
-        drawn += v > 0.0 ? v : (v == 0.0 ? u.world_per_pixel : 0.0);
-      }
-      lit *= min(1.0, drawn / period);
-    }
-    unlit *= 1.0 - lit;
   }
+  float cos_off = cos(angle_offset);
+  float sin_off = sin(angle_offset);
+  float unlit = 1.0;
+  for (uint i = 0u; i < n; ++i) unlit *= family_unlit(xz, ddx, ddy, family_at(i), cos_off, sin_off, scale);
   return 1.0 - unlit;
 }
 
@@ -352,7 +398,7 @@ void main() {
     return;
   }
   // Lines too dense for the screen light the share of the pixels they would cover.
-  float coverage = dense_coverage(h.scale);
+  float coverage = dense_coverage(v_xz, ddx, ddy, h.angle_offset, h.scale);
   if (coverage >= 0.0) {
     if (!cover_samples(coverage)) discard;
     out_color = h.color;
@@ -451,7 +497,7 @@ void main() {
     return;
   }
   // Lines too dense for the screen light the share of the pixels they would cover.
-  float coverage = dense_coverage(inst.scale);
+  float coverage = dense_coverage(v_xz, ddx, ddy, inst.angle_offset, inst.scale);
   if (coverage >= 0.0) {
     if (!cover_samples(coverage)) discard;
     out_color = inst.color;

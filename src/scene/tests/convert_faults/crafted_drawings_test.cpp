@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -15,16 +16,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "../convert_parts/convert_test_support.hpp"
 #include "entities/dimension/dimension_text.hpp"
 #include "entities/records.hpp"
 #include "entities/table/table_layout.hpp"
+#include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/hatch_model.hpp"
+#include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::convert {
 namespace {
@@ -641,6 +647,96 @@ TEST(CraftedDrawings, points_beyond_single_precision_draw_nothing) {
       EXPECT_EQ(point_count(items) > 0, drawable) << c.name << " at " << far;
       EXPECT_TRUE(all_finite_or_breaks(items)) << c.name << " at " << far;
     }
+  }
+}
+
+// A text of a million characters, in each kind of entity that draws one, costs what the longest text
+// of a DWG file (32,767 characters) costs: the scene lays out no more of it, and the preparation of
+// the drawing says which texts it drew in part. Before, such a text cost 168 bytes of wires per
+// character, gigabytes for one text.
+TEST(CraftedDrawings, a_text_of_a_million_characters_costs_what_the_longest_text_of_a_file_costs) {
+  struct Case {
+    const char* kind;
+    EntityPtr (*make)(const std::string& text);
+  };
+  const Case cases[] = {
+      {"Text",
+       [](const std::string& text) -> EntityPtr {
+         Text t;
+         t.value = text;
+         t.height = 1.0;
+         return std::make_shared<std::remove_cvref_t<decltype(t)>>(t);
+       }},
+      {"MText",
+       [](const std::string& text) -> EntityPtr {
+         MText m;
+         m.value = text;
+         m.height = 1.0;
+         return std::make_shared<MText>(m);
+       }},
+      {"AttributeEntity",
+       [](const std::string& text) -> EntityPtr {
+         AttributeEntity a("TAG", text);
+         a.height = 1.0;
+         return std::make_shared<AttributeEntity>(a);
+       }},
+      {"Dimension",
+       [](const std::string& text) -> EntityPtr {
+         Dimension d(AlignedDimension({0, 0, 0}, {4, 0, 0}));
+         d.base().text = text;
+         return std::make_shared<Dimension>(d);
+       }},
+      {"MultiLeader",
+       [](const std::string& text) -> EntityPtr {
+         MultiLeader leader;
+         leader.context.has_text = true;
+         leader.context.text_contents = text;
+         leader.context.text_height = 1.0;
+         return std::make_shared<MultiLeader>(leader);
+       }},
+      {"Tolerance",
+       [](const std::string& text) -> EntityPtr {
+         Tolerance t;
+         t.text = text;
+         t.text_height = 1.0;
+         return std::make_shared<std::remove_cvref_t<decltype(t)>>(t);
+       }},
+      {"TableEntity",
+       [](const std::string& text) -> EntityPtr {
+         TableEntity table({0, 0, 0}, 1, 1);
+         table.columns[0].width = 1e6;
+         table.rows[0].height = 5.0;
+         CellContent content;
+         content.value.text = text;
+         content.value.data_kind = 4;
+         table.rows[0].cells[0].contents.push_back(content);
+         return std::make_shared<TableEntity>(std::move(table));
+       }},
+  };
+  const std::string longest(text::kMostDrawnTextCharacters, 'W');
+  const std::string million(1'000'000, 'W');
+  const auto drawn_points = [](const std::vector<WireModel>& items) {
+    std::size_t n = point_count(items);
+    for (const auto& wire : items) n += wire.text_verts.size();
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Document document;
+    const ConvertParams params = fault_params(document);
+    const std::size_t bound = drawn_points(convert_entity(params, *c.make(longest)));
+    const auto start = Clock::now();
+    const std::size_t drawn = drawn_points(convert_entity(params, *c.make(million)));
+    EXPECT_LT(Clock::now() - start, kTimeLimit);
+    EXPECT_GT(bound, 0u);
+    EXPECT_EQ(drawn, bound);
+
+    const Handle handle = document.add_entity(c.make(million)).value();
+    const scene::DocumentPayload payload = scene::collect_document_payload(document, nullptr, std::nullopt, false);
+    const std::string note = fmt::format("{} {}: its text of 1000000 characters is drawn with its first 32767, the "
+                                         "most one text of a DWG file holds",
+                                         c.kind, handle.to_display());
+    EXPECT_EQ(std::count(payload.notes.begin(), payload.notes.end(), note), 1) << fmt::format("{}", payload.notes);
   }
 }
 

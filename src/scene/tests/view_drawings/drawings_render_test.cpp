@@ -999,8 +999,8 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
   setenv("VQS_WIRE_LOD", "0", 1);
   // The storage wire form, as the viewer draws on this machine.
   // The full draw of the moved view, drawn at once: a drag must not keep what its first view culled.
-  // Zoomed in past the fit, the reduced view draws circles and arcs refined on the curve, and the full
-  // lists it is compared with are those of curves kept that fine.
+  // At every scale, the fit's included, the reduced view draws circles and arcs refined on the curve,
+  // and the full lists it is compared with are those of curves kept that fine.
   // By viewport (a sheet's and each of its viewports' views of model space, at their own scales).
   std::map<std::uint64_t, std::shared_ptr<const WireList>> resampled;
   const auto refined_lists = [&](Primitive& frame) {
@@ -1016,13 +1016,12 @@ TEST_P(ReducedWires, DrawTheFullDrawsPixels) {
       vd.wires = kept;
     }
   };
-  const Rendered full = render(*loaded->scene, c.layout, c.zoom > 1.0f ? refined_lists : std::function<void(Primitive&)>{},
-                               c.zoom, 16, c.pan, false);
+  const Rendered full = render(*loaded->scene, c.layout, refined_lists, c.zoom, 16, c.pan, false);
   unsetenv("VQS_WIRE_LOD");
-  const auto refined_past_the_fit = [&](Primitive& frame) {
-    for (const ViewportData& vd : frame.viewports) EXPECT_EQ(vd.refine_curves, c.zoom > 1.0f);
+  const auto refined = [&](Primitive& frame) {
+    for (const ViewportData& vd : frame.viewports) EXPECT_TRUE(vd.refine_curves);
   };
-  const Rendered reduced = render(*loaded->scene, c.layout, refined_past_the_fit, c.zoom, 16, c.pan);
+  const Rendered reduced = render(*loaded->scene, c.layout, refined, c.zoom, 16, c.pan);
   ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
   const double iou = drawn_mask_iou(full.rgba, reduced.rgba);
   std::printf("%s x%g: iou=%.4f\n", c.file, c.zoom, iou);
@@ -1069,9 +1068,9 @@ fs::path written(const zaruziru::Document& document, const std::string& name) {
 }
 
 // A circle seen in a 3-D view (from the south-east, 30 degrees above the drawing's plane), which is
-// drawn from the full wire lists: at the fit its stored chords, zoomed in past the fit within half a
-// pixel of the curve as the view projects it, where the stored chords pass pixels inside it. Its
-// highlight, once selected, alike.
+// drawn from the full wire lists: at the fit and zoomed in past it within half a pixel of the curve
+// as the view projects it, where the stored chords pass pixels inside it. Its highlight, once
+// selected, alike.
 TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   zaruziru::Document drawing = zaruziru::Document::create();
   zaruziru::Circle circle;
@@ -1109,27 +1108,31 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
         },
         curve);
   };
-  const auto oblique_view = [](bool refined) {
-    return [refined](Primitive& frame) {
-      ASSERT_EQ(frame.viewports.size(), 1u);
-      const ViewportData& vd = frame.viewports[0];
-      const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
-          vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
-      ASSERT_TRUE(map);
-      EXPECT_TRUE(map->oblique);
-      EXPECT_EQ(vd.refine_curves, refined);
-    };
+  const auto oblique_view = [](Primitive& frame) {
+    ASSERT_EQ(frame.viewports.size(), 1u);
+    const ViewportData& vd = frame.viewports[0];
+    const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(
+        vd.uniforms.view_rot, {0, 0, 0}, static_cast<float>(kWidth), static_cast<float>(kHeight));
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->oblique);
+    EXPECT_TRUE(vd.refine_curves);
   };
 
   look_from_south_east();
-  const Rendered fit = render(scene, "Model", oblique_view(false), 1.0f, 16);
+  const Rendered fit = render(scene, "Model", oblique_view, 1.0f, 16);
   const vorn::testing::ScreenEllipse at_fit = circle_now();
   // The 32 stored chords pass r (1 - cos(pi / 32)) inside the circle at their middles.
   const double stored_gap = 1.0 - std::cos(M_PI / 32.0);
   const double fit_reach = std::max(std::hypot(at_fit.u[0], at_fit.u[1]), std::hypot(at_fit.v[0], at_fit.v[1]));
   const vorn::testing::CurveOnScreen fit_pixels = against_curve(fit, at_fit);
   ASSERT_GT(fit_pixels.drawn, 500u);
-  EXPECT_GT(fit_pixels.largest_gap, stored_gap * fit_reach - 1.0) << "the fit does not draw the stored chords";
+  // A pixel of a one-pixel line lies within half the width and half the pixel's diagonal of its
+  // segment, the segment within half a pixel of the curve, and the drawn picture within a quarter
+  // pixel of where the camera places it.
+  ASSERT_GT(stored_gap * fit_reach, 1.5) << "the stored chords lie too close to the curve for the test";
+  EXPECT_LE(fit_pixels.largest_gap, 0.5 + 0.5 + std::sqrt(0.5) + 0.25)
+      << "at the fit: the stored chords pass " << stored_gap * fit_reach << " pixels inside";
+  EXPECT_EQ(fit_pixels.uncovered, 0u) << "at the fit, of " << fit_pixels.samples << " points of the true curve";
 
   // Zoomed in five times about the view's centre, panned until the curve's right-hand end lies at
   // x 1,000, halfway down.
@@ -1139,7 +1142,7 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   const double zoomed_x = kWidth / 2.0 + kZoom * (right_end[0] - kWidth / 2.0);
   const double zoomed_y = kHeight / 2.0 + kZoom * (right_end[1] - kHeight / 2.0);
   look_from_south_east();
-  const Rendered zoomed = render(scene, "Model", oblique_view(true), kZoom, 16,
+  const Rendered zoomed = render(scene, "Model", oblique_view, kZoom, 16,
                                  {(1000.0 - zoomed_x) / kWidth, (kHeight / 2.0 - zoomed_y) / kHeight}, false);
   const vorn::testing::ScreenEllipse now = circle_now();
   const double reach = std::max(std::hypot(now.u[0], now.u[1]), std::hypot(now.v[0], now.v[1]));
@@ -1161,8 +1164,7 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   EXPECT_EQ(pixels.uncovered, 0u) << "of " << pixels.samples << " points of the true curve";
 
   // Selected, the circle's highlight (blue, blended at its edges with the curve under it or the
-  // background) follows the curve as the view draws it: at the fit its stored chords, zoomed in the
-  // curve.
+  // background) follows the curve as the view draws it: on the curve at the fit and zoomed in.
   std::optional<zaruziru::Handle> handle;
   for (const zaruziru::EntityPtr& entity : scene.document.iter_entities())
     if (entity->get_if<zaruziru::Circle>()) handle = entity->handle();
@@ -1179,11 +1181,12 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   };
   look_from_south_east();
   const vorn::testing::CurveOnScreen fit_highlight =
-      highlight_against_curve(render(scene, "Model", oblique_view(false), 1.0f, 16), at_fit);
+      highlight_against_curve(render(scene, "Model", oblique_view, 1.0f, 16), at_fit);
   ASSERT_GT(fit_highlight.drawn, 500u);
-  EXPECT_GT(fit_highlight.largest_gap, stored_gap * fit_reach - 1.0) << "the fit does not highlight the stored chords";
+  EXPECT_LE(fit_highlight.largest_gap, 0.5 + 0.5 + std::sqrt(0.5) + 0.25)
+      << "at the fit: the stored chords pass " << stored_gap * fit_reach << " pixels inside";
   look_from_south_east();
-  const Rendered zoomed_selected = render(scene, "Model", oblique_view(true), kZoom, 16,
+  const Rendered zoomed_selected = render(scene, "Model", oblique_view, kZoom, 16,
                                           {(1000.0 - zoomed_x) / kWidth, (kHeight / 2.0 - zoomed_y) / kHeight}, false);
   const vorn::testing::CurveOnScreen highlight = highlight_against_curve(zoomed_selected, now);
   std::printf("3-D view selected: highlight largest gap at the fit %.2f px, zoomed %.2f px\n",
@@ -1197,9 +1200,10 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   if (!std::getenv("VORN_VIEW_DEBUG")) fs::remove(path);
 }
 
-// A paper viewport that looks at a circle from (1, -1, 1), on a sheet zoomed in three times past its
-// fit: the viewport's view of model space is drawn from the full wire lists, its circle within half a
-// pixel of the curve as the viewport projects it, where the stored chords pass pixels inside it.
+// A paper viewport that looks at a circle from (1, -1, 1), on a sheet at its fit and zoomed in three
+// times past it: the viewport's view of model space is drawn from the full wire lists, its curves
+// refined for the scale it is shown at; zoomed in its circle lies within half a pixel of the curve as
+// the viewport projects it, where the stored chords pass pixels inside it.
 TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
   zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
   zaruziru::Circle circle;
@@ -1222,8 +1226,8 @@ TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
   // The circle where the frame's oblique viewport shows it, in the frame's pixels (rows from the top).
   std::optional<vorn::testing::ScreenEllipse> shown;
   std::size_t oblique_views = 0;
-  const auto viewport_circle = [&](bool refined) {
-    return [&, refined](Primitive& frame) {
+  const auto viewport_circle = [&] {
+    return [&](Primitive& frame) {
       for (const ViewportData& vd : frame.viewports) {
         const float w = static_cast<float>(kWidth) * vd.screen_rect[2], h = static_cast<float>(kHeight) * vd.screen_rect[3];
         const std::array<double, 3> eye{double{vd.uniforms.eye_high[0]} + vd.uniforms.eye_low[0],
@@ -1232,7 +1236,7 @@ TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
         const std::optional<pipeline::PlanScreenMap> map = pipeline::plan_screen_map(vd.uniforms.view_rot, eye, w, h);
         if (!map || !map->oblique) continue;
         ++oblique_views;
-        EXPECT_EQ(vd.refine_curves, refined);
+        EXPECT_TRUE(vd.refine_curves);
         const double left = static_cast<double>(kWidth) * vd.screen_rect[0] + w / 2.0;
         const double top = static_cast<double>(kHeight) * vd.screen_rect[1] + h / 2.0;
         const auto screen = [&](double x, double y) {
@@ -1246,9 +1250,9 @@ TEST_F(DrawingsOnScreen, A3DViewportOfASheetZoomedInDrawsItsCircleOnTheCurve) {
       }
     };
   };
-  (void)render(*loaded->scene, "Layout1", viewport_circle(false));
+  (void)render(*loaded->scene, "Layout1", viewport_circle());
   EXPECT_EQ(oblique_views, 1u) << "the viewport does not look obliquely";
-  const Rendered zoomed = render(*loaded->scene, "Layout1", viewport_circle(true), 3.0f, 16);
+  const Rendered zoomed = render(*loaded->scene, "Layout1", viewport_circle(), 3.0f, 16);
   ASSERT_EQ(oblique_views, 2u);
   ASSERT_TRUE(shown);
   const double reach = std::max(std::hypot(shown->u[0], shown->u[1]), std::hypot(shown->v[0], shown->v[1]));

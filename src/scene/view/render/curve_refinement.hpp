@@ -1,8 +1,7 @@
 #pragma once
 
-// Views drawn from the full wire lists (3-D views) zoomed in past their fit: a wire whose circles,
-// arcs or ellipses the view shows farther than half a pixel from their stored chords is drawn
-// re-sampled on its curves, as the wire reduction refines it, in the place of its stored instances
+// Views drawn from the full wire lists (3-D views): a wire whose circles, arcs, ellipses or splines
+// the view shows farther than half a pixel from their stored chords is drawn re-sampled on its curves, as the wire reduction refines it, in the place of its stored instances
 // among an arena's records.
 
 #include <cstdint>

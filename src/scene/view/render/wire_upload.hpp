@@ -48,7 +48,7 @@ struct WireUploadState {
   } wire_cull_key;
   // The records show the runs of a build not finished yet: the next frames take more of them.
   bool runs_pending = false;
-  // The wires of a content whose curves a view zoomed in past its fit may refine, by arena part (main,
+  // The wires of a content whose curves a view may refine, by arena part (main,
   // face pass): found by the first such view of the content, in the list they point into.
   std::uint64_t refinable_content = kNoKey;
   const WireModel* refinable_list = nullptr;
@@ -75,8 +75,8 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
                               WireUploadState& state, gpu::Device& device, const WireUploadInput& in);
 
 // Re-culls the arenas for the view when they hold the current content (`wires`) and the key moved.
-// With `refine_curves` (an orthographic view zoomed in past its fit), the wires whose circles, arcs or
-// ellipses the view shows farther than half a pixel from their stored chords are drawn re-sampled.
+// With `refine_curves` (an orthographic view), the wires whose circles, arcs, ellipses or splines the
+// view shows farther than half a pixel from their stored chords are drawn re-sampled.
 void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
                        const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width, std::uint32_t height,
                        std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms,
@@ -106,7 +106,7 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
                       std::uint64_t wire_content_id);
 
 // The draw records of a plan view from the record's reduced-wire source, made again when the key
-// moved; `refine_curves` as the viewport's (zoomed in past its fit); false when the view is no orthographic plan view (the caller then draws the full lists).
+// moved; `refine_curves` as the viewport's; false when the view is no orthographic plan view (the caller then draws the full lists).
 bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::CullKey& key, gpu::Device& device,
                            const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
                            std::uint32_t height, std::uint64_t camera_generation, std::uint64_t wire_content_id,

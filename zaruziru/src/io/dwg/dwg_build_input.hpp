@@ -55,6 +55,9 @@ struct DwgBuildResult {
   std::uint64_t records_skipped = 0;
   // Records kept as far as they were read: their decoding ran past their data.
   std::uint64_t records_cut_short = 0;
+  // Of the records skipped, those the catalog types as entities.
+  std::uint64_t entity_records_skipped = 0;
+  std::uint64_t kind_unknown_records_skipped = 0;  // of records_skipped, those whose type could not be read
 };
 
 }  // namespace zaruziru

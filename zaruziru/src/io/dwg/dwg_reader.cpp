@@ -12,7 +12,7 @@
 #include "io/dwg/container/ac18_maps.hpp"
 #include "io/dwg/container/ac21_file_layout.hpp"
 #include "io/dwg/container/data_storage_sab.hpp"
-#include "io/dwg/container/perf_clock.hpp"
+#include "io/perf_clock.hpp"
 #include "io/dwg/container/preview.hpp"
 #include "io/dwg/container/section_extraction.hpp"
 #include "io/dwg/container/summary_info.hpp"
@@ -66,14 +66,14 @@ struct Undecoded {
 // the 64-bit range is a bad map entry and goes; its handles come back in ascending order.
 std::vector<Handle> rebase_object_offsets(ObjectMap& map, RepeatedHandles& repeated, std::int64_t base) {
   std::vector<Handle> dropped;
-  for (auto it = map.begin(); it != map.end();) {
-    if (__builtin_sub_overflow(it->second, base, &it->second)) {
-      dropped.push_back(it->first);
-      it = map.erase(it);
-    } else {
-      ++it;
-    }
+  std::size_t kept = 0;
+  for (auto& entry : map) {
+    if (__builtin_sub_overflow(entry.second, base, &entry.second))
+      dropped.push_back(entry.first);
+    else
+      map[kept++] = entry;
   }
+  map.resize(kept);
   std::erase_if(repeated, [&](auto& entry) {
     if (!__builtin_sub_overflow(entry.second, base, &entry.second)) return false;
     dropped.push_back(entry.first);
@@ -124,7 +124,7 @@ CadResult<DwgContainer> read_dwg_container(DwgReader& reader) {
   const auto family = version_family(*version);
   if (!family) return std::unexpected(CadError::unsupported_version(container.version_text));
   container.family = *family;
-  reader.warn(fmt::format("Reading DWG file version: {} ({})", container.version_text, display_text(*family)));
+  reader.trace(fmt::format("Reading DWG file version: {} ({})", container.version_text, display_text(*family)));
   if (auto header = read_file_header(reader, *family, container.header); !header)
     return std::unexpected(header.error());
   return container;
@@ -132,7 +132,7 @@ CadResult<DwgContainer> read_dwg_container(DwgReader& reader) {
 
 CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& decoders) {
   const PerfClock clock;
-  ReaderDiagnostics diagnostics;
+  ReaderDiagnostics& diagnostics = reader.diagnostics;
   reader.report_progress(0);
   reader.cursor = 0;
 
@@ -217,12 +217,15 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     }
   }
   reader.report_progress(50);
+  clock.line("[perf] dwg-read to-objects={:.1f}ms handles={}", clock.elapsed_ms(), object_map.size());
   PerfClock objects_clock;
   const std::size_t handle_entries = object_map.size();
 
   std::uint64_t records_processed = 0;
   std::uint64_t records_skipped = 0;
   std::uint64_t records_cut_short = 0;
+  std::uint64_t entity_records_skipped = 0;
+  std::uint64_t kind_unknown_records_skipped = 0;
   bool builder_input_created = false;
   // Without a handle decoder the objects are still extracted, so that every section is read.
   if (!object_map.empty() || !decoders.read_object_map) {
@@ -255,6 +258,8 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
         records_processed = built.records_processed;
         records_skipped = built.records_skipped;
         records_cut_short = built.records_cut_short;
+        entity_records_skipped = built.entity_records_skipped;
+        kind_unknown_records_skipped = built.kind_unknown_records_skipped;
         if (reader.mapped_file && in_file) reader.mapped_file->release_before(reader.mapped_file->size());
       }
     }
@@ -271,7 +276,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
 
   if (auto bytes = extract_section(reader, kDataStorageSection, header)) {
     if (const std::size_t attached = attach_data_storage_sab(document, std::move(*bytes)); attached > 0)
-      reader.warn(fmt::format("AcDs: attached {} SAB blob(s) to modeler entities", attached));
+      reader.trace(fmt::format("AcDs: attached {} SAB blob(s) to modeler entities", attached));
   }
   reader.report_progress(970);
 
@@ -283,13 +288,15 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     document.summary_info = read_summary_info(*bytes, !generation || *generation >= 3);
   }
 
+  const PerfClock roundtrip_clock;
   if (const auto generation = dwg_version_generation(version); generation && *generation <= 1) {
-    apply_roundtrip_xdata(document);
-    apply_mtext_roundtrip_xdata(document);
+    apply_all_roundtrip_xdata(document);
   }
+  roundtrip_clock.line("[perf] dwg-read roundtrip-xdata={:.1f}ms", roundtrip_clock.elapsed_ms());
   if (version == CadVersion::AC1012 || version == CadVersion::AC1014) apply_viewport_view_xdata(document);
   document.notifications.append(std::move(reader.notifications));
   reader.notifications = NotificationList{};
+  document.note_unknown_entities();
   if (clock.enabled())
     clock.line("[perf] dwg-read total={:.1f}ms entities={} objects={} classes={}", clock.elapsed_ms(),
                document.entity_count(), document.objects.size(), document.classes.size());
@@ -297,7 +304,10 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   out.summary = document.read_summary(kFormatDwg, sections_read, handle_entries, records_processed, records_skipped,
                                       builder_input_created ? 1 : 0, reader.recovery ? 1 : 0, 1,
                                       std::move(diagnostics));
-  out.summary.records_dropped = saturating_add(records_skipped, records_cut_short);
+  out.summary.records_dropped = records_skipped;
+  out.summary.entities_dropped = entity_records_skipped;
+  out.summary.kind_unknown_dropped = kind_unknown_records_skipped;
+  out.summary.records_kept_in_part = records_cut_short;
   return out;
 }
 

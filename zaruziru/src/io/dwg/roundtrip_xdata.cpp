@@ -11,6 +11,7 @@
 #include "document/unicode_text.hpp"
 #include "entities/records/hatch.hpp"
 #include "entities/records/texts.hpp"
+#include "io/ordered_chunks.hpp"
 
 namespace zaruziru {
 
@@ -229,34 +230,23 @@ void apply_background_changes(Document& document, const std::vector<BackgroundCh
 
 }  // namespace
 
-void apply_roundtrip_xdata(Document& document) {
-  std::vector<GradientChange> changes;
-  for (const auto& entity : document.entities)
-    if (entity)
-      if (auto change = gradient_change_of(document, *entity)) changes.push_back(*change);
-  apply_gradient_changes(document, changes);
-}
-
-void apply_mtext_roundtrip_xdata(Document& document) {
-  std::vector<BackgroundChange> changes;
-  for (const auto& entity : document.entities)
-    if (entity)
-      if (auto change = background_change_of(*entity)) changes.push_back(*change);
-  apply_background_changes(document, changes);
-}
-
 void apply_all_roundtrip_xdata(Document& document) {
   // The gradient changes touch hatches only and the background changes read MTEXT only, so both
-  // are collected in one walk over the entities.
-  std::vector<GradientChange> gradients;
-  std::vector<BackgroundChange> backgrounds;
-  for (const auto& entity : document.entities) {
-    if (!entity) continue;
-    if (auto change = gradient_change_of(document, *entity)) gradients.push_back(*change);
-    if (auto change = background_change_of(*entity)) backgrounds.push_back(*change);
-  }
-  apply_gradient_changes(document, gradients);
-  apply_background_changes(document, backgrounds);
+  // are collected in one walk over the entities (on the work pool, in list order).
+  struct Changes {
+    std::vector<GradientChange> gradients;
+    std::vector<BackgroundChange> backgrounds;
+  };
+  const std::vector<EntityPtr>& entities = document.entities;
+  const auto chunks = fill_ordered_chunks<Changes>(entities.size(), [&](std::size_t begin, std::size_t end, Changes& out) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!entities[i]) continue;
+      if (auto change = gradient_change_of(document, *entities[i])) out.gradients.push_back(*change);
+      if (auto change = background_change_of(*entities[i])) out.backgrounds.push_back(*change);
+    }
+  });
+  for (const Changes& changes : chunks) apply_gradient_changes(document, changes.gradients);
+  for (const Changes& changes : chunks) apply_background_changes(document, changes.backgrounds);
 }
 
 }  // namespace zaruziru

@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "panels_test_support.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
 
@@ -172,8 +174,31 @@ TEST(SettingsFile, UnknownKeysAreGoneAfterTheNextSave) {
   EXPECT_NE(text->find("\"grid_cols\": 4,"), std::string::npos);
 }
 
+// The locale variables of one test, the others unset; what was there comes back after it.
+class LocaleOfTest {
+ public:
+  explicit LocaleOfTest(const char* lang) {
+    for (int i = 0; i < 4; ++i) {
+      if (const char* old = std::getenv(kNames[i])) saved_[i] = old;
+      ::unsetenv(kNames[i]);
+    }
+    if (lang) ::setenv("LANG", lang, 1);
+  }
+  ~LocaleOfTest() {
+    for (int i = 0; i < 4; ++i) {
+      if (saved_[i]) ::setenv(kNames[i], saved_[i]->c_str(), 1);
+      else ::unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  std::optional<std::string> saved_[4];
+};
+
 TEST(SettingsFile, TheStartUpReadTakesDefaultsAndCreatesNothing) {
   testing::LocalAppData home;
+  LocaleOfTest locale("C");
   EXPECT_EQ(load_display_settings(settings_file_path()), DisplayCalibration{});
   EXPECT_FALSE(std::filesystem::exists(home.path / "vorn"));
 
@@ -182,6 +207,37 @@ TEST(SettingsFile, TheStartUpReadTakesDefaultsAndCreatesNothing) {
   EXPECT_EQ(load_display_settings(settings_file_path()).grid_rows, 3u);
   std::ofstream(home.settings(), std::ios::binary) << "{\"grid_rows\": 3, \"start_fullscreen\": \"no\"}";
   EXPECT_EQ(load_display_settings(settings_file_path()), DisplayCalibration{});
+}
+
+// Without saved settings the language is the one the user's locale names, when the panels have it;
+// once the settings hold a language, that one is kept whatever the locale says.
+TEST(SettingsFile, AStartWithoutSettingsTakesTheLanguageOfTheLocale) {
+  struct Case {
+    const char* lang;
+    const char* settings;  // the file's text, none for no file
+    const char* language;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", nullptr, "de"},
+      {"en_US.UTF-8", nullptr, "en"},
+      {"zh_TW.UTF-8", nullptr, "zh-TW"},
+      {"ru_RU.UTF-8", nullptr, "zh-CN"},
+      {"C", nullptr, "zh-CN"},
+      {nullptr, nullptr, "zh-CN"},
+      {"de_DE.UTF-8", "{\"language\": \"en\"}", "en"},
+      {"de_DE.UTF-8", "{\"language\": \"zh-CN\"}", "zh-CN"},
+      {"de_DE.UTF-8", "{\"language\": 7}", "de"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.lang ? c.lang : "-", c.settings ? c.settings : "-"));
+    testing::LocalAppData home;
+    LocaleOfTest locale(c.lang);
+    if (c.settings) {
+      std::filesystem::create_directories(home.settings().parent_path());
+      std::ofstream(home.settings(), std::ios::binary) << c.settings;
+    }
+    EXPECT_EQ(load_display_settings(settings_file_path()).language, c.language);
+  }
 }
 
 TEST(SettingsFile, TheWriteReplacesTheFileWholeAndLeavesNoTemporary) {

@@ -19,10 +19,11 @@ struct PromptCase {
 // Every case also holds the facts of all later rules, so that each rule is shown to win over them.
 PromptState everything_below(std::size_t rule) {
   PromptState s;
-  if (rule < 27) s.selected = 4;
-  if (rule < 26) s.remove_mode = true;
-  if (rule < 25) s.selection_corner = true;
-  if (rule < 24) s.typed_command = "LNO";
+  if (rule < 28) s.selected = 4;
+  if (rule < 27) s.remove_mode = true;
+  if (rule < 26) s.selection_corner = true;
+  if (rule < 25) s.typed_command = "LNO";
+  if (rule < 24) s.anchor_pick = true;
   if (rule < 23) s.line_number_insertion = true;
   return s;
 }
@@ -66,11 +67,12 @@ TEST(StatusPrompt, TheFirstRuleThatHoldsGivesTheText) {
       {"21 sleeve pick", [](PromptState& s) { s.sleeve_pick = true; },
        "Select sleeve labels; press Enter, Space, or right-click to confirm; Esc cancels."},
       {"22 line number point", [](PromptState&) {}, "Specify the line-number block insertion point:"},
-      {"23 typed", [](PromptState&) {}, "Command: LNO"},
-      {"24 corner", [](PromptState&) {}, "Specify opposite corner:"},
-      {"25 remove", [](PromptState&) {}, "Remove objects:"},
-      {"26 selected", [](PromptState&) {}, "4 object(s) selected"},
-      {"27 otherwise", [](PromptState&) {}, "Select objects:"},
+      {"23 anchor pick", [](PromptState&) {}, "Pick an anchor point in the drawing…"},
+      {"24 typed", [](PromptState&) {}, "Command: LNO"},
+      {"25 corner", [](PromptState&) {}, "Specify opposite corner:"},
+      {"26 remove", [](PromptState&) {}, "Remove objects:"},
+      {"27 selected", [](PromptState&) {}, "4 object(s) selected"},
+      {"28 otherwise", [](PromptState&) {}, "Select objects:"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     PromptState s = everything_below(i + 1);

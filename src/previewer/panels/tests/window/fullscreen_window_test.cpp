@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -98,6 +101,84 @@ class FullscreenWindow : public ::testing::Test {
   }
 };
 
+const fs::path kSample = fs::path(VORN_TEST_FOLDER) / "../../../../../samples/sample.dxf";
+
+// The settings of a first start in fullscreen over every monitor: no place of the 1:1 window kept.
+DisplayCalibration fullscreen_start() {
+  DisplayCalibration settings;
+  settings.start_fullscreen = true;
+  settings.fullscreen_preset = "all";
+  settings.language = "en";
+  return settings;
+}
+
+// Whether a pixel of the drawing area shows the background the drawing is drawn on.
+bool is_background(QRgb p) { return std::abs(qRed(p) - 33) + std::abs(qGreen(p) - 40) + std::abs(qBlue(p) - 48) <= 24; }
+
+// What the drawing area has drawn, once it stands still.
+QImage settled_frame(ShellRuntime& runtime) {
+  auto* area = static_cast<pipeline::DrawingArea*>(runtime.window()->drawing_area());
+  QTest::qWait(800);
+  area->update();
+  QTest::qWait(300);
+  return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of the frame's pixels that show the drawing, not its background.
+QRect drawn_box(const QImage& frame) {
+  QRect drawn;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if (!is_background(frame.pixel(x, y))) drawn |= QRect(x, y, 1, 1);
+  return drawn;
+}
+
+// What every monitor shows, side by side as they stand, kept as `name` in the working folder.
+void save_all_screens(const char* name) {
+  const QRect whole = QGuiApplication::primaryScreen()->virtualGeometry();
+  QImage image(whole.size(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    for (QScreen* screen : QGuiApplication::screens())
+      painter.drawPixmap(screen->geometry().topLeft() - whole.topLeft(), screen->grabWindow(0));
+  }
+  image.save(QString::fromStdString((fs::current_path() / name).string()));
+}
+
+// The program started fullscreen on the sample: once it shows the drawing with its 1:1 window, the
+// window covers none of the drawing (its part of the drawing area shows the background only), and
+// the drawing is fitted into the room the window leaves. The screen is kept as `shot`.
+void expect_panel_over_no_drawing(const QRect& screens, const char* shot) {
+  ShellRuntime runtime(kSample, fullscreen_start());
+  QWidget* window = runtime.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active && window->geometry() == screens; }, 20s))
+      << window->geometry().width() << "x" << window->geometry().height();
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 20s));
+  ASSERT_TRUE(wait_for(
+      [&] {
+        return std::holds_alternative<load_status::Loaded>(runtime.state().load_status) && !runtime.state().card_until_drawn;
+      },
+      60s));
+  QWidget* area = runtime.window()->drawing_area();
+  const QImage frame = settled_frame(runtime);
+  const QRect panel = runtime.one_to_one_window()->frameGeometry();
+  const QRect under = QRect(area->mapFromGlobal(panel.topLeft()), panel.size()).intersected(frame.rect());
+  save_all_screens(shot);
+  ASSERT_FALSE(under.isEmpty()) << "the 1:1 window lies beside the drawing area: nothing to check";
+  int covered = 0;
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x) covered += !is_background(frame.pixel(x, y));
+  const QRect drawn = drawn_box(frame);
+  EXPECT_EQ(covered, 0) << "drawing pixels under the 1:1 window at " << panel.x() << "," << panel.y() << " "
+                        << panel.width() << "x" << panel.height();
+  // The drawing fills its room: the free part's width or the area's height, less the fit's margin.
+  const int room = under.left() > frame.width() - under.right() ? under.left() : frame.width() - under.right() - 1;
+  EXPECT_TRUE(drawn.width() > room * 0.8 || drawn.height() > frame.height() * 0.8)
+      << "the drawing takes " << drawn.width() << "x" << drawn.height() << " of a room " << room << " px wide";
+}
+
 std::uint64_t shown_window(QWidget& widget, QRect rect) {
   widget.setGeometry(rect);
   widget.show();
@@ -120,6 +201,11 @@ TEST_F(FullscreenWindow, OneMonitorFullscreenAndBack) {
   const auto failed = apply_fullscreen_preset("monitors:2", id);
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), "the selected monitor preset is unavailable");
+}
+
+TEST_F(FullscreenWindow, AtAFullscreenStartTheOneToOneWindowCoversNoDrawing) {
+  if (std::getenv(kTwoMonitorChild)) GTEST_SKIP();
+  expect_panel_over_no_drawing(QGuiApplication::primaryScreen()->geometry(), "panels-one-to-one-at-start-one-monitor.png");
 }
 
 // The two-monitor run: a display of its own, then this program again on it.
@@ -223,6 +309,15 @@ TEST_F(FullscreenWindow, TwoMonitorChild) {
   EXPECT_FALSE(testing::Test::HasFailure());
 }
 
+TEST_F(FullscreenWindow, TwoMonitorStartOneToOneWindowChild) {
+  const char* display = std::getenv(kTwoMonitorChild);
+  if (!display) GTEST_SKIP() << "run by TwoMonitorsOnOneScreen";
+  if (QGuiApplication::screens().size() != 2)
+    EXPECT_EQ(run({"xrandr", "--display", display, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
+  ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 2; }, 5s));
+  expect_panel_over_no_drawing(QRect(0, 0, 3840, 1080), "panels-one-to-one-at-start-two-monitors.png");
+}
+
 // Started in fullscreen over both monitors, the program is put fullscreen on the second one and
 // then restored: it comes back as a window of its own size on the first monitor, framed, and the
 // status says it is restored, not still fullscreen.
@@ -233,14 +328,7 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
   if (QGuiApplication::screens().size() != 2)
     EXPECT_EQ(run({"xrandr", "--display", display, "--setmonitor", "RIGHT", "1920/508x1080/286+1920+0", "none"}), 0);
   ASSERT_TRUE(wait_for([] { return QGuiApplication::screens().size() == 2; }, 5s));
-  const fs::path drawing = fs::temp_directory_path() / ("vorn-restore-" + std::to_string(::getpid()) + ".dxf");
-  std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n31\n0\n"
-                            "0\nENDSEC\n0\nEOF\n";
-  DisplayCalibration settings;
-  settings.start_fullscreen = true;
-  settings.fullscreen_preset = "all";
-  settings.language = "en";
-  ShellRuntime runtime(drawing, settings);
+  ShellRuntime runtime(kSample, fullscreen_start());
   QWidget* window = runtime.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   ASSERT_TRUE(wait_for([&] { return runtime.state().fullscreen_active && window->geometry() == QRect(0, 0, 3840, 1080); },
@@ -262,7 +350,8 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
   ASSERT_EQ(runtime.state().status_text.value_or("").rfind("Fullscreen: ", 0), 0u) << runtime.state().status_text.value_or("");
 
   click("display.restore");
-  const QRect restored(448, 156, 1024, 768);
+  // Back as a window on the monitor it was fullscreen on.
+  const QRect restored(1920 + 448, 156, 1024, 768);
   EXPECT_TRUE(wait_for([&] { return window->geometry() == restored; }, 5s))
       << window->geometry().x() << "," << window->geometry().y() << " " << window->geometry().width() << "x"
       << window->geometry().height();
@@ -276,7 +365,14 @@ TEST_F(FullscreenWindow, TwoMonitorStartedFullscreenChild) {
       },
       5s))
       << "the panel does not say the window is restored";
-  fs::remove(drawing);
+  // The restored window shows the drawing whole, fitted to its size: none of it cut at an edge.
+  const QImage frame = settled_frame(runtime);
+  save_all_screens("panels-restored-on-display-2.png");
+  const QRect drawn = drawn_box(frame);
+  EXPECT_TRUE(drawn.left() > 0 && drawn.top() > 0 && drawn.right() < frame.width() - 1 && drawn.bottom() < frame.height() - 1)
+      << "the drawing runs from " << drawn.left() << "," << drawn.top() << " to " << drawn.right() << "," << drawn.bottom()
+      << " of " << frame.width() << "x" << frame.height();
+  EXPECT_GT(drawn.width(), frame.width() * 0.6) << "the drawing is not fitted to the window";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ CadResult<void> read_ac15_file_header(DwgReader& reader, DwgFileHeader& header) 
     header.section_table.insert_or_assign("AcDb:AcDbObjects", SectionLocation{objects_start, objects_size});
     header.objects_base = objects_start;
   }
-  reader.warn(fmt::format("AC15 file header: {} locator records, objects at offset {}, size {}", count, objects_start,
+  reader.trace(fmt::format("AC15 file header: {} locator records, objects at offset {}, size {}", count, objects_start,
                           objects_size));
   return {};
 }

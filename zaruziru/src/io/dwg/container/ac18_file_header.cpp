@@ -61,7 +61,7 @@ CadResult<void> read_ac18_inner_header(DwgReader& reader, DwgFileHeader& header)
   header.page_map_address = load_u64le(inner.data() + 0x54) + kPageMapBase;
   header.section_map_id = load_u32le(inner.data() + 0x5C);
   header.ac18 = true;
-  reader.warn(fmt::format("AC18 inner header: page_map_address=0x{:X}, section_map_id={}", header.page_map_address,
+  reader.trace(fmt::format("AC18 inner header: page_map_address=0x{:X}, section_map_id={}", header.page_map_address,
                           header.section_map_id));
   return {};
 }

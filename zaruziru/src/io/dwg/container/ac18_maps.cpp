@@ -79,7 +79,7 @@ CadResult<void> read_ac18_page_map(DwgReader& reader, DwgFileHeader& header, std
     if (number > 0) header.page_map[number] = PageMapEntry{running, static_cast<std::uint64_t>(size)};
     running += static_cast<std::uint64_t>(size);
   }
-  reader.warn(fmt::format("AC18: Read {} page records from page map", header.page_map.size()));
+  reader.trace(fmt::format("AC18: Read {} page records from page map", header.page_map.size()));
   return {};
 }
 
@@ -130,7 +130,7 @@ CadResult<void> read_ac18_section_map(DwgReader& reader, DwgFileHeader& header, 
     }
     if (!section.name.empty()) header.sections.push_back(std::move(section));
   }
-  reader.warn(fmt::format("AC18: Read {} section descriptors from section map", header.sections.size()));
+  reader.trace(fmt::format("AC18: Read {} section descriptors from section map", header.sections.size()));
   return {};
 }
 

@@ -139,7 +139,7 @@ CadResult<void> read_ac21_metadata(DwgReader& reader, DwgFileHeader& header) {
   header.ac21_unknown_key = load_u64le(block.data() + 8);
   header.ac21_compressed_data_crc = load_u64le(block.data() + 16);
   const std::int32_t compressed_length = load_i32le(block.data() + 24);
-  reader.warn(fmt::format("AC1021 header: CRC=0x{:016X}, UnknownKey=0x{:016X}, CompressedDataCRC=0x{:016X}, ComprLen={}",
+  reader.trace(fmt::format("AC1021 header: CRC=0x{:016X}, UnknownKey=0x{:016X}, CompressedDataCRC=0x{:016X}, ComprLen={}",
                           header.ac21_crc, header.ac21_unknown_key, header.ac21_compressed_data_crc, compressed_length));
 
   // The metadata follows at offset 32 inside the 717-byte block: a length beyond it is damage.
@@ -157,12 +157,12 @@ CadResult<void> read_ac21_metadata(DwgReader& reader, DwgFileHeader& header) {
   auto metadata = parse_ac21_metadata(record);
   if (!metadata) return std::unexpected(metadata.error());
   const Ac21Metadata& m = *metadata;
-  reader.warn(fmt::format("AC1021 Header CRC-64 extracted: 0x{:016X}", m.header_crc64));
-  reader.warn(fmt::format("AC1021 CRC Seeds: CrcSeed=0x{:016X}, CrcSeedEncoded=0x{:016X}, RandomSeed=0x{:016X}",
+  reader.trace(fmt::format("AC1021 Header CRC-64 extracted: 0x{:016X}", m.header_crc64));
+  reader.trace(fmt::format("AC1021 CRC Seeds: CrcSeed=0x{:016X}, CrcSeedEncoded=0x{:016X}, RandomSeed=0x{:016X}",
                           m.crc_seed, m.crc_seed_encoded, m.random_seed));
-  reader.warn(fmt::format("AC1021 Pages Map CRC: compressed=0x{:016X}, uncompressed=0x{:016X}, seed=0x{:016X}",
+  reader.trace(fmt::format("AC1021 Pages Map CRC: compressed=0x{:016X}, uncompressed=0x{:016X}, seed=0x{:016X}",
                           m.pages_map_crc_compressed, m.pages_map_crc_uncompressed, m.pages_map_crc_seed));
-  reader.warn(fmt::format("AC1021 Sections Map CRC: compressed=0x{:016X}, uncompressed=0x{:016X}, seed=0x{:016X}",
+  reader.trace(fmt::format("AC1021 Sections Map CRC: compressed=0x{:016X}, uncompressed=0x{:016X}, seed=0x{:016X}",
                           m.sections_map_crc_compressed, m.sections_map_crc_uncompressed, m.sections_map_crc_seed));
   if (const std::uint64_t computed = crc64_metadata(record); computed != m.header_crc64)
     reader.warn(fmt::format("AC1021: metadata CRC mismatch (stored 0x{:016X}, computed 0x{:016X})", m.header_crc64,
@@ -192,7 +192,7 @@ CadResult<void> read_ac21_pages_map(DwgReader& reader, DwgFileHeader& header, co
     header.page_map[static_cast<std::int32_t>(key)] = PageMapEntry{offset, static_cast<std::uint64_t>(size)};
     offset += static_cast<std::uint64_t>(size);
   }
-  reader.warn(fmt::format("AC1021: Read {} page records from page map", header.page_map.size()));
+  reader.trace(fmt::format("AC1021: Read {} page records from page map", header.page_map.size()));
   return {};
 }
 
@@ -243,14 +243,14 @@ CadResult<void> read_ac21_sections_map(DwgReader& reader, DwgFileHeader& header,
       page_record.compressed_size = load_i64le(p + 32);
       page_record.checksum = load_u64le(p + 40);
       page_record.crc = load_u64le(p + 48);
-      reader.warn(fmt::format("  Section '{}' page {}: CRC=0x{:016X}, Checksum=0x{:016X}, CompSize={}, DecompSize={}",
+      reader.trace(fmt::format("  Section '{}' page {}: CRC=0x{:016X}, Checksum=0x{:016X}, CompSize={}, DecompSize={}",
                               section.name, page_record.page_id, page_record.crc, page_record.checksum,
                               page_record.compressed_size, page_record.uncompressed_size));
       section.pages.push_back(page_record);
     }
     if (name_length > 0) header.sections.push_back(std::move(section));
   }
-  reader.warn(fmt::format("AC1021: Read {} section descriptors from section map", header.sections.size()));
+  reader.trace(fmt::format("AC1021: Read {} section descriptors from section map", header.sections.size()));
   return {};
 }
 

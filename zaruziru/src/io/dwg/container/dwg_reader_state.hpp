@@ -30,6 +30,8 @@ struct DwgReader {
   // The read position; positions are file offsets.
   std::uint64_t cursor = 0;
   NotificationList notifications;
+  // The read's diagnostics: one for each failed stage and for each fault of the file noted.
+  ReaderDiagnostics diagnostics;
   std::optional<std::string> source_path;
   DwgProgress progress;
   // Recovery mode: a failed file header gives an empty document, and bad AC1021 pages are skipped.
@@ -43,7 +45,14 @@ struct DwgReader {
   void report_progress(std::uint16_t per_mille) const {
     if (progress && *progress) (*progress)(per_mille);
   }
-  void warn(std::string message) { notifications.push(NotificationType::Warning, std::move(message)); }
+  // What is wrong with the file (a check that fails, a page cut short): the user is told, and a
+  // refused file names it as a cause.
+  void warn(std::string message) {
+    diagnostics.push(ReaderDiagnostic::make("file-fault-noted", 0, message));
+    notifications.push(NotificationType::Warning, std::move(message));
+  }
+  // How the read went (the version, the maps' sizes, stored check values): nothing wrong.
+  void trace(std::string message) { notifications.push(NotificationType::Info, std::move(message)); }
 
   // The next n bytes at the cursor, which moves past them; when fewer remain the cursor moves to the
   // end and the result is the unexpected-end error.

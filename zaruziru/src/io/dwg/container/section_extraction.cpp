@@ -13,7 +13,7 @@
 #include "io/dwg/codec/crc.hpp"
 #include "io/dwg/codec/decompressor_ac18.hpp"
 #include "io/dwg/container/ac21_file_layout.hpp"
-#include "io/dwg/container/perf_clock.hpp"
+#include "io/perf_clock.hpp"
 #include "io/dwg/codec/reed_solomon.hpp"
 #include "io/dwg/little_endian.hpp"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <cstdlib>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -100,10 +101,11 @@ void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
   document.viewport_entity_header_handles.clear();
   document.dim_style_control_handles.clear();
 
-  // The map's entries are taken in handle order once; the catalog reads the offsets from this list.
-  std::vector<std::pair<Handle, std::int64_t>> located(input.object_map.begin(), input.object_map.end());
-  ObjectMap().swap(input.object_map);
-  std::sort(located.begin(), located.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The map's entries in handle order, as the map keeps them; the catalog reads the offsets from this list.
+  ObjectMap located = std::exchange(input.object_map, {});
+  const auto by_handle = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(located.begin(), located.end(), by_handle))
+    std::stable_sort(located.begin(), located.end(), by_handle);
   state.handles.reserve(located.size());
   state.offsets.reserve(located.size());
   for (const auto& [handle, offset] : located) {
@@ -127,7 +129,8 @@ void push_summary(DwgBuildState& state) {
                   state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
                   state.table_records_skipped, state.entity_object_records_skipped);
   if (state.records_cut_short > 0) text += fmt::format(", {} damaged records read in part", state.records_cut_short);
-  state.notifications.push(NotificationType::Warning, std::move(text));
+  // Each record skipped or cut short has its own note already: this line only sums them up.
+  state.notifications.push(NotificationType::Info, std::move(text));
 }
 
 // The offset of the record a handle was read from: the catalog is in handle order, and of two
@@ -168,6 +171,7 @@ class CatalogOffsets {
 DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   DwgBuildState state;
   set_up(state, input, document);
+  state.perf_line("[perf] dwg-build set-up={:.1f}ms", state.build_start.elapsed_ms());
 
   const BuildTimer catalog_timer;
   build_record_catalog(state, document);
@@ -229,6 +233,8 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   result.records_skipped = saturating_add(saturating_add(state.catalog_failures, state.table_records_skipped),
                                           state.entity_object_records_skipped);
   result.records_cut_short = state.records_cut_short;
+  result.entity_records_skipped = state.entity_records_skipped;
+  result.kind_unknown_records_skipped = state.catalog_failures;
   return result;
 }
 

@@ -53,6 +53,7 @@ struct DwgBuildState {
   std::uint32_t table_records_skipped = 0;
   std::uint32_t entity_object_records_skipped = 0;
   std::uint64_t records_cut_short = 0;  // entity and object records kept as far as their data went
+  std::uint64_t entity_records_skipped = 0;  // of entity_object_records_skipped, the entities
   std::uint64_t records_processed = 0;
   // The owner forms of the object and table records, over every pass that reads them.
   OwnerFormTally owner_forms;

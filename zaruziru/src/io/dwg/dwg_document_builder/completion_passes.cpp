@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "io/ordered_chunks.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -156,10 +158,16 @@ void decode_entities_extended_data(Document& document, bool wide_strings) {
 
 void number_layout_viewports(Document& document) {
   // Viewports are few and a layout's block may hold the whole model: find them in one pass, then
-  // walk a block's list only as far as telling their order.
+  // walk a block's list only as far as telling their order. Both walks run on the work pool, their
+  // findings taken in list order.
+  const std::vector<EntityPtr>& entities = document.entities;
   std::unordered_map<Handle, Viewport*> viewports_by_handle;
-  for (const EntityPtr& e : document.entities)
-    if (Viewport* v = e ? e->get_if<Viewport>() : nullptr) viewports_by_handle.emplace(e->handle(), v);
+  for (const auto& found : fill_ordered_chunks<std::vector<Viewport*>>(
+           entities.size(), [&](std::size_t begin, std::size_t end, std::vector<Viewport*>& out) {
+             for (std::size_t i = begin; i < end; ++i)
+               if (Viewport* v = entities[i] ? entities[i]->get_if<Viewport>() : nullptr) out.push_back(v);
+           }))
+    for (Viewport* v : found) viewports_by_handle.emplace(v->common.handle, v);
   if (viewports_by_handle.empty()) return;
   for (const auto& [h, object] : document.objects) {
     const auto* layout = object ? object->get_if<Layout>() : nullptr;
@@ -177,7 +185,13 @@ void number_layout_viewports(Document& document) {
       active_among_them = active_among_them || e == layout->last_active_viewport;
     };
     if (!block->entity_handles.empty()) {
-      for (Handle e : block->entity_handles) take(e);
+      const std::vector<Handle>& listed = block->entity_handles;
+      for (const auto& found : fill_ordered_chunks<std::vector<Handle>>(
+               listed.size(), [&](std::size_t begin, std::size_t end, std::vector<Handle>& out) {
+                 for (std::size_t i = begin; i < end; ++i)
+                   if (viewports_by_handle.contains(listed[i])) out.push_back(listed[i]);
+               }))
+        for (Handle e : found) take(e);
     } else {
       for (const EntityPtr& e : document.entities)
         if (e && e->common.owner_handle == block->handle && e->get_if<Viewport>()) take(e->handle());
@@ -192,9 +206,14 @@ void number_layout_viewports(Document& document) {
 }
 
 std::vector<Handle> collect_acis_storage_entities(const std::vector<EntityPtr>& entities) {
+  const auto chunks =
+      fill_ordered_chunks<std::vector<Handle>>(entities.size(), [&](std::size_t begin, std::size_t end, auto& found) {
+        for (std::size_t i = begin; i < end; ++i)
+          if (const EntityPtr& e = entities[i]; e && is_modeler_kind(e->kind()) && e->common.has_ds_data)
+            found.push_back(e->handle());
+      });
   std::vector<Handle> out;
-  for (const EntityPtr& e : entities)
-    if (e && is_modeler_kind(e->kind()) && e->common.has_ds_data) out.push_back(e->handle());
+  for (const auto& found : chunks) out.insert(out.end(), found.begin(), found.end());
   return out;
 }
 

@@ -15,6 +15,12 @@ bool is_entity_record_kind(dwg::ObjectKind kind, const ClassMaps& classes) {
          kind >= k::kMPolygon;
 }
 
+bool is_entity_of_its_own(dwg::ObjectKind kind, const ClassMaps& classes) {
+  if (!is_entity_record_kind(kind, classes)) return false;
+  return kind != k::kAttrib && kind != k::kBlock && kind != k::kEndblk && kind != k::kSeqend &&
+         (kind < k::kVertex2d || kind > k::kVertexPfaceFace);
+}
+
 void decode_and_build_record(const RecordDecodeContext& context, const CatalogEntry& entry, DwgObjectReader& reader,
                              RecordDecodeBatch& batch) {
   if (is_entity_record_kind(entry.kind, context.classes)) {

@@ -14,5 +14,8 @@ void decode_and_build_record(const RecordDecodeContext& context, const CatalogEn
 // True for the kinds decoded as entities: the fixed entity types, ACAD_PROXY_ENTITY, the
 // class-defined entity kinds and the class numbers of entity classes.
 bool is_entity_record_kind(dwg::ObjectKind kind, const ClassMaps& classes);
+// An entity record that is an entity of its own, as a drawing counts its entities: not a block's
+// BLOCK or ENDBLK marker, nor a part of a polyline or an insert (vertices, attributes, SEQEND).
+bool is_entity_of_its_own(dwg::ObjectKind kind, const ClassMaps& classes);
 
 }  // namespace zaruziru

@@ -39,24 +39,41 @@ std::optional<std::uint64_t> find_key(const std::unordered_map<Handle, std::uint
 }
 
 // Sorts stably by key; handles without a key go after all others, in their order. Lists mostly
-// come in their order already: that is checked first, without allocating.
+// come in their order already: that is checked first, for a short list without allocating; the keys
+// of a long one are looked up on the work pool, each range with its own copy of the lookup.
 template <class KeyOf>
-void sort_by_keys(std::vector<Handle>& list, KeyOf&& key_of) {
+void sort_by_keys(std::vector<Handle>& list, const KeyOf& key_of) {
   constexpr std::uint64_t kMissing = UINT64_MAX;
-  std::uint64_t previous = 0;
-  bool sorted = true;
-  for (Handle h : list) {
-    const std::uint64_t key = key_of(h).value_or(kMissing);
-    if (key < previous) {
-      sorted = false;
-      break;
+  constexpr std::size_t kLongList = 16384;
+  std::vector<std::uint64_t> keys;
+  if (list.size() < kLongList) {
+    KeyOf lookup = key_of;
+    std::uint64_t previous = 0;
+    bool sorted = true;
+    for (Handle h : list) {
+      const std::uint64_t key = lookup(h).value_or(kMissing);
+      if (key < previous) {
+        sorted = false;
+        break;
+      }
+      previous = key;
     }
-    previous = key;
+    if (sorted) return;
+    keys.reserve(list.size());
+    for (Handle h : list) keys.push_back(lookup(h).value_or(kMissing));
+  } else {
+    keys.resize(list.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, list.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                        KeyOf lookup = key_of;
+                        for (std::size_t i = range.begin(); i != range.end(); ++i)
+                          keys[i] = lookup(list[i]).value_or(kMissing);
+                      });
+    if (std::is_sorted(keys.begin(), keys.end())) return;
   }
-  if (sorted) return;
   std::vector<std::pair<std::uint64_t, Handle>> keyed;
   keyed.reserve(list.size());
-  for (Handle h : list) keyed.emplace_back(key_of(h).value_or(kMissing), h);
+  for (std::size_t i = 0; i < list.size(); ++i) keyed.emplace_back(keys[i], list[i]);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }
@@ -78,28 +95,35 @@ void assign_owners(Document& document, const std::unordered_map<Handle, Handle>*
   for (const BlockRecord& record : document.block_records)
     record_numbers.emplace(record.handle, static_cast<std::uint32_t>(record_numbers.size() + 1));
 
+  // The owner of each entity is decided on the work pool, which also notes the number of the
+  // block record that lists it (0 when none does) and its handle, so that the lists below are
+  // made from these without visiting the entities again.
   std::vector<EntityPtr>& entities = document.entities;
+  std::vector<std::uint32_t> owner_numbers(entities.size(), 0);
+  std::vector<Handle> handles(entities.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 512),
                     [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i)
-                        if (entities[i]) resolve_entity_owner(entities[i], context);
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        EntityPtr& entity = entities[i];
+                        if (!entity) continue;
+                        resolve_entity_owner(entity, context);
+                        if (!listed_by_block_record(entity->kind())) continue;
+                        const auto found = record_numbers.find(entity->common.owner_handle);
+                        if (found == record_numbers.end()) continue;
+                        owner_numbers[i] = found->second;
+                        handles[i] = entity->handle();
+                      }
                     });
-
-  // The number of the block record that lists an entity, 0 when none does (as the resolution
-  // above decided it); asked twice rather than kept in a list as long as the document.
-  auto owner_number = [&record_numbers](const EntityPtr& entity) -> std::uint32_t {
-    if (!entity || !listed_by_block_record(entity->kind())) return 0;
-    const auto found = record_numbers.find(entity->common.owner_handle);
-    return found != record_numbers.end() ? found->second : 0;
-  };
   std::vector<std::vector<Handle>> lists(record_numbers.size() + 1);
   {
     std::vector<std::size_t> counts(lists.size(), 0);
-    for (const EntityPtr& entity : entities) ++counts[owner_number(entity)];
+    for (const std::uint32_t number : owner_numbers) ++counts[number];
     for (std::size_t n = 1; n < lists.size(); ++n) lists[n].reserve(counts[n]);
   }
-  for (const EntityPtr& entity : entities)
-    if (const std::uint32_t number = owner_number(entity); number != 0) lists[number].push_back(entity->handle());
+  for (std::size_t i = 0; i < entities.size(); ++i)
+    if (const std::uint32_t number = owner_numbers[i]; number != 0) lists[number].push_back(handles[i]);
+  std::vector<std::uint32_t>().swap(owner_numbers);
+  std::vector<Handle>().swap(handles);
 
   for (BlockRecord& record : document.block_records.entries_mut()) {
     std::vector<Handle> list = std::exchange(lists[record_numbers.at(record.handle)], {});

@@ -3,6 +3,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -126,6 +127,7 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   for (std::string& warning : batch.warnings) state.notifications.push(NotificationType::Warning, std::move(warning));
   for (RecordDecodeFailure& failure : batch.failures) {
     state.entity_object_records_skipped = state.entity_object_records_skipped + 1;
+    if (is_entity_of_its_own(failure.kind, state.classes)) state.entity_records_skipped += 1;
     push_record_note(state.notifications, state.diagnostics,
                      RecordNote{failure.code, std::move(failure.message), failure.handle, failure.offset, failure.kind});
   }
@@ -187,26 +189,43 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
   double commit_ms = 0.0;
   std::uint64_t handled = 0;
   const std::size_t slice_count = slicing.records.size();
-  for (std::size_t first_slice = 0; first_slice < slice_count; first_slice += window_slices) {
-    const BuildTimer decode_timer;
-    const std::size_t slices = std::min(window_slices, slice_count - first_slice);
-    std::vector<RecordDecodeBatch> batches(slices);
-    tbb::parallel_for(std::size_t{0}, slices, [&](std::size_t i) {
+  const auto decode_window = [&](std::size_t first_slice, std::vector<RecordDecodeBatch>& batches) {
+    batches.resize(std::min(window_slices, slice_count - first_slice));
+    tbb::parallel_for(std::size_t{0}, batches.size(), [&](std::size_t i) {
       const std::size_t begin = slicing.starts[first_slice + i];
       const std::size_t end = slicing.starts[first_slice + i + 1];
       batches[i] = decode_record_isolated(context, catalog.subspan(begin, end - begin), begin, state.fresh_handles);
     });
+  };
+  // While this thread commits one window in catalog order, the pool decodes the next.
+  std::vector<RecordDecodeBatch> batches;
+  std::vector<RecordDecodeBatch> ahead;
+  if (slice_count > 0) {
+    const BuildTimer decode_timer;
+    decode_window(0, batches);
     decode_ms += decode_timer.elapsed_ms();
+  }
+  for (std::size_t first_slice = 0; first_slice < slice_count; first_slice += window_slices) {
+    const std::size_t next_slice = first_slice + window_slices;
+    tbb::task_group decoding;
+    // Isolated: a thread decoding takes no other work of the pool meanwhile, which might wait for it.
+    if (next_slice < slice_count)
+      decoding.run([&] { tbb::this_task_arena::isolate([&] { decode_window(next_slice, ahead); }); });
 
     const BuildTimer commit_timer;
     for (RecordDecodeBatch& batch : batches) commit_record_batch(state, document, batch);
-    batches.clear();
     commit_ms += commit_timer.elapsed_ms();
+    for (std::size_t i = 0; i < batches.size(); ++i) handled = saturating_add(handled, slicing.records[first_slice + i]);
+    batches.clear();
 
-    for (std::size_t i = 0; i < slices; ++i) handled = saturating_add(handled, slicing.records[first_slice + i]);
+    const BuildTimer decode_timer;
+    decoding.wait();
+    decode_ms += decode_timer.elapsed_ms();
+    std::swap(batches, ahead);
     const std::uint64_t divisor = std::max<std::uint64_t>(n, 1);
     state.report_progress(static_cast<std::uint16_t>(std::min<std::uint64_t>(870, 110 + handled * 760 / divisor)));
   }
+  // decode: the time this thread waited for the pool's decoding, beside its commits.
   state.perf_line("[perf] dwg-build pass2={:.1f}ms decode={:.1f}ms commit={:.1f}ms records={} threads={}",
                   timer.elapsed_ms(), decode_ms, commit_ms, n, threads);
 }

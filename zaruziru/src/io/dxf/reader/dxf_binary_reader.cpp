@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "document/unicode_text.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/file_bytes.hpp"
@@ -115,6 +117,15 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
     code = load_le<std::int16_t>(data_.data() + position_);
     position_ += 2;
   }
+  // The format's group codes run from -5 to 1071. A code outside them (a damaged byte of one) gives its
+  // value no known form: it is taken as a text, which keeps most damaged pairs in step, and refused,
+  // so that the record it is in counts as damaged instead of losing the pair, or a whole record whose
+  // group 0 it was, unsaid.
+  if (code < -5 || code > dxf_code_tables::kLastTableCode) {
+    const std::uint64_t at = location_.byte_offset.value_or(0);
+    (void)read_cstring();
+    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code {} at byte {}", code, at)));
+  }
 
   char buffer[32];
   const char* p = data_.data() + position_;
@@ -182,11 +193,16 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
       break;
     }
     default: {
-      text = read_cstring();
+      text = kept_value(code, read_cstring());
       if (is_ascii_text(text) || is_valid_utf8(text)) {
         form = Form::View;
       } else {
-        owned = replace_invalid_utf8(text);
+        owned = encoding_ ? decode_text_with_bom(text, *encoding_) : replace_invalid_utf8(text);
+        form = Form::Owned;
+      }
+      // Names and texts of a file before AC1021 hold the characters of no code page as escapes.
+      if (code_page_escapes_ && value_kind_of_code(code) != DxfValueKind::Handle && holds_code_page_escape(text)) {
+        owned = decode_code_page_escapes(form == Form::Owned ? std::string_view(owned) : text);
         form = Form::Owned;
       }
       break;

@@ -26,9 +26,10 @@ class DxfBinaryReader final : public DxfBytePairReader<DxfBinaryReader> {
   static constexpr std::size_t kShortestPair = 2;
 
   CadResult<void> reset() override;
-  // Binary strings are always UTF-8.
-  void set_encoding(TextEncoding) override {}
-  std::optional<TextEncoding> encoding() const override { return std::nullopt; }
+  // Strings that are not UTF-8 (those of a file before AC1021 in its code page) are decoded with
+  // this encoding from now on; without one, invalid sequences become U+FFFD.
+  void set_encoding(TextEncoding encoding) override { encoding_ = encoding; }
+  std::optional<TextEncoding> encoding() const override { return encoding_; }
 
   bool one_byte_codes() const { return one_byte_codes_; }
 
@@ -41,6 +42,7 @@ class DxfBinaryReader final : public DxfBytePairReader<DxfBinaryReader> {
   std::string_view read_cstring();
 
   bool one_byte_codes_ = false;
+  std::optional<TextEncoding> encoding_;
 };
 
 // True when the data starts with the 18 characters that mark a binary DXF file.

@@ -36,6 +36,8 @@ class DxfBytePairReader : public DxfStreamReader {
   }
 
   void push_back(DxfPair pair) final { pushed_back_ = std::move(pair); }
+  void set_code_page_escapes(bool on) final { code_page_escapes_ = on; }
+  bool code_page_escapes() const final { return code_page_escapes_; }
   DxfReadLocation location() const final { return location_; }
   std::uint64_t max_pairs_left() const final {
     return (data_.size() - position_) / Derived::kShortestPair + (pushed_back_ ? 1 : 0);
@@ -64,6 +66,7 @@ class DxfBytePairReader : public DxfStreamReader {
   std::string_view data_;
   std::shared_ptr<const FileBytes> owner_;
   std::size_t position_ = 0;
+  bool code_page_escapes_ = true;
 
  private:
   Derived& derived() { return static_cast<Derived&>(*this); }

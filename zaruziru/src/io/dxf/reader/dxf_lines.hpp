@@ -37,11 +37,18 @@ namespace zaruziru::dxf_lines {
   return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : left;
 }
 
+// The longest line read as a code line: a code is a number of a few digits between blanks, and a
+// longer line is refused after this many bytes, whatever it holds (a file of zeros or of blanks is
+// one line of gigabytes).
+inline constexpr std::size_t kLongestCodeLine = 256;
+
 // A code line in the form writers use: spaces, one to nine digits, then the line ending ("\n" or
 // "\r\n"). The bytes through the line feed, or 0 for any other form (the general path decides then;
-// it gives the same number for every line this one takes).
+// it gives the same number for every line this one takes). Looks at no more than the longest code
+// line and its ending.
 [[gnu::always_inline]] inline std::size_t plain_code_line(const char* p, const char* end, std::int32_t& code) {
   const char* const start = p;
+  if (static_cast<std::size_t>(end - p) > kLongestCodeLine + 2) end = p + kLongestCodeLine + 2;
   while (p < end && *p == ' ') ++p;
   const char* const digits = p;
   std::uint32_t value = 0;

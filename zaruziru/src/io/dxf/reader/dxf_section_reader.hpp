@@ -2,13 +2,34 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "document/cad_error.hpp"
 #include "document/notifications.hpp"
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
 namespace zaruziru {
 
+// A record that no section holds, the start of the next section or the end of the file: a section
+// that meets one has lost its ENDSEC.
+inline bool starts_after_sections(std::string_view record) { return record == "SECTION" || record == "EOF"; }
+
+// For a group 0 pair a section's reader has just read: whether the section ends there without its
+// ENDSEC. It does at an EOF pair, which is pushed back, and at a SECTION pair that the name of a
+// section (a group 2 pair) follows, which then waits to be read; the section loop takes the next
+// section from there and notes the missing end. A SECTION pair without a name after it is no start
+// of a section, and is left to the reader.
+inline CadResult<bool> ends_without_endsec(DxfStreamReader& stream, DxfPair& pair) {
+  if (pair.value_text() == "EOF") {
+    stream.push_back(std::move(pair));
+    return true;
+  }
+  if (pair.value_text() != "SECTION") return false;
+  auto next = stream.peek_pair();
+  if (!next) return std::unexpected(std::move(next.error()));
+  return *next && **next == 2;
+}
 namespace table_reading {
 struct DimStylesWithoutValues;
 }

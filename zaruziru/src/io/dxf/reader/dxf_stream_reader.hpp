@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document/cad_error.hpp"
 #include "document/handle.hpp"
@@ -28,6 +31,12 @@ struct DxfReadLocation {
 // A forward read over a mapped file releases the pages that lie more than this far behind it.
 inline constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
+// The longest value a read keeps. The longest text of a drawing has 32,767 characters (a DWG file
+// gives each text a 16-bit length); in the longest form DXF writes one character in (\M+nXXXX, 8
+// bytes) that is 262,136 bytes. A longer value, one line of megabytes in a damaged or made-up file,
+// is cut to this, so that a text costs the read no more memory than the drawing gives it room for.
+inline constexpr std::size_t kLongestValueBytes = std::size_t{256} << 10;
+
 // The next pair, nothing at the end of the stream, or the read error.
 using DxfPairResult = CadResult<std::optional<DxfPair>>;
 
@@ -50,9 +59,25 @@ class DxfStreamReader {
   virtual DxfReadLocation location() const = 0;
   // The encoding set so far, if any.
   virtual std::optional<TextEncoding> encoding() const = 0;
+  // Files before AC1021 hold each character their code page lacks as an escape ("\U+XXXX",
+  // "\M+nXXXX") in every name and text: while this is on, string values come with such escapes
+  // turned into their characters. On until the header names a later version.
+  virtual void set_code_page_escapes(bool on) = 0;
+  virtual bool code_page_escapes() const = 0;
   // An upper bound of the pairs that can still follow, from the bytes left: a count read from the
   // file reserves no more room than this.
   virtual std::uint64_t max_pairs_left() const = 0;
+
+  // What the read cut of values longer than kLongestValueBytes, one line each in file order; taken once.
+  std::vector<std::string> take_cut_values() { return std::exchange(cut_values_, {}); }
+
+ protected:
+  // The value, or its first kLongestValueBytes bytes (ending at a whole UTF-8 sequence) with the cut
+  // said; the pair's location is set before.
+  std::string_view kept_value(std::int32_t code, std::string_view text);
+
+ private:
+  std::vector<std::string> cut_values_;
 };
 
 // Room to reserve for `count` items of one pair each: never more than the pairs that can follow.

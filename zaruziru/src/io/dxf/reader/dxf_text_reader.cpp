@@ -22,9 +22,7 @@ using dxf_lines::plain_code_line;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// A code is a number of a few digits between blanks: a line longer than this is no code line, and is
-// refused without looking for its end (a file of zeros is one line of gigabytes).
-constexpr std::size_t kLongestCodeLine = 256;
+using dxf_lines::kLongestCodeLine;
 // How much of a bad code line its error quotes.
 constexpr std::size_t kQuotedCodeBytes = 40;
 
@@ -98,6 +96,11 @@ TextClass classify_text(std::string_view text) {
     if (*p == '^') caret = true;
   }
   return caret ? TextClass::Caret : TextClass::Plain;
+}
+
+// Only names and texts hold escapes (a backslash followed by "U+" or "M+n" and hexadecimal digits).
+bool holds_escape(DxfValueKind kind, std::string_view text) {
+  return (kind == DxfValueKind::String || kind == DxfValueKind::Unknown) && holds_code_page_escape(text);
 }
 
 std::string latin1_to_utf8(std::string_view bytes) {
@@ -222,11 +225,13 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       return DxfPairResult(std::in_place, std::in_place, DxfPair::ViewTag{}, code_number, text, parsed);
     }
   }
+  if (kind != DxfValueKind::BinaryChunk && !numeric) text = kept_value(code_number, text);
   const TextClass text_class = classify_text(text);
   const bool utf8 = text_class != TextClass::NotAscii || is_valid_utf8(text);
   const bool caret = text_class == TextClass::Caret ||
                      (text_class == TextClass::NotAscii && std::memchr(text.data(), '^', text.size()) != nullptr);
-  if (utf8 && !caret) {
+  const bool escapes = code_page_escapes_ && holds_escape(kind, text);
+  if (utf8 && !caret && !escapes) {
     // Valid UTF-8 is never decoded again, and the pair views the buffer. Only the numeric kinds have
     // a value to parse from text.
     note_pair(code_number, text, offset);
@@ -243,6 +248,7 @@ DxfPairResult DxfTextReader::read_raw_pair() {
     decoded = latin1_to_utf8(text);
   }
   if (decoded.find('^') != std::string::npos) decoded = unescape_caret_text(decoded);
+  if (escapes) decoded = decode_code_page_escapes(decoded);
   note_pair(code_number, decoded, offset);
   return DxfPairResult(std::in_place, std::in_place, DxfPair::OwnedTag{}, code_number, std::move(decoded));
 }

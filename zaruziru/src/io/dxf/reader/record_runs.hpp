@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,9 +27,11 @@
 #include <tbb/task_arena.h>
 
 #include "document/notifications.hpp"
+#include "document/record_prefetch.hpp"
 #include "io/dxf/reader/dxf_section_reader.hpp"
 #include "io/dxf/reader/dxf_text_reader.hpp"
 #include "io/dxf/reader/record_scan.hpp"
+#include "io/perf_clock.hpp"
 
 namespace zaruziru {
 
@@ -74,6 +77,7 @@ RunRecords<Item> read_run(const DxfTextReader& section_reader, const RecordRun& 
   try {
     DxfTextReader reader(section_reader.text());
     if (auto encoding = section_reader.encoding()) reader.set_encoding(*encoding);
+    reader.set_code_page_escapes(section_reader.code_page_escapes());
     reader.start_at(run.begin.offset, run.begin.lines_before);
     DxfSectionReader section(reader, &out.notes);
     section.record_run_bytes = run_bytes;
@@ -110,6 +114,8 @@ RunRecords<Item> read_run(const DxfTextReader& section_reader, const RecordRun& 
         out.resume = at;
         break;
       }
+      // What the record's read cut of its values is said with the record's own notes.
+      for (std::string& cut : reader.take_cut_values()) out.notes.push(NotificationType::Warning, std::move(cut));
       out.items.push_back(std::move(*item));
       out.marks.push_back(NoteMark::of(out.notes));
       last_head = at;
@@ -129,9 +135,11 @@ RunRecords<Item> read_run(const DxfTextReader& section_reader, const RecordRun& 
 // each result with `commit(Item&&)` in file order, and leaves the section's pair reader at the first
 // pair not read: the section's ENDSEC pair, or the record where the caller must go on one record
 // after another. The notes of the records go to the section's notes in file order. Does nothing
-// unless the section is read by the ASCII pair reader and keeps notes.
-template <class Item, class Read, class Commit>
-void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commit) {
+// unless the section is read by the ASCII pair reader and keeps notes. The records made by the
+// workers are asked for ahead of their commits, and `ahead(const Item&)` asks for what the commit
+// of a record will look up.
+template <class Item, class Read, class Commit, class Ahead>
+void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commit, Ahead&& ahead) {
   using namespace record_runs;
   auto* reader = dynamic_cast<DxfTextReader*>(&section.stream);
   if (!reader || reader->has_pushed_back_pair() || !section.notes) return;
@@ -143,13 +151,19 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
   std::atomic<bool> stopped{false};
   const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
 
+  std::uint64_t released = 0;
+  const PerfClock clock;
+  double scan_ms = 0.0;
+  double commit_ms = 0.0;
   tbb::parallel_pipeline(
       tokens,
       tbb::make_filter<void, std::optional<RecordRun>>(
           tbb::filter_mode::serial_in_order,
           [&](tbb::flow_control& control) -> std::optional<RecordRun> {
             std::optional<RecordRun> run;
+            const PerfClock scan_clock;
             if (!stopped.load(std::memory_order_relaxed)) run = scan.next();
+            scan_ms += scan_clock.elapsed_ms();
             if (!run) control.stop();
             return run;
           }) &
@@ -162,8 +176,13 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
           tbb::make_filter<std::optional<RunRecords<Item>>, void>(
               tbb::filter_mode::serial_in_order, [&](std::optional<RunRecords<Item>> records) {
                 if (!records || resume) return;
+                const PerfClock commit_clock;
                 NoteMark from;
-                for (std::size_t i = 0; i < records->items.size(); ++i) {
+                const std::vector<Item>& items = records->items;
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                  if (i + kRecordsAhead < items.size() && items[i + kRecordsAhead])
+                    prefetch_record(items[i + kRecordsAhead].get());
+                  if (const std::size_t j = i + kRecordsAhead / 2; j < items.size() && items[j]) ahead(items[j]);
                   move_notes(records->notes, from, records->marks[i], notes);
                   from = records->marks[i];
                   commit(std::move(records->items[i]));
@@ -171,11 +190,17 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
                 if (records->resume) {
                   resume = records->resume;
                   stopped.store(true, std::memory_order_relaxed);
-                } else {
+                } else if (records->begin_offset >= released + kReleaseStep) {
                   // The runs before this one are read and committed: their bytes are needed no more.
+                  // They go a few megabytes at a time, since each release makes every core that runs
+                  // a thread of the process drop its cached page mappings.
                   reader->release_text_before(records->begin_offset);
+                  released = records->begin_offset;
                 }
+                commit_ms += commit_clock.elapsed_ms();
               }));
+  clock.line("[perf] dxf-runs time={:.1f}ms scan={:.1f}ms commit={:.1f}ms stopped={}", clock.elapsed_ms(), scan_ms,
+             commit_ms, resume.has_value());
 
   const TextPlace next = resume.value_or(scan.end());
   reader->start_at(next.offset, next.lines_before);

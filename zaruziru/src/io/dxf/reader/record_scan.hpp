@@ -1,18 +1,25 @@
 #pragma once
 
-// The first stage of a parallel read of the ENTITIES and OBJECTS sections of an ASCII
-// file: one pass over the lines finds where records start (their group 0 code lines) and cuts the
-// section into runs of records that workers can read apart. The scan only reads code lines and the
-// names of records; the pair reader reads everything else later, and decides every error.
+// The first stage of a parallel read of the ENTITIES and OBJECTS sections of an ASCII file: a scan of
+// the lines finds where records start (their group 0 code lines) and cuts the section into runs of
+// records that workers can read apart. The scan only reads code lines and the names of records; the
+// pair reader reads everything else later, and decides every error.
+//
+// The scan itself runs on the worker pool, a batch of pieces of the text at a time: while the runs of
+// one batch are handed out, the next batch is scanned, a little ahead of the readers. Where a piece
+// begins, nothing tells whether its first line is a code line or the value
+// line of a pair that began before it, so each piece is scanned both ways; the pieces are then taken
+// in order, each in the way the piece before it ended. The runs are therefore those of a scan of one
+// line after another, on any number of threads.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zaruziru {
-
-struct ScannedPair;
 
 // A place in the text: the start of a code line and the number of lines before it.
 struct TextPlace {
@@ -32,10 +39,18 @@ struct RecordRun {
 
 class SectionRecordScan {
  public:
-  // Scans from the pair at `from` (just after the section's name pair). A run ends at the first
-  // record start at least `run_bytes` after its own start where a worker may begin: a record that no
-  // reader takes as a part of the record before it (VERTEX, ATTRIB and SEQEND are such parts).
+  // One task of the scan takes a piece of the text of this many runs' bytes.
+  static constexpr std::size_t kRunsPerPiece = 8;
+
+  // Scans from the pair at `from` (just after the section's name pair). The section is cut into
+  // cells of `run_bytes` counted from `from`; a run ends at the first record start of a later cell
+  // where a worker may begin: a record that no reader takes as a part of the record before it
+  // (VERTEX, ATTRIB and SEQEND are such parts). The first run begins at the section's first record.
   SectionRecordScan(std::string_view text, TextPlace from, std::size_t run_bytes);
+  // Waits for the batch being scanned.
+  ~SectionRecordScan();
+  SectionRecordScan(const SectionRecordScan&) = delete;
+  SectionRecordScan& operator=(const SectionRecordScan&) = delete;
 
   // The next run; nothing after the last one.
   std::optional<RecordRun> next();
@@ -45,27 +60,31 @@ class SectionRecordScan {
   TextPlace end() const { return end_; }
 
  private:
-  // Moves the cursor to the next group 0 pair that starts a record (name_ and
-  // after_record_start_ set); false when the section ends first (end_ set).
-  bool advance_to_record();
+  struct Batch;
 
-  // The pair at `at`; nothing at the end of the text and for a pair the pair reader would refuse.
-  std::optional<ScannedPair> pair_at(TextPlace at);
-  // The position of the next line feed at or after `from`; the text's size when there is none.
-  std::size_t next_line_feed(std::size_t from);
-  void load_block();
+  // Starts the scan of the pieces after the last one started, on the worker pool.
+  void start_batch();
+  // Waits for the batch started first and takes its pieces in order, adding the runs they end.
+  void take_batch();
 
   std::string_view text_;
-  // The 64 bytes from block_ and the line feeds among them.
-  std::size_t block_ = SIZE_MAX;
-  std::uint64_t block_bits_ = 0;
-  TextPlace cursor_;
-  TextPlace end_;
-  std::string_view name_;
-  TextPlace after_record_start_;
+  std::uint64_t origin_;
   std::size_t run_bytes_;
+  std::size_t piece_bytes_;
+  // The start of the next piece to scan (the text's size when none is left).
+  std::size_t next_piece_;
+  // The batch being scanned.
+  std::unique_ptr<Batch> batch_;
+  // The lines before the next piece to take, and whether it begins with the value line of a pair.
+  std::uint64_t lines_;
+  bool on_value_line_ = false;
+  // The run being cut, and the cell of the text it began in.
+  std::optional<TextPlace> run_begin_;
+  std::uint64_t begin_cell_ = 0;
+  std::vector<RecordRun> ready_;
+  std::size_t handed_out_ = 0;
   std::size_t runs_ = 0;
-  bool started_ = false;
+  TextPlace end_;
   bool ended_ = false;
 };
 

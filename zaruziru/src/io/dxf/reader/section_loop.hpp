@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "document/cad_error.hpp"
+#include "io/dxf/reader/dxf_section_reader.hpp"
 #include "io/dxf/reader/dxf_stream_reader.hpp"
 
 namespace zaruziru {
 
-// Reads pairs up to and including a group 0 "ENDSEC" pair (exact text) or to the end of the stream.
+// Reads pairs up to and including a group 0 "ENDSEC" pair (exact text) or to the end of the stream;
+// the start of the next section and the end of the file end it too (ends_without_endsec).
 CadResult<void> skip_to_endsec(DxfStreamReader& stream);
 
 // The same, handing every other group 0 pair's text, the name of a record, to `record`, which reads
@@ -20,9 +22,12 @@ CadResult<void> read_section_records(DxfStreamReader& stream, Record&& record) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& pair = **next;
+    DxfPair& pair = **next;
     if (pair.raw_code != 0) continue;
     if (pair.value_text() == "ENDSEC") return {};
+    auto ends = ends_without_endsec(stream, pair);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) return {};
     auto done = record(pair.value_text());
     if (!done) return done;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/dwg/codec/crc.hpp"
 #include "io/dwg/dwg_stream_readers/modular_char.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
@@ -46,6 +47,24 @@ CadResult<SizePrefix> read_size_prefix(const ObjectsSection& section, std::int64
   return prefix;
 }
 
+// Every record is followed by the CRC of its size prefix and its bytes (seed 0xC0C1, low byte first).
+// A record whose bytes do not give it was damaged, or its offset points into the middle of other
+// data: what it would decode to is made up, so it is refused rather than read.
+CadResult<void> check_record_crc(std::span<const std::uint8_t> data, std::int64_t offset, const SizePrefix& prefix) {
+  const std::uint64_t end = prefix.record_start + prefix.record_size;
+  if (data.size() - end < 2)
+    return std::unexpected(CadError::parse(
+        fmt::format("Object record at {} has no room for its check value after its {} bytes", offset, prefix.record_size)));
+  const auto start = static_cast<std::size_t>(offset);
+  const std::uint16_t computed = crc16_update(0xC0C1, data.subspan(start, static_cast<std::size_t>(end) - start));
+  const auto stored = static_cast<std::uint16_t>(data[end] | (data[end + 1] << 8));
+  if (computed != stored)
+    return std::unexpected(CadError::parse(fmt::format(
+        "Object record at {} fails its check (CRC 0x{:04X}, stored 0x{:04X}): its bytes are damaged", offset, computed,
+        stored)));
+  return {};
+}
+
 // The data stream's own bits end where the string stream starts, or at its flag bit when the record
 // has none.
 void locate_strings(DwgObjectReader& reader) {
@@ -73,6 +92,8 @@ CadResult<RecordFrame> DwgObjectReader::read_record_frame(const ObjectsSection& 
   if (prefix->record_size > data_length - prefix->record_start)
     return std::unexpected(CadError::parse(fmt::format("Object record extends past data: offset={}, size={}, data_len={}",
                                                        offset, prefix->record_size, data_length)));
+  if (auto checked = check_record_crc(section.bytes(), offset, *prefix); !checked)
+    return std::unexpected(std::move(checked.error()));
 
   const CadVersion version = section.version;
   DwgObjectReader reader(

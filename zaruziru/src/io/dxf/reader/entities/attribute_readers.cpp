@@ -72,6 +72,15 @@ struct AttributeFields {
   }
 };
 
+// The value of an attribute in its single-line form: the writers put each line break of it as
+// "\P", and the attribute is drawn with a line break there; a DWG file keeps the break itself.
+std::string attribute_value_of(const DxfPair& pair, const DxfStreamReader& stream) {
+  std::string value = single_line_text_of(pair, stream);
+  for (std::size_t at = value.find("\\P"); at != std::string::npos; at = value.find("\\P", at + 1))
+    value.replace(at, 2, "\n");
+  return value;
+}
+
 }  // namespace
 
 CadResult<std::string> read_embedded_text(DxfStreamReader& stream) {
@@ -95,7 +104,7 @@ CadResult<AttributeEntity> read_attrib(DxfSectionReader& section) {
   auto done = read_record(section, e.common, [&](const DxfPair& pair) -> CadResult<bool> {
     if (take_layer_color_weight(pair, e.common)) return true;
     switch (pair.raw_code) {
-      case 1: e.value = pair.value_text(); return true;
+      case 1: e.value = attribute_value_of(pair, section.stream); return true;
       case 2: e.tag = pair.value_text(); return true;
       case 101: {
         auto text = read_embedded_text(section.stream);
@@ -121,7 +130,7 @@ CadResult<AttributeDefinition> read_attdef(DxfSectionReader& section) {
   auto done = read_record(section, e.common, [&](const DxfPair& pair) -> CadResult<bool> {
     if (kept.take(pair)) return true;
     switch (pair.raw_code) {
-      case 1: e.default_value = pair.value_text(); return true;
+      case 1: e.default_value = attribute_value_of(pair, section.stream); return true;
       case 2: e.tag = pair.value_text(); return true;
       case 3: e.prompt = pair.value_text(); return true;
       case 101: {

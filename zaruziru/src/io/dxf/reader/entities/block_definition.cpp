@@ -216,6 +216,7 @@ void store_block(Document& document, BlockHead& head, std::vector<EntityPtr>& en
 
 CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& document) {
   using namespace entity_reading;
+  const std::uint64_t head_line = stream.location().line.value_or(0);
   // The BLOCK record becomes no entity: its extended data is kept beside it.
   ExtendedDataTap tap(stream);
   auto head = read_block_head(tap);
@@ -225,21 +226,43 @@ CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& documen
 
   DxfSectionReader section(stream, &document.notifications);
   std::vector<EntityPtr> entities;
+  // A block that ends without its ENDBLK record (the record misspelled, or lost with a damaged line)
+  // keeps what it was read with, and says so; the records that follow it are read as they come.
+  const auto keep_unfinished = [&](std::string_view why) {
+    document.notifications.push(
+        NotificationType::Error,
+        fmt::format("Block '{}' of line {} {}: it is kept with the {} entit{} read before", head->name, head_line, why,
+                    entities.size(), entities.size() == 1 ? "y" : "ies"));
+    store_block(document, *head, entities, Handle{});
+  };
   for (;;) {
     auto next = stream.read_pair();
-    if (!next) return std::unexpected(std::move(next.error()));
+    if (!next) {
+      keep_unfinished(fmt::format("is cut short by a fault at line {}", stream.location().line.value_or(0)));
+      return std::unexpected(std::move(next.error()));
+    }
     if (!*next) return false;
-    const DxfPair& name_pair = **next;
+    DxfPair& name_pair = **next;
     if (name_pair.raw_code != 0) continue;
-    if (name_pair.value_text() == "ENDBLK") {
+    const std::string_view name = name_pair.value_text();
+    if (name == "ENDBLK") {
       auto end = read_block_end(stream);
       if (!end) return std::unexpected(std::move(end.error()));
       store_block(document, *head, entities, end->handle);
       return true;
     }
-    EntityReadContext context{section, document, name_pair.value_text(), RecordPlace::BlockDefinition};
+    if (name == "BLOCK" || name == "ENDSEC" || name == "SECTION" || name == "EOF") {
+      keep_unfinished(fmt::format("has no ENDBLK record before the {} of line {}", name,
+                                  stream.location().line.value_or(0)));
+      stream.push_back(std::move(name_pair));
+      return true;
+    }
+    EntityReadContext context{section, document, name, RecordPlace::BlockDefinition};
     auto entity = read_named_record(context);
-    if (!entity) return std::unexpected(std::move(entity.error()));
+    if (!entity) {
+      keep_unfinished(fmt::format("is cut short by a fault in its {} record", name));
+      return std::unexpected(std::move(entity.error()));
+    }
     if (*entity) entities.push_back(std::move(*entity));
   }
 }

@@ -29,6 +29,7 @@
 #include "document/color.hpp"
 #include "document/geometry.hpp"
 #include "document/notifications.hpp"
+#include "document/text_encoding.hpp"
 #include "entities/any_entity.hpp"
 #include "entities/common_entity_data.hpp"
 #include "io/dxf/reader/dxf_pair.hpp"
@@ -116,6 +117,15 @@ inline std::optional<std::int16_t> int16_of(const DxfPair& pair) { return pair.v
 inline std::optional<std::int32_t> int32_of(const DxfPair& pair) { return pair.value.as_i32(); }
 // Flags of the codes 290-299.
 inline std::optional<bool> bool_of(const DxfPair& pair) { return pair.value.as_bool(); }
+
+// The value of a TEXT, ATTRIB or ATTDEF: there "\U+XXXX" and "\M+nXXXX" name a character in every
+// version, as they do in every text before AC1021, whose escapes the stream has turned into
+// characters already.
+inline std::string single_line_text_of(const DxfPair& pair, const DxfStreamReader& stream) {
+  const std::string_view text = pair.value_text();
+  if (stream.code_page_escapes() || !holds_code_page_escape(text)) return std::string(text);
+  return decode_code_page_escapes(text);
+}
 
 inline void set_angle(double& radians, const DxfPair& pair) {
   if (pair.value.is_double()) radians = pair.value.real * kDegreesToRadians;

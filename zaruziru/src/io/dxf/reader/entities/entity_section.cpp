@@ -209,7 +209,8 @@ CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document) 
         EntityReadContext context{section, document, name, RecordPlace::EntitiesSection};
         return read_named_record(context);
       },
-      [&](EntityPtr entity) { commit_entity(reader, document, std::move(entity)); });
+      [&](EntityPtr entity) { commit_entity(reader, document, std::move(entity)); },
+      [&](const EntityPtr& entity) { document.entity_index.prefetch(entity->handle()); });
 
   // What the runs left: the rest of the section one record after another.
   DxfStreamReader& stream = reader.stream;
@@ -218,9 +219,12 @@ CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document) 
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& head = **next;
+    DxfPair& head = **next;
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") return {};
+    auto ends = ends_without_endsec(stream, head);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) return {};
 
     EntityReadContext context{reader, document, head.value_text(), RecordPlace::EntitiesSection};
     auto entity = read_named_record(context);

@@ -70,7 +70,7 @@ CadResult<Text> read_text(DxfSectionReader& section) {
   auto done = read_record(section, e.common, [&](const DxfPair& pair) {
     if (take_layer_color_weight(pair, e.common)) return true;
     switch (pair.raw_code) {
-      case 1: e.value = pair.value_text(); return true;
+      case 1: e.value = single_line_text_of(pair, section.stream); return true;
       case 7: e.style = pair.value_text(); return true;
       case 10: case 20: case 30: feed_point(insertion, pair); return true;
       case 11: case 21: case 31:

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "document/document.hpp"
 #include "document/unicode_text.hpp"
@@ -155,12 +157,20 @@ void complete_layouts(Document& document) {
   std::map<Handle, std::vector<Handle>> by_block_record;
   for (const BlockRecord& record : document.block_records) {
     if (!std::binary_search(wanted.begin(), wanted.end(), record.handle)) continue;
+    // A model space of millions of entities is looked up on the worker pool, each entity apart.
+    const std::vector<Handle>& listed = record.entity_handles;
+    std::vector<std::uint8_t> kept(listed.size(), 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, listed.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                        for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                          const AnyEntity* entity = document.get_entity(listed[i]);
+                          kept[i] = entity && entity->kind() != EntityKind::Viewport ? 1 : 0;
+                        }
+                      });
     std::vector<Handle> handles;
-    handles.reserve(record.entity_handles.size());
-    for (Handle h : record.entity_handles) {
-      const AnyEntity* entity = document.get_entity(h);
-      if (entity && entity->kind() != EntityKind::Viewport) handles.push_back(h);
-    }
+    handles.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      if (kept[i]) handles.push_back(listed[i]);
     by_block_record.insert_or_assign(record.handle, std::move(handles));
   }
   for (auto& [handle, object] : document.objects) {
@@ -279,7 +289,8 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
         ObjectReadContext context{section, document, name};
         return read_named_object(context);
       },
-      [&](ObjectPtr object) { reader.records = saturating_add(reader.records, store.insert(std::move(object))); });
+      [&](ObjectPtr object) { reader.records = saturating_add(reader.records, store.insert(std::move(object))); },
+      [](const ObjectPtr&) {});
 
   // What the runs left: the rest of the section one record after another.
   DxfStreamReader& stream = reader.stream;
@@ -288,9 +299,12 @@ CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) break;
-    const DxfPair& head = **next;
+    DxfPair& head = **next;
     if (head.raw_code != 0) continue;
     if (head.value_text() == "ENDSEC") break;
+    auto ends = ends_without_endsec(stream, head);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) break;
 
     ObjectReadContext context{reader, document, head.value_text()};
     auto object = read_named_object(context);

@@ -30,6 +30,8 @@ class ExtendedDataTap final : public DxfStreamReader {
     return inner_.reset();
   }
   void set_encoding(TextEncoding encoding) override { inner_.set_encoding(encoding); }
+  void set_code_page_escapes(bool on) override { inner_.set_code_page_escapes(on); }
+  bool code_page_escapes() const override { return inner_.code_page_escapes(); }
   DxfReadLocation location() const override { return inner_.location(); }
   std::optional<TextEncoding> encoding() const override { return inner_.encoding(); }
   std::uint64_t max_pairs_left() const override { return inner_.max_pairs_left(); }

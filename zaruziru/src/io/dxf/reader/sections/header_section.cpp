@@ -240,6 +240,8 @@ CadResult<void> read_variable(DxfStreamReader& stream, Document& document, const
       break;
     case HeaderClass::AcadVer:
       document.version = cad_version_from_string(pair.value_text()).value_or(CadVersion::Unknown);
+      // Files from AC1021 on are UTF-8: a backslash there is only a backslash.
+      stream.set_code_page_escapes(document.version < CadVersion::AC1021);
       break;
     case HeaderClass::CodePage:
       header.dwgcodepage.assign(pair.value_text());
@@ -276,9 +278,12 @@ CadResult<void> read_dxf_header(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& pair = **next;
+    DxfPair& pair = **next;
     if (pair.raw_code == 0) {
       if (pair.value_text() == "ENDSEC") return {};
+      auto ends = ends_without_endsec(stream, pair);
+      if (!ends) return std::unexpected(std::move(ends.error()));
+      if (*ends) return {};
       continue;
     }
     if (pair.raw_code != 9) continue;

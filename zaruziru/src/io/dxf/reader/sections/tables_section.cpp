@@ -2,10 +2,12 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "document/document.hpp"
 #include "document/entity_handles.hpp"
 #include "document/reference_rewrite.hpp"
+#include "document/table_record_handles.hpp"
 #include "io/dxf/reader/records/application_groups.hpp"
 #include "io/dxf/reader/records/extended_data_reader.hpp"
 #include "document/handle.hpp"
@@ -364,31 +366,36 @@ void finish_block_record_table(Document& document) {
     repoint_layouts(document, old_model, header.model_space_block_handle, old_paper, header.paper_space_block_handle);
 }
 
+// The handles of the tables, their entries and the block records' BLOCK and ENDBLK markers,
+// gathered once: the handle fix-ups after a read ask for one record after another whether its
+// handle is taken, and a walk of every table for each of them made a drawing of 100,000 blocks
+// without block records open in minutes.
+class TableHandles {
+ public:
+  explicit TableHandles(const Document& document) {
+    for_each_table_record_handle(document, [this](Handle h) { gathered_.push_back(h); });
+    std::sort(gathered_.begin(), gathered_.end());
+  }
+
+  // A handle given to a table entry or a marker after the gathering.
+  void add(Handle h) { added_.insert(h); }
+  bool contains(Handle h) const {
+    return std::binary_search(gathered_.begin(), gathered_.end(), h) || added_.contains(h);
+  }
+
+ private:
+  std::vector<Handle> gathered_;
+  std::unordered_set<Handle> added_;
+};
+
 // Whether a handle already names a table, a table entry, a block record or marker, or an entity.
-bool handle_in_use_apart_from_objects(const Document& document, Handle h) {
-  if (h.is_null() || document.entity_index.contains(h)) return true;
-  bool used = false;
-  auto scan = [&](const auto& table) {
-    used = used || table.handle == h;
-    for (const auto& entry : table) used = used || entry.handle == h;
-  };
-  scan(document.layers);
-  scan(document.linetypes);
-  scan(document.text_styles);
-  scan(document.dim_styles);
-  scan(document.app_ids);
-  scan(document.views);
-  scan(document.vports);
-  scan(document.ucss);
-  scan(document.viewport_entity_headers);
-  scan(document.block_records);
-  for (const auto& r : document.block_records) used = used || r.block_entity_handle == h || r.end_block_handle == h;
-  return used;
+bool handle_in_use_apart_from_objects(const Document& document, const TableHandles& tables, Handle h) {
+  return h.is_null() || document.entity_index.contains(h) || tables.contains(h);
 }
 
 // Whether a handle already names a table, a table entry, a block marker, an entity or an object.
-bool handle_in_use(const Document& document, Handle h) {
-  return handle_in_use_apart_from_objects(document, h) || document.objects.contains(h);
+bool handle_in_use(const Document& document, const TableHandles& tables, Handle h) {
+  return handle_in_use_apart_from_objects(document, tables, h) || document.objects.contains(h);
 }
 
 // Where a block record without a handle goes: right below its BLOCK entity when that comes before
@@ -429,9 +436,10 @@ void move_own_objects_off_file_handles(Document& document, OwnObjects own) {
     if (record.handle.is_null())
       if (const Handle place = record_place(record); !place.is_null()) places.push_back(place);
   std::sort(places.begin(), places.end());
+  const TableHandles tables(document);
   std::vector<std::pair<Handle, Handle>> moves;
   for (Handle h : untouched)
-    if (handle_in_use_apart_from_objects(document, h) || std::binary_search(inner.begin(), inner.end(), h) ||
+    if (handle_in_use_apart_from_objects(document, tables, h) || std::binary_search(inner.begin(), inner.end(), h) ||
         std::binary_search(places.begin(), places.end(), h))
       moves.emplace_back(h, Handle{});
   if (moves.empty()) return;
@@ -453,8 +461,9 @@ void give_block_records_handles(Document& document) {
   document.next_handle = document.next_handle_seed();
   const HeaderVariables& header = document.header;
   const std::vector<Handle> inner = sorted_inner_handles(document);
+  TableHandles tables(document);
   const auto free_handle = [&](Handle h) {
-    return !h.is_null() && !handle_in_use(document, h) && !std::binary_search(inner.begin(), inner.end(), h);
+    return !h.is_null() && !handle_in_use(document, tables, h) && !std::binary_search(inner.begin(), inner.end(), h);
   };
   std::size_t given = 0;
   for (BlockRecord& record : records) {
@@ -464,24 +473,29 @@ void give_block_records_handles(Document& document) {
     // (record_place) when free, else a new one.
     Handle chosen{};
     if (const auto* layout = document.get_object_as<Layout>(record.layout_handle);
-        layout && !handle_in_use(document, layout->block_record))
+        layout && !handle_in_use(document, tables, layout->block_record))
       chosen = layout->block_record;
     if (chosen.is_null()) {
       const Handle space = ascii_iequals(record.name, "*Model_Space")   ? header.model_space_block_handle
                            : ascii_iequals(record.name, "*Paper_Space") ? header.paper_space_block_handle
                                                                         : Handle{};
-      if (!handle_in_use(document, space)) chosen = space;
+      if (!handle_in_use(document, tables, space)) chosen = space;
     }
     if (chosen.is_null())
       if (const Handle place = record_place(record); free_handle(place)) chosen = place;
     if (chosen.is_null()) {
       chosen = document.allocate_handle();
       // Its BLOCK entity comes right after it, as in a DWG file.
-      if (record.block_entity_handle.is_null()) record.block_entity_handle = document.allocate_handle();
+      if (record.block_entity_handle.is_null()) {
+        record.block_entity_handle = document.allocate_handle();
+        tables.add(record.block_entity_handle);
+      }
     }
     record.handle = chosen;
+    tables.add(chosen);
     ++given;
   }
+  document.block_records.reindex_handles();
   document.next_handle = document.next_handle_seed();
   finish_block_record_table(document);
   // Files of R12 and older (of no version the document knows) have no block records at all: each of
@@ -711,9 +725,12 @@ CadResult<void> read_dxf_tables(DxfSectionReader& reader, Document& document) {
     auto next = stream.read_pair();
     if (!next) return std::unexpected(std::move(next.error()));
     if (!*next) return {};
-    const DxfPair& p = **next;
+    DxfPair& p = **next;
     if (p.raw_code != 0) continue;
     if (p.value_text() == "ENDSEC") return {};
+    auto ends = ends_without_endsec(stream, p);
+    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (*ends) return {};
     if (p.value_text() != "TABLE") continue;
     auto name_pair = stream.read_pair();
     if (!name_pair) return std::unexpected(std::move(name_pair.error()));

@@ -8,8 +8,8 @@
 
 namespace zaruziru {
 
-// The DWG reader's timing lines: written to standard error, each beginning "[perf] dwg-", only when
-// the environment variable PERF is set (to any value).
+// The readers' timing lines: written to standard error, each beginning "[perf] dwg-" or
+// "[perf] dxf-", only when the environment variable PERF is set (to any value).
 class PerfClock {
  public:
   PerfClock() : enabled_(std::getenv("PERF") != nullptr), start_(std::chrono::steady_clock::now()) {}
