@@ -108,7 +108,12 @@ struct SpeechAnnouncer::Speaker : QObject {
     if (engine || availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound) return;
     // Making the engine connects to the service, starting it when none runs; the started service
     // detaches from the client that started it, so what came up is told apart when the engine goes.
-    services_before = running_speech_services();
+    std::vector<ServiceProcess> running = running_speech_services();
+    {
+      const std::lock_guard lock(names);
+      services_before = std::move(running);
+      engine_begun = true;
+    }
     engine = new QTextToSpeech(this);
     if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
       availability = sound_output_present() ? SpeechAvailability::Unavailable : SpeechAvailability::NoSound;
@@ -241,7 +246,10 @@ struct SpeechAnnouncer::Speaker : QObject {
 
   Watcher watcher;
   QTextToSpeech* engine = nullptr;
-  std::vector<ServiceProcess> services_before;  // the service's processes before the engine was made
+  // The service's processes before the engine was made; written under `names`, since the announcer
+  // reads them when the speech thread does not come back.
+  std::vector<ServiceProcess> services_before;
+  bool engine_begun = false;
   QTimer* guard = nullptr;
   QTimer* start_guard = nullptr;  // gives up on a service without sound
   std::deque<SpeechRequest> queue;
@@ -296,12 +304,19 @@ SpeechAnnouncer::~SpeechAnnouncer() {
     closed = closing->done_changed.wait_until(lock, deadline, [&] { return closing->done; });
   }
   if (!closed) {
-    // The speech thread is stuck in the service: it is left to itself, and the service processes
-    // that came up for it stay unknown.
+    // The speech thread is stuck in the service: it is left to itself. The service processes that
+    // came up since it began making its engine are still ended, which also frees a thread stuck
+    // on one of them.
     {
       const std::lock_guard lock(speaker_->telling);
       speaker_->announcer_gone = true;
     }
+    std::optional<std::vector<ServiceProcess>> before;
+    {
+      const std::lock_guard lock(speaker_->names);
+      if (speaker_->engine_begun) before = speaker_->services_before;
+    }
+    if (before) end_speech_services(services_started_since(*before, running_speech_services()));
     leave_running(thread_.release(), speaker_);
     return;
   }
