@@ -127,7 +127,8 @@ void open_read_block_chain(benchmark::State& state, vorn_bench::ChainForm form) 
   for (auto _ : state) {
     auto read = vorn::io::load_drawing_file(path, nullptr);
     if (!read) {
-      state.SkipWithError(read.error().message.c_str());
+      const std::string reason = read.error().reason.english();
+      state.SkipWithError(reason.c_str());
       return;
     }
     benchmark::DoNotOptimize(read->document.block_records.size());

@@ -19,6 +19,7 @@
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"
+#include "../support/object_map_entries.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru {
@@ -652,7 +653,7 @@ TEST(AssociativeRecords, ObjectsAreNumberedByTheirClassesWhateverTheirKind) {
     const ObjectsSection section{sections->objects, DwgObjectReader::read_object_map(sections->handles),
                                  sections->encoding(), sections->version};
     const auto type_of = [&](Handle h) -> std::optional<std::uint16_t> {
-      const auto at = section.object_map.find(h);
+      const auto at = test_support::find_entry(section.object_map, h);
       if (at == section.object_map.end()) return std::nullopt;
       auto frame = DwgObjectReader::read_record_frame(section, at->second);
       if (!frame) return std::nullopt;

@@ -48,7 +48,7 @@ Read read_as_opened(const std::filesystem::path& path) {
   Read out;
   auto read = load_drawing_file(path, nullptr);
   if (!read) {
-    out.failure = refusal_reason(read.error().message, read.error().recovery_details, i18n::UiText::built_in("en"));
+    out.failure = refusal_reason(read.error().reason.english(), read.error().recovery_details, i18n::UiText::built_in("en"));
     return out;
   }
   out.opened = true;
@@ -115,7 +115,7 @@ Figures flip_each(const std::vector<std::filesystem::path>& files, std::size_t f
     std::size_t lost = 0, invented = 0;
     if (!r.opened) {
       ++f.refused;
-      if (r.failure.empty() || r.failure == kNoUsableDrawingData) ++f.refused_without_reason;
+      if (r.failure.empty() || r.failure == ReadMessage("read.noDrawingData", {}).english()) ++f.refused_without_reason;
     } else {
       for (const auto& [kind, n] : clean.kinds) {
         const auto it = r.kinds.find(kind);

@@ -277,7 +277,7 @@ TEST(DrawingRead, ALongLineOfDigitsOrBlanksIsRefusedAfterAsFewBytesAsALineOfLett
     auto read = load_drawing_file(path, nullptr);
     ASSERT_FALSE(read.has_value());
     EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
-    EXPECT_TRUE(read.error().message.ends_with("' (no line end in 258 bytes)")) << read.error().message;
+    EXPECT_TRUE(read.error().reason.english().ends_with("' (no line end in 258 bytes)")) << read.error().reason.english();
     std::filesystem::remove(path);
   }
 }

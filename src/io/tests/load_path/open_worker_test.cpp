@@ -282,9 +282,9 @@ TEST(OpenWorker, ARefusedDrawingNamesTheCausesItsReadNoted) {
     OpenOutcome outcome = load_drawing_and_wait(std::move(request));
     const auto* failure = std::get_if<OpenFailure>(&outcome);
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->message, "no usable drawing data");
+    EXPECT_EQ(failure->reason.english(), "no usable drawing data");
     ASSERT_TRUE(failure->recovery_details.has_value());
-    const std::string reason = refusal_reason(failure->message, failure->recovery_details, english);
+    const std::string reason = refusal_reason(failure->reason.english(), failure->recovery_details, english);
     EXPECT_TRUE(reason.starts_with("no usable drawing data: ")) << reason;
     for (const std::string& cause : c.causes) EXPECT_NE(reason.find(cause), std::string::npos) << reason;
   }
