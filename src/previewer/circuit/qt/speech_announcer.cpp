@@ -1,6 +1,7 @@
 #include "previewer/circuit/qt/speech_announcer.hpp"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -36,6 +39,10 @@ constexpr int kUtteranceLimitMs = 60'000;
 // taken to mean that there is no sound.
 constexpr int kSoundStartMs = 8'000;
 constexpr int kSoundMsPerCharacter = 150;
+// Letting go of the speech service is waited for this long when the program ends. A service that
+// no longer answers holds the speech thread inside the speech client for ever, and the program
+// must still end.
+constexpr std::chrono::seconds kCloseLimit{5};
 
 int sound_limit_ms(const SpeechRequest& request) {
   const auto characters = static_cast<long long>(QString::fromStdString(request.text).size());
@@ -75,6 +82,20 @@ bool sound_output_present() {
   return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty();
 }
 
+// Speech threads that did not come back from letting go of the service. A running thread may not
+// be destroyed, so each is left running to the program's end, held here (never freed) so that it
+// stays reachable.
+struct LeftSpeechThreads {
+  std::mutex lock;
+  std::vector<std::pair<QThread*, QObject*>> threads;  // the thread and the speaker living on it
+};
+
+void leave_running(QThread* thread, QObject* speaker) {
+  static auto* const left = new LeftSpeechThreads;
+  const std::lock_guard lock(left->lock);
+  left->threads.emplace_back(thread, speaker);
+}
+
 }  // namespace
 
 // Owns the engine and the queue; lives on the speech thread and is only touched there, except for
@@ -87,7 +108,12 @@ struct SpeechAnnouncer::Speaker : QObject {
     if (engine || availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound) return;
     // Making the engine connects to the service, starting it when none runs; the started service
     // detaches from the client that started it, so what came up is told apart when the engine goes.
-    services_before = running_speech_services();
+    std::vector<ServiceProcess> running = running_speech_services();
+    {
+      const std::lock_guard lock(names);
+      services_before = std::move(running);
+      engine_begun = true;
+    }
     engine = new QTextToSpeech(this);
     if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
       availability = sound_output_present() ? SpeechAvailability::Unavailable : SpeechAvailability::NoSound;
@@ -192,7 +218,8 @@ struct SpeechAnnouncer::Speaker : QObject {
   }
 
   void report(SpeechEvent::Kind kind) {
-    if (!watcher) return;
+    const std::lock_guard lock(telling);
+    if (!watcher || announcer_gone) return;
     SpeechEvent event;
     event.kind = kind;
     if (current) event.text = current->text;
@@ -219,7 +246,10 @@ struct SpeechAnnouncer::Speaker : QObject {
 
   Watcher watcher;
   QTextToSpeech* engine = nullptr;
-  std::vector<ServiceProcess> services_before;  // the service's processes before the engine was made
+  // The service's processes before the engine was made; written under `names`, since the announcer
+  // reads them when the speech thread does not come back.
+  std::vector<ServiceProcess> services_before;
+  bool engine_begun = false;
   QTimer* guard = nullptr;
   QTimer* start_guard = nullptr;  // gives up on a service without sound
   std::deque<SpeechRequest> queue;
@@ -230,6 +260,10 @@ struct SpeechAnnouncer::Speaker : QObject {
   std::atomic<SpeechAvailability> availability;
   std::mutex names;
   std::string home_locale_name;
+  // Set when the announcer gave up waiting for this speaker and went: whoever watched is told
+  // nothing more.
+  std::mutex telling;
+  bool announcer_gone = false;
 };
 
 SpeechAnnouncer::SpeechAnnouncer(Watcher watcher) : thread_(std::make_unique<QThread>()) {
@@ -245,12 +279,51 @@ void SpeechAnnouncer::prepare() {
 }
 
 SpeechAnnouncer::~SpeechAnnouncer() {
-  std::vector<ServiceProcess> started;
+  struct Closing {
+    std::mutex lock;
+    std::condition_variable done_changed;
+    bool done = false;
+    std::vector<ServiceProcess> started;
+  };
+  // Shared with the speech thread, which may come back from the service after the announcer went.
+  const auto closing = std::make_shared<Closing>();
   QMetaObject::invokeMethod(
-      speaker_, [&started, speaker = speaker_] { started = speaker->close(); }, Qt::BlockingQueuedConnection);
+      speaker_,
+      [closing, speaker = speaker_] {
+        std::vector<ServiceProcess> started = speaker->close();
+        const std::lock_guard lock(closing->lock);
+        closing->started = std::move(started);
+        closing->done = true;
+        closing->done_changed.notify_all();
+      },
+      Qt::QueuedConnection);
+  const auto deadline = std::chrono::steady_clock::now() + kCloseLimit;
+  bool closed = false;
+  {
+    std::unique_lock lock(closing->lock);
+    closed = closing->done_changed.wait_until(lock, deadline, [&] { return closing->done; });
+  }
+  if (!closed) {
+    // The speech thread is stuck in the service: it is left to itself. The service processes that
+    // came up since it began making its engine are still ended, which also frees a thread stuck
+    // on one of them.
+    {
+      const std::lock_guard lock(speaker_->telling);
+      speaker_->announcer_gone = true;
+    }
+    std::optional<std::vector<ServiceProcess>> before;
+    {
+      const std::lock_guard lock(speaker_->names);
+      if (speaker_->engine_begun) before = speaker_->services_before;
+    }
+    if (before) end_speech_services(services_started_since(*before, running_speech_services()));
+    leave_running(thread_.release(), speaker_);
+    return;
+  }
   thread_->quit();
-  thread_->wait();
-  end_speech_services(started);
+  const bool ended = thread_->wait(QDeadlineTimer(deadline));
+  end_speech_services(closing->started);
+  if (!ended) leave_running(thread_.release(), speaker_);
 }
 
 void SpeechAnnouncer::speak(SpeechRequest request) {

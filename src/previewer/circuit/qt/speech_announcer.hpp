@@ -37,7 +37,8 @@ class SpeechAnnouncer {
   using Watcher = std::function<void(const SpeechEvent&)>;
   // Starts the speech thread; the engine is made there at the first announcement. The watcher, if
   // any, is called on that thread. Going, the announcer ends the speech service processes that
-  // came up for it.
+  // came up for it; it waits a few seconds at most for the speech thread to let go of the service,
+  // and leaves a thread that does not come back running.
   explicit SpeechAnnouncer(Watcher watcher = {});
   ~SpeechAnnouncer();
   SpeechAnnouncer(const SpeechAnnouncer&) = delete;

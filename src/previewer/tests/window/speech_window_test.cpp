@@ -1,12 +1,26 @@
 // Circuit announcements in the real window on a machine whose speech service has no sound to
 // speak into: the panel says so at the first announcement, and the speech service processes that
-// came up for the program end with it.
+// came up for the program end with it. A speech service that stops answering does not keep the
+// program from ending.
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextToSpeech>
+
+#include <fmt/format.h>
 
 #include "entities/records/blocks.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
@@ -57,41 +71,168 @@ bool alive(const circuit::ServiceProcess& process) {
   return std::find(now.begin(), now.end(), process) != now.end();
 }
 
+DisplayCalibration english_settings() {
+  DisplayCalibration settings = windowed_settings();
+  settings.language = "en";
+  return settings;
+}
+
+// Opens the example drawing, gives it one circuit (a path line across the drawing with a
+// line-number block at each end) and gets the circuits from the circuit tab, which walks to the
+// first one and announces it: nothing else is spoken before.
+void announce_one_circuit(ShellRuntime& runtime) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+
+  scene::Scene& scene = *const_cast<PreviewerApp&>(runtime.state()).scene;
+  const auto box = scene.model_space_extents();
+  ASSERT_TRUE(box);
+  const double y = ((*box)[1] + (*box)[4]) / 2.0;
+  const auto line = scene.add_entity(path::make_path_polyline(scene.document, {{(*box)[0], y, 0}, {(*box)[3], y, 0}}, {}, 1.0));
+  ASSERT_TRUE(line);
+  add_line_number_block(scene, {(*box)[0], y, 0}, "A1", *line, "Start");
+  add_line_number_block(scene, {(*box)[3], y, 0}, "A2", *line, "END");
+
+  auto* tab = panel_widget<QLabel>(runtime, "tab.circuit");
+  ASSERT_NE(tab, nullptr);
+  QTest::mouseClick(tab, Qt::LeftButton);
+  click_panel_button(runtime, "circuit.fetchInfo");
+  ASSERT_TRUE(wait_for([&] { return !runtime.state().circuit_panel.rows.empty(); }, 10s));
+  ASSERT_EQ(runtime.state().circuit_panel.status.value_or("").rfind("[A] 2 item(s)", 0), 0u)
+      << runtime.state().circuit_panel.status.value_or("");
+}
+
+bool speech_service_installed() {
+  return QTextToSpeech::availableEngines() == QStringList{QStringLiteral("speechd")} &&
+         !QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty();
+}
+
+// A speech service on a socket of its own that takes every connection and reads what the client
+// sends, but never answers.
+class SilentSpeechService {
+ public:
+  SilentSpeechService()
+      : path_(fs::temp_directory_path() / fmt::format("vorn-silent-speechd-{}.sock", ::getpid())) {
+    fs::remove(path_);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = path_.string();
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof(address.sun_path) - 1));
+    listening_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                 ::listen(listener_, 8) == 0;
+    if (listening_) server_ = std::thread([this] { serve(); });
+  }
+  ~SilentSpeechService() {
+    stop_ = true;
+    if (server_.joinable()) server_.join();
+    for (const int client : clients_) ::close(client);
+    if (listener_ >= 0) ::close(listener_);
+    fs::remove(path_);
+  }
+  SilentSpeechService(const SilentSpeechService&) = delete;
+  SilentSpeechService& operator=(const SilentSpeechService&) = delete;
+
+  bool listening() const { return listening_; }
+  // The address in the speech client's own form.
+  std::string address() const { return "unix_socket:" + path_.string(); }
+  // A client has connected and sent a request, which it now waits on for ever.
+  bool asked() const { return bytes_read_ > 0; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+      for (const int client : clients_) watched.push_back({client, POLLIN, 0});
+      if (::poll(watched.data(), watched.size(), 50) <= 0) continue;
+      if (watched[0].revents & POLLIN) {
+        if (const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); client >= 0) clients_.push_back(client);
+      }
+      for (std::size_t i = 1; i < watched.size(); ++i) {
+        if (!(watched[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        const ssize_t read = ::read(watched[i].fd, buffer, sizeof(buffer));
+        if (read > 0) {
+          bytes_read_ += read;
+        } else {
+          ::close(watched[i].fd);
+          std::erase(clients_, watched[i].fd);
+        }
+      }
+    }
+  }
+
+  fs::path path_;
+  int listener_ = -1;
+  bool listening_ = false;
+  std::vector<int> clients_;  // only the server thread touches them while it runs
+  std::atomic<long long> bytes_read_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::thread server_;
+};
+
+// Points the speech client at an address while it lives.
+class SpeechAddress {
+ public:
+  explicit SpeechAddress(const std::string& address) {
+    if (const char* was = std::getenv("SPEECHD_ADDRESS")) before_ = was;
+    ::setenv("SPEECHD_ADDRESS", address.c_str(), 1);
+  }
+  ~SpeechAddress() {
+    if (before_) ::setenv("SPEECHD_ADDRESS", before_->c_str(), 1);
+    else ::unsetenv("SPEECHD_ADDRESS");
+  }
+  SpeechAddress(const SpeechAddress&) = delete;
+  SpeechAddress& operator=(const SpeechAddress&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// Ends the test program with a message when the program under test has not ended in time, so that
+// a hang is told as the failure it is.
+class EndingWatch {
+ public:
+  explicit EndingWatch(std::chrono::seconds limit)
+      : watch_([this, limit] {
+          std::unique_lock lock(lock_);
+          if (!ended_changed_.wait_for(lock, limit, [this] { return ended_; })) {
+            std::fprintf(stderr, "The program did not end within %lld s of being closed.\n",
+                         static_cast<long long>(limit.count()));
+            std::fflush(stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~EndingWatch() {
+    {
+      const std::lock_guard lock(lock_);
+      ended_ = true;
+    }
+    ended_changed_.notify_all();
+    watch_.join();
+  }
+  EndingWatch(const EndingWatch&) = delete;
+  EndingWatch& operator=(const EndingWatch&) = delete;
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ended_changed_;
+  bool ended_ = false;
+  std::thread watch_;
+};
+
 TEST_F(ShellWindow, TheFirstUnheardAnnouncementIsNotedAndTheSpeechServiceEndsWithTheProgram) {
-  if (QTextToSpeech::availableEngines() != QStringList{QStringLiteral("speechd")} ||
-      QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
+  if (!speech_service_installed())
     GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
   if (std::getenv("PULSE_SERVER") || fs::exists(fs::path("/run/user") / std::to_string(::getuid()) / "pulse"))
     GTEST_SKIP() << "a sound server runs: announcements would be heard";
   const std::vector<circuit::ServiceProcess> before = circuit::running_speech_services();
   std::vector<circuit::ServiceProcess> started;
   {
-    DisplayCalibration settings = windowed_settings();
-    settings.language = "en";
-    ShellRuntime runtime(kExample, settings);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
-    ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-    ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
-
-    // One circuit: a path line across the drawing with a line-number block at each end.
-    scene::Scene& scene = *const_cast<PreviewerApp&>(runtime.state()).scene;
-    const auto box = scene.model_space_extents();
-    ASSERT_TRUE(box);
-    const double y = ((*box)[1] + (*box)[4]) / 2.0;
-    const auto line = scene.add_entity(path::make_path_polyline(scene.document, {{(*box)[0], y, 0}, {(*box)[3], y, 0}}, {}, 1.0));
-    ASSERT_TRUE(line);
-    add_line_number_block(scene, {(*box)[0], y, 0}, "A1", *line, "Start");
-    add_line_number_block(scene, {(*box)[3], y, 0}, "A2", *line, "END");
-
-    auto* tab = panel_widget<QLabel>(runtime, "tab.circuit");
-    ASSERT_NE(tab, nullptr);
-    QTest::mouseClick(tab, Qt::LeftButton);
-    // Getting the circuits walks to the first one and announces it: nothing else is spoken before
-    // the note must come.
-    click_panel_button(runtime, "circuit.fetchInfo");
-    ASSERT_TRUE(wait_for([&] { return !runtime.state().circuit_panel.rows.empty(); }, 10s));
-    ASSERT_EQ(runtime.state().circuit_panel.status.value_or("").rfind("[A] 2 item(s)", 0), 0u)
-        << runtime.state().circuit_panel.status.value_or("");
+    ShellRuntime runtime(kExample, english_settings());
+    announce_one_circuit(runtime);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(wait_for([&] { return shown_status(runtime).find(kNote) != std::string::npos; }, 60s))
         << "the panel shows: " << shown_status(runtime);
     EXPECT_EQ(shown_status(runtime).rfind("[A] 2 item(s)", 0), 0u) << shown_status(runtime);
@@ -101,6 +242,27 @@ TEST_F(ShellWindow, TheFirstUnheardAnnouncementIsNotedAndTheSpeechServiceEndsWit
   for (const circuit::ServiceProcess& process : started)
     EXPECT_TRUE(wait_for([&] { return !alive(process); }, 10s)) << "process " << process.pid << " outlived the program";
   for (const circuit::ServiceProcess& process : before) EXPECT_TRUE(alive(process)) << "process " << process.pid;
+}
+
+TEST_F(ShellWindow, AProgramWhoseSpeechServiceStopsAnsweringStillEnds) {
+  if (!speech_service_installed()) GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
+  SilentSpeechService service;
+  ASSERT_TRUE(service.listening()) << std::strerror(errno);
+  const SpeechAddress pointed(service.address());
+  auto runtime = std::make_unique<ShellRuntime>(kExample, english_settings());
+  announce_one_circuit(*runtime);
+  if (HasFatalFailure()) return;
+  // The announcement has made the speech thread connect and ask: it now waits on an answer that
+  // never comes.
+  ASSERT_TRUE(wait_for([&] { return service.asked(); }, 60s)) << "the speech client never asked the service";
+  QTest::qWait(200);
+
+  const EndingWatch watch(90s);
+  const auto closed = std::chrono::steady_clock::now();
+  runtime.reset();
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_LT(took, 20s) << "the program took " << std::chrono::duration_cast<std::chrono::seconds>(took).count()
+                       << " s to end";
 }
 
 }  // namespace
