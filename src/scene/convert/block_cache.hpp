@@ -96,6 +96,8 @@ struct BlockInstance {
 struct InstanceCell {
   std::mutex mutex;
   std::shared_ptr<const BlockInstance> instance;
+  // A reference of this key has been drawn: the next one keeps the instance.
+  bool referenced = false;
 };
 
 // The break points of break data records, by the handle of the dimension they cut.
@@ -112,7 +114,7 @@ struct BlockCache {
     std::unordered_map<InstanceKey, std::shared_ptr<InstanceCell>, InstanceKeyHash> cells;
   };
   mutable std::array<InstanceShard, 32> instance_shards;
-  // How many shared instances the references have made.
+  // How many shared instances the references keep.
   std::size_t instance_count() const;
 
   std::shared_ptr<const CachedBlock> get(std::string_view name) const;

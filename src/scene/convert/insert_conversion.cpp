@@ -134,6 +134,34 @@ std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBloc
   return wires;
 }
 
+// The reference's content about the centre of its block's bounds, and where that centre lies: moved
+// by the reference's translation after it, the content of every reference of one key.
+std::shared_ptr<const BlockInstance> centred_instance(const BlockCache& cache, const CachedBlock& block,
+                                                      const Matrix4& m, const zaruziru::Insert& insert,
+                                                      const InsertStyle& style, const std::string& name) {
+  Vector3 centre = block.base_point;
+  for (double* c : {&centre.x, &centre.y, &centre.z}) {
+    if (!std::isfinite(*c)) *c = 0.0;
+  }
+  const Rect& e = block.bounds;
+  const bool usable = !block.entries.empty() && std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) &&
+                      std::isfinite(e[3]) && !(e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) && e[0] <= e[2] &&
+                      e[1] <= e[3];
+  if (usable) {
+    centre.x = (static_cast<double>(e[0]) + e[2]) * 0.5;
+    centre.y = (static_cast<double>(e[1]) + e[3]) * 0.5;
+  }
+  Matrix4 local = m;
+  const Vector3 shift = -local.transform_vector(centre);
+  local.m[0][3] = shift.x;
+  local.m[1][3] = shift.y;
+  local.m[2][3] = shift.z;
+  auto instance = std::make_shared<BlockInstance>();
+  instance->wires = instantiate_all(cache, block, local, insert, style, name);
+  instance->origin = shift;
+  return instance;
+}
+
 }  // namespace
 
 Matrix4 cached_insert_transform(const zaruziru::Insert& insert, const Vector3& base_point, float annotation_scale) {
@@ -166,44 +194,31 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
 
   const Vector3 translation{m.m[0][3], m.m[1][3], m.m[2][3]};
   const InstanceKey key = instance_key(insert, style, m);
-  // The cache keeps each cell and its instance, once made, unchanged while it lives: the copies below
+  // The cache keeps each cell, and its instance once kept, unchanged while it lives: the copies below
   // are made outside both locks, so references to one block on many threads do not wait in turn.
-  InstanceCell* cell = nullptr;
+  std::shared_ptr<InstanceCell> cell;
   {
     const std::size_t spread = static_cast<std::size_t>((std::uint64_t{key.hash} * 0x9E3779B97F4A7C15ULL) >> 32);
     BlockCache::InstanceShard& shard = cache.instance_shards[spread % cache.instance_shards.size()];
     const std::lock_guard lock(shard.mutex);
     auto& slot = shard.cells[key];
     if (!slot) slot = std::make_shared<InstanceCell>();
-    cell = slot.get();
+    cell = slot;
   }
-  const BlockInstance* shared = nullptr;
+  // An instance is kept from the second reference of its key on: references that each turn their
+  // block their own way (one key a reference) would otherwise keep every reference's content twice.
+  // The instance made for the first one is the one kept later, so what is drawn does not depend on
+  // which reference comes first.
+  std::shared_ptr<const BlockInstance> shared;
   {
     const std::lock_guard lock(cell->mutex);
-    if (!cell->instance) {
-      Vector3 centre = block->base_point;
-      for (double* c : {&centre.x, &centre.y, &centre.z}) {
-        if (!std::isfinite(*c)) *c = 0.0;
-      }
-      const Rect& e = block->bounds;
-      const bool usable = !block->entries.empty() && std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) &&
-                          std::isfinite(e[3]) && !(e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0) && e[0] <= e[2] &&
-                          e[1] <= e[3];
-      if (usable) {
-        centre.x = (static_cast<double>(e[0]) + e[2]) * 0.5;
-        centre.y = (static_cast<double>(e[1]) + e[3]) * 0.5;
-      }
-      Matrix4 local = m;
-      const Vector3 shift = -local.transform_vector(centre);
-      local.m[0][3] = shift.x;
-      local.m[1][3] = shift.y;
-      local.m[2][3] = shift.z;
-      auto instance = std::make_shared<BlockInstance>();
-      instance->wires = instantiate_all(cache, *block, local, insert, style, name);
-      instance->origin = shift;
-      cell->instance = std::move(instance);
+    if (cell->instance) {
+      shared = cell->instance;
+    } else {
+      shared = centred_instance(cache, *block, m, insert, style, name);
+      if (cell->referenced) cell->instance = shared;
+      cell->referenced = true;
     }
-    shared = cell->instance.get();
   }
   const BlockInstance& instance = *shared;
   const Vector3 offset = translation - instance.origin;

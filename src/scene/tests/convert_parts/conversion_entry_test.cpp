@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "convert_test_support.hpp"
@@ -185,8 +186,12 @@ TEST(InsertConversion, shared_references_reuse_one_instance) {
   auto cache = cache_of(document, "S");
   cache->shareable_names.insert("S");
   const auto a = convert_insert_via_block_cache(*cache, document, Insert("S", {0, 0, 0}), Handle{1}, InsertStyle{});
+  // One reference of a key keeps nothing: references that each turn the block their own way would
+  // keep their content twice.
+  EXPECT_EQ(cache->instance_count(), 0u);
   const auto b = convert_insert_via_block_cache(*cache, document, Insert("S", {100, 50, 0}), Handle{2}, InsertStyle{});
-  ASSERT_TRUE(a && b);
+  const auto c = convert_insert_via_block_cache(*cache, document, Insert("S", {-7, 3, 0}), Handle{4}, InsertStyle{});
+  ASSERT_TRUE(a && b && c);
   EXPECT_EQ(cache->instance_count(), 1u);
   ASSERT_EQ(a->size(), b->size());
   EXPECT_EQ((*b)[0].points[1][0], (*a)[0].points[1][0] + 100.0f);
@@ -194,7 +199,50 @@ TEST(InsertConversion, shared_references_reuse_one_instance) {
   Insert turned("S", {0, 0, 0});
   turned.rotation = 1.0;
   (void)convert_insert_via_block_cache(*cache, document, turned, Handle{3}, InsertStyle{});
+  EXPECT_EQ(cache->instance_count(), 1u);
+  (void)convert_insert_via_block_cache(*cache, document, turned, Handle{5}, InsertStyle{});
   EXPECT_EQ(cache->instance_count(), 2u);
+}
+
+// The first reference of a key draws what the kept instance draws for the later ones, bit for bit,
+// whichever reference comes first.
+TEST(InsertConversion, the_first_reference_of_a_key_draws_as_the_kept_instance_does) {
+  Document document;
+  test::add_block(document, "S");
+  test::add_to_block(document, "S", Line({0.1, 0.2, 0}, {1.3, 0.7, 0}));
+  test::add_to_block(document, "S", Circle({0.5, 0.5, 0}, 0.25));
+  auto once = cache_of(document, "S");
+  auto twice = cache_of(document, "S");
+  once->shareable_names.insert("S");
+  twice->shareable_names.insert("S");
+  Insert first("S", {12345.678, -987.125, 0});
+  first.rotation = 0.3;
+  Insert second("S", {-4321.5, 6543.25, 0});
+  second.rotation = 0.3;
+  const auto alone = convert_insert_via_block_cache(*once, document, second, Handle{2}, InsertStyle{});
+  (void)convert_insert_via_block_cache(*twice, document, first, Handle{1}, InsertStyle{});
+  const auto kept = convert_insert_via_block_cache(*twice, document, second, Handle{2}, InsertStyle{});
+  const auto again = convert_insert_via_block_cache(*twice, document, second, Handle{2}, InsertStyle{});
+  ASSERT_TRUE(alone && kept && again);
+  EXPECT_EQ(once->instance_count(), 0u);
+  EXPECT_EQ(twice->instance_count(), 1u);
+  // Bit for bit: the breaks between runs are not numbers.
+  auto same_bits = [](const WirePointList& a, const WirePointList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::bit_cast<std::array<std::uint32_t, 3>>(a[i]) != std::bit_cast<std::array<std::uint32_t, 3>>(b[i]))
+        return false;
+    return true;
+  };
+  ASSERT_EQ(alone->size(), kept->size());
+  for (std::size_t i = 0; i < alone->size(); ++i) {
+    EXPECT_GT((*alone)[i].points.size(), 2u);
+    EXPECT_TRUE(same_bits((*alone)[i].points, (*kept)[i].points)) << i;
+    EXPECT_TRUE(same_bits((*alone)[i].points_low, (*kept)[i].points_low)) << i;
+    EXPECT_TRUE(same_bits((*kept)[i].points, (*again)[i].points)) << i;
+    EXPECT_EQ((*alone)[i].snap_pts, (*kept)[i].snap_pts) << i;
+    EXPECT_EQ((*alone)[i].aabb, (*kept)[i].aabb) << i;
+  }
 }
 
 TEST(InsertConversion, attribute_display_modes) {
