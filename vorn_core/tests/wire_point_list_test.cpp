@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -113,6 +115,77 @@ TEST(WirePointList, TheFirstDrawnPointGivesTheZ) {
   const WirePointList nan_z{{1, 1, kListNaN}, {2, 2, kListNaN}};
   EXPECT_FALSE(nan_z.flat());
   EXPECT_TRUE(same_point_bits(nan_z[1], (Point3f{2, 2, kListNaN})));
+}
+
+// Placed points read as the points placed in double precision and split into a high part and the
+// rest would; a break reads as NaN high, zero rest. Copies share the points, outlive the list they
+// came from, and every edit of a placed list gives what the same edit of the split points gives.
+TEST(WirePointList, PlacedPointsReadAndEditAsTheSplitPoints) {
+  const std::vector<std::array<float, 2>> plane{{0.1f, 0.2f}, {1.7f, -0.3f}, {kListNaN, kListNaN}, {2.5f, 9.0f},
+                                                {-3.25f, 4.0f}};
+  const double scale = 1.37, x = 123456.789, y = -98765.4321, z = 0.1;
+  std::vector<Point3f> high, low;
+  for (const auto& q : plane) {
+    if (std::isnan(q[0])) {
+      high.push_back(kListBreak);
+      low.push_back({0.0f, 0.0f, 0.0f});
+      continue;
+    }
+    const double p[3] = {static_cast<double>(q[0]) * scale + x, static_cast<double>(q[1]) * scale + y, z};
+    Point3f h, l;
+    for (int k = 0; k < 3; ++k) {
+      h[k] = static_cast<float>(p[k]);
+      l[k] = static_cast<float>(p[k] - static_cast<double>(h[k]));
+    }
+    high.push_back(h);
+    low.push_back(l);
+  }
+  ASSERT_NE(low[0][2], 0.0f);  // the rest of z counts too
+  {
+    auto [placed_high, placed_low] = WirePointList::placed_split(plane, scale, x, y, z);
+    EXPECT_TRUE(placed_high.placed() && placed_low.placed());
+    expect_same_points(placed_high, high);
+    expect_same_points(placed_low, low);
+    WirePointList kept = placed_high;
+    { const auto dropped = std::move(placed_high); }
+    expect_same_points(kept, high);
+    EXPECT_TRUE(kept.placed());
+  }
+  EXPECT_TRUE(WirePointList::placed_split({}, scale, x, y, z).first.empty());
+  struct PlacedListEdit {
+    const char* name;
+    std::function<void(WirePointList&)> on_list;
+    std::function<void(std::vector<Point3f>&)> on_vector;
+    bool stays_placed;
+  };
+  const std::vector<PlacedListEdit> cases = {
+      {"push", [](auto& l) { l.push_back(plan_point(3)); }, [](auto& v) { v.push_back(plan_point(3)); }, false},
+      {"replace", [](auto& l) { l.set(1, plan_point(8)); }, [](auto& v) { v[1] = plan_point(8); }, false},
+      {"grow", [](auto& l) { l.resize(8, plan_point(7)); }, [](auto& v) { v.resize(8, plan_point(7)); }, false},
+      {"cut", [](auto& l) { l.resize(2); }, [](auto& v) { v.resize(2); }, false},
+      {"reserve", [](auto& l) { l.reserve(50); }, [](auto&) {}, false},
+      {"shrink", [](auto& l) { l.shrink_to_fit(); }, [](auto&) {}, true},
+      {"clear", [](auto& l) { l.clear(); }, [](auto& v) { v.clear(); }, false},
+      {"erase", [](auto& l) { l.erase(l.begin(), l.begin() + 2); }, [](auto& v) { v.erase(v.begin(), v.begin() + 2); }, false},
+      {"insert", [](auto& l) { l.insert(l.begin() + 1, plan_point(5)); }, [](auto& v) { v.insert(v.begin() + 1, plan_point(5)); },
+       false},
+      {"pop", [](auto& l) { l.pop_back(); }, [](auto& v) { v.pop_back(); }, false},
+      {"assign", [](auto& l) { l = std::vector<Point3f>{plan_point(1)}; }, [](auto& v) { v = {plan_point(1)}; }, false},
+  };
+  for (const PlacedListEdit& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool which_high : {true, false}) {
+      auto pair = WirePointList::placed_split(plane, scale, x, y, z);
+      WirePointList& list = which_high ? pair.first : pair.second;
+      const WirePointList other_copy = which_high ? pair.second : pair.first;
+      std::vector<Point3f> reference = which_high ? high : low;
+      c.on_list(list);
+      c.on_vector(reference);
+      expect_same_points(list, reference);
+      EXPECT_EQ(list.placed(), c.stays_placed);
+      expect_same_points(other_copy, which_high ? low : high);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 
 #include "entities/records/texts.hpp"
 #include "scene/convert/dash_patterns.hpp"
@@ -101,9 +102,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     auto world = [&](const TextPoint& p) {
       return Vector3{static_cast<double>(p[0]) * s + a[0], static_cast<double>(p[1]) * s + a[1], z};
     };
-    // Room for the piece's runs and their breaks at once, growing as push_back would. A break goes
-    // before each run but the group's first: a text of one piece then has its points in a list of
-    // their exact size, which the finished wire keeps without a copy to shed spare room.
+    // A break goes before each run but the group's first.
     std::size_t needed = 0, drawn_runs = 0;
     for (const auto& run : piece.runs) {
       if (run.size() < 2) continue;
@@ -111,15 +110,30 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
       ++drawn_runs;
     }
     if (drawn_runs > 0 && group->points.empty()) --needed;
-    if (const std::size_t want = group->points.size() + needed; want > group->points.capacity()) {
-      const std::size_t room = std::max(want, 2 * group->points.capacity());
-      group->points.reserve(room);
-      group->points_low.reserve(room);
-    }
-    for (const auto& run : piece.runs) {
-      if (run.size() < 2) continue;
-      if (!group->points.empty()) push_split_point(group->points, group->points_low, kRunBreak);
-      for (const auto& p : run) push_split_point(group->points, group->points_low, world(p));
+    if (text.pieces.size() == 1) {
+      // A text of one piece (every single-line text) keeps its strokes once, in the piece's plane:
+      // its points are placed when they are read.
+      constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+      std::vector<TextPoint> plane;
+      plane.reserve(needed);
+      for (const auto& run : piece.runs) {
+        if (run.size() < 2) continue;
+        if (!plane.empty()) plane.push_back({nan, nan});
+        plane.insert(plane.end(), run.begin(), run.end());
+      }
+      std::tie(group->points, group->points_low) = WirePointList::placed_split(plane, s, a[0], a[1], z);
+    } else {
+      // Room for the piece's runs and their breaks at once, growing as push_back would.
+      if (const std::size_t want = group->points.size() + needed; want > group->points.capacity()) {
+        const std::size_t room = std::max(want, 2 * group->points.capacity());
+        group->points.reserve(room);
+        group->points_low.reserve(room);
+      }
+      for (const auto& run : piece.runs) {
+        if (run.size() < 2) continue;
+        if (!group->points.empty()) push_split_point(group->points, group->points_low, kRunBreak);
+        for (const auto& p : run) push_split_point(group->points, group->points_low, world(p));
+      }
     }
     for (const auto& p : piece.fills) push_split_point(group->fills, group->fills_low, world(p));
   }

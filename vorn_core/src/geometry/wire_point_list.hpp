@@ -8,8 +8,14 @@
 //
 // Points are read by value: `list[i]` is a const Point3f, so that a write through it does not compile
 // (a write goes through `set`).
+//
+// Text strokes are many points laid out in the text's own plane: `placed_split` keeps such points once
+// for the high and the low list of a wire (8 bytes a point where the two lists keep 16) and places
+// each point when it is read, exactly as splitting the placed point would have. Any change to a list
+// kept so first writes its points out as an ordinary list.
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <compare>
@@ -98,13 +104,33 @@ class WirePointList {
   }
   WirePointList(const WirePointList& other) { copy_from(other); }
   WirePointList(WirePointList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+
+  // The high and the low list of points given in a plane of their own (a point whose x is NaN
+  // separates runs), read as the points (x * scale + origin x, y * scale + origin y, z) split into an
+  // f32 high part and the f32 rest. Both lists share the one copy of the plane's points.
+  static std::pair<WirePointList, WirePointList> placed_split(const std::vector<std::array<float, 2>>& plane,
+                                                              double scale, double origin_x, double origin_y,
+                                                              double z) {
+    std::pair<WirePointList, WirePointList> out;
+    if (plane.empty()) return out;
+    if (plane.size() > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("WirePointList");
+    auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed) + plane.size() * 2 * sizeof(float)));
+    if (!placed) throw std::bad_alloc();
+    const float high_z = static_cast<float>(z);
+    new (placed) Placed{{2}, static_cast<std::uint32_t>(plane.size()), scale, origin_x, origin_y, high_z,
+                        static_cast<float>(z - static_cast<double>(high_z))};
+    std::memcpy(placed_values(placed), plane.data(), plane.size() * 2 * sizeof(float));
+    out.first.block_ = tagged(placed, kPlacedHigh);
+    out.second.block_ = tagged(placed, kPlacedLow);
+    return out;
+  }
   WirePointList& operator=(const WirePointList& other) {
     if (this != &other) copy_from(other);
     return *this;
   }
   WirePointList& operator=(WirePointList&& other) noexcept {
     if (this != &other) {
-      std::free(block_);
+      release();
       block_ = std::exchange(other.block_, nullptr);
     }
     return *this;
@@ -117,23 +143,46 @@ class WirePointList {
     assign(points.begin(), points.end());
     return *this;
   }
-  ~WirePointList() { std::free(block_); }
+  ~WirePointList() { release(); }
 
-  size_type size() const { return block_ ? block_->size : 0; }
-  size_type capacity() const { return block_ ? block_->capacity : 0; }
+  size_type size() const {
+    if (tag()) [[unlikely]]
+      return placed_source()->size;
+    return block_ ? block_->size : 0;
+  }
+  size_type capacity() const {
+    if (tag()) [[unlikely]]
+      return placed_source()->size;
+    return block_ ? block_->capacity : 0;
+  }
   bool empty() const { return size() == 0; }
-  // Whether the list holds x and y alone, with the one z that flat_z gives.
-  bool flat() const { return !block_ || block_->flat; }
-  float flat_z() const { return block_ ? block_->z : 0.0f; }
+  // Whether the list holds x and y alone, with the one z that flat_z gives (a placed list: x and y
+  // in its plane).
+  bool flat() const { return !block_ || tag() || block_->flat; }
+  float flat_z() const {
+    if (tag()) [[unlikely]]
+      return tag() == kPlacedHigh ? placed_source()->high_z : placed_source()->low_z;
+    return block_ ? block_->z : 0.0f;
+  }
+  // Whether the points are placed when read (placed_split).
+  bool placed() const { return tag() != 0; }
   // Where the list's values lie, and where point i lies, for asking the memory for them ahead of a walk.
-  const void* storage() const { return block_; }
+  const void* storage() const { return tag() ? static_cast<const void*>(placed_source()) : block_; }
   const void* address_of(size_type i) const {
+    if (tag()) [[unlikely]]
+      return placed_values(placed_source()) + 2 * i;
     return reinterpret_cast<const unsigned char*>(values(block_)) + i * stride(block_->flat);
   }
-  // The bytes the list's block takes.
-  size_type allocated_bytes() const { return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0; }
+  // The bytes the list's block takes (a placed list: its share, half the shared block).
+  size_type allocated_bytes() const {
+    if (tag()) [[unlikely]]
+      return (sizeof(Placed) + placed_source()->size * 2 * sizeof(float)) / 2;
+    return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0;
+  }
 
   const Point3f operator[](size_type i) const {
+    if (tag()) [[unlikely]]
+      return placed_point(i);
     const Block* b = block_;
     if (b->flat) {
       const float* xy = values(b) + 2 * i;
@@ -154,22 +203,29 @@ class WirePointList {
   const_iterator cend() const { return end(); }
 
   void reserve(size_type n) {
+    own();
     if (n > capacity()) reallocate(n, flat());
   }
   void push_back(const Point3f& p) {
+    own();
     if (!block_ || block_->size == block_->capacity) grow(size() + 1);
     if (block_->flat && !fits_flat(p)) unflatten();
     write(block_->size++, p);
   }
   void emplace_back(float x, float y, float z) { push_back(Point3f{x, y, z}); }
-  void pop_back() { --block_->size; }
+  void pop_back() {
+    own();
+    --block_->size;
+  }
   // Replaces point i.
   void set(size_type i, const Point3f& p) {
+    own();
     if (block_->flat && !fits_flat(p)) unflatten();
     write(i, p);
   }
   void resize(size_type n) { resize(n, Point3f{}); }
   void resize(size_type n, const Point3f& value) {
+    own();
     const size_type old = size();
     if (n > old) {
       reserve(n);
@@ -180,6 +236,11 @@ class WirePointList {
   }
   // Keeps the room: an emptied list is flat again, at any z, in the same bytes.
   void clear() {
+    if (tag()) {
+      release();
+      block_ = nullptr;
+      return;
+    }
     if (!block_) return;
     block_->size = 0;
     if (!block_->flat) block_->capacity = static_cast<std::uint32_t>(block_->capacity * stride(false) / stride(true));
@@ -219,6 +280,7 @@ class WirePointList {
   void erase(const_iterator first, const_iterator last) {
     const size_type from = first.index(), to = last.index(), n = size();
     if (to <= from) return;
+    own();
     const std::size_t s = stride(block_->flat);
     auto* v = reinterpret_cast<unsigned char*>(values(block_));
     std::memmove(v + from * s, v + to * s, (n - to) * s);
@@ -226,7 +288,7 @@ class WirePointList {
   }
   // Gives the spare room back; an empty list keeps no block.
   void shrink_to_fit() {
-    if (!block_ || block_->size == block_->capacity) return;
+    if (tag() || !block_ || block_->size == block_->capacity) return;
     if (block_->size == 0) {
       std::free(block_);
       block_ = nullptr;
@@ -254,6 +316,19 @@ class WirePointList {
 
  private:
   static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  static constexpr std::uintptr_t kPlacedHigh = 1;
+  static constexpr std::uintptr_t kPlacedLow = 2;
+
+  // The shared points of a placed pair of lists; the plane's x, y pairs follow.
+  struct Placed {
+    std::atomic<std::uint32_t> users;
+    std::uint32_t size;
+    double scale;
+    double origin_x;
+    double origin_y;
+    float high_z;
+    float low_z;
+  };
 
   struct Block {
     std::uint32_t size;
@@ -281,6 +356,55 @@ class WirePointList {
       return true;
     }
     return same_bits(p[2], block_->z);
+  }
+  static Block* tagged(Placed* placed, std::uintptr_t kind) {
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(placed) | kind);
+  }
+  std::uintptr_t tag() const { return reinterpret_cast<std::uintptr_t>(block_) & 3; }
+  const Placed* placed_source() const {
+    return reinterpret_cast<const Placed*>(reinterpret_cast<std::uintptr_t>(block_) & ~std::uintptr_t{3});
+  }
+  static float* placed_values(Placed* p) {
+    return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(p) + sizeof(Placed));
+  }
+  static const float* placed_values(const Placed* p) {
+    return reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(p) + sizeof(Placed));
+  }
+  // Point i of a placed list: the plane's point placed in double precision, then its high part or
+  // the rest (a break: NaN high, zero rest).
+  Point3f placed_point(size_type i) const {
+    const Placed* s = placed_source();
+    const float* q = placed_values(s) + 2 * i;
+    const bool high = tag() == kPlacedHigh;
+    if (std::isnan(q[0])) return high ? Point3f{kNaN, kNaN, kNaN} : Point3f{0.0f, 0.0f, 0.0f};
+    const double x = static_cast<double>(q[0]) * s->scale + s->origin_x;
+    const double y = static_cast<double>(q[1]) * s->scale + s->origin_y;
+    const float hx = static_cast<float>(x), hy = static_cast<float>(y);
+    if (high) return {hx, hy, s->high_z};
+    return {static_cast<float>(x - static_cast<double>(hx)), static_cast<float>(y - static_cast<double>(hy)), s->low_z};
+  }
+  // Gives up this list's share of its block.
+  void release() {
+    if (!tag()) {
+      std::free(block_);
+      return;
+    }
+    auto* s = const_cast<Placed*>(placed_source());
+    if (s->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      s->~Placed();
+      std::free(s);
+    }
+  }
+  // A placed list written out as an ordinary one, before it is changed.
+  void own() {
+    if (!tag()) [[likely]]
+      return;
+    WirePointList plain;
+    const size_type n = size();
+    plain.reserve(n);
+    for (size_type i = 0; i < n; ++i) plain.push_back(placed_point(i));
+    release();
+    block_ = std::exchange(plain.block_, nullptr);
   }
   void write(size_type i, const Point3f& p) {
     float* v = values(block_);
@@ -318,8 +442,13 @@ class WirePointList {
     block_ = b;
   }
   void copy_from(const WirePointList& other) {
-    std::free(block_);
+    release();
     block_ = nullptr;
+    if (other.tag()) {
+      const_cast<Placed*>(other.placed_source())->users.fetch_add(1, std::memory_order_relaxed);
+      block_ = other.block_;
+      return;
+    }
     if (!other.block_ || other.block_->size == 0) return;
     const Block& o = *other.block_;
     const std::size_t bytes = sizeof(Block) + o.size * stride(o.flat);
