@@ -216,10 +216,7 @@ std::size_t BlockCache::instance_count() const {
   std::size_t count = 0;
   for (InstanceShard& shard : instance_shards) {
     const std::lock_guard lock(shard.mutex);
-    for (const auto& [key, cell] : shard.cells) {
-      const std::lock_guard cell_lock(cell->mutex);
-      if (cell->instance) ++count;
-    }
+    count += shard.cells.size();
   }
   return count;
 }

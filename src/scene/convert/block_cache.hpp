@@ -96,8 +96,6 @@ struct BlockInstance {
 struct InstanceCell {
   std::mutex mutex;
   std::shared_ptr<const BlockInstance> instance;
-  // A reference of this key has been drawn: the next one keeps the instance.
-  bool referenced = false;
 };
 
 // The break points of break data records, by the handle of the dimension they cut.
@@ -112,6 +110,8 @@ struct BlockCache {
   struct InstanceShard {
     std::mutex mutex;
     std::unordered_map<InstanceKey, std::shared_ptr<InstanceCell>, InstanceKeyHash> cells;
+    // The hashes of the keys met once, whose instance is not kept.
+    std::unordered_set<std::size_t> met_once;
   };
   mutable std::array<InstanceShard, 32> instance_shards;
   // How many shared instances the references keep.

@@ -194,31 +194,31 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
 
   const Vector3 translation{m.m[0][3], m.m[1][3], m.m[2][3]};
   const InstanceKey key = instance_key(insert, style, m);
-  // The cache keeps each cell, and its instance once kept, unchanged while it lives: the copies below
+  // An instance is kept from the second reference of its key on: references that each turn their
+  // block their own way (one key a reference) would otherwise keep every reference's content twice.
+  // The instance made for the first one is the one kept later, so what is drawn does not depend on
+  // which reference comes first (nor on two keys of one hash, whose second just keeps its instance).
+  // The cache keeps each cell, and its instance once made, unchanged while it lives: the copies below
   // are made outside both locks, so references to one block on many threads do not wait in turn.
   std::shared_ptr<InstanceCell> cell;
   {
     const std::size_t spread = static_cast<std::size_t>((std::uint64_t{key.hash} * 0x9E3779B97F4A7C15ULL) >> 32);
     BlockCache::InstanceShard& shard = cache.instance_shards[spread % cache.instance_shards.size()];
     const std::lock_guard lock(shard.mutex);
-    auto& slot = shard.cells[key];
-    if (!slot) slot = std::make_shared<InstanceCell>();
-    cell = slot;
-  }
-  // An instance is kept from the second reference of its key on: references that each turn their
-  // block their own way (one key a reference) would otherwise keep every reference's content twice.
-  // The instance made for the first one is the one kept later, so what is drawn does not depend on
-  // which reference comes first.
-  std::shared_ptr<const BlockInstance> shared;
-  {
-    const std::lock_guard lock(cell->mutex);
-    if (cell->instance) {
-      shared = cell->instance;
-    } else {
-      shared = centred_instance(cache, *block, m, insert, style, name);
-      if (cell->referenced) cell->instance = shared;
-      cell->referenced = true;
+    if (auto it = shard.cells.find(key); it != shard.cells.end()) {
+      cell = it->second;
+    } else if (!shard.met_once.insert(key.hash).second) {
+      cell = std::make_shared<InstanceCell>();
+      shard.cells.emplace(key, cell);
     }
+  }
+  std::shared_ptr<const BlockInstance> shared;
+  if (!cell) {
+    shared = centred_instance(cache, *block, m, insert, style, name);
+  } else {
+    const std::lock_guard lock(cell->mutex);
+    if (!cell->instance) cell->instance = centred_instance(cache, *block, m, insert, style, name);
+    shared = cell->instance;
   }
   const BlockInstance& instance = *shared;
   const Vector3 offset = translation - instance.origin;

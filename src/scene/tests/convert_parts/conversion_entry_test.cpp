@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 
 #include "convert_test_support.hpp"
@@ -226,20 +225,12 @@ TEST(InsertConversion, the_first_reference_of_a_key_draws_as_the_kept_instance_d
   ASSERT_TRUE(alone && kept && again);
   EXPECT_EQ(once->instance_count(), 0u);
   EXPECT_EQ(twice->instance_count(), 1u);
-  // Bit for bit: the breaks between runs are not numbers.
-  auto same_bits = [](const WirePointList& a, const WirePointList& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::bit_cast<std::array<std::uint32_t, 3>>(a[i]) != std::bit_cast<std::array<std::uint32_t, 3>>(b[i]))
-        return false;
-    return true;
-  };
   ASSERT_EQ(alone->size(), kept->size());
   for (std::size_t i = 0; i < alone->size(); ++i) {
     EXPECT_GT((*alone)[i].points.size(), 2u);
-    EXPECT_TRUE(same_bits((*alone)[i].points, (*kept)[i].points)) << i;
-    EXPECT_TRUE(same_bits((*alone)[i].points_low, (*kept)[i].points_low)) << i;
-    EXPECT_TRUE(same_bits((*kept)[i].points, (*again)[i].points)) << i;
+    EXPECT_TRUE(test::same_point_bits((*alone)[i].points, (*kept)[i].points)) << i;
+    EXPECT_TRUE(test::same_point_bits((*alone)[i].points_low, (*kept)[i].points_low)) << i;
+    EXPECT_TRUE(test::same_point_bits((*kept)[i].points, (*again)[i].points)) << i;
     EXPECT_EQ((*alone)[i].snap_pts, (*kept)[i].snap_pts) << i;
     EXPECT_EQ((*alone)[i].aabb, (*kept)[i].aabb) << i;
   }

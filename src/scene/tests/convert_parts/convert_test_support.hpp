@@ -2,11 +2,15 @@
 
 // Small drawings built in code for the conversion tests.
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "document/document.hpp"
 #include "entities/records.hpp"
+#include "geometry/wire_point_list.hpp"
 
 namespace vorn::convert::test {
 
@@ -27,6 +31,16 @@ zaruziru::Handle add_to_block(zaruziru::Document& document, const std::string& b
 template <class T>
 zaruziru::Handle add_to_model(zaruziru::Document& document, T entity) {
   return document.add_entity(std::move(entity)).value();
+}
+
+// Whether two point lists hold the same points bit for bit (the breaks between runs are not numbers,
+// which compare unequal).
+inline bool same_point_bits(const WirePointList& a, const WirePointList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::bit_cast<std::array<std::uint32_t, 3>>(a[i]) != std::bit_cast<std::array<std::uint32_t, 3>>(b[i]))
+      return false;
+  return true;
 }
 
 }  // namespace vorn::convert::test

@@ -290,6 +290,50 @@ TEST(Tessellation, text_wires_of_one_piece_hold_their_points_in_lists_of_their_e
   }
 }
 
+// A text of one piece (every single-line text) keeps its strokes once, for both lists of its wire,
+// and reads them bit for bit as the split world points; a text of more pieces keeps split points.
+TEST(Tessellation, a_text_of_one_piece_keeps_its_strokes_once_and_reads_them_as_split_points) {
+  Document document;
+  Text text;
+  text.insertion_point = {0, 0, 0.1};
+  TessellateRequest request;
+  request.document = &document;
+  request.entity = &text;
+  request.color = {1, 1, 1, 1};
+  request.annotation_factor = 1.5f;
+  TextPiece piece;
+  piece.runs = {{{0.1f, 0.2f}, {1.3f, 0.4f}, {2, 2}}, {{5, 5}}, {{3, 1}, {4, 1.5f}}};
+  piece.anchor = {123456.7, -7654.3};
+  WirePointList high, low;
+  for (const auto& run : piece.runs) {
+    if (run.size() < 2) continue;
+    if (!high.empty()) push_split_point(high, low, kRunBreak);
+    for (const auto& p : run)
+      push_split_point(high, low,
+                       Vector3{static_cast<double>(p[0]) * 1.5 + piece.anchor[0],
+                               static_cast<double>(p[1]) * 1.5 + piece.anchor[1], 0.1});
+  }
+  GeometryShape::Text one;
+  one.pieces = {piece};
+  const auto wires = text_wires(request, EntityGeometry{}, one, "7");
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_TRUE(wires[0].points.placed());
+  EXPECT_TRUE(wires[0].points_low.placed());
+  EXPECT_EQ(wires[0].points.size(), 6u);
+  EXPECT_TRUE(test::same_point_bits(wires[0].points, high));
+  EXPECT_TRUE(test::same_point_bits(wires[0].points_low, low));
+  EXPECT_LT(wires[0].points.allocated_bytes() + wires[0].points_low.allocated_bytes(),
+            high.allocated_bytes() + low.allocated_bytes());
+  GeometryShape::Text two;
+  TextPiece second = piece;
+  second.anchor = piece.anchor;
+  two.pieces = {piece, second};
+  const auto joined = text_wires(request, EntityGeometry{}, two, "7");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_FALSE(joined[0].points.placed());
+  EXPECT_EQ(joined[0].points.size(), 13u);
+}
+
 TEST(SolidCorners, orders_and_placements) {
   Solid solid;
   solid.corners = {Vector3{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
