@@ -178,6 +178,17 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
   r.requested = {width, height};
   const TargetSize allocation{target_allocation(width), target_allocation(height)};
   if (r.allocated == allocation) return;
+  // The targets of the old size go before those of the new one are made: on a software rasteriser
+  // both sets at once would be the peak of the process's resident memory (70 MB at 1920 x 1080).
+  r.blit_bind_group.reset();
+  r.depth_texture.reset();
+  r.msaa_texture.reset();
+  r.resolve_texture.reset();
+  r.kept_texture.reset();
+  r.kept_blit_bind_group.reset();
+  r.scene_samples_texture.reset();
+  r.overlay_texture.reset();
+  r.overlay_blit_bind_group.reset();
   r.depth_texture = device.create_texture({"viewer.depth_texture", allocation.width, allocation.height, false, 1, 4,
                                            gpu::TextureFormat::Depth24PlusStencil8, gpu::TextureUsage::RenderAttachment});
   r.msaa_texture = device.create_texture({"viewer.msaa_texture", allocation.width, allocation.height, false, 1, 4,
@@ -189,13 +200,8 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
                                                {{0, nullptr, 0, 0, r.resolve_texture, nullptr},
                                                 {1, nullptr, 0, 0, nullptr, r.blit_sampler},
                                                 {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
-  r.kept_texture.reset();
-  r.kept_blit_bind_group.reset();
-  r.scene_samples_texture.reset();
   r.scene_samples = SceneSamples::None;
   r.draw.pan.reset();
-  r.overlay_texture.reset();
-  r.overlay_blit_bind_group.reset();
   r.full_signature.reset();
   r.scene_signature.reset();
   r.flags.preview_unchanged = false;

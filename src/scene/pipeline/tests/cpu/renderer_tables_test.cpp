@@ -84,6 +84,38 @@ TEST(ResizeTargets, ReallocatesOnlyWhenTheRoundedSizeChanges) {
   EXPECT_EQ(r->depth_texture->desc().format, gpu::TextureFormat::Depth24PlusStencil8);
 }
 
+// A window made larger or smaller holds one set of targets at a time: the old size's go before the
+// new size's are made, so that the two never add up on a driver that keeps them in memory.
+TEST(ResizeTargets, NeverHoldTheOldAndTheNewSizeAtOnce) {
+  struct Case {
+    const char* what;
+    TargetSize from, to;
+  };
+  const Case cases[] = {
+      {"larger", {1280, 720}, {1920, 1080}},
+      {"smaller", {1920, 1080}, {1280, 720}},
+  };
+  for (const Case& c : cases) {
+    MemoryDevice device;
+    const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+    ViewerRenderer::resize_targets(*r, device, c.from.width, c.from.height);
+    // The copies a pan, a highlight and a preview overlay add.
+    ViewerRenderer::keep_picture(*r, device);
+    ViewerRenderer::ensure_scene_samples(*r, device);
+    r->flags.separate_preview_overlay = true;
+    ViewerRenderer::resize_overlay(*r, device);
+    const std::int64_t before = device.sample_bytes();
+    device.most_sample_bytes = 0;
+    ViewerRenderer::resize_targets(*r, device, c.to.width, c.to.height);
+    const std::int64_t after = device.sample_bytes();
+    EXPECT_LE(device.most_sample_bytes, std::max(before, after)) << c.what;
+    EXPECT_EQ(*r->allocated, c.to) << c.what;
+    EXPECT_FALSE(r->kept_texture) << c.what;
+    EXPECT_FALSE(r->scene_samples_texture) << c.what;
+    EXPECT_FALSE(r->overlay_texture) << c.what;
+  }
+}
+
 TEST(ResizeOverlay, ExistsOnlyWhileTheOverlayIsOn) {
   MemoryDevice device;
   const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
