@@ -244,10 +244,17 @@ void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& devic
 // The highlight pass is the last before the resolve: when the last frame drew no highlight, the
 // multisampled target still holds the scene's samples, and the next highlight frame keeps them again
 // from there, as it does after a full frame without highlights.
+//
+// The kept picture of the last pan goes too: the resolve texture holds the picture that pan drew, and
+// a frame that draws the same pan frame again draws its strips over it; the next pan makes its copy
+// again. (A still window after the fit that made room for the 1:1 window kept 8 MB at 1920 x 1080.)
 void ViewerRenderer::give_back_idle_scene_samples() {
   for (const std::unique_ptr<ViewerPipelines>& slot : slots_) {
-    if (!slot || !slot->scene_samples_texture) continue;
+    if (!slot) continue;
     ViewerPipelines& r = *slot;
+    r.kept_texture.reset();
+    r.kept_blit_bind_group.reset();
+    if (!r.scene_samples_texture) continue;
     if (!r.draw.highlight_runs.empty() || r.text.highlight.drawn()) continue;
     r.scene_samples_texture.reset();
     if (r.scene_samples == SceneSamples::Kept) r.scene_samples = SceneSamples::InTarget;

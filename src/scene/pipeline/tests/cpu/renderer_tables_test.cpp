@@ -116,6 +116,41 @@ TEST(ResizeTargets, NeverHoldTheOldAndTheNewSizeAtOnce) {
   }
 }
 
+// A view that stood still gives back the picture its last pan kept, whether or not it shows a
+// highlight; the scene samples stay only under a highlight, and the picture on screen stays.
+TEST(StillView, GivesBackThePanPictureAndTheSamplesNoHighlightNeeds) {
+  struct Case {
+    const char* what;
+    bool highlighted;
+    bool samples_stay;
+  };
+  const Case cases[] = {{"no highlight", false, false}, {"a highlight", true, true}};
+  for (const Case& c : cases) {
+    MemoryDevice device;
+    ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+    const std::vector<std::uint64_t> shown{10};
+    ViewerPipelines& r = *renderer.slot(renderer.new_frame_set(device, shown)[0]);
+    ViewerRenderer::resize_targets(r, device, 640, 480);
+    ViewerRenderer::keep_picture(r, device);
+    r.draw.pan = PanFrame{4, 0, {}};
+    ViewerRenderer::ensure_scene_samples(r, device);
+    r.scene_samples = SceneSamples::Kept;
+    if (c.highlighted) r.draw.highlight_runs.emplace_back();
+    const gpu::TextureRef on_screen = r.resolve_texture;
+    const std::int64_t before = device.sample_bytes();
+    renderer.give_back_idle_scene_samples();
+    EXPECT_FALSE(r.kept_texture) << c.what;
+    EXPECT_FALSE(r.kept_blit_bind_group) << c.what;
+    EXPECT_EQ(r.scene_samples_texture != nullptr, c.samples_stay) << c.what;
+    EXPECT_EQ(r.resolve_texture, on_screen) << c.what;
+    EXPECT_TRUE(r.blit_bind_group) << c.what;
+    EXPECT_LE(device.sample_bytes(), before - 640 * 480 * 4) << c.what;
+    // The next pan makes its copy again.
+    ViewerRenderer::keep_picture(r, device);
+    EXPECT_EQ(r.kept_texture->width(), 640u) << c.what;
+  }
+}
+
 TEST(ResizeOverlay, ExistsOnlyWhileTheOverlayIsOn) {
   MemoryDevice device;
   const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
