@@ -88,8 +88,15 @@ std::vector<std::vector<std::size_t>> reaching_groups(const BlockGraph& graph) {
       groups.push_back(std::move(group));
     }
   }
-  std::sort(groups.begin(), groups.end());
-  return groups;
+  // In the order of their first places, put there by place: a block table of blocks that insert no
+  // other has as many groups as blocks.
+  std::vector<std::size_t> group_at(n, kUnseen);
+  for (std::size_t i = 0; i < groups.size(); ++i) group_at[groups[i].front()] = i;
+  std::vector<std::vector<std::size_t>> ordered;
+  ordered.reserve(groups.size());
+  for (const std::size_t i : group_at)
+    if (i != kUnseen) ordered.push_back(std::move(groups[i]));
+  return ordered;
 }
 
 namespace {
