@@ -1,5 +1,6 @@
 // The viewer's window as a user meets it, on drawings other programs wrote, on the generator's
-// 600,000-entity drawing and on its drawing of 4,000 references to a block of hatches: the time from
+// 600,000-entity drawing, on its drawing of 4,000 references to a block of hatches and on its chain of
+// 100,000 blocks each placing the next: the time from
 // the end of the read (and from the program's start) to the first complete frame and the longest the
 // screen stood still in between, a wheel step and a middle-button pan step to the next frame the
 // drawing area puts on screen (its frame-done line), the wheel step and a burst of five notches to their exact frames (past the stand-in
@@ -261,6 +262,16 @@ fs::path generated_block_hatches(std::size_t inserts) {
   return path;
 }
 
+// The generator's chain of 100,000 blocks, each placing the next, written as simple writers write it:
+// a handle on every record but no block records, with 256 annotative dimensions naming its first block.
+fs::path generated_block_chain(std::size_t blocks) {
+  const fs::path path = fs::temp_directory_path() / "vorn-bench-drawings" /
+                        fmt::format("block-chain-{}k-256-dimensions-handles-without-block-records.dxf", blocks / 1000);
+  if (!fs::exists(path))
+    vorn_bench::write_block_chain_drawing(path, blocks, 256, vorn_bench::ChainForm::HandlesWithoutBlockRecords);
+  return path;
+}
+
 struct Step {
   double ms = 0.0;
   bool ok = false;
@@ -444,6 +455,8 @@ BENCHMARK_CAPTURE(BM_WindowFrames, hatches_2_dxf, testdata("peer-b/hatches_2.dxf
 BENCHMARK_CAPTURE(BM_WindowFrames, kinetics_kin47_dxf, testdata("wild/kinetics_kin47.dxf"))
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, block_hatches_4k_dxf, [] { return generated_block_hatches(4'000); })
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrames, block_chain_100k_dxf, [] { return generated_block_chain(100'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrames, generated_600k_dxf, [] { return generated_drawing(600'000); })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

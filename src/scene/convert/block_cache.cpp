@@ -334,13 +334,13 @@ NestedBlockRef nested_block_entry(const Document& document, const zaruziru::Inse
   return ref;
 }
 
-std::vector<std::string> nested_block_names(const Document& document, const zaruziru::BlockRecord& record) {
-  std::vector<std::string> names;
+std::vector<std::string_view> nested_block_names(const Document& document, const zaruziru::BlockRecord& record) {
+  std::vector<std::string_view> names;
   for (zaruziru::Handle h : record.entity_handles) {
     const AnyEntity* entity = document.get_entity(h);
     if (!entity) continue;
     if (const auto* insert = entity->get_if<zaruziru::Insert>()) {
-      names.emplace_back(insert->block_name);
+      names.emplace_back(insert->block_name.view());
       continue;
     }
     const auto* table = entity->get_if<zaruziru::TableEntity>();
@@ -494,26 +494,129 @@ Rect walked_bounds(const BlockCache& cache, const CachedBlock* top, std::size_t 
 
 }  // namespace
 
-BlockLoopGroups block_loop_groups(const BlockCache& cache) {
+namespace {
+
+constexpr std::uint32_t kNoBlock = std::numeric_limits<std::uint32_t>::max();
+
+// The blocks of a cache by place, and for each nested entry of a block, in the order of its entries,
+// the place of the block it names (kNoBlock where the cache has none): every name looked up once.
+struct CacheGraph {
   std::vector<const CachedBlock*> blocks;
-  std::unordered_map<const CachedBlock*, std::size_t> index;
-  for (const auto& [name, block] : cache.blocks)
-    if (block && index.emplace(block.get(), blocks.size()).second) blocks.push_back(block.get());
-  BlockGraph graph(blocks.size());
-  for (std::size_t i = 0; i < blocks.size(); ++i)
-    for (const BlockCacheEntry& entry : blocks[i]->entries)
-      if (const auto* nested = std::get_if<NestedBlockRef>(&entry))
-        if (const auto it = index.find(cache.find(nested->name)); it != index.end()) graph[i].push_back(it->second);
+  std::vector<std::uint32_t> first;  // where each block's nested places start; one more at the end
+  std::vector<std::uint32_t> nested;
+  std::unordered_map<std::string_view, std::uint32_t> by_name;
+};
+
+CacheGraph cache_graph(const BlockCache& cache) {
+  CacheGraph graph;
+  graph.blocks.reserve(cache.blocks.size());
+  graph.by_name.reserve(cache.blocks.size());
+  for (const auto& [name, block] : cache.blocks) {
+    if (!block) continue;
+    graph.by_name.emplace(name, static_cast<std::uint32_t>(graph.blocks.size()));
+    graph.blocks.push_back(block.get());
+  }
+  graph.first.assign(graph.blocks.size() + 1, 0);
+  for (std::size_t i = 0; i < graph.blocks.size(); ++i) {
+    std::uint32_t count = 0;
+    for (const BlockCacheEntry& entry : graph.blocks[i]->entries) count += std::holds_alternative<NestedBlockRef>(entry) ? 1 : 0;
+    graph.first[i + 1] = graph.first[i] + count;
+  }
+  graph.nested.assign(graph.first.back(), kNoBlock);
+  tbb::parallel_for(std::size_t{0}, graph.blocks.size(), [&](std::size_t i) {
+    std::uint32_t k = graph.first[i];
+    for (const BlockCacheEntry& entry : graph.blocks[i]->entries) {
+      const auto* nested = std::get_if<NestedBlockRef>(&entry);
+      if (!nested) continue;
+      if (const auto found = graph.by_name.find(nested->name); found != graph.by_name.end()) graph.nested[k] = found->second;
+      ++k;
+    }
+  });
+  return graph;
+}
+
+// The blocks in an order in which each comes after every block it names (a block naming itself
+// aside), found with a stack of our own; and whether blocks name one another in a loop, where the
+// order cannot hold.
+struct NestingOrder {
+  std::vector<std::uint32_t> below_first;
+  bool loops = false;
+};
+
+NestingOrder nesting_order(const CacheGraph& graph) {
+  NestingOrder out;
+  const std::size_t n = graph.blocks.size();
+  out.below_first.reserve(n);
+  enum : std::uint8_t { kUnseen, kOnPath, kPlaced };
+  std::vector<std::uint8_t> state(n, kUnseen);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> walk;  // block, next nested place
+  for (std::uint32_t root = 0; root < n; ++root) {
+    if (state[root] != kUnseen) continue;
+    state[root] = kOnPath;
+    walk.emplace_back(root, graph.first[root]);
+    while (!walk.empty()) {
+      const std::uint32_t v = walk.back().first;
+      if (walk.back().second < graph.first[v + 1]) {
+        const std::uint32_t w = graph.nested[walk.back().second++];
+        if (w == kNoBlock || w == v) continue;
+        if (state[w] == kUnseen) {
+          state[w] = kOnPath;
+          walk.emplace_back(w, graph.first[w]);
+        } else if (state[w] == kOnPath) {
+          out.loops = true;
+        }
+        continue;
+      }
+      state[v] = kPlaced;
+      out.below_first.push_back(v);
+      walk.pop_back();
+    }
+  }
+  return out;
+}
+
+BlockLoopGroups loop_groups_of(const CacheGraph& graph, const NestingOrder& order) {
   BlockLoopGroups out;
+  if (!order.loops) return out;
+  BlockGraph edges(graph.blocks.size());
+  for (std::size_t i = 0; i < graph.blocks.size(); ++i)
+    for (std::uint32_t k = graph.first[i]; k < graph.first[i + 1]; ++k)
+      if (graph.nested[k] != kNoBlock) edges[i].push_back(graph.nested[k]);
   std::uint32_t group = 0;
-  for (const std::vector<std::size_t>& members : reaching_groups(graph)) {
+  for (const std::vector<std::size_t>& members : reaching_groups(edges)) {
     // A block alone can only come back to itself, which is on the stack whenever it is measured.
     if (members.size() < 2) continue;
     for (std::size_t k = 0; k < members.size(); ++k)
-      out.places.emplace(blocks[members[k]], BlockLoopGroups::Place{group, static_cast<std::uint32_t>(k)});
+      out.places.emplace(graph.blocks[members[k]], BlockLoopGroups::Place{group, static_cast<std::uint32_t>(k)});
     ++group;
   }
   return out;
+}
+
+// A block's bounds from its primitives and the bounds given for the blocks its nested entries name,
+// in the order of its entries; a name of no block, or of the block itself, adds nothing.
+template <class BoundsOf>
+Rect folded_bounds(const CacheGraph& graph, std::uint32_t v, BoundsOf&& bounds_of) {
+  Rect acc = kZeroRect;
+  std::uint32_t k = graph.first[v];
+  for (const BlockCacheEntry& entry : graph.blocks[v]->entries) {
+    if (const auto* primitive = std::get_if<BlockPrimitive>(&entry)) {
+      union_rect(acc, primitive->bounds);
+      continue;
+    }
+    const std::uint32_t w = graph.nested[k++];
+    if (w == kNoBlock || w == v) continue;
+    const Rect inner = bounds_of(w);
+    if (!is_zero_rect(inner)) union_rect(acc, nested_grid_rect(inner, std::get<NestedBlockRef>(entry)));
+  }
+  return acc;
+}
+
+}  // namespace
+
+BlockLoopGroups block_loop_groups(const BlockCache& cache) {
+  const CacheGraph graph = cache_graph(cache);
+  return loop_groups_of(graph, nesting_order(graph));
 }
 
 std::size_t BoundsKeyHash::operator()(const BoundsKey& key) const {
@@ -613,12 +716,83 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
   }
 }
 
-void store_block_extents(BlockCache& cache, const std::vector<std::string>& names) {
+std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::string>& names) {
+  // A block that reaches no block of a loop group measures the same on every path to it, cut only by
+  // the nesting limit: its bounds are taken once per block in nesting order, below first, and where
+  // nesting deeper than the limit lies below it, once per level of the limit, each level from the one
+  // below. So a chain of blocks each placing the next costs its length times the limit, whatever its
+  // length, and no block name is looked up again. Blocks that reach a loop are measured walk by walk
+  // (block_bounds), where what is cut depends on the path.
+  const CacheGraph graph = cache_graph(cache);
+  const NestingOrder order = nesting_order(graph);
+  const auto loops = std::make_shared<const BlockLoopGroups>(loop_groups_of(graph, order));
+  const std::size_t n = graph.blocks.size();
+  std::vector<std::uint8_t> reaches_loop(n, 0);
+  // The nesting levels below each block, a name of no block or of the block itself counting one; its
+  // bounds with all of them; and the first level below it that has bounds of its own (none: past
+  // every level), above which its bounds with fewer levels are zero.
+  constexpr std::uint32_t kNoLevel = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> height(n, 0), first_bounded(n, kNoLevel);
+  std::vector<Rect> whole(n, kZeroRect);
+  for (const std::uint32_t v : order.below_first) {
+    bool looped = loops->places.contains(graph.blocks[v]);
+    std::uint32_t h = 0, bounded = kNoLevel;
+    for (std::uint32_t k = graph.first[v]; k < graph.first[v + 1]; ++k) {
+      const std::uint32_t w = graph.nested[k];
+      if (w == kNoBlock || w == v) {
+        h = std::max<std::uint32_t>(h, 1);
+        continue;
+      }
+      looped = looped || reaches_loop[w] != 0;
+      h = std::max(h, height[w] + 1);
+      if (first_bounded[w] != kNoLevel) bounded = std::min(bounded, first_bounded[w] + 1);
+    }
+    reaches_loop[v] = looped ? 1 : 0;
+    if (looped) continue;
+    for (const BlockCacheEntry& entry : graph.blocks[v]->entries)
+      if (const auto* primitive = std::get_if<BlockPrimitive>(&entry); primitive && !is_zero_rect(primitive->bounds))
+        bounded = 0;
+    height[v] = h;
+    first_bounded[v] = bounded;
+    whole[v] = folded_bounds(graph, v, [&](std::uint32_t w) { return whole[w]; });
+  }
+  // Bounds with `levels` levels below, for the blocks with more levels than that: a block at depth d
+  // of a measurement keeps kBlockBoundsDepth - d levels.
+  const auto shallow = [&](std::uint32_t v, std::uint32_t levels) { return height[v] <= levels || first_bounded[v] > levels; };
+  const auto bounds_within = [&](std::uint32_t v, std::uint32_t levels, const std::vector<Rect>& cut) {
+    return height[v] <= levels ? whole[v] : first_bounded[v] > levels ? kZeroRect : cut[v];
+  };
+  std::vector<Rect> cut_below(n, kZeroRect), cut(n, kZeroRect);
+  std::vector<std::uint32_t> deep;
+  for (std::uint32_t v = 0; v < n; ++v)
+    if (!reaches_loop[v] && first_bounded[v] < height[v] && first_bounded[v] <= kBlockBoundsDepth) deep.push_back(v);
+  for (std::uint32_t levels = 0; levels <= kBlockBoundsDepth && !deep.empty(); ++levels) {
+    std::erase_if(deep, [&](std::uint32_t v) { return height[v] <= levels; });
+    tbb::parallel_for(std::size_t{0}, deep.size(), [&](std::size_t i) {
+      const std::uint32_t v = deep[i];
+      if (shallow(v, levels)) return;
+      cut[v] = folded_bounds(graph, v, [&](std::uint32_t w) {
+        return levels == 0 ? kZeroRect : bounds_within(w, levels - 1, cut_below);
+      });
+    });
+    std::swap(cut, cut_below);
+  }
   std::vector<Rect> bounds(names.size(), kZeroRect);
-  const auto loops = std::make_shared<const BlockLoopGroups>(block_loop_groups(cache));
+  std::vector<std::uint8_t> walked(names.size(), 0);
+  tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
+    const auto found = graph.by_name.find(names[i]);
+    if (found == graph.by_name.end()) return;
+    const std::uint32_t v = found->second;
+    if (reaches_loop[v])
+      walked[i] = 1;
+    else
+      bounds[i] = bounds_within(v, kBlockBoundsDepth, cut_below);
+  });
+  if (std::find(walked.begin(), walked.end(), 1) == walked.end()) return bounds;
   // One memo per run of names, a block measured for one name serving the others of its run. Past the
   // budget of a memo its loops take wider bounds, so the runs are fixed, not the pool's split of the
-  // work: the bounds are the same on any number of threads.
+  // work: the bounds are the same on any number of threads. (The names measured above take nothing
+  // from a memo's budget, which only blocks of groups spend.)
   constexpr std::size_t kNamesPerRun = 64;
   const std::size_t runs = (names.size() + kNamesPerRun - 1) / kNamesPerRun;
   tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t run) {
@@ -626,28 +800,26 @@ void store_block_extents(BlockCache& cache, const std::vector<std::string>& name
     memo.loops = loops;
     const std::size_t end = std::min(names.size(), (run + 1) * kNamesPerRun);
     for (std::size_t i = run * kNamesPerRun; i < end; ++i) {
+      if (!walked[i]) continue;
       std::vector<std::string> stack;
       bounds[i] = block_bounds(cache, names[i], stack, memo);
     }
   });
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    auto it = cache.blocks.find(names[i]);
-    if (it == cache.blocks.end()) continue;
-    auto copy = std::make_shared<CachedBlock>(*it->second);
-    copy->bounds = bounds[i];
-    it->second = std::move(copy);
-  }
+  return bounds;
 }
 
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
   BlockConversionSettings filling = settings;
   filling.filling = &cache;
-  std::vector<std::shared_ptr<const CachedBlock>> converted(names.size());
+  std::vector<std::shared_ptr<CachedBlock>> converted(names.size());
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
-    converted[i] = std::make_shared<const CachedBlock>(convert_block_entities(*filling.document, names[i], filling));
+    converted[i] = std::make_shared<CachedBlock>(convert_block_entities(*filling.document, names[i], filling));
   });
-  for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = std::move(converted[i]);
-  store_block_extents(cache, names);
+  cache.blocks.reserve(cache.blocks.size() + names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = converted[i];
+  // The blocks are the cache's own until the fill returns: their bounds are written in place.
+  const std::vector<Rect> bounds = block_extents(cache, names);
+  for (std::size_t i = 0; i < names.size(); ++i) converted[i]->bounds = bounds[i];
 }
 
 std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document, const std::string& name,
@@ -660,10 +832,10 @@ std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document
     work.pop_back();
     const zaruziru::BlockRecord* record = document.block_records.get(current);
     if (!record) continue;
-    for (std::string& nested : nested_block_names(document, *record)) {
-      if (seen.insert(nested).second) {
-        order.push_back(nested);
-        work.push_back(std::move(nested));
+    for (const std::string_view nested : nested_block_names(document, *record)) {
+      if (seen.emplace(nested).second) {
+        order.emplace_back(nested);
+        work.emplace_back(nested);
       }
     }
   }

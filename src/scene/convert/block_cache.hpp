@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -211,14 +212,16 @@ inline constexpr std::size_t kLoopFrameBudget = std::size_t{1} << 14;
 Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<std::string>& names, BoundsMemo& memo);
 
 // The names of the blocks that the cached block of this record refers to in its nested entries: the
-// block names of its INSERTs and the blocks of the cells of its tables drawn without a table block.
-// The builders of a cache follow them so that every nested entry finds its block.
-std::vector<std::string> nested_block_names(const zaruziru::Document& document, const zaruziru::BlockRecord& record);
+// block names of its INSERTs and the blocks of the cells of its tables drawn without a table block,
+// as the document holds them. The builders of a cache follow them so that every nested entry finds
+// its block.
+std::vector<std::string_view> nested_block_names(const zaruziru::Document& document, const zaruziru::BlockRecord& record);
 
 // Converts the named blocks on the pool into the cache, then computes and stores their bounds.
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings);
-// The bounds of the named blocks, each block computed once and written back (a shared block is copied).
-void store_block_extents(BlockCache& cache, const std::vector<std::string>& names);
+// The bounds of the named blocks of the cache (block_bounds of each), in the order of the names; zero
+// for a name the cache does not hold.
+std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::string>& names);
 
 // A cache of one block and every block nested in it, without shared instances.
 std::shared_ptr<BlockCache> build_block_cache_for_block(const zaruziru::Document& document, const std::string& name,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -15,14 +17,24 @@ namespace {
 // The blocks each block inserts, as places in the block table, each once and in the order met.
 BlockGraph inserted_blocks(const zaruziru::Document& document) {
   const auto& records = document.block_records.entries();
+  // Names are mostly written as the block table has them: those are found without the table's
+  // case-folded key, which costs a new string per look-up.
+  std::unordered_map<std::string_view, std::size_t> as_written;
+  as_written.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) as_written.emplace(records[i].name, i);
   BlockGraph graph(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     for (zaruziru::Handle h : records[i].entity_handles) {
       const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
       if (!insert) continue;
-      const zaruziru::BlockRecord* target = document.block_records.get(insert->block_name.view());
-      if (!target) continue;
-      const auto j = static_cast<std::size_t>(target - records.data());
+      std::size_t j = 0;
+      if (const auto found = as_written.find(insert->block_name.view()); found != as_written.end()) {
+        j = found->second;
+      } else if (const zaruziru::BlockRecord* target = document.block_records.get(insert->block_name.view())) {
+        j = static_cast<std::size_t>(target - records.data());
+      } else {
+        continue;
+      }
       if (std::find(graph[i].begin(), graph[i].end(), j) == graph[i].end()) graph[i].push_back(j);
     }
   }
@@ -76,8 +88,15 @@ std::vector<std::vector<std::size_t>> reaching_groups(const BlockGraph& graph) {
       groups.push_back(std::move(group));
     }
   }
-  std::sort(groups.begin(), groups.end());
-  return groups;
+  // In the order of their first places, put there by place: a block table of blocks that insert no
+  // other has as many groups as blocks.
+  std::vector<std::size_t> group_at(n, kUnseen);
+  for (std::size_t i = 0; i < groups.size(); ++i) group_at[groups[i].front()] = i;
+  std::vector<std::vector<std::size_t>> ordered;
+  ordered.reserve(groups.size());
+  for (const std::size_t i : group_at)
+    if (i != kUnseen) ordered.push_back(std::move(groups[i]));
+  return ordered;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -141,25 +142,25 @@ const zaruziru::BlockRecord* block_record_by_handle(const Document& document, Ha
 
 namespace {
 
-// The block an entity of a block brings in, when it brings one in.
-std::optional<std::string> nested_block_name(const Document& document, const AnyEntity& entity) {
+// The block an entity of a block brings in, when it brings one in, as the document holds its name.
+std::optional<std::string_view> nested_block_name(const Document& document, const AnyEntity& entity) {
   switch (entity.kind()) {
-    case EntityKind::Insert: return std::string(entity.get_if<zaruziru::Insert>()->block_name);
+    case EntityKind::Insert: return entity.get_if<zaruziru::Insert>()->block_name.view();
     case EntityKind::Dimension: {
       const std::string& block = entity.get_if<zaruziru::Dimension>()->base().block_name;
-      if (!block.empty()) return block;
+      if (!block.empty()) return std::string_view(block);
       return std::nullopt;
     }
     case EntityKind::MultiLeader: {
       const auto& content = entity.get_if<zaruziru::MultiLeader>()->block_content;
       if (!content) return std::nullopt;
-      if (const auto* nested = block_record_by_handle(document, *content)) return nested->name;
+      if (const auto* nested = block_record_by_handle(document, *content)) return std::string_view(nested->name);
       return std::nullopt;
     }
     case EntityKind::TableEntity: {
       const auto& owned = entity.get_if<zaruziru::TableEntity>()->owner_block_handle;
       if (!owned) return std::nullopt;
-      if (const auto* nested = block_record_by_handle(document, *owned)) return nested->name;
+      if (const auto* nested = block_record_by_handle(document, *owned)) return std::string_view(nested->name);
       return std::nullopt;
     }
     default: return std::nullopt;
@@ -177,16 +178,17 @@ std::optional<std::string> nested_block_name(const Document& document, const Any
 // kept too, so that blocks inserting each other are not walked again for each block above them.
 bool block_holds_hatch(const Document& document, const std::string& name, std::unordered_map<std::string, bool>& memo) {
   if (auto it = memo.find(name); it != memo.end()) return it->second;
+  // Names are kept as the document (or the caller) holds them while the walk runs.
   struct Visit {
-    std::string name;
+    std::string_view name;
     const zaruziru::BlockRecord* record;
     std::size_t next = 0;
     bool result = false;
     bool read_walked_block = false;
   };
   std::vector<Visit> stack;
-  std::unordered_map<std::string, bool> this_walk;
-  auto enter = [&](const std::string& block) {
+  std::unordered_map<std::string_view, bool> this_walk;
+  auto enter = [&](std::string_view block) {
     this_walk.emplace(block, false);
     stack.push_back(Visit{block, block_record_by_name(document, block)});
   };
@@ -202,7 +204,7 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
         this_walk[top.name] = finished;
       } else {
         this_walk.erase(top.name);
-        memo[top.name] = finished;
+        memo.insert_or_assign(std::string(top.name), finished);
       }
       stack.pop_back();
       if (!stack.empty()) {
@@ -217,9 +219,9 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
       top.result = true;
       continue;
     }
-    std::optional<std::string> nested = nested_block_name(document, *entity);
+    const std::optional<std::string_view> nested = nested_block_name(document, *entity);
     if (!nested) continue;
-    if (auto it = memo.find(*nested); it != memo.end()) {
+    if (auto it = memo.find(std::string(*nested)); it != memo.end()) {
       top.result = it->second;
       continue;
     }
@@ -231,7 +233,7 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
     enter(*nested);
   }
   if (!finished)
-    for (const auto& [block, answer] : this_walk) memo.emplace(block, false);
+    for (const auto& [block, answer] : this_walk) memo.emplace(std::string(block), false);
   return finished;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "entities/records.hpp"
@@ -77,33 +79,37 @@ std::vector<WireModel> convert_entity(const BuildConversion& conversion, const z
 
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
                                                                    const BlockContentSettings& settings) {
-  // Every block name an INSERT reaches, through the blocks' own INSERTs and table cells; last added first.
-  std::vector<std::string> names;
-  std::unordered_set<std::string> seen;
-  std::unordered_map<std::string, std::uint64_t> placements;
+  // Every block name an INSERT reaches, through the blocks' own INSERTs and table cells; last added
+  // first. Names are kept as the document holds them until the list is made.
+  std::vector<std::string_view> reached;
+  std::unordered_set<std::string_view> seen;
+  std::unordered_map<std::string_view, std::uint64_t> placements;
+  seen.reserve(document.block_records.size());
+  placements.reserve(document.block_records.size());
   for (const auto& e : document.entities) {
     const auto* insert = e->get_if<zaruziru::Insert>();
     if (!insert) continue;
-    std::string name(insert->block_name.view());
+    const std::string_view name = insert->block_name.view();
     placements[name] += std::uint64_t{insert->row_count} * insert->column_count;
-    if (seen.insert(name).second) names.push_back(std::move(name));
+    if (seen.insert(name).second) reached.push_back(name);
   }
-  std::vector<std::string> waiting = names;
+  std::vector<std::string_view> waiting = reached;
   while (!waiting.empty()) {
-    const std::string name = std::move(waiting.back());
+    const std::string_view name = waiting.back();
     waiting.pop_back();
     const zaruziru::BlockRecord* record = document.block_records.get(name);
     if (!record) continue;
-    for (std::string& nested : convert::nested_block_names(document, *record)) {
+    for (const std::string_view nested : convert::nested_block_names(document, *record)) {
       if (seen.insert(nested).second) {
-        names.push_back(nested);
-        waiting.push_back(std::move(nested));
+        reached.push_back(nested);
+        waiting.push_back(nested);
       }
     }
   }
+  const std::vector<std::string> names(reached.begin(), reached.end());
   auto cache = std::make_shared<convert::BlockCache>();
   for (const auto& [name, count] : placements)
-    if (count > 1) cache->shareable_names.insert(name);
+    if (count > 1) cache->shareable_names.emplace(name);
   convert::BlockConversionSettings block_settings;
   block_settings.document = &document;
   block_settings.scale = scale_selection(settings.annotation_scale);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -220,9 +222,10 @@ TEST(BlockBounds, BlocksThatInsertOneAnotherStoreTheirOwnBoundsInEveryMeasuringO
         names.push_back(c.blocks[i].first);
         listed += c.blocks[i].first + " ";
       }
-      store_block_extents(cache, names);
-      for (std::size_t i = 0; i < c.blocks.size(); ++i) {
-        EXPECT_EQ(cache.get(c.blocks[i].first)->bounds, (Rect{0, 0, c.max_x[i], 1}))
+      const std::vector<Rect> bounds = block_extents(cache, names);
+      for (std::size_t p = 0; p < order.size(); ++p) {
+        const std::size_t i = order[p];
+        EXPECT_EQ(bounds[p], (Rect{0, 0, c.max_x[i], 1}))
             << c.what << ": " << c.blocks[i].first << " measured in the order " << listed;
       }
     } while (std::next_permutation(order.begin(), order.end()));
@@ -248,11 +251,12 @@ TEST(BlockBounds, BlocksThatAllInsertOneAnotherEndWithBoundsThatHoldTheirContent
     cache.blocks[names[static_cast<std::size_t>(i)]] = block_of({0, 0, 1, 1}, std::move(refs));
   }
   const auto start = std::chrono::steady_clock::now();
-  store_block_extents(cache, names);
+  const std::vector<Rect> extents = block_extents(cache, names);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   // Each path of the thirty blocks moves one further per block: the exact bounds reach 30.
-  for (const auto& name : names) {
-    const Rect bounds = cache.get(name)->bounds;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const Rect bounds = extents[i];
     EXPECT_EQ(bounds[0], 0.0f) << name;
     EXPECT_GE(bounds[2], 30.0f) << name;
     EXPECT_LE(bounds[2], 33.0f) << name;
@@ -295,10 +299,7 @@ TEST(BlockBounds, LoopedBlocksGetTheSameBoundsOnAnyNumberOfThreads) {
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
     BlockCache cache;
     fill_looped_levels(cache, 200);
-    store_block_extents(cache, names);
-    std::vector<Rect> bounds;
-    for (const auto& name : names) bounds.push_back(cache.get(name)->bounds);
-    return bounds;
+    return block_extents(cache, names);
   };
   EXPECT_EQ(stored(1), stored(8));
 }
@@ -344,6 +345,112 @@ TEST(BlockBounds, AViewOfWhatALoopDrawsShowsIt) {
     }
     EXPECT_TRUE(drawn) << "the reference of " << names[i];
   }
+}
+
+}  // namespace
+}  // namespace vorn::scene
+
+namespace vorn::convert {
+namespace {
+
+// Blocks each a unit square moved along x by its place, in the shapes whose bounds are measured in
+// nesting order rather than walk by walk: chains deeper than the nesting limit, grids, diamonds, names
+// of no block, blocks inserting themselves, and beside them a loop and a block above it.
+TEST(BlockBounds, BoundsInNestingOrderAreTheBoundsOfTheWalk) {
+  BlockCache cache;
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name, Rect own, std::vector<NestedBlockRef> refs) {
+    cache.blocks[name] = block_of(own, std::move(refs));
+    names.push_back(name);
+  };
+  constexpr int kChain = 80;
+  for (int i = 0; i < kChain; ++i) {
+    std::vector<NestedBlockRef> refs;
+    if (i + 1 < kChain) refs.push_back(reference_to("C" + std::to_string(i + 1), 1.0));
+    if (i % 7 == 0) refs.push_back(reference_to("D" + std::to_string(i % 5), -2.0));
+    if (i % 11 == 0) refs.push_back(reference_to("NONE", 3.0));
+    if (i % 13 == 0) refs.push_back(reference_to("C" + std::to_string(i), 4.0));
+    // Only every third link and the end of the chain have content of their own.
+    const Rect own = i % 3 == 0 || i > 70 ? Rect{0, 0, 1, 1} : Rect{0, 0, 0, 0};
+    add("C" + std::to_string(i), own, std::move(refs));
+  }
+  for (int i = 0; i < 5; ++i) {
+    std::vector<NestedBlockRef> refs;
+    if (i + 1 < 5) {
+      NestedBlockRef grid = reference_to("D" + std::to_string(i + 1), 0.5);
+      grid.rows = 2;
+      grid.columns = 3;
+      grid.column_spacing = 2.0;
+      grid.row_spacing = 5.0;
+      refs.push_back(grid);
+      refs.push_back(reference_to("D" + std::to_string(i + 1), 7.0));
+    }
+    add("D" + std::to_string(i), Rect{0, 0, 1, 1}, std::move(refs));
+  }
+  add("L1", Rect{0, 0, 1, 1}, {reference_to("L2", 10.0)});
+  add("L2", Rect{0, 0, 1, 1}, {reference_to("L1", 10.0), reference_to("C40", 1.0)});
+  add("ABOVE", Rect{0, 0, 1, 1}, {reference_to("L1", 1.0), reference_to("C0", 1.0)});
+  names.push_back("NONE");
+  const std::vector<Rect> extents = block_extents(cache, names);
+  ASSERT_EQ(extents.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(extents[i], measured(cache, names[i])) << names[i];
+  EXPECT_NE(extents[0], (Rect{0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vorn::convert
+
+namespace vorn::scene {
+namespace {
+
+// Blocks each placing a block, the first of them placed once in the model space, prepared: a chain,
+// each placing the next and the last holding a line, or as many side by side, each placing the one
+// block with the line. The best of three preparations, in the thread's own processor time on one
+// thread.
+double best_preparation_seconds(int blocks, bool chain) {
+  Scene scene;
+  const auto name_of = [](int i) { return "CHAIN" + std::to_string(i); };
+  for (int i = 0; i <= blocks; ++i) {
+    zaruziru::BlockRecord record(name_of(i));
+    record.handle = scene.document.allocate_handle();
+    EXPECT_TRUE(scene.document.block_records.add(std::move(record)));
+  }
+  for (int i = 0; i < blocks; ++i) {
+    const std::string placed = chain ? name_of(i + 1) : name_of(blocks);
+    EXPECT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Insert>(placed, Vector3{1, 0, 0}), name_of(i)));
+    // Side by side, every block is placed from the model space, as the chain's blocks are from the block above.
+    if (!chain) EXPECT_TRUE(scene.document.add_entity(zaruziru::Insert(name_of(i), {0, 2.0 * i, 0})).has_value());
+  }
+  EXPECT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Line>(Vector3{0, 0, 0}, Vector3{1, 1, 0}),
+                                                 name_of(blocks)));
+  if (chain) EXPECT_TRUE(scene.document.add_entity(zaruziru::Insert(name_of(0), {0, 0, 0})).has_value());
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    scene.mark_document_changed();
+    BuildRequest request;
+    request.block = scene.model_space_block_handle().value_or(Handle{});
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const auto wires = scene.build_space_wires(request);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    EXPECT_FALSE(wires.empty());
+    best = std::min(best, double(end.tv_sec - start.tv_sec) + 1e-9 * double(end.tv_nsec - start.tv_nsec));
+  }
+  return best;
+}
+
+// Each block of a chain is measured once, not walked again for each of the blocks above it down to
+// the nesting limit: a chain four times as long takes about four times the time, and a chain costs
+// no more than as many blocks side by side, each placed from the model space.
+TEST(BlockBounds, AChainOfBlocksIsPreparedInTimeLinearInItsLength) {
+  tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+  const double short_chain = best_preparation_seconds(10'000, true);
+  const double long_chain = best_preparation_seconds(40'000, true);
+  const double side_by_side = best_preparation_seconds(40'000, false);
+  EXPECT_LT(long_chain / short_chain, 9.0) << short_chain << " s for 10,000 blocks, " << long_chain << " s for 40,000";
+  EXPECT_LT(long_chain, 1.5 * side_by_side) << long_chain << " s for a chain of 40,000 blocks, " << side_by_side
+                                            << " s for as many side by side";
+  std::fprintf(stderr, "chain 10k %.3f s, 40k %.3f s, side by side 40k %.3f s\n", short_chain, long_chain, side_by_side);
 }
 
 }  // namespace
