@@ -7,7 +7,9 @@
 //   DISPLAY=:n build/release/bench/window_memory_bench
 //
 // VORN_MEMORY_BENCH_VIEWER names another viewer program to measure instead of this tree's (an
-// earlier build, for a before-and-after figure).
+// earlier build, for a before-and-after figure). VORN_MEMORY_BENCH_SMAPS names a folder that gets
+// the viewer's /proc/PID/smaps at the end of each case (<case>.smaps), to see which mappings hold
+// the resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -203,6 +205,10 @@ void BM_WindowMemory(benchmark::State& state, const std::function<fs::path()>& d
     state.counters["resident_mib"] = status[1];
     state.counters["anonymous_mib"] = rollup[1];
     state.counters["file_backed_mib"] = rollup[2] + rollup[3];
+    if (const char* folder = std::getenv("VORN_MEMORY_BENCH_SMAPS"); folder && *folder) {
+      std::ifstream in("/proc/" + std::to_string(viewer.pid()) + "/smaps");
+      std::ofstream(fs::path(folder) / (drawing.stem().string() + ".smaps")) << in.rdbuf();
+    }
   }
   fs::remove_all(home);
 }

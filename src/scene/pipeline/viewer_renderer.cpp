@@ -178,6 +178,17 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
   r.requested = {width, height};
   const TargetSize allocation{target_allocation(width), target_allocation(height)};
   if (r.allocated == allocation) return;
+  // The targets of the old size go before those of the new one are made: on a software rasteriser
+  // both sets at once would be the peak of the process's resident memory (70 MB at 1920 x 1080).
+  r.blit_bind_group.reset();
+  r.depth_texture.reset();
+  r.msaa_texture.reset();
+  r.resolve_texture.reset();
+  r.kept_texture.reset();
+  r.kept_blit_bind_group.reset();
+  r.scene_samples_texture.reset();
+  r.overlay_texture.reset();
+  r.overlay_blit_bind_group.reset();
   r.depth_texture = device.create_texture({"viewer.depth_texture", allocation.width, allocation.height, false, 1, 4,
                                            gpu::TextureFormat::Depth24PlusStencil8, gpu::TextureUsage::RenderAttachment});
   r.msaa_texture = device.create_texture({"viewer.msaa_texture", allocation.width, allocation.height, false, 1, 4,
@@ -189,13 +200,8 @@ void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std
                                                {{0, nullptr, 0, 0, r.resolve_texture, nullptr},
                                                 {1, nullptr, 0, 0, nullptr, r.blit_sampler},
                                                 {2, r.blit_uniform_buffer, 0, 0, nullptr, nullptr}});
-  r.kept_texture.reset();
-  r.kept_blit_bind_group.reset();
-  r.scene_samples_texture.reset();
   r.scene_samples = SceneSamples::None;
   r.draw.pan.reset();
-  r.overlay_texture.reset();
-  r.overlay_blit_bind_group.reset();
   r.full_signature.reset();
   r.scene_signature.reset();
   r.flags.preview_unchanged = false;
@@ -238,10 +244,17 @@ void ViewerRenderer::ensure_scene_samples(ViewerPipelines& r, gpu::Device& devic
 // The highlight pass is the last before the resolve: when the last frame drew no highlight, the
 // multisampled target still holds the scene's samples, and the next highlight frame keeps them again
 // from there, as it does after a full frame without highlights.
+//
+// The kept picture of the last pan goes too: the resolve texture holds the picture that pan drew, and
+// a frame that draws the same pan frame again draws its strips over it; the next pan makes its copy
+// again. (A still window after the fit that made room for the 1:1 window kept 8 MB at 1920 x 1080.)
 void ViewerRenderer::give_back_idle_scene_samples() {
   for (const std::unique_ptr<ViewerPipelines>& slot : slots_) {
-    if (!slot || !slot->scene_samples_texture) continue;
+    if (!slot) continue;
     ViewerPipelines& r = *slot;
+    r.kept_texture.reset();
+    r.kept_blit_bind_group.reset();
+    if (!r.scene_samples_texture) continue;
     if (!r.draw.highlight_runs.empty() || r.text.highlight.drawn()) continue;
     r.scene_samples_texture.reset();
     if (r.scene_samples == SceneSamples::Kept) r.scene_samples = SceneSamples::InTarget;

@@ -59,8 +59,8 @@ class ViewerRenderer {
   // called by every frame that keeps or restores them, it is given back after kSlotIdleFrames without,
   // and by give_back_idle_scene_samples.
   static void ensure_scene_samples(ViewerPipelines& record, gpu::Device& device);
-  // Once the view has stood still for a while: the records whose picture shows no highlight give their
-  // scene samples back. Call with the device's context current, between frames, never while a
+  // Once the view has stood still for a while: every record gives its kept picture back, and the
+  // records whose picture shows no highlight give their scene samples back. Call with the device's context current, between frames, never while a
   // prepared frame waits for its draw.
   void give_back_idle_scene_samples();
 

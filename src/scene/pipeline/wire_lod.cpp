@@ -42,18 +42,23 @@ bool box_off_screen(const PlanScreenMap& m, double min_x, double min_y, double m
          min_y > m.half_height + pad;
 }
 
-IndexedWireInstance instance_of(const WireModel& w, const SegmentDistances& sd, std::size_t a, std::size_t b,
-                                std::uint32_t wire_id) {
+IndexedWireInstance instance_between(const WireModel& w, std::size_t a, std::size_t b, float distance_a,
+                                     float distance_b, std::uint32_t wire_id) {
   IndexedWireInstance inst;
   inst.pos_a = w.points[a];
   inst.pos_a_low = low_of(w, a);
   inst.pos_b = w.points[b];
   inst.pos_b_low = low_of(w, b);
-  inst.distance_a = sd.distances[a];
-  inst.distance_b = sd.distances[b];
+  inst.distance_a = distance_a;
+  inst.distance_b = distance_b;
   inst.wire_id = wire_id;
   inst.taper_ratio = {wire_taper_ratio(w, a), wire_taper_ratio(w, b)};
   return inst;
+}
+
+IndexedWireInstance instance_of(const WireModel& w, const SegmentDistances& sd, std::size_t a, std::size_t b,
+                                std::uint32_t wire_id) {
+  return instance_between(w, a, b, sd.distances[a], sd.distances[b], wire_id);
 }
 
 // The farthest point of the chain [anchor, end) that one segment from the anchor can stand for: every
@@ -929,7 +934,7 @@ bool run_inside_view(const ItemBox& box, const PlanScreenMap& map) {
 
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges,
-                                  std::vector<IndexedWireInstance>* points) {
+                                  std::vector<IndexedWireInstance>* points, std::vector<PointEnds>* point_ends) {
   const bool cull = edges == ScreenEdges::Cull;
   const std::size_t n = w.points.size();
   if (n < 2) return 0;
@@ -967,8 +972,10 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
     --first;
     std::size_t last = n - 1;
     while (!(finite_point(w.points[last - 1]) && finite_point(w.points[last]))) --last;
-    std::vector<IndexedWireInstance>& target = points && w.line_weight_px <= kWirePointMaxPixels ? *points : out;
-    target.push_back(instance_of(w, sd, first, last, wire_id));
+    const bool as_point = points && w.line_weight_px <= kWirePointMaxPixels;
+    (as_point ? *points : out).push_back(instance_of(w, sd, first, last, wire_id));
+    if (as_point && point_ends)
+      point_ends->push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)});
     return 1;
   }
 
@@ -1023,6 +1030,10 @@ std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, con
         const bool as_point =
             points && inst.taper_ratio[0] == inst.taper_ratio[1] && length_at_most(b[0] - a[0], b[1] - a[1], longest);
         (as_point ? *points : out).push_back(inst);
+        if (as_point && point_ends)
+          point_ends->push_back(curve_refined ? PointEnds{}
+                                              : PointEnds{static_cast<std::uint32_t>(chain[anchor]),
+                                                          static_cast<std::uint32_t>(chain[reach])});
       }
       anchor = reach;
     }
@@ -1119,24 +1130,87 @@ bool WireLod::keeps_reductions_of(const PlanScreenMap& map) const {
   return kept_.linear == scale_and_direction(map);
 }
 
+namespace {
+
+// Makes a block hold `total` items: kept while they fit it with at most half as much again to spare.
+template <class T>
+void refit_block(std::vector<T>& block, std::size_t total) {
+  if (block.capacity() < total || block.capacity() - total > total / 2) {
+    block = {};
+    block.reserve(total);
+  }
+  block.clear();
+}
+
+}  // namespace
+
 void WireLod::PackedRun::pack(const RunLists& lists) {
   std::size_t total = 0;
   for (const std::vector<IndexedWireInstance>& l : lists) total += l.size();
-  // The block is kept while it holds the lists with at most half as much again to spare.
-  if (instances.capacity() < total || instances.capacity() - total > total / 2) {
-    instances = {};
-    instances.reserve(total);
-  }
-  instances.clear();
+  refit_block(instances, total);
+  points = {};
   for (std::size_t l = 0; l < kLists; ++l) {
     instances.insert(instances.end(), lists[l].begin(), lists[l].end());
     ends[l] = static_cast<std::uint32_t>(instances.size());
   }
 }
 
-std::span<const IndexedWireInstance> WireLod::PackedRun::list(List l) const {
+void WireLod::PackedRun::pack_kept(const RunLists& lists, const RunPointEnds& point_ends) {
+  const std::size_t segments = lists[kSegments].size() + lists[kDashedSegments].size();
+  const std::size_t point_count = lists[kPoints].size() + lists[kDashedPoints].size();
+  std::size_t whole_points = 0;
+  for (const std::vector<PointEnds>& list : point_ends)
+    for (const PointEnds& e : list) whole_points += e.a == PointEnds::kNotOwnPoints ? 1 : 0;
+  refit_block(instances, segments + whole_points);
+  refit_block(points, point_count);
+  for (std::size_t l = 0; l < kLists; ++l) {
+    if (l < kPoints) {
+      instances.insert(instances.end(), lists[l].begin(), lists[l].end());
+    } else {
+      const std::vector<IndexedWireInstance>& list = lists[l];
+      const std::vector<PointEnds>& list_ends = point_ends[l - kPoints];
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const IndexedWireInstance& inst = list[i];
+        if (list_ends[i].a == PointEnds::kNotOwnPoints) {
+          points.push_back({inst.wire_id, PointEnds::kNotOwnPoints, static_cast<std::uint32_t>(instances.size()), 0.0f, 0.0f});
+          instances.push_back(inst);
+        } else {
+          points.push_back({inst.wire_id, list_ends[i].a, list_ends[i].b, inst.distance_a, inst.distance_b});
+        }
+      }
+    }
+    ends[l] = static_cast<std::uint32_t>(l < kPoints ? instances.size() : segments + points.size());
+  }
+  // A run without points is stored as one reduced for a view alone.
+  if (points.empty()) points = {};
+}
+
+IndexedWireInstance WireLod::PackedRun::kept_point(const KeptPoint& p, std::span<const WireModel* const> wires) const {
+  if (p.a == PointEnds::kNotOwnPoints) return instances[p.b];
+  return instance_between(*wires[p.wire_id], p.a, p.b, p.distance_a, p.distance_b, p.wire_id);
+}
+
+std::span<const IndexedWireInstance> WireLod::PackedRun::view(List l, std::span<const WireModel* const> wires,
+                                                              std::vector<IndexedWireInstance>& made) const {
   const std::uint32_t begin = l == 0 ? 0 : ends[l - 1];
-  return std::span<const IndexedWireInstance>(instances).subspan(begin, ends[l] - begin);
+  if (!kept_points(l)) return std::span<const IndexedWireInstance>(instances).subspan(begin, ends[l] - begin);
+  made.resize(size(l));
+  write(l, 0, made.size(), wires, reinterpret_cast<std::byte*>(made.data()));
+  return made;
+}
+
+void WireLod::PackedRun::write(List l, std::size_t from, std::size_t count, std::span<const WireModel* const> wires,
+                               std::byte* out) const {
+  const std::size_t begin = (l == 0 ? 0 : ends[l - 1]) + from;
+  if (!kept_points(l)) {
+    std::memcpy(out, instances.data() + begin, count * sizeof(IndexedWireInstance));
+    return;
+  }
+  const std::size_t first = begin - ends[kDashedSegments];
+  for (std::size_t i = 0; i < count; ++i) {
+    const IndexedWireInstance inst = kept_point(points[first + i], wires);
+    std::memcpy(out + i * sizeof(IndexedWireInstance), &inst, sizeof inst);
+  }
 }
 
 void WireLod::draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map) {
@@ -1150,14 +1224,15 @@ void WireLod::draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap&
 }
 
 void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
-                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out) {
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out, RunPointEnds* point_ends) {
   // The face-pass set draws black edges in shaded views, which points do not: segments only.
   const bool with_points = main_set && edges == ScreenEdges::Keep;
   for (std::uint32_t i = run.first; i < run.second; ++i) {
     const WireModel& w = *set.wires[i];
     const bool dashed = !main_set || w.pattern_length > 0.0f;
     append_reduced_wire(w, i, map, out[dashed ? kDashedSegments : kSegments], edges,
-                        with_points ? &out[dashed ? kDashedPoints : kPoints] : nullptr);
+                        with_points ? &out[dashed ? kDashedPoints : kPoints] : nullptr,
+                        with_points && point_ends ? &(*point_ends)[dashed ? 1 : 0] : nullptr);
   }
 }
 
@@ -1212,6 +1287,8 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     const PerfTimer reduce_timer;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       thread_local RunLists scratch, reaching;
+      thread_local RunPointEnds scratch_ends;
+      thread_local std::vector<IndexedWireInstance> made;
       const auto clear = [](RunLists& lists) {
         for (std::vector<IndexedWireInstance>& l : lists) l.clear();
       };
@@ -1238,16 +1315,17 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
         } else {
           if (!done[run]) {
             clear(scratch);
-            reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, scratch);
-            kept[run].pack(scratch);
+            for (std::vector<PointEnds>& e : scratch_ends) e.clear();
+            reduce_run(set, set.runs[run], s == 0, map, ScreenEdges::Keep, scratch, &scratch_ends);
+            kept[run].pack_kept(scratch, scratch_ends);
             done[run] = 1;
           }
           if (reach_box) {
-            keep_reaching_lists([&](List l) { return kept[run].list(l); });
-          } else if (!run_inside_view(box, map) && (!kept[run].list(kPoints).empty() || !kept[run].list(kDashedPoints).empty())) {
+            keep_reaching_lists([&](List l) { return kept[run].view(l, set.wires, made); });
+          } else if (!run_inside_view(box, map) && (kept[run].size(kPoints) > 0 || kept[run].size(kDashedPoints) > 0)) {
             clear(scratch);
             for (std::size_t l = 0; l < kLists; ++l) {
-              const std::span<const IndexedWireInstance> from = kept[run].list(List(l));
+              const std::span<const IndexedWireInstance> from = kept[run].view(List(l), set.wires, made);
               scratch[l].assign(from.begin(), from.end());
             }
             draw_edge_points_as_segments(scratch, map);
@@ -1255,14 +1333,16 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
           }
         }
         const PackedRun& lists = per_view[k] ? *per_view[k] : kept[run];
-        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists.list(List(l)).size();
+        for (std::size_t l = 0; l < kLists; ++l) offsets[l][k + 1] = lists.size(List(l));
       }
     });
     if (timed) reduce_ms += reduce_timer.elapsed_ms();
     const PerfTimer upload_timer;
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
-      const auto piece = [&](std::size_t k) { return (per_view[k] ? *per_view[k] : kept[found[k]]).list(List(l)); };
+      const auto piece = [&](std::size_t k, std::size_t from, std::size_t count, std::byte* to) {
+        (per_view[k] ? *per_view[k] : kept[found[k]]).write(List(l), from, count, set.wires, to);
+      };
       const std::uint64_t drawn = upload_pieces(device, found.size(), offsets[l], piece, set, s == 1, List(l),
                                                 area ? nullptr : &last_view_buffers_, out);
       total_all += drawn;
@@ -1276,7 +1356,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       const std::vector<std::uint8_t>& done = kept_.done[s];
       tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kept.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t run = r.begin(); run != r.end(); ++run)
-          if (!done[run] && kept[run].instances.capacity() > 0) kept[run] = {};
+          if (!done[run] && (kept[run].instances.capacity() > 0 || kept[run].points.capacity() > 0)) kept[run] = {};
       });
     }
   }
@@ -1294,9 +1374,8 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
 }
 
 std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
-                                     const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
-                                     const Set& set, bool face_pass, List list, std::vector<gpu::BufferRef>* spares,
-                                     std::vector<WireRunBuffer>& out) const {
+                                     const PieceWriter& piece, const Set& set, bool face_pass, List list,
+                                     std::vector<gpu::BufferRef>* spares, std::vector<WireRunBuffer>& out) const {
   const std::uint64_t total = offsets[pieces];
   const bool points = list == kPoints || list == kDashedPoints;
   const bool continuous = list == kSegments || list == kPoints;
@@ -1319,8 +1398,7 @@ std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, st
           const std::uint64_t from = std::max(offsets[k], chunk);
           const std::uint64_t to = std::min(offsets[k + 1], chunk + count);
           if (from >= to) continue;
-          std::memcpy(target.data() + (from - chunk) * sizeof(IndexedWireInstance),
-                      piece(k).data() + (from - offsets[k]), (to - from) * sizeof(IndexedWireInstance));
+          piece(k, from - offsets[k], to - from, target.data() + (from - chunk) * sizeof(IndexedWireInstance));
         }
       });
     };

@@ -9,6 +9,7 @@
 // instance lists instead.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,12 +94,22 @@ bool append_refined_curve_wire(const WireModel& w, std::uint32_t wire_id, const 
 // serves every view of the same scale and direction (a pan), culled by whole runs.
 enum class ScreenEdges : std::uint8_t { Cull, Keep };
 
+// Where the ends of a point record lie among its wire's own points; kNotOwnPoints for a record of a
+// re-sampled curve, whose ends the wire does not hold.
+struct PointEnds {
+  static constexpr std::uint32_t kNotOwnPoints = 0xFFFFFFFFu;
+  std::uint32_t a = kNotOwnPoints;
+  std::uint32_t b = kNotOwnPoints;
+};
+
 // Appends the instances of one wire as the view needs them (wire_id is its constant record) and
 // returns their count. With `points`, a wire under a pixel and a segment no longer than
-// kWirePointSegmentWidths times its width go there, to be drawn as one point each.
+// kWirePointSegmentWidths times its width go there, to be drawn as one point each; with
+// `point_ends`, the ends of each of them in the wire, in the same order.
 std::uint32_t append_reduced_wire(const WireModel& w, std::uint32_t wire_id, const PlanScreenMap& map,
                                   std::vector<IndexedWireInstance>& out, ScreenEdges edges = ScreenEdges::Cull,
-                                  std::vector<IndexedWireInstance>* points = nullptr);
+                                  std::vector<IndexedWireInstance>* points = nullptr,
+                                  std::vector<PointEnds>* point_ends = nullptr);
 
 // What a reduced-wire source needs besides the GPU: per set (main and face pass) its wires, the runs
 // of one entity's wires with their boxes and box index, and the wires' constant records. Made without
@@ -163,15 +174,42 @@ class WireLod {
   // face pass keeps its segments in one list, as dashed ones.
   enum List : std::size_t { kSegments, kDashedSegments, kPoints, kDashedPoints, kLists };
   using RunLists = std::array<std::vector<IndexedWireInstance>, kLists>;
-  // One run's lists packed end to end in one block of about their size: a large drawing keeps a
-  // reduction for each of its entities, so each costs one allocation and little slack. A new scale
-  // fills the same block again when the lists fit it without leaving more than half of it spare.
+  // The ends of the points of the two point lists (kPoints, kDashedPoints), by list.
+  using RunPointEnds = std::array<std::vector<PointEnds>, 2>;
+  // A kept point: its wire and where its ends lie there, with their distances, which give back its
+  // instance (20 bytes where the instance takes 64: the view of a whole large drawing keeps hundreds
+  // of thousands of points, one for each wire under a pixel). A point of a re-sampled curve is kept
+  // whole among the run's instances after its segments: `a` is then kNotOwnPoints and `b` its place.
+  struct KeptPoint {
+    std::uint32_t wire_id = 0;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    float distance_a = 0.0f;
+    float distance_b = 0.0f;
+  };
+  // One run's lists packed end to end in blocks of about their size: a large drawing keeps a
+  // reduction for each of its entities, so each costs an allocation or two and little slack. A new
+  // scale fills the same blocks again when the lists fit them without leaving more than half spare.
+  // A run reduced for one view alone keeps its points whole in `instances`; a kept run keeps them in
+  // `points`.
   struct PackedRun {
     std::vector<IndexedWireInstance> instances;
-    std::array<std::uint32_t, kLists> ends{};  // where each list ends in `instances`
+    std::vector<KeptPoint> points;
+    std::array<std::uint32_t, kLists> ends{};  // where each list ends, counted over all lists
 
     void pack(const RunLists& lists);
-    std::span<const IndexedWireInstance> list(List l) const;
+    void pack_kept(const RunLists& lists, const RunPointEnds& point_ends);
+    std::uint32_t size(List l) const { return ends[l] - (l == 0 ? 0 : ends[l - 1]); }
+    // The list's instances: those stored, or for kept points those made into `made`.
+    std::span<const IndexedWireInstance> view(List l, std::span<const WireModel* const> wires,
+                                              std::vector<IndexedWireInstance>& made) const;
+    // Writes `count` instances of the list from its `from`th on at `out`.
+    void write(List l, std::size_t from, std::size_t count, std::span<const WireModel* const> wires,
+               std::byte* out) const;
+
+   private:
+    bool kept_points(List l) const { return l >= kPoints && !points.empty(); }
+    IndexedWireInstance kept_point(const KeptPoint& p, std::span<const WireModel* const> wires) const;
   };
   // The runs reduced at one scale and direction, whole (nothing culled), by set and run.
   struct Kept {
@@ -182,13 +220,15 @@ class WireLod {
   // Moves the points whose centres lie outside the view (or on its edge) to the segment lists.
   static void draw_edge_points_as_segments(RunLists& lists, const PlanScreenMap& map);
   static void reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t> run, bool main_set,
-                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out);
+                         const PlanScreenMap& map, ScreenEdges edges, RunLists& out,
+                         RunPointEnds* point_ends = nullptr);
+  // Writes `count` instances of piece k from its `from`th on at the pointer.
+  using PieceWriter = std::function<void(std::size_t k, std::size_t from, std::size_t count, std::byte* out)>;
   // Uploads the pieces [0, pieces) at their prefix offsets as records; returns the instances. With
   // `spares`, a buffer of the last view that nothing else holds any more is filled again where it fits.
   std::uint64_t upload_pieces(gpu::Device& device, std::size_t pieces, std::span<const std::uint64_t> offsets,
-                              const std::function<std::span<const IndexedWireInstance>(std::size_t)>& piece,
-                              const Set& set, bool face_pass, List list, std::vector<gpu::BufferRef>* spares,
-                              std::vector<WireRunBuffer>& out) const;
+                              const PieceWriter& piece, const Set& set, bool face_pass, List list,
+                              std::vector<gpu::BufferRef>* spares, std::vector<WireRunBuffer>& out) const;
 
   std::shared_ptr<const std::vector<WireModel>> owner_;
   std::array<Set, 2> sets_;

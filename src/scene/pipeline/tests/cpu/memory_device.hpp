@@ -3,6 +3,8 @@
 // A device that keeps buffers and textures in memory and records what is submitted: the table tests
 // read back what the renderer wrote without a GPU.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,12 +22,26 @@ class MemoryBuffer final : public gpu::Buffer {
   std::vector<std::byte> bytes;
 };
 
+// The bytes a driver would hold for a texture's samples.
+inline std::int64_t texture_sample_bytes(const gpu::TextureDesc& desc) {
+  return static_cast<std::int64_t>(desc.width) * desc.height * desc.layers * desc.sample_count *
+         gpu::texel_size(desc.format);
+}
+
 class MemoryTexture final : public gpu::Texture {
  public:
-  MemoryTexture(std::shared_ptr<gpu::ObjectCounters> counters, const gpu::TextureDesc& desc)
+  MemoryTexture(std::shared_ptr<gpu::ObjectCounters> counters, const gpu::TextureDesc& desc,
+                std::shared_ptr<std::int64_t> live_sample_bytes)
       : gpu::Texture(std::move(counters), desc),
-        bytes(static_cast<std::size_t>(desc.width) * desc.height * desc.layers * gpu::texel_size(desc.format)) {}
+        bytes(static_cast<std::size_t>(desc.width) * desc.height * desc.layers * gpu::texel_size(desc.format)),
+        live_sample_bytes_(std::move(live_sample_bytes)) {
+    *live_sample_bytes_ += texture_sample_bytes(desc);
+  }
+  ~MemoryTexture() override { *live_sample_bytes_ -= texture_sample_bytes(desc()); }
   std::vector<std::byte> bytes;
+
+ private:
+  std::shared_ptr<std::int64_t> live_sample_bytes_;
 };
 
 class MemoryDevice final : public gpu::Device {
@@ -52,8 +68,13 @@ class MemoryDevice final : public gpu::Device {
     std::memcpy(b.bytes.data() + offset, data.data(), data.size());
   }
   gpu::TextureRef create_texture(const gpu::TextureDesc& desc) override {
-    return std::make_shared<MemoryTexture>(counters_, desc);
+    auto t = std::make_shared<MemoryTexture>(counters_, desc, live_sample_bytes_);
+    most_sample_bytes = std::max(most_sample_bytes, *live_sample_bytes_);
+    return t;
   }
+  // The samples of the live textures, in bytes, now and at most (since the test last set it).
+  std::int64_t sample_bytes() const { return *live_sample_bytes_; }
+  std::int64_t most_sample_bytes = 0;
   void write_texture(const gpu::Texture& texture, std::uint32_t layer, std::uint32_t x, std::uint32_t y,
                      std::uint32_t width, std::uint32_t height, std::uint32_t bytes_per_row,
                      std::span<const std::byte> data) override {
@@ -106,6 +127,7 @@ class MemoryDevice final : public gpu::Device {
  private:
   gpu::Limits limits_;
   std::shared_ptr<gpu::ObjectCounters> counters_ = std::make_shared<gpu::ObjectCounters>();
+  std::shared_ptr<std::int64_t> live_sample_bytes_ = std::make_shared<std::int64_t>(0);
   std::optional<gpu::ShaderFailure> failure_;
   std::function<void(std::string_view)> handler_;
 };

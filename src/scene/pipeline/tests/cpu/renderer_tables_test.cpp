@@ -84,6 +84,73 @@ TEST(ResizeTargets, ReallocatesOnlyWhenTheRoundedSizeChanges) {
   EXPECT_EQ(r->depth_texture->desc().format, gpu::TextureFormat::Depth24PlusStencil8);
 }
 
+// A window made larger or smaller holds one set of targets at a time: the old size's go before the
+// new size's are made, so that the two never add up on a driver that keeps them in memory.
+TEST(ResizeTargets, NeverHoldTheOldAndTheNewSizeAtOnce) {
+  struct Case {
+    const char* what;
+    TargetSize from, to;
+  };
+  const Case cases[] = {
+      {"larger", {1280, 720}, {1920, 1080}},
+      {"smaller", {1920, 1080}, {1280, 720}},
+  };
+  for (const Case& c : cases) {
+    MemoryDevice device;
+    const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+    ViewerRenderer::resize_targets(*r, device, c.from.width, c.from.height);
+    // The copies a pan, a highlight and a preview overlay add.
+    ViewerRenderer::keep_picture(*r, device);
+    ViewerRenderer::ensure_scene_samples(*r, device);
+    r->flags.separate_preview_overlay = true;
+    ViewerRenderer::resize_overlay(*r, device);
+    const std::int64_t before = device.sample_bytes();
+    device.most_sample_bytes = 0;
+    ViewerRenderer::resize_targets(*r, device, c.to.width, c.to.height);
+    const std::int64_t after = device.sample_bytes();
+    EXPECT_LE(device.most_sample_bytes, std::max(before, after)) << c.what;
+    EXPECT_EQ(*r->allocated, c.to) << c.what;
+    EXPECT_FALSE(r->kept_texture) << c.what;
+    EXPECT_FALSE(r->scene_samples_texture) << c.what;
+    EXPECT_FALSE(r->overlay_texture) << c.what;
+  }
+}
+
+// A view that stood still gives back the picture its last pan kept, whether or not it shows a
+// highlight; the scene samples stay only under a highlight, and the picture on screen stays.
+TEST(StillView, GivesBackThePanPictureAndTheSamplesNoHighlightNeeds) {
+  struct Case {
+    const char* what;
+    bool highlighted;
+    bool samples_stay;
+  };
+  const Case cases[] = {{"no highlight", false, false}, {"a highlight", true, true}};
+  for (const Case& c : cases) {
+    MemoryDevice device;
+    ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
+    const std::vector<std::uint64_t> shown{10};
+    ViewerPipelines& r = *renderer.slot(renderer.new_frame_set(device, shown)[0]);
+    ViewerRenderer::resize_targets(r, device, 640, 480);
+    ViewerRenderer::keep_picture(r, device);
+    r.draw.pan = PanFrame{4, 0, {}};
+    ViewerRenderer::ensure_scene_samples(r, device);
+    r.scene_samples = SceneSamples::Kept;
+    if (c.highlighted) r.draw.highlight_runs.emplace_back();
+    const gpu::TextureRef on_screen = r.resolve_texture;
+    const std::int64_t before = device.sample_bytes();
+    renderer.give_back_idle_scene_samples();
+    EXPECT_FALSE(r.kept_texture) << c.what;
+    EXPECT_FALSE(r.kept_blit_bind_group) << c.what;
+    EXPECT_EQ(r.scene_samples_texture != nullptr, c.samples_stay) << c.what;
+    EXPECT_EQ(r.resolve_texture, on_screen) << c.what;
+    EXPECT_TRUE(r.blit_bind_group) << c.what;
+    EXPECT_LE(device.sample_bytes(), before - 640 * 480 * 4) << c.what;
+    // The next pan makes its copy again.
+    ViewerRenderer::keep_picture(r, device);
+    EXPECT_EQ(r.kept_texture->width(), 640u) << c.what;
+  }
+}
+
 TEST(ResizeOverlay, ExistsOnlyWhileTheOverlayIsOn) {
   MemoryDevice device;
   const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);

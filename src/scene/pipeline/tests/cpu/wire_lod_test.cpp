@@ -827,6 +827,85 @@ void expect_same_drawing(const std::vector<DrawnInstance>& got, const std::vecto
   }
 }
 
+TEST(WireLod, KeptPointsAreDrawnAsTheReductionOfEachWireMakesThem) {
+  // Wires drawn as points at 1 and at 12 pixels a unit, each alone in a view that holds it whole,
+  // so that the records drawn are the kept reduction of its run; a second view of the same scale
+  // draws from that kept reduction again.
+  struct Case {
+    const char* what;
+    WireModel wire;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a circle under a pixel", circle(50, 50, 0.2f)});
+  {
+    WireModel w = zigzag(47, 49, 0.15f, 0.4f, 40);
+    w.line_weight_px = 3.0f;
+    cases.push_back({"short segments of a wide line", std::move(w)});
+  }
+  {
+    // Points whose low parts are not zero, and a dashed wire under a pixel.
+    WireModel w = circle(50, 50, 0.2f);
+    w.points_low = std::vector<Point3f>(w.points.size(), Point3f{1e-6f, -2e-6f, 0.0f});
+    w.pattern = {0.1f, -0.1f};
+    w.pattern_length = 0.2f;
+    cases.push_back({"a dashed circle under a pixel, with low parts", std::move(w)});
+  }
+  {
+    WireModel w = zigzag(48, 49, 0.2f, 0.3f, 20);
+    w.line_weight_px = 3.0f;
+    for (std::size_t i = 0; i < w.points.size(); ++i) w.taper_widths.push_back(2.0f);
+    w.world_width = 2.0f;
+    cases.push_back({"short segments of a band of even width", std::move(w)});
+  }
+  {
+    // Re-sampled pieces of a curve (16 chords, 45 pixels round at 12 pixels a unit), short enough for
+    // points at its width.
+    std::vector<Point3f> points;
+    for (int i = 0; i <= 16; ++i) {
+      const double a = 2.0 * M_PI * i / 16.0;
+      points.push_back({static_cast<float>(50 + 3.75 * std::cos(a)), static_cast<float>(50 + 3.75 * std::sin(a)), 0});
+    }
+    WireModel w = polyline(std::move(points));
+    w.tangent_geoms.push_back(WireTangentGeom{WireTangentGeom::kCircle, {50, 50, 0, 3.75f, 0, 0}});
+    w.line_weight_px = 12.0f;
+    cases.push_back({"the pieces of a re-sampled circle", std::move(w)});
+  }
+  const gpu::BindGroupLayoutRef layout =
+      std::make_shared<const gpu::BindGroupLayout>(gpu::BindGroupLayout{"wire.const.bgl", {}});
+  for (Case& c : cases) {
+    for (const double ppu : {1.0, 12.0}) {
+      const std::string what = std::string(c.what) + " at " + std::to_string(ppu);
+      const PlanScreenMap map = map_of(ppu, true);
+      std::vector<IndexedWireInstance> want_segments, want_points;
+      append_reduced_wire(c.wire, 0, map, want_segments, ScreenEdges::Keep, &want_points);
+      ASSERT_FALSE(want_points.empty()) << what;
+      MemoryDevice device;
+      auto wires = std::make_shared<std::vector<WireModel>>();
+      wires->push_back(c.wire);
+      wires->back().name = "5";
+      std::array<std::vector<const WireModel*>, 2> sets;
+      sets[0].push_back(&wires->front());
+      std::optional<WireLod> lod = WireLod::build(device, wires, sets, DrawDepthTable{}, layout, pull_layout());
+      ASSERT_TRUE(lod) << what;
+      for (int view = 0; view < 2; ++view) {
+        std::vector<IndexedWireInstance> got_points, got_segments;
+        for (const WireRunBuffer& r : lod->reduced_records(device, map, {0, 0, 100, 100})) {
+          const std::vector<IndexedWireInstance> part = MemoryDevice::read<IndexedWireInstance>(r.instance_buffer);
+          (r.points ? got_points : got_segments).insert((r.points ? got_points : got_segments).end(), part.begin(),
+                                                        part.begin() + r.count);
+        }
+        ASSERT_EQ(got_points.size(), want_points.size()) << what << " view " << view;
+        EXPECT_EQ(std::memcmp(got_points.data(), want_points.data(), want_points.size() * sizeof(IndexedWireInstance)), 0)
+            << what << " view " << view;
+        ASSERT_EQ(got_segments.size(), want_segments.size()) << what << " view " << view;
+        EXPECT_EQ(
+            std::memcmp(got_segments.data(), want_segments.data(), want_segments.size() * sizeof(IndexedWireInstance)), 0)
+            << what << " view " << view;
+      }
+    }
+  }
+}
+
 TEST(WireLod, ViewsAfterAZoomFillTheBuffersOfTheLastViewAndDrawWhatAFreshReductionDraws) {
   // Circles from under a pixel to tens of pixels, one in three dashed, over a view of 200 pixels: a
   // zoom in or out changes how many segments and points each list has.
