@@ -12,6 +12,16 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace vorn::io {
+// The opens' background work, in the programs that link the viewer's library; unresolved (null) in
+// the document library's own test programs, which start no opens.
+void wait_for_open_tails() __attribute__((weak));
+}  // namespace vorn::io
+
 int main(int argc, char** argv) {
   // With no session bus, the web engine's D-Bus client starts one of its own by forking this process.
   // A fork of a many-threaded sanitizer process can stop in the child on an allocator lock another
@@ -43,5 +53,16 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   std::error_code removed;
   std::filesystem::remove_all(run_folder, removed);
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check runs here, not at the process's exit. At exit it runs last of all, inside the
+  // loader's teardown, after the libraries' exit handlers have told the threads of the worker
+  // pools, Qt and Mesa to end without waiting for them: the checker then stops and scans threads
+  // that are winding down, and under load its tracer crashed on one ("Tracer caught signal 11")
+  // after every test had passed. Here those threads wait idle. The opens' work past their
+  // hand-over ends first: what it still frees is held by a queued task or a worker, which the
+  // checker would not see. The check at exit does not run again.
+  if (vorn::io::wait_for_open_tails) vorn::io::wait_for_open_tails();
+  __lsan_do_leak_check();
+#endif
   return result;
 }

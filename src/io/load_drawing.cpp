@@ -100,7 +100,9 @@ void discard_open_result(OpenResult result, std::uint64_t current_generation) {
   static tbb::task_arena arena;
   const std::uint64_t generation = result.generation;
   auto held = std::make_shared<std::optional<OpenResult>>(std::move(result));
-  arena.enqueue([held, generation, current_generation] {
+  // Freeing the result uses the scene and text caches too: the process waits for it as for a tail.
+  auto tail = std::make_shared<OpenTail>();
+  arena.enqueue([held, tail, generation, current_generation] {
     const auto start = std::chrono::steady_clock::now();
     held->reset();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
