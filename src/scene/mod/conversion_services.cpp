@@ -60,7 +60,7 @@ bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zar
   return convert::is_hidden_at_annotation_scale(document, entity, scale_selection(scale), show_all);
 }
 
-std::vector<WireModel> convert_entity(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
+std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
   convert::ConvertParams params;
   params.document = conversion.document;
   params.selection = conversion.selection;
