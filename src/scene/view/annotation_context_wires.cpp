@@ -8,10 +8,10 @@
 #include "objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/mod/conversion_services.hpp"
+#include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/view/viewport_request.hpp"
-#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {
