@@ -23,16 +23,16 @@
 #include <vector>
 
 #include "io/load_drawing.hpp"
-#include "scene/camera_ops/extents.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/mod/extents.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"
 #include "scene/pipeline/gl/offscreen_context.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
-#include "scene/text/atlas_source.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "geometry/polyline.hpp"
 #include "objects/style_objects.hpp"
 #include "scene/convert/tessellate.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "previewer/serial/serial_shell.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/shell_seams.hpp"
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -8,7 +8,7 @@
 #include "geom2d/curve.hpp"
 #include "geometry/entity_curves.hpp"
 #include "geometry/kernel_vectors.hpp"
-#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/curve_key_points.hpp"
 
 namespace vorn::entities {
 

@@ -16,7 +16,7 @@
 #include "previewer/path/text_rules.hpp"
 #include "render/wire_batch.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::circuit {

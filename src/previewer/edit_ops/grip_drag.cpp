@@ -6,7 +6,7 @@
 
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 
 namespace vorn::previewer {
 namespace {

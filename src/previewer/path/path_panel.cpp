@@ -23,7 +23,7 @@
 #include "previewer/path/text_rules.hpp"
 #include "render/wire_batch.hpp"
 #include "scene/mod/marker_references.hpp"
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer::path {

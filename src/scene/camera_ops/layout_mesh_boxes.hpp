@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/handle.hpp"
-#include "scene/camera_ops/extents.hpp"
+#include "scene/mod/extents.hpp"
 
 namespace vorn::scene {
 

@@ -7,11 +7,11 @@
 #include <fmt/format.h>
 
 #include "geometry/diagnostic_trace.hpp"
-#include "scene/camera_ops/extents.hpp"
 #include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
+#include "scene/mod/extents.hpp"
 #include "scene/view/viewport_build.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "entities/records/views.hpp"
-#include "scene/camera_ops/extents.hpp"
-#include "scene/camera_ops/viewport_camera.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
+#include "scene/mod/extents.hpp"
+#include "scene/mod/viewport_camera.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::scene {

@@ -17,7 +17,7 @@
 #include "geometry/entity_curves.hpp"
 #include "geometry/polyline.hpp"
 #include "geometry/wire_points.hpp"
-#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/text/font_cache.hpp"
 #include "scene/convert/kind_converters.hpp"
@@ -136,44 +136,7 @@ EntityGeometry polyline3d_geometry(const zaruziru::Polyline3D& polyline) {
   return vertex_wire_geometry(vertex_list_wire_points(polyline));
 }
 
-OptionalGeometry acad_entity_to_render(const zaruziru::AnyEntity& entity, const zaruziru::Document& document) {
-  switch (entity.kind()) {
-    case EntityKind::Line:
-      return line_geometry(*entity.get_if<zaruziru::Line>());
-    case EntityKind::Circle:
-      return circle_geometry(*entity.get_if<zaruziru::Circle>());
-    case EntityKind::Arc:
-      return arc_geometry(*entity.get_if<zaruziru::Arc>());
-    case EntityKind::Ellipse:
-      if (auto direct = direct_ellipse(*entity.get_if<zaruziru::Ellipse>())) return direct;
-      return convert_by_kind(entity, document);
-    case EntityKind::Polyline:
-      return vertex_wire_geometry(polyline3d_wire_points(*entity.get_if<zaruziru::Polyline>()));
-    case EntityKind::Polyline2D:
-      // Values that are not numbers are refused (and noted) by the per-kind conversion.
-      if (const auto& polyline = *entity.get_if<zaruziru::Polyline2D>(); entities::has_finite_values(polyline)) {
-        if (auto wire = polyline_wire_points(polyline, tessellation_angle())) {
-          return polyline_wire_geometry(noted_wire(std::move(*wire)), false);
-        }
-      }
-      return convert_by_kind(entity, document);
-    case EntityKind::Polyline3D:
-      return polyline3d_geometry(*entity.get_if<zaruziru::Polyline3D>());
-    case EntityKind::LwPolyline: {
-      const auto& polyline = *entity.get_if<zaruziru::LwPolyline>();
-      if (!entities::has_finite_values(polyline)) return convert_by_kind(entity, document);
-      if (auto wire = lwpolyline_wire_points(polyline, tessellation_angle())) {
-        const bool plinegen = wire->plinegen;
-        return polyline_wire_geometry(noted_wire(std::move(*wire)), !plinegen);
-      }
-      return convert_by_kind(entity, document);
-    }
-    default:
-      return convert_by_kind(entity, document);
-  }
-}
-
-OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruziru::Document& document) {
+OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruziru::Document& document) {
   switch (entity.kind()) {
     case EntityKind::Point: {
       const double pdsize = document.header.pdsize;
@@ -187,6 +150,7 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
     case EntityKind::Arc:
       return arc_geometry(*entity.get_if<zaruziru::Arc>());
     case EntityKind::Ellipse:
+      if (auto direct = direct_ellipse(*entity.get_if<zaruziru::Ellipse>())) return direct;
       return convert_ellipse(*entity.get_if<zaruziru::Ellipse>());
     case EntityKind::Polyline3D:
       return polyline3d_geometry(*entity.get_if<zaruziru::Polyline3D>());
@@ -223,15 +187,30 @@ OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruzi
     case EntityKind::PolygonMesh:
       return polygon_mesh_placeholder(*entity.get_if<zaruziru::PolygonMesh>());
     case EntityKind::Polyline:
-      return entities::convert_vertex_polyline(*entity.get_if<zaruziru::Polyline>());
-    case EntityKind::Polyline2D:
+      return vertex_wire_geometry(polyline3d_wire_points(*entity.get_if<zaruziru::Polyline>()));
+    case EntityKind::Polyline2D: {
+      // Values that are not numbers are refused (and noted) by the polyline's own converter.
+      const auto& polyline = *entity.get_if<zaruziru::Polyline2D>();
+      if (entities::has_finite_values(polyline)) {
+        if (auto wire = polyline_wire_points(polyline, tessellation_angle()))
+          return polyline_wire_geometry(noted_wire(std::move(*wire)), false);
+      }
       return reporting_notes([&](entities::GeometryNotes* notes) {
-        return entities::convert_bulged_polyline(*entity.get_if<zaruziru::Polyline2D>(), tessellation_angle(), notes);
+        return entities::convert_bulged_polyline(polyline, tessellation_angle(), notes);
       });
-    case EntityKind::LwPolyline:
+    }
+    case EntityKind::LwPolyline: {
+      const auto& polyline = *entity.get_if<zaruziru::LwPolyline>();
+      if (entities::has_finite_values(polyline)) {
+        if (auto wire = lwpolyline_wire_points(polyline, tessellation_angle())) {
+          const bool plinegen = wire->plinegen;
+          return polyline_wire_geometry(noted_wire(std::move(*wire)), !plinegen);
+        }
+      }
       return reporting_notes([&](entities::GeometryNotes* notes) {
-        return entities::convert_lwpolyline(*entity.get_if<zaruziru::LwPolyline>(), tessellation_angle(), notes);
+        return entities::convert_lwpolyline(polyline, tessellation_angle(), notes);
       });
+    }
     case EntityKind::Spline:
       return reporting_notes([&](entities::GeometryNotes* notes) {
         return entities::convert_spline(*entity.get_if<zaruziru::Spline>(), tessellation_angle(), notes);

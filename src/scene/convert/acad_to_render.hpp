@@ -13,8 +13,9 @@
 
 namespace vorn::convert {
 
-OptionalGeometry acad_entity_to_render(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
-OptionalGeometry convert_by_kind(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
+// The geometry of one entity by its kind; a curve kind whose wire builder refuses it (values that are
+// not numbers, say) goes to its kind's own converter, which notes why.
+OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
 
 // The direct conversions of the simple curve kinds.
 EntityGeometry line_geometry(const zaruziru::Line& line);

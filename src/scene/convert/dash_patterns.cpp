@@ -70,6 +70,15 @@ FallbackOutline ole_frame_outline(const zaruziru::Ole2Frame& frame) {
   return out;
 }
 
+FallbackOutline insert_marker_outline(const zaruziru::Insert& insert) {
+  const auto& p = insert.insertion_point;
+  FallbackOutline out;
+  out.points = {{p.x - 0.1, p.y, p.z}, {p.x + 0.1, p.y, p.z}, {p.x, p.y - 0.1, p.z}, {p.x, p.y + 0.1, p.z}};
+  out.snap_points.push_back(
+      {Point3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}, SnapPointKind::Insertion});
+  return out;
+}
+
 std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& c, bool diagonals) {
   std::vector<Vector3> out{c[0], c[1], c[2], c[3], c[0]};
   if (diagonals) {

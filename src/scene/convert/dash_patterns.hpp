@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/geometry.hpp"
+#include "entities/records/blocks.hpp"
 #include "entities/records/curves.hpp"
 #include "entities/records/images.hpp"
 #include "entities/records/views.hpp"
@@ -92,6 +93,8 @@ struct FallbackOutline {
 FallbackOutline viewport_outline(const zaruziru::Viewport& viewport);
 // The four sides of an OLE frame as point pairs, or the unit placeholder for a degenerate frame.
 FallbackOutline ole_frame_outline(const zaruziru::Ole2Frame& frame);
+// Four points at +-0.1 drawing units about the insertion point and one Insertion snap.
+FallbackOutline insert_marker_outline(const zaruziru::Insert& insert);
 // The closed frame of four corners, with both diagonals when asked (eleven points).
 std::vector<Vector3> image_frame_outline(const std::array<Vector3, 4>& corners, bool diagonals);
 

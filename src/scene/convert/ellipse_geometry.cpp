@@ -1,6 +1,6 @@
 #include "geometry/entity_curves.hpp"
 #include "geometry/kernel_vectors.hpp"
-#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
 

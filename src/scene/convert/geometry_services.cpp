@@ -2,8 +2,8 @@
 
 #include "entities/common/triangulate_polygon.hpp"
 #include "entities/shape/shape_outline.hpp"
-#include "scene/mod/hatch_model.hpp"
-#include "scene/pipeline/fill_interior.hpp"
+#include "scene/convert/fill_interior.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 
 namespace vorn::convert {
 
@@ -30,7 +30,7 @@ HatchArrowGeometry hatch_arrow_geometry(const zaruziru::Hatch& hatch) {
   }
   // The interior comes about the fill's origin.
   const double cx = model->world_origin[0], cy = model->world_origin[1];
-  const std::vector<std::array<float, 2>> triangles = pipeline::interior_triangles(*model);
+  const std::vector<std::array<float, 2>> triangles = convert::interior_triangles(*model);
   out.triangles.reserve(triangles.size());
   for (const auto& p : triangles) out.triangles.push_back({double{p[0]} + cx, double{p[1]} + cy, 0.0});
   return out;

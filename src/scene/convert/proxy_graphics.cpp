@@ -12,7 +12,7 @@
 #include "io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/proxy_cursor.hpp"
 
 namespace vorn::convert {
 

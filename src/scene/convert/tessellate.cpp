@@ -11,7 +11,6 @@
 #include "objects/layout_objects.hpp"
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/dash_patterns.hpp"
-#include "scene/convert/entity_curves.hpp"
 #include "scene/convert/entity_outline.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/geometry_reports.hpp"
@@ -388,7 +387,7 @@ OptionalGeometry point_geometry(const TessellateRequest& request) {
     const double half = header.pdsize == 0.0 ? 0.5 * pixel * 30.0 : 0.5 * pixel * (-header.pdsize / 100.0 * 600.0);
     return point_size_geometry(point, header.pdmode, half);
   }
-  return convert_by_kind(*request.entity, *request.document);
+  return entity_geometry(*request.entity, *request.document);
 }
 
 }  // namespace
@@ -425,7 +424,7 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
     if (entity.kind() == EntityKind::Light && request.view_dependent && request.world_per_pixel > 0.0f) {
       geometry = light_glyph(*entity.get_if<zaruziru::Light>(), static_cast<double>(request.world_per_pixel) * 16.0);
     }
-    if (!geometry) geometry = acad_entity_to_render(entity, *request.document);
+    if (!geometry) geometry = entity_geometry(entity, *request.document);
   }
   if (!geometry) return fallback_wires(request, name);
   if (!fits_single_precision(*geometry)) {

@@ -2,8 +2,7 @@
 
 // The views a frame draws for the current layout: in "Model" one per tile; in a paper layout the
 // sheet first (seen as a plan view by the live camera), then every shown paper-space viewport of the
-// layout with the camera its view data describes and its place on the screen. Also the lookups of
-// the paper layout these need: its own (overall) viewport, its sheet rectangle and its viewports.
+// layout with the camera its view data describes and its place on the screen.
 
 #include <array>
 #include <cstdint>
@@ -12,27 +11,15 @@
 #include <vector>
 
 #include "document/handle.hpp"
+#include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/view/viewport_request.hpp"
 
 namespace vorn::scene {
 
-// The LAYOUT object of the current layout; null when there is none.
-const zaruziru::Layout* current_layout_object(const Scene& scene);
-
-// The layout's own (overall) VIEWPORT, when its LAYOUT names one.
-std::optional<zaruziru::Handle> layout_own_viewport(const Scene& scene);
-
-// The sheet of the current paper layout (min x, min y, max x, max y): its limits, else its extents
-// when those are a usable rectangle; none in "Model" and for a layout without a usable sheet.
-std::optional<std::array<double, 4>> paper_sheet_rect(const Scene& scene);
-
-// The paper-space viewports of the current layout in the order of its block's entity list, without
-// the layout's own viewport (the one its LAYOUT names; else every viewport of status 1 and those of
-// status 0 or less centred within 0.5 of the origin).
-std::vector<zaruziru::Handle> paper_layout_viewports(const Scene& scene);
-// The same, kept in the views' caches until the layout, the shown block or the document changes.
+// The current layout's paper-space viewports (paper_layout_viewports), kept in the views' caches
+// until the layout, the shown block or the document changes.
 std::shared_ptr<const std::vector<zaruziru::Handle>> cached_paper_layout_viewports(const Scene& scene,
                                                                                    ViewContentCaches& caches);
 

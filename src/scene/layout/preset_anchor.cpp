@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "scene/layout/viewport_placements.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
+#include "scene/viewport_navigation/viewport_placements.hpp"
 
 namespace vorn::scene {
 

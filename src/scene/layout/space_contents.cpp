@@ -11,8 +11,8 @@
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/walker_visitors.hpp"
 #include "scene/mod/block_fill_interiors.hpp"
+#include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene_switches.hpp"
-#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {

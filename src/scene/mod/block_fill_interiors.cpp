@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/view/digest_mix.hpp"
+#include "scene/mod/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -8,16 +8,16 @@
 
 #include "entities/records.hpp"
 #include "platform/diag_trace.hpp"
-#include "scene/camera_ops/extents.hpp"
-#include "scene/camera_ops/viewport_camera.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
-#include "scene/layout/paper_view.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/current_layout.hpp"
+#include "scene/mod/extents.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 #include "scene/mod/scene_switches.hpp"
+#include "scene/mod/viewport_camera.hpp"
 #include "scene/modify/grip_edit.hpp"
 #include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
@@ -62,7 +62,7 @@ bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zar
   return convert::is_hidden_at_annotation_scale(document, entity, scale_selection(scale), show_all);
 }
 
-std::vector<WireModel> convert_entity(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
+std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
   convert::ConvertParams params;
   params.document = conversion.document;
   params.selection = conversion.selection;

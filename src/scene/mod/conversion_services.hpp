@@ -86,8 +86,8 @@ bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity
 bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
                                    std::optional<zaruziru::Handle> scale, bool show_all);
 
-// The render items of one entity (wires named after its handle in decimal).
-std::vector<WireModel> convert_entity(const BuildConversion& conversion, const zaruziru::AnyEntity& entity);
+// The render items of one entity under a build's settings (wires named after its handle in decimal).
+std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity);
 
 // The converted blocks of every block name the document's block references reach.
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,

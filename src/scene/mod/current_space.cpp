@@ -11,6 +11,29 @@
 
 namespace vorn::scene {
 
+std::optional<Handle> Scene::model_space_block_handle() const {
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == "Model" && layout->block_record.value != 0)
+      return layout->block_record;
+  if (const auto* record = document.block_records.get("*Model_Space")) return record->handle;
+  return std::nullopt;
+}
+
+std::optional<Handle> Scene::current_space_block_handle() const {
+  if (space_block) return space_block;
+  return model_space_block_handle();
+}
+
+ResidentBuild Scene::current_space_build(const ProgressSink* progress) {
+  const Handle block = current_space_block_handle().value_or(Handle{});
+  const std::optional<Handle> scale = annotation_scale_by_name(document.header.cannoscale);
+  return full_build(block, std::nullopt, scale, nullptr, std::nullopt, progress);
+}
+
+const std::array<float, 4>& Scene::current_background() const {
+  return layout_name == "Model" ? model_background : paper_background;
+}
+
 ResidentBuild Scene::ensure_current_space() {
   if (paper_build.build && paper_build.stamp == document_stamp && paper_build.view_revision == view_revision) {
     last_build_generation = paper_build.build_generation;

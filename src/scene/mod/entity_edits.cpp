@@ -11,15 +11,15 @@
 #include "document/unicode_text.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "platform/stored_paths.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/modify/undo_refresh_scope.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -53,7 +53,7 @@ std::optional<HatchModel> own_fill_model(const AnyEntity& e, const std::array<fl
   std::optional<HatchModel> fill;
   if (const auto* hatch = e.get_if<zaruziru::Hatch>()) fill = build_hatch_model(*hatch, color);
   if (const auto* solid = e.get_if<zaruziru::Solid>()) fill = convert::solid_fill_model(*solid, color);
-  if (fill) pipeline::cut_interior(*fill);
+  if (fill) convert::cut_interior(*fill);
   return fill;
 }
 

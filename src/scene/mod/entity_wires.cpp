@@ -44,7 +44,7 @@ std::vector<WireModel> Scene::entity_wires(const zaruziru::AnyEntity& entity) {
   }
   conversion.paper = !model;
   conversion.block_content = space_content(conversion.annotation_scale, annotation_show_all(), active_viewport);
-  return services::convert_entity(conversion, entity);
+  return services::convert_for_build(conversion, entity);
 }
 
 std::optional<WireModel> hatch_outline_wire(Handle handle, const HatchModel& model) {

@@ -5,10 +5,10 @@
 #include "entities/dimension/dimension_conversion.hpp"
 #include "entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 
@@ -82,11 +82,11 @@ void Scene::apply_entity_edit(Handle h, std::uint64_t grip, const GripMove& move
   if (const AnyEntity* e = document.get_entity(h)) {
     if (const auto* solid = e->get_if<zaruziru::Solid>()) {
       HatchModel fill = convert::solid_fill_model(*solid, own_color(*e));
-      pipeline::cut_interior(fill);
+      convert::cut_interior(fill);
       fill_models[h] = std::move(fill);
     } else if (const auto* hatch = e->get_if<zaruziru::Hatch>()) {
       if (auto fill = build_hatch_model(*hatch, own_color(*e))) {
-        pipeline::cut_interior(*fill);
+        convert::cut_interior(*fill);
         fill_models[h] = std::move(*fill);
       } else {
         fill_models.erase(h);

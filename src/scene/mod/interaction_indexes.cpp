@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "entities/records.hpp"
-#include "scene/layout/layout_blocks.hpp"
+#include "scene/mod/layout_blocks.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

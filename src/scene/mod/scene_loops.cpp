@@ -13,7 +13,7 @@ namespace {
 std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const zaruziru::AnyEntity& entity,
                                        std::string& failure) {
   std::vector<WireModel> wires;
-  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = services::convert_entity(conversion, entity); });
+  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = services::convert_for_build(conversion, entity); });
   return wires;
 }
 

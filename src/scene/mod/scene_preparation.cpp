@@ -26,6 +26,7 @@
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
 #include "scene/convert/block_loops.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -34,7 +35,6 @@
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/pipeline/drawn_frames.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 #include "scene/view/render/wire_upload.hpp"
 
 namespace vorn::scene {
@@ -335,7 +335,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
       if (i < n_fills) {
         fill_results[i] = services::fill_model(document, e, loading_color(document, e));
         // Cut here, on the pool, rather than on the main thread at the first frame.
-        if (fill_results[i]) pipeline::cut_interior(*fill_results[i]);
+        if (fill_results[i]) convert::cut_interior(*fill_results[i]);
       } else if (i < n_fills + n_pictures) {
         picture_results[i - n_fills] = picture_model(document, e, folder);
       } else {

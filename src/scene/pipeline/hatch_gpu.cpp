@@ -6,9 +6,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "scene/convert/fill_interior.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/fill_curve_refinement.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -175,7 +175,7 @@ TexturePathData texture_path_data(const HatchModel& model) {
     u.color2 = g->color2;
   }
   d.rectangle = covering_rectangle(model);
-  const std::shared_ptr<const FillInterior> cut = interior_of(model);
+  const std::shared_ptr<const FillInterior> cut = convert::interior_of(model);
   const std::vector<std::array<float, 2>>& interior = cut->triangles;
   if (interior.empty()) {
     const auto corners = rectangle_vertices(d.rectangle, model.draw_depth);
@@ -229,7 +229,7 @@ HatchBatchData hatch_batch_data(std::span<const HatchModel* const> models, std::
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 16), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t n = r.begin(); n < r.end(); ++n) {
       const HatchModel& model = *models[n];
-      cuts[n] = interior_of(model);
+      cuts[n] = convert::interior_of(model);
       HatchInstance& inst = d.instances[n];
       inst.boundary_count = static_cast<std::uint32_t>(points_of(model).size());
       inst.color = model.color;
@@ -325,7 +325,7 @@ std::optional<RefinableFill> refinable_fill(const HatchModel& model) {
 std::vector<std::array<float, 2>> refined_fill_triangles(const RefinableFill& fill, const PlanScreenMap& map) {
   const std::optional<std::vector<std::array<float, 2>>> boundary = refined_fill_boundary(fill.fill, map);
   if (!boundary) return {};
-  return boundary_interior_triangles(*boundary);
+  return convert::boundary_interior_triangles(*boundary);
 }
 
 HatchTextureRecord texture_path_buffers(gpu::Device& device, const HatchModel& model,

@@ -12,6 +12,9 @@
 
 namespace vorn::pipeline {
 
+// The plan view's screen mapping of the reduced wires (wire_lod.hpp).
+struct PlanScreenMap;
+
 inline constexpr std::array<float, 4> kSelectedWireColor{0.15f, 0.55f, 1.0f, 1.0f};
 inline constexpr std::array<float, 4> kHoveredWireColor{0.95f, 0.55f, 0.10f, 1.0f};
 

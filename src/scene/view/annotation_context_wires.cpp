@@ -8,10 +8,10 @@
 #include "objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/mod/conversion_services.hpp"
+#include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/view/viewport_request.hpp"
-#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -132,7 +132,7 @@ std::shared_ptr<const WireList> annotation_context_wires(Scene& scene, DrawingVi
       conversion.factor_given = true;
       conversion.paper = scene.layout_name != kModelLayout && !views.active_paper_viewport;
       conversion.block_content = scene.space_content(scale, show_all, view.viewport);
-      std::vector<WireModel> wires = services::convert_entity(conversion, *entity);
+      std::vector<WireModel> wires = services::convert_for_build(conversion, *entity);
       recolour(wires, is_selected ? kSelectedColor : kFocusColor, is_selected);
       std::move(wires.begin(), wires.end(), std::back_inserter(*out));
     }

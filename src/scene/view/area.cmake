@@ -1,5 +1,5 @@
 # Views, cameras and layouts: the frame data and the per-view preparation (view), camera operations
-# and extents (camera_ops), model tiles and wheel zoom (viewport_navigation), layouts, paper sheets,
+# (camera_ops), model tiles and wheel zoom (viewport_navigation), layouts, paper sheets,
 # paper-space projection and preview overlays. The sources compile in unity batches of their own
 # area: adding one must not move the batch borders of the other areas' files.
 file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
@@ -7,9 +7,7 @@ file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/src/scene/camera_ops/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/viewport_navigation/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/layout/*.cpp"
-     "${PROJECT_SOURCE_DIR}/src/scene/paper/*.cpp"
-     "${PROJECT_SOURCE_DIR}/src/scene/project/*.cpp"
-     "${PROJECT_SOURCE_DIR}/src/scene/preview/*.cpp")
+     "${PROJECT_SOURCE_DIR}/src/scene/project/*.cpp")
 list(FILTER vorn_views_sources EXCLUDE REGEX "/tests/|/gl/|/qt/")
 set_source_files_properties(${vorn_views_sources} PROPERTIES VORN_UNITY_AREA views)
 

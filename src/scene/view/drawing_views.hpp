@@ -22,10 +22,10 @@
 #include "document/handle.hpp"
 #include "geometry/uniforms.hpp"
 #include "render/wire_gpu.hpp"
-#include "scene/preview/preview_overlay.hpp"
 #include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/background.hpp"
 #include "scene/view/frame_data.hpp"
+#include "scene/view/preview_overlay.hpp"
 #include "scene/view/view_lights.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 

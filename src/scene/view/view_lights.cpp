@@ -7,7 +7,7 @@
 #include "entities/records.hpp"
 #include "objects/family_objects.hpp"
 #include "objects/render_viewrep_records.hpp"
-#include "scene/layout/paper_view.hpp"
+#include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/photometric.hpp"

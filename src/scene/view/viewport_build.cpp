@@ -17,12 +17,12 @@
 #include "geometry/diagnostic_trace.hpp"
 #include "render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
-#include "scene/layout/paper_view.hpp"
 #include "scene/layout/space_contents.hpp"
+#include "scene/mod/current_layout.hpp"
+#include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/point_figures.hpp"
-#include "scene/view/digest_mix.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "render/wire_batch.hpp"
-#include "scene/layout/viewport_placements.hpp"
 #include "scene/viewport_navigation/camera_axes.hpp"
+#include "scene/viewport_navigation/viewport_placements.hpp"
 
 namespace vorn::scene {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/layout/viewport_placements.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
+#include "scene/viewport_navigation/viewport_placements.hpp"
 
 namespace vorn::scene {
 

@@ -91,7 +91,7 @@ std::vector<DispatchCase> dispatch_cases() {
 TEST(KindDispatchGeometry, geometric_kinds_are_drawn_by_their_converters) {
   const zaruziru::Document document;
   for (const auto& c : dispatch_cases()) {
-    const convert::OptionalGeometry got = convert::convert_by_kind(*c.entity, document);
+    const convert::OptionalGeometry got = convert::entity_geometry(*c.entity, document);
     const convert::OptionalGeometry want = c.direct(document);
     ASSERT_TRUE(got) << c.kind;
     ASSERT_TRUE(want) << c.kind;

@@ -26,7 +26,7 @@
 #include "geometry/kernel_vectors.hpp"
 #include "io/dwg/dwg_reader.hpp"
 #include "io/dxf/reader/dxf_reader.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 #include "support/test_drawings.hpp"
 
 namespace vorn::entities {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "previewer/panels/settings/settings_record.hpp"
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 
 namespace vorn::previewer {
 

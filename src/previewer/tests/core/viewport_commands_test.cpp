@@ -10,8 +10,8 @@
 #include "previewer/previewer_app.hpp"
 #include "previewer/settings_commands.hpp"
 #include "previewer/view_commands.hpp"
-#include "scene/preview/preview_overlay.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "scene/view/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer {

@@ -29,7 +29,7 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/walker_support.hpp"
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::convert {

@@ -68,7 +68,7 @@ struct NoteCase {
 std::function<bool()> draws_nothing(std::shared_ptr<zaruziru::AnyEntity> entity) {
   return [entity] {
     static const zaruziru::Document document;
-    const OptionalGeometry g = acad_entity_to_render(*entity, document);
+    const OptionalGeometry g = entity_geometry(*entity, document);
     return !g || *g == EntityGeometry{};
   };
 }
@@ -101,7 +101,7 @@ std::vector<NoteCase> note_cases() {
     }
     cases.push_back({"spline with poles in its spans", GeometryNote::PointBudget, [spline] {
                        static const zaruziru::Document document;
-                       return acad_entity_to_render(*spline, document).has_value();
+                       return entity_geometry(*spline, document).has_value();
                      }});
   }
   {
@@ -166,8 +166,8 @@ TEST(GeometryNotes, finite_polylines_give_no_note) {
   const zaruziru::Document document;
   const zaruziru::LwPolyline light = light_polyline(0.5, 0.25);
   const zaruziru::Polyline2D old = old_polyline(-1, 0);
-  EXPECT_TRUE(acad_entity_to_render(light, document));
-  EXPECT_TRUE(acad_entity_to_render(old, document));
+  EXPECT_TRUE(entity_geometry(light, document));
+  EXPECT_TRUE(entity_geometry(old, document));
   EXPECT_TRUE(reported_geometry_notes().empty());
 }
 

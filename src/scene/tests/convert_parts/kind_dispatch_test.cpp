@@ -5,7 +5,8 @@
 
 #include "convert_test_support.hpp"
 #include "scene/convert/acad_to_render.hpp"
-#include "scene/convert/entity_curves.hpp"
+#include "scene/convert/curve_key_points.hpp"
+#include "scene/convert/proxy_cursor.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -53,20 +54,20 @@ TEST(PointDisplay, display_size_through_the_dispatch) {
   document.header.pdmode = 3;
   document.header.pdsize = 2.0;
   const Point point({0, 0, 0});
-  auto g = convert_by_kind(point, document);
+  auto g = entity_geometry(point, document);
   ASSERT_TRUE(g);
   EXPECT_EQ(runs_of(*g)[0].x, -2.0);  // half size 1, the cross reaches 2s
   document.header.pdsize = -5.0;
-  g = convert_by_kind(point, document);
+  g = entity_geometry(point, document);
   EXPECT_EQ(runs_of(*g)[0].x, -2.0);  // half size 1.0 for a size of 0 or below
   document.header.pdsize = 4.0;
-  g = convert_by_kind(point, document);
+  g = entity_geometry(point, document);
   EXPECT_EQ(runs_of(*g)[0].x, -4.0);
 }
 
 TEST(KindDispatch, a_line_gives_its_tangent_and_end_points) {
   Document document;
-  const auto g = acad_entity_to_render(Line({1, 2, 3}, {4, 5, 6}), document);
+  const auto g = entity_geometry(Line({1, 2, 3}, {4, 5, 6}), document);
   ASSERT_TRUE(g);
   ASSERT_EQ(g->tangent_geoms.size(), 1u);
   EXPECT_EQ(g->tangent_geoms[0].kind, WireTangentGeom::kLine);
@@ -76,7 +77,7 @@ TEST(KindDispatch, a_line_gives_its_tangent_and_end_points) {
 
 TEST(KindDispatch, a_circle_gives_a_circle_tangent_and_snap_points) {
   Document document;
-  const auto g = acad_entity_to_render(Circle({1, 2, 0}, 3), document);
+  const auto g = entity_geometry(Circle({1, 2, 0}, 3), document);
   ASSERT_TRUE(g);
   ASSERT_EQ(g->tangent_geoms.size(), 1u);
   EXPECT_EQ(g->tangent_geoms[0].kind, WireTangentGeom::kCircle);
@@ -91,25 +92,25 @@ TEST(KindDispatch, lwpolyline_shapes_follow_linetype_generation_and_widths) {
   p.add_vertex(0, 0);
   p.add_vertex(1, 0);
   p.plinegen = true;
-  EXPECT_TRUE(std::holds_alternative<GeometryShape::Runs>(acad_entity_to_render(p, document)->shape.value));
+  EXPECT_TRUE(std::holds_alternative<GeometryShape::Runs>(entity_geometry(p, document)->shape.value));
   p.plinegen = false;
-  EXPECT_TRUE(std::holds_alternative<GeometryShape::WideRuns>(acad_entity_to_render(p, document)->shape.value));
+  EXPECT_TRUE(std::holds_alternative<GeometryShape::WideRuns>(entity_geometry(p, document)->shape.value));
 }
 
 TEST(KindDispatch, meshes_without_enough_data_give_no_geometry) {
   Document document;
   PolyfaceMesh face;
   face.vertices.resize(3);
-  EXPECT_FALSE(convert_by_kind(face, document));
+  EXPECT_FALSE(entity_geometry(face, document));
   face.faces.resize(1);
-  EXPECT_TRUE(convert_by_kind(face, document));
+  EXPECT_TRUE(entity_geometry(face, document));
   PolygonMesh grid;
   grid.m_count = 3;
   grid.n_count = 4;
   grid.vertices.resize(11);
-  EXPECT_FALSE(convert_by_kind(grid, document));
+  EXPECT_FALSE(entity_geometry(grid, document));
   grid.vertices.resize(12);
-  const auto g = convert_by_kind(grid, document);
+  const auto g = entity_geometry(grid, document);
   ASSERT_TRUE(g);
   EXPECT_TRUE(runs_of(*g).empty());
 }
@@ -121,7 +122,7 @@ TEST(KindDispatch, kinds_drawn_by_other_routes_give_no_geometry) {
       std::make_shared<Viewport>(),  std::make_shared<Solid3D>(),  std::make_shared<Region>(),
       std::make_shared<Body>(),      std::make_shared<Surface>(),  std::make_shared<Seqend>(),
       std::make_shared<SectionLine>(), std::make_shared<DrawingView>(), std::make_shared<UnknownEntity>()};
-  for (const auto& e : kinds) EXPECT_FALSE(convert_by_kind(*e, document)) << entity_kind_name(e->kind());
+  for (const auto& e : kinds) EXPECT_FALSE(entity_geometry(*e, document)) << entity_kind_name(e->kind());
   // Leaders and multilines, with vertices to draw, are drawn by the tessellation's own branches.
   auto leader = std::make_shared<Leader>();
   leader->vertices = {{0, 0, 0}, {10, 0, 0}};
@@ -131,8 +132,7 @@ TEST(KindDispatch, kinds_drawn_by_other_routes_give_no_geometry) {
   for (auto& v : mline->vertices) v.miter_direction = {0, 1, 0};
   const std::vector<std::shared_ptr<AnyEntity>> drawn_by_branches{leader, mline};
   for (const auto& e : drawn_by_branches) {
-    EXPECT_FALSE(convert_by_kind(*e, document)) << entity_kind_name(e->kind());
-    EXPECT_FALSE(acad_entity_to_render(*e, document)) << entity_kind_name(e->kind());
+    EXPECT_FALSE(entity_geometry(*e, document)) << entity_kind_name(e->kind());
   }
 }
 

@@ -18,10 +18,10 @@
 #include <tbb/global_control.h>
 
 #include "entities/records.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/mod/scene_loops.hpp"
 #include "scene/mod/scene_preparation.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -321,7 +321,7 @@ TEST(ScenePreparation, PlacedFillsThatKeepTheirBlockFillsPointsTakeItsInterior) 
     const bool from_block = fill.interior == block_interior;
     lent += from_block ? 1 : 0;
     if (from_block) EXPECT_EQ(fill.boundary, block_interior->boundary);
-    EXPECT_EQ(pipeline::interior_of(fill)->triangles, pipeline::interior_triangles(fill));
+    EXPECT_EQ(convert::interior_of(fill)->triangles, convert::interior_triangles(fill));
     // Every placed fill keeps where its boundary runs on the hole's circle, for the boundary it holds.
     ASSERT_TRUE(fill.curves);
     EXPECT_EQ(fill.curves->boundary, fill.boundary);

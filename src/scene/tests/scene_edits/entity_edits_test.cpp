@@ -8,9 +8,9 @@
 
 #include "entities/ocs.hpp"
 #include "entities/records.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 #include "support/read_comparison.hpp"
 
 namespace vorn::scene {
@@ -149,7 +149,7 @@ TEST(EntityEdits, GripDragAndUndoCutTheFillAgain) {
     EXPECT_EQ(dragged.interior->boundary, dragged.boundary) << c.what << " " << c.grip;
     EXPECT_NE(dragged.boundary, before.boundary) << c.what << " " << c.grip;
     // The triangles are those of the dragged boundary, which encloses another area.
-    EXPECT_EQ(dragged.interior->triangles, pipeline::interior_triangles(dragged)) << c.what << " " << c.grip;
+    EXPECT_EQ(dragged.interior->triangles, convert::interior_triangles(dragged)) << c.what << " " << c.grip;
     EXPECT_GT(triangles_area(dragged.interior->triangles), 1.2) << c.what << " " << c.grip;
 
     DrainedChangeLog drained = drain_to_vec(std::move(log));

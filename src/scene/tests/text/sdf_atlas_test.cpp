@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "scene/mod/process_counters.hpp"
-#include "scene/text/atlas_source.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/glyph_run.hpp"
 #include "scene/text/sdf_atlas.hpp"
 #include "scene/text/sdf_raster.hpp"
 #include "scene/text/ttf_glyph.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace vorn::text {
 namespace {

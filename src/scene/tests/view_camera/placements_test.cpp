@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/layout/model_viewport_entries.hpp"
 #include "scene/layout/preset_anchor.hpp"
-#include "scene/layout/viewport_placements.hpp"
-#include "scene/paper/model_viewport_entries.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
+#include "scene/viewport_navigation/viewport_placements.hpp"
 
 namespace vorn::scene {
 namespace {

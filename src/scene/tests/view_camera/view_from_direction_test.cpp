@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/camera_ops/view_from_direction.hpp"
+#include "scene/viewport_navigation/view_from_direction.hpp"
 
 namespace vorn::scene {
 namespace {

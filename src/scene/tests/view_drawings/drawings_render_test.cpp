@@ -40,7 +40,7 @@
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
-#include "scene/text/atlas_source.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/layout_objects.hpp"
-#include "scene/layout/layout_blocks.hpp"
+#include "scene/mod/layout_blocks.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

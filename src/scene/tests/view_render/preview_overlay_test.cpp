@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "scene/mod/scene.hpp"
-#include "scene/preview/preview_overlay.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "scene/view/preview_overlay.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "scene/view/render/pan_reuse.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
-#include "scene/text/atlas_source.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/convert/fill_interior.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/fill_curve_refinement.hpp"
-#include "scene/pipeline/fill_interior.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"
@@ -164,7 +164,7 @@ TEST(InteriorTriangles, EvenOddLoopsAsTheBoundaryTestCountsThem) {
   for (const auto& c : cases) {
     HatchModel m = square_fill(1);
     m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(c.points);
-    const std::vector<std::array<float, 2>> t = interior_triangles(m);
+    const std::vector<std::array<float, 2>> t = convert::interior_triangles(m);
     EXPECT_EQ(t.size() % 3, 0u);
     EXPECT_NEAR(covered_area(t), c.area, 1e-4) << c.points.size();
   }
@@ -172,7 +172,7 @@ TEST(InteriorTriangles, EvenOddLoopsAsTheBoundaryTestCountsThem) {
 
 TEST(FillInterior, TheUploadCopiesTheCutTrianglesUntilTheBoundaryIsReplaced) {
   HatchModel m = square_fill(4);
-  cut_interior(m);
+  convert::cut_interior(m);
   ASSERT_TRUE(m.interior);
   EXPECT_EQ(m.interior->boundary, m.boundary);
   EXPECT_NEAR(covered_area(m.interior->triangles), 16.0, 1e-4);
@@ -189,11 +189,11 @@ TEST(FillInterior, TheUploadCopiesTheCutTrianglesUntilTheBoundaryIsReplaced) {
   const TexturePathData d = texture_path_data(moved);
   ASSERT_EQ(d.vertices.size(), 6u);
   EXPECT_NE(d.uniforms.mode & kInteriorDrawn, 0u);
-  EXPECT_NEAR(covered_area(interior_of(moved)->triangles), 4.0, 1e-4);
+  EXPECT_NEAR(covered_area(convert::interior_of(moved)->triangles), 4.0, 1e-4);
   const HatchModel plain = square_fill(3);
   const std::vector<const HatchModel*> uncut{&plain};
   EXPECT_EQ(hatch_batch_data(uncut, 1000).instances[0].poly_test, 0u);
-  EXPECT_NEAR(covered_area(interior_of(plain)->triangles), 9.0, 1e-4);
+  EXPECT_NEAR(covered_area(convert::interior_of(plain)->triangles), 9.0, 1e-4);
 }
 
 TEST(HatchBatchData, FillsPastTheVertexBudgetKeepTheirRectangles) {

@@ -18,7 +18,7 @@
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wire_arena.hpp"
-#include "scene/text/atlas_source.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace vorn::pipeline::testing {
 namespace {

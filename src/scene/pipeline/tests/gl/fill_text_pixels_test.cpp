@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/pipeline/fill_interior.hpp"
+#include "scene/convert/fill_interior.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_runs.hpp"
@@ -130,7 +130,7 @@ TEST_P(FillTextPixels, InteriorTrianglesCoverWhatTheBoundaryTestCovers) {
   m.boundary = std::make_shared<const std::vector<std::array<float, 2>>>(points);
   m.pattern = {HatchFillKind::Solid{}};
   m.color = {0, 1, 0, 1};
-  ASSERT_FALSE(interior_triangles(m).empty());
+  ASSERT_FALSE(convert::interior_triangles(m).empty());
 
   PixelFrame frame(device());
   frame.uniforms.viewport_background = {0, 0, 0, 1};

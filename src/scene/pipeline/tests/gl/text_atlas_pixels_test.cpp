@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
-#include "scene/text/atlas_source.hpp"
 #include "scene/text/sdf_atlas.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 namespace vorn::pipeline::testing {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "geometry/hatch_model.hpp"
 
-namespace vorn::pipeline {
+namespace vorn::convert {
 
 // The interior of the boundary's loops under the even-odd rule, fill-local, three points per
 // triangle; empty when the loops enclose nothing or cannot be tessellated.
@@ -28,4 +28,4 @@ void cut_interior(HatchModel& model);
 // boundary was replaced since, one cut now.
 std::shared_ptr<const FillInterior> interior_of(const HatchModel& model);
 
-}  // namespace vorn::pipeline
+}  // namespace vorn::convert

@@ -1,4 +1,4 @@
-#include "scene/layout/viewport_placements.hpp"
+#include "scene/viewport_navigation/viewport_placements.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene/camera_ops/extents.hpp"
+#include "scene/mod/extents.hpp"
 
 #include <algorithm>
 #include <atomic>

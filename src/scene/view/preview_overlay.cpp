@@ -1,4 +1,4 @@
-#include "scene/preview/preview_overlay.hpp"
+#include "scene/view/preview_overlay.hpp"
 
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"

@@ -1,4 +1,4 @@
-#include "scene/mod/hatch_model.hpp"
+#include "scene/mod/hatch_model_build.hpp"
 
 #include <algorithm>
 #include <cmath>

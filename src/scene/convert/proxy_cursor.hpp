@@ -1,32 +1,17 @@
 #pragma once
 
-// Snap and vertex points of planar entity curves, the insertion marker of a block reference without
-// geometry, and the point runs of proxy graphics.
+// The little-endian reading of proxy graphics: numbers and point runs from the bytes of a record.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "entities/records/blocks.hpp"
-#include "geom2d/curve.hpp"
-#include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::convert {
-
-struct CurvePoints {
-  std::vector<SnapPoint> snap_points;
-  std::vector<Vector3> vertex_points;
-};
-
-// The curve's key points in world coordinates: for line and polyline curves the end points as vertex
-// points and the quadrants as snaps; for every other curve every key point as a snap of its kind.
-CurvePoints curve_points_wcs(const keelspan::PlanarCurve& curve);
-
-// Four points at +-0.1 drawing units about the insertion point and one Insertion snap.
-FallbackOutline insert_marker_outline(const zaruziru::Insert& insert);
 
 // Little-endian proxy-graphics reader over a span that it does not own.
 class ProxyCursor {

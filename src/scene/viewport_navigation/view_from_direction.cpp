@@ -1,4 +1,4 @@
-#include "scene/camera_ops/view_from_direction.hpp"
+#include "scene/viewport_navigation/view_from_direction.hpp"
 
 #include <algorithm>
 #include <cmath>

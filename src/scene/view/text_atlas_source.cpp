@@ -1,4 +1,4 @@
-#include "scene/text/atlas_source.hpp"
+#include "scene/view/text_atlas_source.hpp"
 
 #include "scene/text/sdf_atlas.hpp"
 

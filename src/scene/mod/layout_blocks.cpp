@@ -1,4 +1,4 @@
-#include "scene/layout/layout_blocks.hpp"
+#include "scene/mod/layout_blocks.hpp"
 
 #include <algorithm>
 #include <vector>

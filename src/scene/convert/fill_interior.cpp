@@ -1,10 +1,10 @@
-#include "scene/pipeline/fill_interior.hpp"
+#include "scene/convert/fill_interior.hpp"
 
 #include <cmath>
 
 #include "entities/common/triangulate_polygon.hpp"
 
-namespace vorn::pipeline {
+namespace vorn::convert {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::shared_ptr<const FillInterior> interior_of(const HatchModel& model) {
   return cut_from(model);
 }
 
-}  // namespace vorn::pipeline
+}  // namespace vorn::convert

@@ -1,4 +1,4 @@
-#include "scene/paper/model_viewport_entries.hpp"
+#include "scene/layout/model_viewport_entries.hpp"
 
 namespace vorn::scene {
 

@@ -1,10 +1,10 @@
-#include "scene/camera_ops/viewport_camera.hpp"
+#include "scene/mod/viewport_camera.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "entities/records/views.hpp"
-#include "scene/camera_ops/view_from_direction.hpp"
+#include "scene/viewport_navigation/view_from_direction.hpp"
 
 namespace vorn::scene {
 
