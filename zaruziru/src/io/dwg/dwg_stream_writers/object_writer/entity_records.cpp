@@ -1,4 +1,6 @@
 // The entity records: the type code of each kind, its common head and its own fields.
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
+
 #include <fmt/format.h>
 
 #include "entities/records/blocks.hpp"

@@ -11,6 +11,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"

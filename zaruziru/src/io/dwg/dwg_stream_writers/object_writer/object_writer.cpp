@@ -13,6 +13,7 @@
 #include "entities/records/blocks.hpp"
 #include "entities/records/polylines.hpp"
 #include "io/dwg/container/data_storage_sab.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 
