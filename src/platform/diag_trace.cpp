@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "switches/switches.hpp"
+
 namespace vorn::platform {
 
 DiagTrace::DiagTrace(bool enabled, std::FILE* out) : enabled_(enabled), out_(out) {}
@@ -77,14 +79,14 @@ namespace {
 DiagTrace& process_trace() {
   // Made on first use and kept for the life of the process: lines may come from any thread until
   // the very end.
-  static DiagTrace* trace = new DiagTrace(std::getenv("PERF") != nullptr, stderr);
+  static DiagTrace* trace = new DiagTrace(zaruziru::switch_present(zaruziru::Switch::Perf), stderr);
   return *trace;
 }
 
 }  // namespace
 
 bool diag_trace_enabled() {
-  static const bool on = std::getenv("PERF") != nullptr;
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
   return on;
 }
 

@@ -9,6 +9,7 @@
 #include "previewer/previewer_app.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/text/font_source.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -33,12 +34,6 @@ PanelTab first_tab(std::uint8_t mask) {
 }
 
 // The ViewCube switch is on when the variable is set to anything but "0", "no", "off" or "false".
-bool viewcube_switch_on(const char* value) {
-  if (!value) return false;
-  const std::string_view v(value);
-  return v != "0" && v != "no" && v != "off" && v != "false";
-}
-
 }  // namespace
 
 std::string format_number(double value) {
@@ -73,7 +68,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   // Why the shortcut file was not applied stays on show above the drawing area.
   app.panels.notice_text = std::move(shortcuts.notice);
   app.ui_text.set_shortcuts(app.key_bindings);
-  app.show_viewcube = viewcube_switch_on(std::getenv("VQS_VIEWCUBE"));
+  app.show_viewcube = zaruziru::switch_on(zaruziru::Switch::ViewCube, false);
 
   app.startup_path = startup_path;
   app.no_startup_path = !startup_path.has_value();

@@ -2,34 +2,24 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "document/unicode_text.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::scene {
 
-namespace {
-
-std::optional<std::string_view> variable(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) return std::nullopt;
-  return std::string_view(v);
-}
-
-}  // namespace
-
 bool hatch_lod_enabled() {
-  static const bool on = variable("VQS_HATCH_LOD").has_value();
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::HatchLod);
   return on;
 }
 
 bool perf_enabled() {
-  static const bool on = variable("PERF").has_value();
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
   return on;
 }
 
 bool text_box_enabled() {
-  static const bool on = variable("VQS_TEXT_BOX").has_value();
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::TextBox);
   return on;
 }
 
@@ -38,7 +28,7 @@ bool resident_memo_allowed_from(std::optional<std::string_view> value) {
 }
 
 bool resident_memo_switch_allows() {
-  static const bool allowed = resident_memo_allowed_from(variable("VQS_NO_RESIDENT_MEMO"));
+  static const bool allowed = resident_memo_allowed_from(zaruziru::switch_value(zaruziru::Switch::NoResidentMemo));
   return allowed;
 }
 
@@ -54,7 +44,7 @@ double tess_angle_from(std::optional<std::string_view> value) {
 }
 
 double tess_angle() {
-  static const double angle = tess_angle_from(variable("VQS_TESS_ANGLE"));
+  static const double angle = tess_angle_from(zaruziru::switch_value(zaruziru::Switch::TessAngle));
   return angle;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The environment switches of the scene, each read once on first use and kept for the life of the
-// process. The rules are also given as functions of a value (none when the variable is unset), which
-// the tests use.
+// The environment switches of the scene (read through zaruziru's switch reader), each read once on
+// first use and kept for the life of the process. The rules are also given as functions of a value
+// (none when the variable is unset), which the tests use.
 
 #include <optional>
 #include <string_view>

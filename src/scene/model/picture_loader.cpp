@@ -14,6 +14,7 @@
 #include "scene/model/load_cache.hpp"
 #include "scene/model/picture_limits.hpp"
 #include "scene/model/raster_decoder.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::scene {
 
@@ -152,8 +153,7 @@ void forbid_remote_pictures() { remote_pictures_forbidden.store(true); }
 
 bool remote_pictures_enabled() {
   if (remote_pictures_forbidden.load()) return false;
-  const char* value = std::getenv("VORN_REMOTE_PICTURES");
-  return value && std::string_view(value) == "1";
+  return zaruziru::switch_value(zaruziru::Switch::RemotePictures) == "1";
 }
 
 RemotePictureLimits remote_picture_limits() {

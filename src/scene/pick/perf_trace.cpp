@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "switches/switches.hpp"
+
 namespace vorn::pick {
 
 namespace {
@@ -22,7 +24,7 @@ PerfSink& installed_sink() {
 }  // namespace
 
 PerfTrace process_perf_trace() {
-  static const bool on = std::getenv("PERF") != nullptr;
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
   std::lock_guard lock(sink_lock);
   return {on, installed_sink()};
 }

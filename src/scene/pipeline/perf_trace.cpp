@@ -3,11 +3,12 @@
 #include <cstdlib>
 
 #include "platform/diag_trace.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::pipeline {
 
 bool perf_enabled() {
-  static const bool on = std::getenv("PERF") != nullptr;
+  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
   return on;
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/uniforms.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::pipeline {
 
@@ -29,7 +30,7 @@ std::string CapabilityModes::line() const {
                      storage_buffers);
 }
 
-bool log_filter_present() { return std::getenv("VQS_LOG") != nullptr; }
+bool log_filter_present() { return zaruziru::switch_present(zaruziru::Switch::Log); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_runs.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::pipeline {
 
@@ -30,14 +31,8 @@ double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_c
 
 }  // namespace
 
-bool wire_gpu_patch_value_on(const char* value) {
-  if (!value) return true;
-  const std::string_view v(value);
-  return !(v == "0" || v == "no" || v == "off" || v == "false");
-}
-
 bool wire_gpu_patch_enabled() {
-  static const bool on = wire_gpu_patch_value_on(std::getenv("VQS_WIRE_GPU_PATCH"));
+  static const bool on = zaruziru::switch_on(zaruziru::Switch::WireGpuPatch, true);
   return on;
 }
 

@@ -69,7 +69,6 @@ std::uint32_t arena_capacity(std::uint32_t used, std::uint32_t minimum, std::uin
 // Whether the arena GPU patch switch VQS_WIRE_GPU_PATCH is on (read once; on unless "0", "no", "off"
 // or "false").
 bool wire_gpu_patch_enabled();
-bool wire_gpu_patch_value_on(const char* value);
 
 class WireArena {
  public:

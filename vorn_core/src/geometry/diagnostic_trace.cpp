@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <mutex>
 
+#include "switches/switches.hpp"
+
 namespace vorn {
 
 std::optional<std::string> trace_path_from_environment() {
-  for (const char* name : {"CAD_DIAGNOSTIC_TRACE", "TVL_DIAGNOSTIC_TRACE"}) {
-    if (const char* value = std::getenv(name)) return std::string(value);
+  for (zaruziru::Switch name : {zaruziru::Switch::DiagnosticTrace, zaruziru::Switch::DiagnosticTraceOld}) {
+    if (const auto value = zaruziru::switch_value(name)) return std::string(*value);
   }
   return std::nullopt;
 }

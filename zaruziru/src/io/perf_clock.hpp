@@ -6,13 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "switches/switches.hpp"
+
 namespace zaruziru {
 
 // The readers' timing lines: written to standard error, each beginning "[perf] dwg-" or
 // "[perf] dxf-", only when the environment variable PERF is set (to any value).
 class PerfClock {
  public:
-  PerfClock() : enabled_(std::getenv("PERF") != nullptr), start_(std::chrono::steady_clock::now()) {}
+  PerfClock() : enabled_(switch_present(Switch::Perf)), start_(std::chrono::steady_clock::now()) {}
 
   bool enabled() const { return enabled_; }
   double elapsed_ms() const {

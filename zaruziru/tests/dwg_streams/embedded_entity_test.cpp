@@ -54,7 +54,7 @@ TEST(EmbeddedEntity, KeepsOnlyTheBytesOfTheBitCount) {
 TEST(EmbeddedEntity, PointBody) {
   BitPacker b;
   b.p3({1.5, -2.0, 3.0}).bt(0.25).be({0, 1, 0}).bd(0.5);
-  auto e = decode(dwg::kEmbeddedPoint, b);
+  auto e = decode(dwg::object_kind::kPoint, b);
   ASSERT_TRUE(e);
   const auto& p = std::get<Point>(*e);
   EXPECT_EQ(p.location, (Vector3{1.5, -2.0, 3.0}));
@@ -71,7 +71,7 @@ TEST(EmbeddedEntity, LineUsesFullPointsInEveryVersion) {
     for (const Vector3 normal : {Vector3{0, 0, 1}, Vector3{0, 1, 0}}) {
       BitPacker b;
       b.p3({1, 2, 3}).p3({4, 5, 6}).p3(normal);
-      auto e = decode(dwg::kEmbeddedLine, b, v);
+      auto e = decode(dwg::object_kind::kLine, b, v);
       ASSERT_TRUE(e);
       const auto& l = std::get<Line>(*e);
       EXPECT_EQ(l.start, (Vector3{1, 2, 3}));
@@ -89,7 +89,7 @@ TEST(EmbeddedEntity, LineOfAnotherProgramsSweptSurface) {
       0x16, 0x0F, 0x2F, 0xC2, 0xF1, 0x0E, 0xA4, 0xD0, 0x06, 0x0C, 0x12, 0x00, 0xBD, 0xAF, 0xD9,
       0xC4, 0x08, 0x58, 0x3C, 0xBF, 0x0B, 0xC4, 0x3A, 0x93, 0x40, 0x18, 0x30, 0x48, 0x02, 0xF6,
       0xBF, 0x67, 0x10, 0x04, 0x0A, 0x79, 0x22, 0xDC, 0x3E, 0x76, 0x54, 0x0A, 0x4C};
-  auto e = dwg::read_embedded_entity(dwg::kEmbeddedLine, 344, bytes, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity(dwg::object_kind::kLine, 344, bytes, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   const auto& l = std::get<Line>(*e);
   EXPECT_EQ(l.start, (Vector3{1230.6914510613042, 1855.462933074763, 0}));
@@ -106,7 +106,7 @@ TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
   {
     BitPacker b;
     b.p3({10, 20, 0}).bd(5.0).bt(0.0).be({0, 0, 1}).bd(0.0).bd(std::numbers::pi);
-    auto a_decoded = decode(dwg::kEmbeddedArc, b);
+    auto a_decoded = decode(dwg::object_kind::kArc, b);
     ASSERT_TRUE(a_decoded);
     const auto& a = std::get<Arc>(*a_decoded);
     EXPECT_EQ(a.center, (Vector3{10, 20, 0}));
@@ -117,7 +117,7 @@ TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
   {
     BitPacker b;
     b.p3({1, 1, 1}).bd(2.5).bt(1.0).be({1, 0, 0});
-    auto c_decoded = decode(dwg::kEmbeddedCircle, b);
+    auto c_decoded = decode(dwg::object_kind::kCircle, b);
     ASSERT_TRUE(c_decoded);
     const auto& c = std::get<Circle>(*c_decoded);
     EXPECT_EQ(c.center, (Vector3{1, 1, 1}));
@@ -129,7 +129,7 @@ TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
     BitPacker b;
     // Centre, normal, major axis.
     b.p3({3, 4, 0}).p3({0, 0, 1}).p3({2, 0, 0}).bd(0.25).bd(0.5).bd(3.0);
-    auto el_decoded = decode(dwg::kEmbeddedEllipse, b);
+    auto el_decoded = decode(dwg::object_kind::kEllipse, b);
     ASSERT_TRUE(el_decoded);
     const auto& el = std::get<Ellipse>(*el_decoded);
     EXPECT_EQ(el.center, (Vector3{3, 4, 0}));
@@ -148,10 +148,10 @@ TEST(EmbeddedEntity, RayAndXLineDirectionsAreNormalised) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {dwg::kEmbeddedRay, {0, 0, 2}, {0, 0, 1}},
-      {dwg::kEmbeddedRay, {0, 0, 0}, {0, 0, 0}},
-      {dwg::kEmbeddedXLine, {3, 4, 0}, {0.6, 0.8, 0}},
-      {dwg::kEmbeddedXLine, {-5, 0, 0}, {-1, 0, 0}},
+      {dwg::object_kind::kRay, {0, 0, 2}, {0, 0, 1}},
+      {dwg::object_kind::kRay, {0, 0, 0}, {0, 0, 0}},
+      {dwg::object_kind::kXLine, {3, 4, 0}, {0.6, 0.8, 0}},
+      {dwg::object_kind::kXLine, {-5, 0, 0}, {-1, 0, 0}},
   };
   for (const auto& c : cases) {
     BitPacker b;
@@ -159,7 +159,7 @@ TEST(EmbeddedEntity, RayAndXLineDirectionsAreNormalised) {
     auto e = decode(c.type, b);
     ASSERT_TRUE(e);
     Vector3 base, dir;
-    if (c.type == dwg::kEmbeddedRay) {
+    if (c.type == dwg::object_kind::kRay) {
       base = std::get<Ray>(*e).base_point;
       dir = std::get<Ray>(*e).direction;
     } else {
@@ -178,7 +178,7 @@ TEST(EmbeddedEntity, BitsBeyondTheDataReadAsZero) {
   // Only the centre of a circle: radius 0, thickness 0, extrusion read as three zero BD.
   BitPacker b;
   b.p3({1, 2, 3});
-  auto e = dwg::read_embedded_entity(dwg::kEmbeddedCircle, 4000, b.bytes, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity(dwg::object_kind::kCircle, 4000, b.bytes, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   const auto& c = std::get<Circle>(*e);
   EXPECT_EQ(c.center, (Vector3{1, 2, 3}));
@@ -195,7 +195,7 @@ TEST(EmbeddedEntity, PaddingBitsAreReadAndLaterBytesAreNot) {
   b.p3({1.5, 2.5, 3.5});
   ASSERT_EQ(b.count, 198u);
   b.p3({1, 1, 1});
-  auto e = dwg::read_embedded_entity(dwg::kEmbeddedRay, 198, b.bytes, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity(dwg::object_kind::kRay, 198, b.bytes, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1.5, 2.5, 3.5}));
   EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{1, 0, 0}));
@@ -206,7 +206,7 @@ TEST(EmbeddedEntity, SplineControlPointForm) {
   b.bl(1).bl(3).bit(true).bit(false).bit(false).bd(1e-9).bd(1e-10).bl(8).bl(4).bit(true);
   for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) b.bd(k);
   for (int i = 0; i < 4; ++i) b.p3({double(i), double(i * i), 0}).bd(0.5 + i);
-  auto e = decode(dwg::kEmbeddedSpline, b, CadVersion::AC1018);
+  auto e = decode(dwg::object_kind::kSpline, b, CadVersion::AC1018);
   ASSERT_TRUE(e);
   const auto& s = std::get<Spline>(*e);
   EXPECT_EQ(s.degree, 3);
@@ -247,7 +247,7 @@ TEST(EmbeddedEntity, SplineFitFormAndVersionRules) {
     } else {
       b.bit(false).bit(false).bit(false).bd(0).bd(0).bl(0).bl(1).bit(false).p3({9, 9, 9});
     }
-    auto e = decode(dwg::kEmbeddedSpline, b, c.version);
+    auto e = decode(dwg::object_kind::kSpline, b, c.version);
     ASSERT_TRUE(e);
     const auto& s = std::get<Spline>(*e);
     EXPECT_EQ(s.degree, 3);
@@ -272,7 +272,7 @@ TEST(EmbeddedEntity, SplineFitFormAndVersionRules) {
 TEST(EmbeddedEntity, SplineCountsAreClamped) {
   BitPacker b;
   b.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(-1).bl(-7).bit(false);
-  auto s_decoded = decode(dwg::kEmbeddedSpline, b);
+  auto s_decoded = decode(dwg::object_kind::kSpline, b);
   ASSERT_TRUE(s_decoded);
   const auto& s = std::get<Spline>(*s_decoded);
   EXPECT_TRUE(s.knots.empty());
@@ -282,7 +282,7 @@ TEST(EmbeddedEntity, SplineCountsAreClamped) {
   BitPacker huge;
   huge.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0).bit(false);
   for (int i = 0; i < 100'010; ++i) huge.bd(0.0);
-  auto h_decoded = decode(dwg::kEmbeddedSpline, huge);
+  auto h_decoded = decode(dwg::object_kind::kSpline, huge);
   ASSERT_TRUE(h_decoded);
   EXPECT_EQ(std::get<Spline>(*h_decoded).knots.size(), 100'000u);
 
@@ -290,7 +290,7 @@ TEST(EmbeddedEntity, SplineCountsAreClamped) {
   BitPacker short_body;
   short_body.bl(1).bl(3).bit(false).bit(false).bit(false).bd(0).bd(0).bl(0x7FFFFFFF).bl(0x7FFFFFFF).bit(true);
   short_body.bd(0.0).bd(0.0);
-  auto c_decoded = decode(dwg::kEmbeddedSpline, short_body);
+  auto c_decoded = decode(dwg::object_kind::kSpline, short_body);
   ASSERT_TRUE(c_decoded);
   EXPECT_LE(std::get<Spline>(*c_decoded).knots.size(), 8u);
   EXPECT_TRUE(std::get<Spline>(*c_decoded).control_points.empty());
@@ -305,7 +305,7 @@ TEST(EmbeddedEntity, LwPolylineRawPoints) {
   b.bd(0.25).bd(-0.5).bd(1.0);           // three of the five bulges: the surplus stays unread
   b.bl(7).bl(8).bl(9).bl(10);             // every counted id is read, the fourth dropped
   b.bd(1.0).bd(2.0).bd(3.0).bd(4.0);      // two width pairs
-  auto e = decode(dwg::kEmbeddedLwPolyline, b, CadVersion::AC1015);
+  auto e = decode(dwg::object_kind::kLwPolyline, b, CadVersion::AC1015);
   ASSERT_TRUE(e);
   const auto& p = std::get<LwPolyline>(*e);
   EXPECT_TRUE(p.closed);
@@ -321,7 +321,7 @@ TEST(EmbeddedEntity, LwPolylineRawPoints) {
 TEST(EmbeddedEntity, LwPolylineNegativeCountGivesNoVertices) {
   BitPacker b;
   b.bs(0).bl(-5);
-  auto p_decoded = decode(dwg::kEmbeddedLwPolyline, b);
+  auto p_decoded = decode(dwg::object_kind::kLwPolyline, b);
     ASSERT_TRUE(p_decoded);
     const auto& p = std::get<LwPolyline>(*p_decoded);
   EXPECT_TRUE(p.vertices.empty());
@@ -338,7 +338,7 @@ TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
   auto rec = DwgObjectReader::data_only(BitReader(record.bytes, CadVersion::AC1018));
   BitReader& r = rec.data;
   r.read_3bits();
-  auto e = dwg::read_embedded_entity_bits(rec, dwg::kEmbeddedRay, body.count, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity_bits(rec, dwg::object_kind::kRay, body.count, 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1, 2, 3}));
   EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{0, 0, 1}));
@@ -360,7 +360,7 @@ TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
 TEST(EmbeddedEntity, PointerOfADecodedEntity) {
   BitPacker b;
   b.p3({1, 2, 3}).p3({4, 5, 6}).bt(0).be({0, 0, 1});
-  auto ptr = dwg::embedded_entity_pointer(*decode(dwg::kEmbeddedLine, b));
+  auto ptr = dwg::embedded_entity_pointer(*decode(dwg::object_kind::kLine, b));
   ASSERT_NE(ptr, nullptr);
   ASSERT_TRUE(ptr->is<Line>());
   EXPECT_EQ(ptr->get_if<Line>()->end, (Vector3{4, 5, 6}));

@@ -11,13 +11,14 @@
 
 #include "scene/pipeline/gl/driver_batches.hpp"
 #include "scene/pipeline/gl/gl_state.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::gl {
 
 std::optional<std::uint32_t> storage_buffer_override_from_environment() {
-  const char* text = std::getenv("VQS_GL_STORAGE_BUFFERS");
+  const std::optional<std::string_view> text = zaruziru::switch_value(zaruziru::Switch::GlStorageBuffers);
   if (!text) return std::nullopt;
-  const std::string_view view(text);
+  const std::string_view view = *text;
   std::uint32_t value = 0;
   const auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
   if (ec != std::errc() || end != view.data() + view.size()) return std::nullopt;

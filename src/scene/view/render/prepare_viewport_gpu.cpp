@@ -19,6 +19,7 @@
 #include "scene/pipeline/wire_highlight.hpp"
 #include "scene/view/render/frame_signature.hpp"
 #include "scene/view/render/view_culling.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::scene {
 
@@ -146,11 +147,11 @@ void forget_picture(ViewerPipelines& record, ViewFrameCache& cache) {
 
 }  // namespace
 
-bool pan_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_PAN_REUSE")); }
+bool pan_reuse_enabled() { return zaruziru::switch_on(zaruziru::Switch::PanReuse, true); }
 
-bool highlight_reuse_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_HIGHLIGHT_REUSE")); }
+bool highlight_reuse_enabled() { return zaruziru::switch_on(zaruziru::Switch::HighlightReuse, true); }
 
-bool zoom_interim_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_ZOOM_INTERIM")); }
+bool zoom_interim_enabled() { return zaruziru::switch_on(zaruziru::Switch::ZoomInterim, true); }
 
 std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::MeshState& meshes,
                                                              const SortedHandles& selected,

@@ -15,6 +15,7 @@
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "scene/view/render/view_culling.hpp"
+#include "switches/switches.hpp"
 
 namespace vorn::scene {
 
@@ -318,7 +319,7 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
                    run_instance_count(record.draw.wire_records), uniforms.eye_high, uniforms.eye_low, wire_content_id);
 }
 
-bool wire_lod_enabled() { return pipeline::wire_gpu_patch_value_on(std::getenv("VQS_WIRE_LOD")); }
+bool wire_lod_enabled() { return zaruziru::switch_on(zaruziru::Switch::WireLod, true); }
 
 bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
                          std::uint32_t height) {

@@ -27,6 +27,7 @@
 #include "io/dwg/file_headers/file_header_ac21.hpp"
 #include "io/dwg/named_text_styles.hpp"
 #include "io/whole_file_write.hpp"
+#include "switches/switches.hpp"
 
 namespace zaruziru {
 
@@ -59,7 +60,7 @@ std::uint64_t room_beyond_objects(const Document& d, const ObjectsSectionOutput&
   return room;
 }
 
-bool perf_set() { return std::getenv("PERF") != nullptr; }
+bool perf_set() { return switch_present(Switch::Perf); }
 
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

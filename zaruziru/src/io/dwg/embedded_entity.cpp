@@ -258,9 +258,9 @@ void write_body(BitWriter& w, const EmbeddedEntity& entity) {
 
 std::uint32_t embedded_type_code(const EmbeddedEntity& entity) {
   // Indexed by the variant order; Raw keeps its own.
-  static constexpr std::uint32_t kCodes[] = {kEmbeddedPoint,   kEmbeddedLine,       kEmbeddedArc, kEmbeddedCircle,
-                                             kEmbeddedEllipse, kEmbeddedSpline,     kEmbeddedLwPolyline,
-                                             kEmbeddedRay,     kEmbeddedXLine};
+  static constexpr std::uint32_t kCodes[] = {object_kind::kPoint,   object_kind::kLine,       object_kind::kArc, object_kind::kCircle,
+                                             object_kind::kEllipse, object_kind::kSpline,     object_kind::kLwPolyline,
+                                             object_kind::kRay,     object_kind::kXLine};
   if (const auto* raw = std::get_if<RawEmbeddedEntity>(&entity)) return raw->type_code;
   return kCodes[entity.index()];
 }
@@ -284,9 +284,9 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
   if (type_code == 0 || bit_count == 0) return std::nullopt;
   std::size_t kept = static_cast<std::size_t>((std::uint64_t{bit_count} + 7) / 8);
   bytes = bytes.first(std::min(kept, bytes.size()));
-  if (type_code != kEmbeddedPoint && type_code != kEmbeddedLine && type_code != kEmbeddedArc &&
-      type_code != kEmbeddedCircle && type_code != kEmbeddedEllipse && type_code != kEmbeddedSpline &&
-      type_code != kEmbeddedLwPolyline && type_code != kEmbeddedRay && type_code != kEmbeddedXLine) {
+  if (type_code != object_kind::kPoint && type_code != object_kind::kLine && type_code != object_kind::kArc &&
+      type_code != object_kind::kCircle && type_code != object_kind::kEllipse && type_code != object_kind::kSpline &&
+      type_code != object_kind::kLwPolyline && type_code != object_kind::kRay && type_code != object_kind::kXLine) {
     return RawEmbeddedEntity{type_code, bit_count, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
   }
   // Only a data stream: no string or handle stream, and texts (none are read) would be windows-1252.
@@ -294,14 +294,14 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
       BitReader(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), version, TextEncoding::Windows1252));
   BitReader& r = record.data;
   switch (type_code) {
-    case kEmbeddedPoint: return read_point_body(r);
-    case kEmbeddedLine: return read_line_body(r);
-    case kEmbeddedArc: return read_arc_body(r);
-    case kEmbeddedCircle: return read_round_body<Circle>(r);
-    case kEmbeddedEllipse: return read_ellipse_body(r);
-    case kEmbeddedSpline: return read_spline_body(r, version);
-    case kEmbeddedLwPolyline: return read_lwpolyline_body(r);
-    case kEmbeddedRay: return read_infinite_line_body<Ray>(r);
+    case object_kind::kPoint: return read_point_body(r);
+    case object_kind::kLine: return read_line_body(r);
+    case object_kind::kArc: return read_arc_body(r);
+    case object_kind::kCircle: return read_round_body<Circle>(r);
+    case object_kind::kEllipse: return read_ellipse_body(r);
+    case object_kind::kSpline: return read_spline_body(r, version);
+    case object_kind::kLwPolyline: return read_lwpolyline_body(r);
+    case object_kind::kRay: return read_infinite_line_body<Ray>(r);
     default: return read_infinite_line_body<XLine>(r);
   }
 }

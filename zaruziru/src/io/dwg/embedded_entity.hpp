@@ -11,6 +11,7 @@
 #include "entities/records/curves.hpp"
 #include "entities/records/polylines.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 // Entities stored as DWG bits inside other data: the profile and path entities of surfaces, the
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary
@@ -27,17 +28,6 @@ class BitWriter;
 }
 
 namespace zaruziru::dwg {
-
-// DWG fixed type codes of the kinds the embedded form decodes.
-inline constexpr std::uint32_t kEmbeddedArc = 17;
-inline constexpr std::uint32_t kEmbeddedCircle = 18;
-inline constexpr std::uint32_t kEmbeddedLine = 19;
-inline constexpr std::uint32_t kEmbeddedPoint = 27;
-inline constexpr std::uint32_t kEmbeddedEllipse = 35;
-inline constexpr std::uint32_t kEmbeddedSpline = 36;
-inline constexpr std::uint32_t kEmbeddedRay = 40;
-inline constexpr std::uint32_t kEmbeddedXLine = 41;
-inline constexpr std::uint32_t kEmbeddedLwPolyline = 77;
 
 // An entity of a type code the embedded form does not decode, kept as it came.
 struct RawEmbeddedEntity {

@@ -81,12 +81,6 @@ TEST(WireRunBox, GrowsByHalfTheBandAndIsUnboundedOnBadBoxes) {
   EXPECT_TRUE(std::isinf(wire_run_box({})[2]));
 }
 
-TEST(GpuPatchSwitch, OffOnlyForTheFourWords) {
-  for (const char* off : {"0", "no", "off", "false"}) EXPECT_FALSE(wire_gpu_patch_value_on(off)) << off;
-  for (const char* on : {"1", "yes", "", "OFF", "FALSE", " off"}) EXPECT_TRUE(wire_gpu_patch_value_on(on)) << on;
-  EXPECT_TRUE(wire_gpu_patch_value_on(nullptr));
-}
-
 class ArenaForms : public ::testing::TestWithParam<bool> {
  protected:
   bool storage() const { return GetParam(); }

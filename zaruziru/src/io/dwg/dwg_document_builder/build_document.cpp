@@ -17,6 +17,7 @@
 #include "io/dwg/dwg_document_builder/repair_pass.hpp"
 #include "io/dwg/dwg_document_builder/structure_repair.hpp"
 #include "io/dwg/dwg_document_builder/table_record_pass.hpp"
+#include "switches/switches.hpp"
 
 namespace zaruziru {
 
@@ -85,7 +86,7 @@ ClassMaps class_maps_of(const DxfClassList& classes) {
 }
 
 void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
-  state.perf = std::getenv("PERF") != nullptr;
+  state.perf = switch_present(Switch::Perf);
   state.version_family = input.version_family;
   state.notifications = std::move(input.notifications);
   state.progress = std::move(input.progress);

@@ -19,6 +19,7 @@
 
 #include "io/dwg/file_headers/section_encryption.hpp"
 #include "io/dwg/little_endian.hpp"
+#include "switches/switches.hpp"
 
 namespace zaruziru {
 
@@ -65,7 +66,7 @@ CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenan
   Ac18Layout layout;
   layout.version = version;
   layout.maintenance = maintenance;
-  layout.perf = std::getenv("PERF") != nullptr;
+  layout.perf = switch_present(Switch::Perf);
   const std::array<std::uint8_t, kFileHeaderSize> zeros{};
   if (auto r = out.write(zeros); !r) return std::unexpected(r.error());
   return layout;

@@ -20,6 +20,7 @@
 #include "io/dwg/codec/reed_solomon.hpp"
 #include "io/dwg/file_headers/section_encryption.hpp"
 #include "io/dwg/little_endian.hpp"
+#include "switches/switches.hpp"
 
 namespace zaruziru {
 
@@ -212,7 +213,7 @@ std::vector<std::uint8_t> header_record(const Ac21Layout& l, std::uint64_t file_
 
 CadResult<Ac21Layout> begin_file_ac21(DwgOutput& out) {
   Ac21Layout layout;
-  layout.perf = std::getenv("PERF") != nullptr;
+  layout.perf = switch_present(Switch::Perf);
   const std::vector<std::uint8_t> zeros(kHeadSize, 0);
   if (auto r = out.write(zeros); !r) return std::unexpected(r.error());
   return layout;

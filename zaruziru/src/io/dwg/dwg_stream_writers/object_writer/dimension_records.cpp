@@ -3,6 +3,7 @@
 #include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_entities.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dimension_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
@@ -48,15 +49,15 @@ void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
 
 std::uint16_t dimension_type_code(const DwgObjectWriter& w, const Dimension& dimension) {
   switch (dimension.data.index()) {
-    case 0: return 22;  // aligned
-    case 1: return 21;  // linear
-    case 2: return 25;  // radius
-    case 3: return 26;  // diameter
-    case 4: return 24;  // angular by two lines
-    case 5: return 23;  // angular by three points
-    case 6: return 20;  // ordinate
-    case 7: return w.class_number("ARC_DIMENSION").value_or(0xFFEE);
-    default: return w.class_number("LARGE_RADIAL_DIMENSION").value_or(0xFFED);
+    case 0: return dwg::object_kind::kDimensionAligned;  // aligned
+    case 1: return dwg::object_kind::kDimensionLinear;  // linear
+    case 2: return dwg::object_kind::kDimensionRadius;  // radius
+    case 3: return dwg::object_kind::kDimensionDiameter;  // diameter
+    case 4: return dwg::object_kind::kDimensionAngular2Line;  // angular by two lines
+    case 5: return dwg::object_kind::kDimensionAngular3Point;  // angular by three points
+    case 6: return dwg::object_kind::kDimensionOrdinate;  // ordinate
+    case 7: return w.class_number("ARC_DIMENSION").value_or(dwg::object_kind::kArcDimension);
+    default: return w.class_number("LARGE_RADIAL_DIMENSION").value_or(dwg::object_kind::kLargeRadialDimension);
   }
 }
 

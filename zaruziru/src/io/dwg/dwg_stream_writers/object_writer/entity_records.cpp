@@ -1,4 +1,6 @@
 // The entity records: the type code of each kind, its common head and its own fields.
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
+
 #include <fmt/format.h>
 
 #include "entities/records/blocks.hpp"
@@ -23,22 +25,11 @@
 #include "io/dwg/dwg_stream_writers/object_writer/extended_entity_records.hpp"
 #include "entities/records/planar.hpp"
 #include "entities/records/texts.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-constexpr std::uint16_t kPointType = 27;
-constexpr std::uint16_t kLineType = 19;
-constexpr std::uint16_t kCircleType = 18;
-constexpr std::uint16_t kArcType = 17;
-constexpr std::uint16_t kEllipseType = 35;
-constexpr std::uint16_t kRayType = 40;
-constexpr std::uint16_t kXLineType = 41;
-constexpr std::uint16_t kLwPolylineType = 77;
-constexpr std::uint16_t kHatchType = 78;
-constexpr std::uint16_t kOle2FrameType = 74;
-constexpr std::uint16_t kSeqendType = 6;
 
 // LWPOLYLINE flag bits.
 constexpr std::uint16_t kLwClosed = 512;
@@ -216,61 +207,61 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
   const auto head = [&](std::uint16_t type) { write_common_entity_data(type, entity, owner); };
   switch (entity.kind()) {
     case EntityKind::Point:
-      head(kPointType);
+      head(dwg::object_kind::kPoint);
       write_point(*this, *entity.get_if<Point>());
       break;
     case EntityKind::Line:
-      head(kLineType);
+      head(dwg::object_kind::kLine);
       write_line(*this, *entity.get_if<Line>());
       break;
     case EntityKind::Circle: {
       const Circle& c = *entity.get_if<Circle>();
-      head(kCircleType);
+      head(dwg::object_kind::kCircle);
       write_circle(*this, c.center, c.radius, c.thickness, c.normal);
       break;
     }
     case EntityKind::Arc: {
       const Arc& a = *entity.get_if<Arc>();
-      head(kArcType);
+      head(dwg::object_kind::kArc);
       write_circle(*this, a.center, a.radius, a.thickness, a.normal);
       record_.data.write_bit_double(a.start_angle);
       record_.data.write_bit_double(a.end_angle);
       break;
     }
     case EntityKind::Ellipse:
-      head(kEllipseType);
+      head(dwg::object_kind::kEllipse);
       write_ellipse(*this, *entity.get_if<Ellipse>());
       break;
     case EntityKind::Ray:
-      head(kRayType);
+      head(dwg::object_kind::kRay);
       record_.data.write_3bit_double(entity.get_if<Ray>()->base_point);
       record_.data.write_3bit_double(entity.get_if<Ray>()->direction);
       break;
     case EntityKind::XLine:
-      head(kXLineType);
+      head(dwg::object_kind::kXLine);
       record_.data.write_3bit_double(entity.get_if<XLine>()->base_point);
       record_.data.write_3bit_double(entity.get_if<XLine>()->direction);
       break;
     // Before AC1015 a lightweight polyline and a hatch take the number of their class, as other
     // programs write them.
     case EntityKind::LwPolyline:
-      head(family_ == 0 ? class_number("LWPOLYLINE").value_or(kLwPolylineType) : kLwPolylineType);
+      head(family_ == 0 ? class_number("LWPOLYLINE").value_or(dwg::object_kind::kLwPolyline) : dwg::object_kind::kLwPolyline);
       write_lwpolyline(*this, *entity.get_if<LwPolyline>());
       break;
     case EntityKind::Text:
-      head(1);
+      head(dwg::object_kind::kText);
       write_text_body(*this, *entity.get_if<Text>());
       break;
     case EntityKind::MText:
-      head(44);
+      head(dwg::object_kind::kMText);
       write_mtext_body(*this, *entity.get_if<MText>());
       break;
     case EntityKind::AttributeDefinition:
-      head(3);
+      head(dwg::object_kind::kAttdef);
       write_attribute_definition_body(*this, *entity.get_if<AttributeDefinition>());
       break;
     case EntityKind::AttributeEntity:
-      head(2);
+      head(dwg::object_kind::kAttrib);
       write_attribute_entity_body(*this, *entity.get_if<AttributeEntity>());
       break;
     case EntityKind::Polyline2D: write_polyline_2d_records(*this, *entity.get_if<Polyline2D>()); return;
@@ -279,27 +270,27 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::PolyfaceMesh: write_polyface_mesh_records(*this, *entity.get_if<PolyfaceMesh>()); return;
     case EntityKind::PolygonMesh: write_polygon_mesh_records(*this, *entity.get_if<PolygonMesh>()); return;
     case EntityKind::Solid:
-      head(entity.get_if<Solid>()->trace ? 32 : 31);
+      head(entity.get_if<Solid>()->trace ? dwg::object_kind::kTrace : dwg::object_kind::kSolid);
       write_solid_body(*this, *entity.get_if<Solid>());
       break;
     case EntityKind::Face3D:
-      head(28);
+      head(dwg::object_kind::k3dFace);
       write_face3d_body(*this, *entity.get_if<Face3D>());
       break;
     case EntityKind::Shape:
-      head(33);
+      head(dwg::object_kind::kShape);
       write_shape_body(*this, *entity.get_if<Shape>());
       break;
     case EntityKind::Tolerance:
-      head(46);
+      head(dwg::object_kind::kTolerance);
       write_tolerance_body(*this, *entity.get_if<Tolerance>());
       break;
     case EntityKind::Spline:
-      head(36);
+      head(dwg::object_kind::kSpline);
       write_spline_record_body(*this, *entity.get_if<Spline>());
       break;
     case EntityKind::Helix:
-      head(class_number("HELIX").value_or(0xFFF1));
+      head(class_number("HELIX").value_or(dwg::object_kind::kHelix));
       write_helix_body(*this, *entity.get_if<Helix>());
       break;
     case EntityKind::Dimension:
@@ -307,54 +298,55 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       write_dimension_body(*this, *entity.get_if<Dimension>());
       break;
     case EntityKind::Viewport:
-      head(34);
+      head(dwg::object_kind::kViewport);
       write_viewport_body(*this, *entity.get_if<Viewport>());
       break;
     case EntityKind::Leader:
-      head(45);
+      head(dwg::object_kind::kLeader);
       write_leader_body(*this, *entity.get_if<Leader>());
       break;
     case EntityKind::MLine:
-      head(47);
+      head(dwg::object_kind::kMLine);
       write_mline_body(*this, *entity.get_if<MLine>());
       break;
     case EntityKind::Hatch: {
       const Hatch& h = *entity.get_if<Hatch>();
-      if (h.is_mpolygon) head(class_number("MPOLYGON").value_or(0xFFE4));
-      else head(family_ == 0 ? class_number("HATCH").value_or(kHatchType) : kHatchType);
+      if (h.is_mpolygon) head(class_number("MPOLYGON").value_or(dwg::object_kind::kMPolygon));
+      else head(family_ == 0 ? class_number("HATCH").value_or(dwg::object_kind::kHatch) : dwg::object_kind::kHatch);
       write_hatch_body(*this, h);
       break;
     }
     case EntityKind::RasterImage:
-      head(class_number("IMAGE").value_or(0xFFFF));
+      head(class_number("IMAGE").value_or(dwg::object_kind::kImage));
       write_raster_image_body(*this, *entity.get_if<RasterImage>());
       break;
     case EntityKind::Wipeout:
-      head(class_number("WIPEOUT").value_or(0xFFFF));
+      // Without a WIPEOUT class the record has always been headed with the IMAGE kind.
+      head(class_number("WIPEOUT").value_or(dwg::object_kind::kImage));
       write_wipeout_body(*this, *entity.get_if<Wipeout>());
       break;
     case EntityKind::Underlay: {
       const Underlay& u = *entity.get_if<Underlay>();
       static constexpr std::string_view kNames[] = {"PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY"};
-      static constexpr std::uint16_t kFallbacks[] = {0xFFF4, 0xFFF3, 0xFFF2};
+      static constexpr std::uint16_t kFallbacks[] = {dwg::object_kind::kPdfUnderlay, dwg::object_kind::kDwfUnderlay, dwg::object_kind::kDgnUnderlay};
       const std::size_t kind = std::min<std::size_t>(u.underlay_type, 2);
       head(class_number(kNames[kind]).value_or(kFallbacks[kind]));
       write_underlay_body(*this, u);
       break;
     }
     case EntityKind::Insert:
-      write_insert_records(*this, *entity.get_if<Insert>(), 7, 8);
+      write_insert_records(*this, *entity.get_if<Insert>(), dwg::object_kind::kInsert, dwg::object_kind::kMinsert);
       return;
     case EntityKind::MultiLeader:
-      head(class_number("MULTILEADER").value_or(0xFFFD));
+      head(class_number("MULTILEADER").value_or(dwg::object_kind::kMultiLeader));
       write_multileader_body(*this, *entity.get_if<MultiLeader>());
       break;
     case EntityKind::Mesh:
-      head(class_number("MESH").value_or(0xFFFE));
+      head(class_number("MESH").value_or(dwg::object_kind::kMesh));
       write_mesh_body(*this, *entity.get_if<Mesh>());
       break;
     case EntityKind::Light:
-      head(class_number("LIGHT").value_or(0xFFEF));
+      head(class_number("LIGHT").value_or(dwg::object_kind::kLight));
       write_light_body(*this, *entity.get_if<Light>());
       break;
     case EntityKind::SectionLine:
@@ -366,10 +358,10 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
       write_drawing_view_body(*this, *entity.get_if<DrawingView>());
       break;
     case EntityKind::Ole2Frame:
-      head(kOle2FrameType);
+      head(dwg::object_kind::kOle2Frame);
       write_ole2frame_body(*this, *entity.get_if<Ole2Frame>());
       break;
-    case EntityKind::Seqend: head(kSeqendType); break;
+    case EntityKind::Seqend: head(dwg::object_kind::kSeqend); break;
     case EntityKind::Solid3D: write_modeler_records(*this, entity, entity.get_if<Solid3D>()->modeler); return;
     case EntityKind::Region: write_modeler_records(*this, entity, entity.get_if<Region>()->modeler); return;
     case EntityKind::Body: write_modeler_records(*this, entity, entity.get_if<Body>()->modeler); return;

@@ -4,12 +4,11 @@
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-constexpr std::uint16_t kOleFrameType = 43;
 
 void write_point_list(BitWriter& d, const std::vector<Vector3>& points) {
   d.write_bit_long(static_cast<std::int32_t>(points.size()));
@@ -237,7 +236,7 @@ bool write_extended_entity_record(DwgObjectWriter& w, const ExtendedEntity& e) {
   if (!extended_entity_has_record(e)) return false;
   const Handle handle = e.handle();
   if (std::holds_alternative<OleFrameData>(e.data)) {
-    w.write_common_entity_data(kOleFrameType, e, e.common.owner_handle);
+    w.write_common_entity_data(dwg::object_kind::kOleFrame, e, e.common.owner_handle);
   } else {
     const auto number = w.class_number(e.class_name());
     if (!number) return false;

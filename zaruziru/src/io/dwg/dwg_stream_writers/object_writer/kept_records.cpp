@@ -9,13 +9,12 @@
 
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::uint16_t kProxyEntityRecordType = 498;
-constexpr std::uint16_t kProxyObjectRecordType = 499;
 // The version of kept bytes that nobody recorded.
 constexpr std::uint8_t kNoKeptSourceVersion = 255;
 
@@ -169,9 +168,9 @@ void write_unknown_object(DwgObjectWriter& w, const UnknownObject& object) {
     return;
   }
   // Carried as a proxy whose data is the round-trip payload of its class and values.
-  w.write_common_object_data(kProxyObjectRecordType, object.handle, object.owner_handle, object.reactors,
+  w.write_common_object_data(dwg::object_kind::kProxyObject, object.handle, object.owner_handle, object.reactors,
                              object.xdictionary_handle);
-  write_payload_proxy_head(w, kProxyObjectRecordType, object.type_name);
+  write_payload_proxy_head(w, dwg::object_kind::kProxyObject, object.type_name);
   const std::vector<RegisteredClassEntry> entries =
       object.form == UnknownObjectForm::Typed ? object.values : entries_of_pairs(*object.pairs);
   write_raw_object_data(w, encode_registered_class_payload(object.type_name, object.class_name, entries, object.data),
@@ -224,7 +223,7 @@ bool write_kept_extended_entity(DwgObjectWriter& w, const ExtendedEntity& entity
       w.finish_record(entity.handle());
       return true;
     }
-    w.write_common_entity_data(kProxyEntityRecordType, *copy, owner);
+    w.write_common_entity_data(dwg::object_kind::kProxyEntity, *copy, owner);
     BitWriter& d = w.record().data;
     // The record names the application's class; a proxy that names none keeps its proxy class id.
     const std::uint32_t class_id =
@@ -251,8 +250,8 @@ bool write_kept_extended_entity(DwgObjectWriter& w, const ExtendedEntity& entity
       for (const ObjectIdReference& r : registered->object_ids)
         w.record().handles.write_handle(r.kind >= 1 && r.kind <= 4 ? static_cast<std::uint8_t>(r.kind + 1) : 0, r.handle);
     } else {
-      w.write_common_entity_data(kProxyEntityRecordType, entity, owner);
-      write_payload_proxy_head(w, kProxyEntityRecordType, payload.first_name);
+      w.write_common_entity_data(dwg::object_kind::kProxyEntity, entity, owner);
+      write_payload_proxy_head(w, dwg::object_kind::kProxyEntity, payload.first_name);
       write_data_bits(w.record().data,
                       encode_registered_class_payload(payload.first_name, payload.second_name, payload.entries, payload.data));
       for (const ObjectIdReference& r : registered->object_ids)

@@ -10,14 +10,12 @@
 
 #include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::uint16_t kRegionType = 37;
-constexpr std::uint16_t kSolid3DType = 38;
-constexpr std::uint16_t kBodyType = 39;
 constexpr std::int16_t kSatForm = 1;
 constexpr std::int16_t kSabForm = 2;
 
@@ -264,7 +262,7 @@ std::optional<std::vector<std::uint8_t>> write_modeler_head(DwgObjectWriter& w, 
 
 void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const ModelerGeometry& m) {
   const EntityKind kind = entity.kind();
-  const std::uint16_t type = kind == EntityKind::Region ? kRegionType : kind == EntityKind::Body ? kBodyType : kSolid3DType;
+  const std::uint16_t type = kind == EntityKind::Region ? dwg::object_kind::kRegion : kind == EntityKind::Body ? dwg::object_kind::kBody : dwg::object_kind::k3dSolid;
   const Handle handle = entity.handle();
   const std::optional<std::vector<std::uint8_t>> sab = write_modeler_head(w, entity, m, type);
   // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record. The

@@ -11,6 +11,7 @@
 
 #include "document/unicode_text.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/style_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
@@ -26,24 +27,11 @@
 #include "io/dwg/dwg_stream_writers/object_writer/dynamic_block_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/named_class_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/associative_records.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-constexpr std::uint16_t kDictionaryType = 42;
-constexpr std::uint16_t kPlaceHolderType = 80;
-constexpr std::uint16_t kVbaProjectType = 81;
-constexpr std::uint16_t kLayoutType = 82;
-constexpr std::uint16_t kMLineStyleType = 73;
-constexpr std::uint16_t kGroupType = 72;
-constexpr std::uint16_t kXRecordType = 79;
-constexpr std::uint16_t kProxyObjectType = 499;
-constexpr std::uint16_t kDummyType = 75;
-constexpr std::uint16_t kLongTransactionType = 76;
-constexpr std::uint16_t kGeoDataFallbackType = 131;
-constexpr std::uint16_t kTableContentFallbackType = 105;
-constexpr std::uint16_t kVisibilityParameterFallbackType = 132;
 
 // The layout named "Model" (exactly) is the model-space layout whatever its stored flag says.
 constexpr std::uint16_t kModelTypePlotFlag = 0x400;
@@ -272,7 +260,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
   };
   switch (object.kind()) {
     case ObjectKind::Dictionary:
-      head(kDictionaryType);
+      head(dwg::object_kind::kDictionary);
       write_dictionary(*this, *object.get_if<Dictionary>());
       break;
     case ObjectKind::DictionaryWithDefault: {
@@ -300,10 +288,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     // Before AC1018 a placeholder and a layout take the number of their class, as other programs
     // write them.
     case ObjectKind::PlaceHolder:
-      head(family_ <= 1 ? class_number("ACDBPLACEHOLDER").value_or(kPlaceHolderType) : kPlaceHolderType);
+      head(family_ <= 1 ? class_number("ACDBPLACEHOLDER").value_or(dwg::object_kind::kAcDbPlaceholder) : dwg::object_kind::kAcDbPlaceholder);
       break;
     case ObjectKind::Layout:
-      head(family_ <= 1 ? class_number("LAYOUT").value_or(kLayoutType) : kLayoutType);
+      head(family_ <= 1 ? class_number("LAYOUT").value_or(dwg::object_kind::kLayout) : dwg::object_kind::kLayout);
       write_layout(*this, *object.get_if<Layout>());
       break;
     case ObjectKind::PlotSettings:
@@ -311,7 +299,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_plot_settings(*this, object.get_if<PlotSettings>()->plot);
       break;
     case ObjectKind::MLineStyle:
-      head(kMLineStyleType);
+      head(dwg::object_kind::kMLineStyle);
       write_mline_style_body(*this, *object.get_if<MLineStyle>());
       break;
     case ObjectKind::MultiLeaderStyle:
@@ -323,11 +311,11 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_table_style_body(*this, *object.get_if<TableStyle>());
       break;
     case ObjectKind::XRecord:
-      head(family_ >= 1 ? kXRecordType : class_number("XRECORD").value_or(kXRecordType));
+      head(family_ >= 1 ? dwg::object_kind::kXRecord : class_number("XRECORD").value_or(dwg::object_kind::kXRecord));
       write_xrecord_body(*this, *object.get_if<XRecord>());
       break;
     case ObjectKind::Group:
-      head(kGroupType);
+      head(dwg::object_kind::kGroup);
       write_group(*this, *object.get_if<Group>());
       break;
     case ObjectKind::Scale:
@@ -399,18 +387,18 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
         note(object.handle, fmt::format("DatabaseRecord objects of class {} are not written to DWG yet", record.dxf_name()));
         return;
       }
-      if (record.record_kind == DatabaseRecordKind::Dummy) head(kDummyType);
-      else if (record.record_kind == DatabaseRecordKind::LongTransaction) head(kLongTransactionType);
+      if (record.record_kind == DatabaseRecordKind::Dummy) head(dwg::object_kind::kDummy);
+      else if (record.record_kind == DatabaseRecordKind::LongTransaction) head(dwg::object_kind::kLongTransaction);
       else if (!class_head(record.dxf_name())) return;
       write_database_record_body(*this, record);
       break;
     }
     case ObjectKind::TableContent:
-      head(class_number("TABLECONTENT").value_or(kTableContentFallbackType));
+      head(class_number("TABLECONTENT").value_or(dwg::object_kind::kTableContent));
       write_table_content(*this, object.get_if<TableContent>()->table);
       break;
     case ObjectKind::BlockVisibilityParameter:
-      write_common_object_data(class_number("BLOCKVISIBILITYPARAMETER").value_or(kVisibilityParameterFallbackType),
+      write_common_object_data(class_number("BLOCKVISIBILITYPARAMETER").value_or(dwg::object_kind::kBlockVisibilityParameter),
                                object.handle, object.owner_handle, {}, std::nullopt);
       write_visibility_parameter_body(*this, object.get_if<BlockVisibilityParameter>()->data);
       break;
@@ -443,7 +431,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       }
       // A VBA project has a fixed type code.
       const bool vba = named.value.kind == MiscObjectKind::VbaProject;
-      write_common_object_data(vba ? kVbaProjectType : class_number(named.dxf_name()).value_or(500), object.handle,
+      write_common_object_data(vba ? dwg::object_kind::kVbaProject : class_number(named.dxf_name()).value_or(500), object.handle,
                                object.owner_handle, object.reactors, object.xdictionary_handle);
       write_named_class_body(*this, named);
       break;
@@ -463,7 +451,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
         note(object.handle, "GeoData objects have no record in AC1015 and AC1018 files and are left out");
         return;
       }
-      head(class_number("GEODATA").value_or(kGeoDataFallbackType));
+      head(class_number("GEODATA").value_or(dwg::object_kind::kGeoData));
       write_geo_data_body(*this, *object.get_if<GeoData>());
       break;
     case ObjectKind::Field:
@@ -475,7 +463,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_field_list_body(*this, *object.get_if<FieldList>());
       break;
     case ObjectKind::ProxyObject:
-      head(kProxyObjectType);
+      head(dwg::object_kind::kProxyObject);
       write_proxy_object_body(*this, *object.get_if<ProxyObject>());
       break;
     case ObjectKind::UnknownObject: write_unknown_object(*this, *object.get_if<UnknownObject>()); return;

@@ -13,28 +13,17 @@
 #include "entities/records/blocks.hpp"
 #include "entities/records/polylines.hpp"
 #include "io/dwg/container/data_storage_sab.hpp"
+#include "io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "io/dwg/dwg_stream_writers/section_builders.hpp"
 
 #include "document/unicode_text.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::uint16_t kBlockControl = 0x30;
-constexpr std::uint16_t kBlockHeader = 0x31;
-constexpr std::uint16_t kLayerControl = 0x32;
-constexpr std::uint16_t kStyleControl = 0x34;
-constexpr std::uint16_t kLtypeControl = 0x38;
-constexpr std::uint16_t kViewControl = 0x3C;
-constexpr std::uint16_t kUcsControl = 0x3E;
-constexpr std::uint16_t kVportControl = 0x40;
-constexpr std::uint16_t kAppIdControl = 0x42;
-constexpr std::uint16_t kDimStyleControl = 0x44;
-constexpr std::uint16_t kVpEntHdrControl = 0x46;
-constexpr std::uint16_t kBlockEntity = 4;
-constexpr std::uint16_t kEndBlockEntity = 5;
 // Bytes reserved for the objects section per record: well above the usual 40 to 60.
 constexpr std::size_t kReservedBytesPerRecord = 256;
 constexpr std::size_t kMaxReservedBytes = std::size_t{1} << 30;
@@ -384,7 +373,7 @@ void DwgObjectWriter::write_control_objects() {
         kept != d.control_entries.end() && lists_the_same_entries(kept->second, handles))
       handles = kept->second;
     record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
-    if (type == kDimStyleControl && family_ >= 1) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
+    if (type == dwg::object_kind::kDimstyleControl && family_ >= 1) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
     for (Handle h : handles) record_.handles.write_handle(2, h);
     trailing();
     finish_record(table);
@@ -397,32 +386,32 @@ void DwgObjectWriter::write_control_objects() {
     return Handle{};
   };
 
-  control(kBlockControl, d.block_records.handle, d.block_records,
+  control(dwg::object_kind::kBlockControl, d.block_records.handle, d.block_records,
           [](const BlockRecord& r) { return !ascii_iequals(r.name, "*Model_Space") && !ascii_iequals(r.name, "*Paper_Space"); },
           [&] {
             record_.handles.write_handle(3, named(d.block_records, "*Model_Space"));
             record_.handles.write_handle(3, named(d.block_records, "*Paper_Space"));
           });
-  control(kLayerControl, d.layers.handle, d.layers, all, none);
-  control(kStyleControl, d.text_styles.handle, d.text_styles, all, none);
-  control(kLtypeControl, d.linetypes.handle, d.linetypes,
+  control(dwg::object_kind::kLayerControl, d.layers.handle, d.layers, all, none);
+  control(dwg::object_kind::kStyleControl, d.text_styles.handle, d.text_styles, all, none);
+  control(dwg::object_kind::kLtypeControl, d.linetypes.handle, d.linetypes,
           [](const LineType& l) { return !ascii_iequals(l.name, "ByLayer") && !ascii_iequals(l.name, "ByBlock"); },
           [&] {
             record_.handles.write_handle(3, named(d.linetypes, "ByBlock"));
             record_.handles.write_handle(3, named(d.linetypes, "ByLayer"));
           });
-  control(kViewControl, d.views.handle, d.views, all, none);
-  control(kUcsControl, d.ucss.handle, d.ucss, all, none);
-  control(kVportControl, d.vports.handle, d.vports, all, none);
-  control(kAppIdControl, d.app_ids.handle, d.app_ids, all, none);
-  control(kDimStyleControl, d.dim_styles.handle, d.dim_styles, all, [&] {
+  control(dwg::object_kind::kViewControl, d.views.handle, d.views, all, none);
+  control(dwg::object_kind::kUcsControl, d.ucss.handle, d.ucss, all, none);
+  control(dwg::object_kind::kVportControl, d.vports.handle, d.vports, all, none);
+  control(dwg::object_kind::kAppidControl, d.app_ids.handle, d.app_ids, all, none);
+  control(dwg::object_kind::kDimstyleControl, d.dim_styles.handle, d.dim_styles, all, [&] {
     if (family_ >= 1)
       for (Handle h : dim_styles_again) record_.handles.write_handle(5, h);
   });
 
   const Handle vp_control = d.viewport_entity_headers.handle;
   if (family_ <= 1 && vp_control.value != 0) {
-    write_common_object_data(kVpEntHdrControl, vp_control, Handle{}, {}, std::nullopt);
+    write_common_object_data(dwg::object_kind::kVpEntHdrControl, vp_control, Handle{}, {}, std::nullopt);
     std::vector<Handle> handles = d.viewport_entity_header_handles;
     for (const ViewportEntityHeader& e : d.viewport_entity_headers)
       if (std::find(handles.begin(), handles.end(), e.handle) == handles.end()) handles.push_back(e.handle);
@@ -463,7 +452,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
 
   // BLOCK_HEADER.
   note_if_handle_taken(record.handle, "block record", record.name);
-  write_common_object_data(kBlockHeader, record.handle, d.block_records.handle, {}, std::nullopt);
+  write_common_object_data(dwg::object_kind::kBlockHeader, record.handle, d.block_records.handle, {}, std::nullopt);
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
   write_text(normalize_block_name(record.name), record.handle);
@@ -528,7 +517,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     // "*Paper_Space"); its BLOCK entity holds the whole name, as in the drawings of other programs.
     fallback.name = record.name;
     const Block& used = block ? *block : fallback;
-    write_common_entity_data(kBlockEntity, used, record.handle);
+    write_common_entity_data(dwg::object_kind::kBlock, used, record.handle);
     write_text(used.name, used.handle());
     finish_record(used.handle());
   }
@@ -543,7 +532,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     BlockEnd fallback;
     fallback.set_handle(end);
     const BlockEnd& used = block_end ? *block_end : fallback;
-    write_common_entity_data(kEndBlockEntity, used, record.handle);
+    write_common_entity_data(dwg::object_kind::kEndblk, used, record.handle);
     finish_record(used.handle());
   }
 }

@@ -10,20 +10,11 @@
 #include "io/dwg/dwg_stream_writers/object_writer/polyline_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
 #include "io/dwg/embedded_entity.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-constexpr std::uint16_t kPolyline2dType = 15;
-constexpr std::uint16_t kPolyline3dType = 16;
-constexpr std::uint16_t kVertex2dType = 10;
-constexpr std::uint16_t kVertex3dType = 11;
-constexpr std::uint16_t kVertexMeshType = 12;
-constexpr std::uint16_t kVertexPfaceType = 13;
-constexpr std::uint16_t kVertexPfaceFaceType = 14;
-constexpr std::uint16_t kPolylinePfaceType = 29;
-constexpr std::uint16_t kPolylineMeshType = 30;
 
 // The common data of a sub-record the model keeps without one: the owner's layer and colour.
 template <class Record>
@@ -97,7 +88,7 @@ void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   for (const Vertex2D& v : p.vertices)
     handles.push_back(w.inner_record_handle(&v, keep_stored ? v.handle.value_or(Handle{}) : Handle{}));
   const Handle seqend = seqend_handle_of(w, p.seqend_handle);
-  w.write_common_entity_data(kPolyline2dType, p, p.common.owner_handle);
+  w.write_common_entity_data(dwg::object_kind::kPolyline2d, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(p.flags);
   d.write_bit_short(p.smooth_surface_type);
@@ -112,7 +103,7 @@ void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   write_sequence(w, p, handles, seqend, [&](std::size_t i) {
     const Vertex2D& v = p.vertices[i];
     const Seqend vertex = sub_record_of<Seqend>(p, handles[i]);
-    w.write_common_entity_data(kVertex2dType, vertex, p.handle());
+    w.write_common_entity_data(dwg::object_kind::kVertex2d, vertex, p.handle());
     BitWriter& vd = w.record().data;
     vd.write_byte(v.flags);
     vd.write_3bit_double(v.location);
@@ -134,7 +125,7 @@ void write_polyline_3d_records(DwgObjectWriter& w, const Polyline3D& p) {
   handles.reserve(p.vertices.size());
   for (const Vertex3D& v : p.vertices) handles.push_back(w.inner_record_handle(&v, v.handle.value_or(Handle{})));
   const Handle seqend = seqend_handle_of(w, p.seqend_handle);
-  w.write_common_entity_data(kPolyline3dType, p, p.common.owner_handle);
+  w.write_common_entity_data(dwg::object_kind::kPolyline3d, p, p.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_byte(p.smooth_surface_type != 0 ? p.smooth_surface_type : (p.curve_fit ? 1 : 0));
   d.write_byte(p.closed ? 1 : 0);
@@ -145,7 +136,7 @@ void write_polyline_3d_records(DwgObjectWriter& w, const Polyline3D& p) {
     const Vertex3D& v = p.vertices[i];
     Seqend vertex = sub_record_of<Seqend>(p, handles[i]);
     vertex.common.layer = v.layer;
-    w.write_common_entity_data(kVertex3dType, vertex, p.handle());
+    w.write_common_entity_data(dwg::object_kind::kVertex3d, vertex, p.handle());
     w.record().data.write_byte(static_cast<std::uint8_t>(v.flags));
     w.record().data.write_3bit_double(v.location);
     w.finish_record(handles[i]);
@@ -170,7 +161,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
   for (const PolyfaceMeshVertex& v : m.vertices) handles.push_back(w.inner_record_handle(&v, v.common.handle));
   for (const PolyfaceFace& f : m.faces) handles.push_back(w.inner_record_handle(&f, f.common.handle));
   const Handle seqend = seqend_handle_of(w, m.seqend_handle);
-  w.write_common_entity_data(kPolylinePfaceType, m, m.common.owner_handle);
+  w.write_common_entity_data(dwg::object_kind::kPolylinePface, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(static_cast<std::int16_t>(m.vertices.size()));
   d.write_bit_short(static_cast<std::int16_t>(m.faces.size()));
@@ -183,7 +174,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
       const PolyfaceMeshVertex& v = m.vertices[i];
       record.common = v.common;
       record.set_handle(handles[i]);
-      w.write_common_entity_data(kVertexPfaceType, record, m.handle());
+      w.write_common_entity_data(dwg::object_kind::kVertexPface, record, m.handle());
       w.record().data.write_byte(static_cast<std::uint8_t>(v.flags));
       w.record().data.write_3bit_double(v.location);
     } else {
@@ -191,7 +182,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
       record.common = f.common;
       if (f.color) record.common.color = *f.color;
       record.set_handle(handles[i]);
-      w.write_common_entity_data(kVertexPfaceFaceType, record, m.handle());
+      w.write_common_entity_data(dwg::object_kind::kVertexPfaceFace, record, m.handle());
       for (std::int16_t index : f.vertex_indices) w.record().data.write_bit_short(index);
     }
     w.finish_record(handles[i]);
@@ -202,7 +193,7 @@ void write_polygon_mesh_records(DwgObjectWriter& w, const PolygonMesh& m) {
   std::vector<Handle> handles;
   for (const PolygonMeshVertex& v : m.vertices) handles.push_back(w.inner_record_handle(&v, v.common.handle));
   const Handle seqend = seqend_handle_of(w, m.seqend_handle);
-  w.write_common_entity_data(kPolylineMeshType, m, m.common.owner_handle);
+  w.write_common_entity_data(dwg::object_kind::kPolylineMesh, m, m.common.owner_handle);
   BitWriter& d = w.record().data;
   d.write_bit_short(m.flags);
   d.write_bit_short(m.smooth_surface_type);
@@ -216,7 +207,7 @@ void write_polygon_mesh_records(DwgObjectWriter& w, const PolygonMesh& m) {
   write_sequence(w, m, handles, seqend, [&](std::size_t i) {
     const PolygonMeshVertex& v = m.vertices[i];
     const Seqend vertex = sub_record_of<Seqend>(m, handles[i]);
-    w.write_common_entity_data(kVertexMeshType, vertex, m.handle());
+    w.write_common_entity_data(dwg::object_kind::kVertexMesh, vertex, m.handle());
     w.record().data.write_byte(static_cast<std::uint8_t>(v.flags));
     w.record().data.write_3bit_double(v.location);
     w.finish_record(handles[i]);

@@ -14,10 +14,6 @@ class DwgObjectWriter;
 void write_table_entry_records(DwgObjectWriter& w);
 // The entities of one block, in order, with their links (batched from AC1018 when long).
 void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities);
-// Whether the entity gives a record in this write (so that its block may list it).
-bool entity_gives_record(const DwgObjectWriter& w, const AnyEntity& entity);
-// The class an entity record is numbered by; empty for the kinds of fixed type codes.
-std::string_view entity_class_name(const AnyEntity& entity);
 // The document's classes, completed so that every class-based record written has a class number.
 DxfClassList complete_class_list(const Document& document);
 // A layer's flag word from AC1015: frozen 1, off 2, frozen in new viewports 4, locked 8, plotted

@@ -6,13 +6,13 @@
 #include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
 // The type code of a surface whose class the drawing lacks.
-constexpr std::uint16_t kSurfaceFallbackType = 0xFFFB;
 
 enum SurfaceKindNumber : std::uint8_t { kPlane = 1, kExtruded = 2, kLofted = 3, kRevolved = 4, kSwept = 5, kNurbs = 6 };
 
@@ -164,7 +164,7 @@ void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Hand
 
 void write_surface_record(DwgObjectWriter& w, const Surface& s) {
   const Handle handle = s.handle();
-  const std::uint16_t type = w.class_number(surface_kind_name(s.surface_kind)).value_or(kSurfaceFallbackType);
+  const std::uint16_t type = w.class_number(surface_kind_name(s.surface_kind)).value_or(dwg::object_kind::kSurface);
   write_modeler_head(w, s, s.modeler, type);
   BitWriter& d = w.record().data;
   const std::uint8_t kind = s.surface_kind;

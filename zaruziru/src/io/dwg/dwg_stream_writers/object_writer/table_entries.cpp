@@ -13,20 +13,12 @@
 #include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 
 #include "io/dwg/little_endian.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
-constexpr std::uint16_t kLayerType = 0x33;
-constexpr std::uint16_t kStyleType = 0x35;
-constexpr std::uint16_t kLtypeType = 0x39;
-constexpr std::uint16_t kViewType = 0x3D;
-constexpr std::uint16_t kUcsType = 0x3F;
-constexpr std::uint16_t kVportType = 0x41;
-constexpr std::uint16_t kAppIdType = 0x43;
-constexpr std::uint16_t kDimStyleType = 0x45;
-constexpr std::uint16_t kVpEntHdrType = 0x47;
 constexpr std::uint16_t kXrefResolvedIndex = 256;
 // Dash texts live in an area of 256 bytes (code page) before AC1021 and 512 bytes (UTF-16) after.
 constexpr std::size_t kLegacyTextArea = 256;
@@ -125,7 +117,7 @@ Handle linetype_handle(const Document& d, std::string_view name) {
 
 void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
   const auto extra = transparency_entry(w, layer);
-  w.write_common_object_data(kLayerType, layer.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
+  w.write_common_object_data(dwg::object_kind::kLayer, layer.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
   write_entry_head(w, layer.name, layer.handle, HeadForm::Layer, {false, false, layer.xref_dependent});
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
@@ -150,7 +142,7 @@ void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
 
 void write_text_style(DwgObjectWriter& w, const TextStyle& style, Handle table) {
   const auto extra = annotative_entry(w, style.annotative);
-  w.write_common_object_data(kStyleType, style.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
+  w.write_common_object_data(dwg::object_kind::kStyle, style.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
   write_entry_head(w, style.name, style.handle, HeadForm::Plain, {});
   BitWriter& data = w.record().data;
   data.write_bit(style.is_shape_file);
@@ -172,7 +164,7 @@ void write_text_style(DwgObjectWriter& w, const TextStyle& style, Handle table) 
 }
 
 void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
-  w.write_common_object_data(kLtypeType, lt.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kLtype, lt.handle, table, {}, std::nullopt);
   write_entry_head(w, lt.name, lt.handle, HeadForm::Plain, {});
   BitWriter& data = w.record().data;
   w.write_text(lt.description, lt.handle);
@@ -264,7 +256,7 @@ void write_view_geometry(DwgObjectWriter& w, double height, double width, Vector
 }
 
 void write_view(DwgObjectWriter& w, const View& v, Handle table) {
-  w.write_common_object_data(kViewType, v.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kView, v.handle, table, {}, std::nullopt);
   write_entry_head(w, v.name, v.handle, HeadForm::Full, {v.referenced, v.xref_resolved, v.xref_dependent});
   write_view_geometry(w, v.height, v.width, v.center, v.target, v.direction, v.twist, v.lens_length, v.front_clip,
                       v.back_clip, {v.perspective, v.front_clipping, v.back_clipping, v.front_clip_not_at_eye},
@@ -299,7 +291,7 @@ void write_view(DwgObjectWriter& w, const View& v, Handle table) {
 }
 
 void write_ucs(DwgObjectWriter& w, const Ucs& u, Handle table) {
-  w.write_common_object_data(kUcsType, u.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kUcs, u.handle, table, {}, std::nullopt);
   write_entry_head(w, u.name, u.handle, HeadForm::Full, {u.referenced, u.xref_resolved, u.xref_dependent});
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
@@ -345,7 +337,7 @@ VPort active_view_as_saved(const VPort& stored, const std::optional<BoundingBox3
 
 void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
   const VPort v = active_view_as_saved(stored, w.model_extents());
-  w.write_common_object_data(kVportType, v.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kVport, v.handle, table, {}, std::nullopt);
   write_entry_head(w, v.name, v.handle, HeadForm::Full, {v.referenced, v.xref_resolved, v.xref_dependent});
   const std::array<bool, 4> modes{(v.view_mode & 1) != 0, (v.view_mode & 2) != 0, (v.view_mode & 4) != 0,
                                   (v.view_mode & 16) != 0};
@@ -416,7 +408,7 @@ std::string filtered_app_name(std::string_view name) {
 }
 
 void write_app_id(DwgObjectWriter& w, const AppId& app, Handle table) {
-  w.write_common_object_data(kAppIdType, app.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kAppid, app.handle, table, {}, std::nullopt);
   write_entry_head(w, filtered_app_name(app.name), app.handle, HeadForm::Plain, {});
   w.record().data.write_byte(0);
   w.record().handles.write_handle(5, Handle{});
@@ -430,7 +422,7 @@ Color dimension_color(const DimStyle& s, std::size_t i, std::int16_t number) {
 
 void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
   const auto extra = annotative_entry(w, s.annotative);
-  w.write_common_object_data(kDimStyleType, s.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
+  w.write_common_object_data(dwg::object_kind::kDimstyle, s.handle, table, {}, std::nullopt, extra ? &*extra : nullptr);
   write_entry_head(w, s.name, s.handle, HeadForm::Full, {s.referenced, s.xref_resolved, s.xref_dependent});
   BitWriter& d = w.record().data;
   BitWriter& handles = w.record().handles;
@@ -527,7 +519,7 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
 }
 
 void write_viewport_entity_header(DwgObjectWriter& w, const ViewportEntityHeader& h, Handle table) {
-  w.write_common_object_data(kVpEntHdrType, h.handle, table, {}, std::nullopt);
+  w.write_common_object_data(dwg::object_kind::kVpEntHdr, h.handle, table, {}, std::nullopt);
   write_entry_head(w, h.name, h.handle, HeadForm::Full, {h.referenced, h.xref_resolved, h.xref_dependent});
   w.record().data.write_bit(h.flag);
   BitWriter& handles = w.record().handles;

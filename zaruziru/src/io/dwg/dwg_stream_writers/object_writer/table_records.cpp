@@ -3,13 +3,13 @@
 
 #include "io/dwg/dwg_stream_writers/object_writer/field_records.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
 
 // The type code of a table whose class the drawing lacks.
-constexpr std::uint16_t kTableFallbackType = 0xFFF0;
 constexpr std::uint8_t kValueContent = 1;
 constexpr std::uint8_t kFieldContent = 2;
 constexpr std::uint8_t kBlockContent = 4;
@@ -390,7 +390,7 @@ void write_table_content(DwgObjectWriter& w, const TableEntity& t) {
 
 void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
   const Handle handle = t.handle();
-  w.write_common_entity_data(w.class_number("ACAD_TABLE").value_or(kTableFallbackType), t, t.common.owner_handle);
+  w.write_common_entity_data(w.class_number("ACAD_TABLE").value_or(dwg::object_kind::kAcadTable), t, t.common.owner_handle);
   BitWriter& d = w.record().data;
   // The block reference the table draws through: unit scale, no rotation, no attributes.
   d.write_3bit_double(t.insertion_point);

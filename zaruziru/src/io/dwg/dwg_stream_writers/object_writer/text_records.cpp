@@ -7,13 +7,11 @@
 #include "entities/records/texts.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "io/dwg/dwg_stream_writers/object_writer/text_records.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
 namespace {
-
-constexpr std::uint16_t kAttribType = 2;
-constexpr std::uint16_t kSeqendType = 6;
 
 struct TextFields {
   Vector3 insertion;
@@ -369,7 +367,7 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
       s.owner_overrides[*x] = attribute_handles[i];
     s.prev_entity = i > 0 ? std::optional<Handle>(attribute_handles[i - 1]) : std::nullopt;
     s.next_entity = i + 1 < attribute_handles.size() ? std::optional<Handle>(attribute_handles[i + 1]) : std::nullopt;
-    w.write_common_entity_data(kAttribType, a, insert.handle());
+    w.write_common_entity_data(dwg::object_kind::kAttrib, a, insert.handle());
     write_attribute_entity_body(w, a);
     w.finish_record(a.handle());
   }
@@ -386,7 +384,7 @@ void write_seqend(DwgObjectWriter& w, Handle handle, const AnyEntity& owner) {
   // As in the files of other programs, the SEQEND links to neither the last sub-record nor beyond.
   w.state().prev_entity.reset();
   w.state().next_entity.reset();
-  w.write_common_entity_data(kSeqendType, seqend, owner.handle());
+  w.write_common_entity_data(dwg::object_kind::kSeqend, seqend, owner.handle());
   w.finish_record(handle);
 }
 

@@ -15,6 +15,7 @@
 #include "embedded/proxy_payload/chunked_data.hpp"
 #include "embedded/proxy_payload/registered_class_payload.hpp"
 #include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {
 
@@ -40,7 +41,7 @@ struct DwgProxyEntityData {
   ChunkedData graphics;            // the entity's graphics bytes
   ChunkedData string_bits;         // the string stream, bit-exact; empty when there is none
   std::vector<DwgProxyHandleRef> handle_references;
-  std::uint16_t record_type = 498;
+  std::uint16_t record_type = dwg::object_kind::kProxyEntity;
 
   bool operator==(const DwgProxyEntityData&) const = default;
 };
