@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 #include "previewer/circuit/line_number_records.hpp"
 #include "previewer/circuit/node_length_links.hpp"

@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "entities/dimension/dimension_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_geometry_conversion.hpp"
 #include "entities/table/table_layout.hpp"

@@ -19,8 +19,8 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/mod/conversion_services.hpp"

@@ -15,9 +15,9 @@
 
 #include "../zaruziru/tests/support/bit_packer.hpp"
 #include "../zaruziru/tests/support/dwg_sections.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace {
 

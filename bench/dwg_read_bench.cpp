@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "first_read.hpp"
-#include "io/dwg/codec/compression.hpp"
-#include "io/dwg/codec/compressor_ac21.hpp"
-#include "io/dwg/codec/decompressor_ac18.hpp"
-#include "io/dwg/codec/decompressor_ac21.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/codec/compression.hpp"
+#include "zaruziru/io/dwg/codec/compressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace fs = std::filesystem;
 

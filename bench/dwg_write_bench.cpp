@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 
 #include "../zaruziru/tests/support/read_drawing.hpp"
 

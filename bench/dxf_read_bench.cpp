@@ -26,11 +26,11 @@
 
 #include "dxf_drawing_generator.hpp"
 #include "first_read.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/record_scan.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/record_scan.hpp"
 #include "io/drawing_read.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 
 namespace fs = std::filesystem;
 

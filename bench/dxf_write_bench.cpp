@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "dxf_drawing_generator.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 
 namespace fs = std::filesystem;
 

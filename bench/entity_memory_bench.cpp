@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "document/document.hpp"
-#include "entities/records/curves.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/hatch_model_build.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"

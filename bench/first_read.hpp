@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "io/read_heap.hpp"
+#include "zaruziru/io/read_heap.hpp"
 
 extern char** environ;
 

@@ -20,7 +20,7 @@
 #include "entities/mesh/mesh_lod_set.hpp"
 #include "entities/polyline/convert_polyline.hpp"
 #include "entities/spline/convert_spline.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace {
 

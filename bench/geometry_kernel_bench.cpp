@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "brep/mesh.hpp"
-#include "geom2d/angles.hpp"
-#include "geom2d/curve.hpp"
-#include "geometry/entity_curves.hpp"
-#include "geometry/hatch_model.hpp"
-#include "geometry/polyline.hpp"
-#include "geometry/wire_points.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "keelspan/brep/mesh.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/curve.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/polyline.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace {
 

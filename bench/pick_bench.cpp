@@ -19,7 +19,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/previewer_app.hpp"

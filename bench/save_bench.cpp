@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/file_identity.hpp"
 #include "io/save/safe_save.hpp"
 

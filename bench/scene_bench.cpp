@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/load_drawing.hpp"
-#include "io/read_heap.hpp"
+#include "zaruziru/io/read_heap.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 

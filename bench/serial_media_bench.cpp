@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/media_viewer/viewer_placement.hpp"
 #include "previewer/serial/serial_markers.hpp"

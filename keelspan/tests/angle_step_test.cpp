@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/curve.hpp"
-#include "geom2d/deviation.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/curve.hpp"
+#include "keelspan/geom2d/deviation.hpp"
 
 namespace keelspan {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/bulge.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/bulge.hpp"
 
 namespace keelspan {
 namespace {

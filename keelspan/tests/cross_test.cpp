@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/cross.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/cross.hpp"
 #include "curve_builders.hpp"
 
 namespace keelspan {

@@ -2,8 +2,8 @@
 
 // Small constructors the curve tests share.
 
-#include "geom2d/angles.hpp"
-#include "geom2d/curve.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/curve.hpp"
 
 #include <utility>
 #include <vector>

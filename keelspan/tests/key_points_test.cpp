@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/key_points.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/key_points.hpp"
 #include "curve_builders.hpp"
 
 namespace keelspan {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "geom2d/nurbs.hpp"
+#include "keelspan/geom2d/nurbs.hpp"
 
 namespace keelspan {
 namespace {

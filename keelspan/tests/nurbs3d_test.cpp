@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "space/nurbs.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/space/nurbs.hpp"
 
 namespace keelspan {
 namespace {

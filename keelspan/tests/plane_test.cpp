@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geom2d/plane.hpp"
+#include "keelspan/geom2d/plane.hpp"
 
 namespace keelspan {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "brep/mesh.hpp"
+#include "keelspan/brep/mesh.hpp"
 
 namespace keelspan {
 namespace {

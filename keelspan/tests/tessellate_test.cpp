@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/curve.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/curve.hpp"
 #include "curve_builders.hpp"
 
 namespace keelspan {

@@ -18,11 +18,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/conversion_services.hpp"

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "entities/common/triangulate_polygon.hpp"
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/lwpolyline/convert_lwpolyline.hpp"
@@ -24,8 +24,8 @@
 #include "entities/shape/shape_outline.hpp"
 #include "entities/solid/solid_outline.hpp"
 #include "entities/spline/convert_spline.hpp"
-#include "geometry/polyline.hpp"
-#include "objects/style_objects.hpp"
+#include "vorn_core/geometry/polyline.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/mod/hatch_model_build.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "keyboard/key_combo.hpp"
+#include "vorn_core/keyboard/key_combo.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

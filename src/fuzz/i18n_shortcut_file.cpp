@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "keyboard/shortcut_file.hpp"
+#include "vorn_core/keyboard/shortcut_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const vorn::keyboard::KeyboardShortcuts defaults = vorn::keyboard::KeyboardShortcuts::defaults();

@@ -4,7 +4,7 @@
 
 #include <unicode/uloc.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::i18n {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard/shortcut_file.hpp"
+#include "vorn_core/keyboard/shortcut_file.hpp"
 
 namespace vorn::i18n {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <utility>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "i18n/ui_text_directories.hpp"
 #include "i18n/ui_text_table.hpp"
-#include "keyboard/keyboard_shortcuts.hpp"
+#include "vorn_core/keyboard/keyboard_shortcuts.hpp"
 
 namespace vorn::i18n {
 

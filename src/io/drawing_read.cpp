@@ -12,10 +12,10 @@
 
 #include <fmt/format.h>
 
-#include "io/dwg/container/dwg_reader_state.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 #include "io/path_text.hpp"
 #include "io/post_read_fixups.hpp"
 #include "io/read_summary_fields.hpp"

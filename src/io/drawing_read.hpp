@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "document/document.hpp"
-#include "document/notifications.hpp"
-#include "io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/notifications.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 #include "io/read_message.hpp"
 
 namespace vorn::io {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "entities/mesh/mesh_lod_set.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::io {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 
 namespace vorn::io {
 

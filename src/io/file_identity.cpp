@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "io/dwg/codec/siphash.hpp"
+#include "zaruziru/io/dwg/codec/siphash.hpp"
 
 namespace vorn::io {
 

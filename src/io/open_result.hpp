@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.hpp"
-#include "document/notifications.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/notifications.hpp"
 #include "io/file_identity.hpp"
 #include "io/read_message.hpp"
 #include "io/xref_binding.hpp"

@@ -13,18 +13,18 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "document/unicode_text.hpp"
-#include "geometry/diagnostic_trace.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/file_identity.hpp"
-#include "io/read_heap.hpp"
+#include "zaruziru/io/read_heap.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/diag_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::io {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/path_text.hpp"
 #include "io/referenced_paths.hpp"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "io/save/read_values.hpp"
 
 namespace vorn::io {

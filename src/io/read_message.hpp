@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/cad_error.hpp"
+#include "zaruziru/document/cad_error.hpp"
 
 namespace vorn::i18n {
 struct UiText;

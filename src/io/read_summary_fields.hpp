@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "document/notifications.hpp"
+#include "zaruziru/document/notifications.hpp"
 
 namespace vorn::io {
 

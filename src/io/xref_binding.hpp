@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "io/xref_loading.hpp"
 
 namespace vorn::io {

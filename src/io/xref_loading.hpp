@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "io/file_identity.hpp"
 
 namespace vorn::io {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::platform {
 

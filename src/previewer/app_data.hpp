@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::previewer {
 

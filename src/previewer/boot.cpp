@@ -9,7 +9,7 @@
 #include "previewer/previewer_app.hpp"
 #include "previewer/shell_seams.hpp"
 #include "scene/text/font_source.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::previewer {

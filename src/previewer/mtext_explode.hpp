@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer {

@@ -19,7 +19,7 @@
 #include "i18n/ui_text.hpp"
 #include "io/file_identity.hpp"
 #include "io/load_progress.hpp"
-#include "keyboard/keyboard_shortcuts.hpp"
+#include "vorn_core/keyboard/keyboard_shortcuts.hpp"
 #include "previewer/display_settings.hpp"
 #include "previewer/circuit/circuit_panel_state.hpp"
 #include "previewer/edit_ops/grip_state.hpp"

@@ -21,10 +21,10 @@
 #include <variant>
 #include <vector>
 
-#include "document/cad_version.hpp"
+#include "zaruziru/document/cad_version.hpp"
 #include "io/file_identity.hpp"
 #include "io/open_result.hpp"
-#include "keyboard/key_events.hpp"
+#include "vorn_core/keyboard/key_events.hpp"
 #include "previewer/panel_messages.hpp"
 
 namespace vorn::previewer {

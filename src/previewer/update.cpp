@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "i18n/executable_dir.hpp"
-#include "keyboard/key_dispatch.hpp"
+#include "vorn_core/keyboard/key_dispatch.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/origin_pick.hpp"
 #include "previewer/local_help.hpp"

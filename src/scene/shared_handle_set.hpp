@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 
 namespace vorn::scene {
 

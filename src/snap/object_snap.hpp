@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/interaction_overlay.hpp"
 #include "snap/snap_settings.hpp"
 

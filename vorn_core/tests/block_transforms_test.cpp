@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/blocks.hpp"
-#include "geometry/block_transforms.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
 
 namespace vorn {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 
 namespace vorn {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/diagnostic_trace.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 
 namespace vorn {
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "geometry/entity_curves.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
 
 namespace vorn {
 namespace {

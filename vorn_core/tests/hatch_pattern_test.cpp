@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn {
 namespace {

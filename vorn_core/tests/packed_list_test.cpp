@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "geometry/packed_list.hpp"
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/packed_list.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn {
 namespace {

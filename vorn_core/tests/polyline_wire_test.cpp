@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "geometry/entity_point_budget.hpp"
-#include "geometry/polyline.hpp"
-#include "geometry/wire_points.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "vorn_core/geometry/entity_point_budget.hpp"
+#include "vorn_core/geometry/polyline.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 
 namespace vorn {
 namespace {

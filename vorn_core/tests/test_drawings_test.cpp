@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
-#include "geom2d/key_points.hpp"
-#include "geometry/block_transforms.hpp"
-#include "geometry/entity_curves.hpp"
-#include "geometry/kernel_vectors.hpp"
-#include "geometry/polyline.hpp"
-#include "geometry/wire_points.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "space/nurbs.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "keelspan/geom2d/key_points.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
+#include "vorn_core/geometry/polyline.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "keelspan/space/nurbs.hpp"
 
 namespace vorn {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/wire_batch.hpp"
-#include "render/wire_gpu.hpp"
+#include "vorn_core/render/wire_batch.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 
 namespace vorn {
 namespace {

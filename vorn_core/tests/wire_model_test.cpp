@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/visibility.hpp"
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/visibility.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn {
 namespace {

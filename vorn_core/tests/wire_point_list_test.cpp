@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/wire_point_list.hpp"
+#include "vorn_core/geometry/wire_point_list.hpp"
 
 namespace vorn {
 namespace {

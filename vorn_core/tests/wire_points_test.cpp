@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "geom2d/angles.hpp"
-#include "geometry/wire_points.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 
 namespace vorn {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "embedded/compound_file/compound_file.hpp"
-#include "embedded/ole_presentation/ole_presentation.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
+#include "zaruziru/embedded/ole_presentation/ole_presentation.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "io/dwg/container/ac21_file_layout.hpp"
-#include "io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zaruziru::DwgReader reader;

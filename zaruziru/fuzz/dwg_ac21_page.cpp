@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "io/dwg/codec/reed_solomon.hpp"
-#include "io/dwg/container/ac21_file_layout.hpp"
-#include "io/dwg/little_endian.hpp"
+#include "zaruziru/io/dwg/codec/reed_solomon.hpp"
+#include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
+#include "zaruziru/io/dwg/little_endian.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;

@@ -12,9 +12,9 @@
 
 #include "../tests/support/dwg_record_builder.hpp"
 #include "dwg_fuzz_input.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dwg_fuzz_input.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "io/dwg/codec/decompressor_ac18.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "io/dwg/codec/decompressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;

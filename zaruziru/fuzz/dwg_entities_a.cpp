@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/dimension_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/hatch_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/leader_tolerance_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/dimension_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/hatch_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/leader_tolerance_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
 #include "dwg_fuzz_input.hpp"
 
 namespace {

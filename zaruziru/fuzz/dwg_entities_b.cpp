@@ -10,16 +10,16 @@
 
 #include "../tests/support/dwg_record_builder.hpp"
 #include "dwg_fuzz_input.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/section_geo_light_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/surface_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/table_content.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/proxy_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/section_geo_light_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/surface_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/table_content.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "entities/extended_data_items.hpp"
+#include "zaruziru/entities/extended_data_items.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zaruziru;

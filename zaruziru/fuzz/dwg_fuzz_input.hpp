@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "document/cad_version.hpp"
-#include "io/dwg/codec/crc.hpp"
-#include "io/dwg/dwg_stream_readers/modular_char.hpp"
-#include "io/dwg/dwg_stream_readers/section_frame.hpp"
+#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/io/dwg/codec/crc.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/modular_char.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/section_frame.hpp"
 
 namespace zaruziru::fuzzing {
 

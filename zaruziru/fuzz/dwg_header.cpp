@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "dwg_fuzz_input.hpp"
-#include "io/dwg/dwg_stream_readers/header_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/header_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zaruziru;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zaruziru;

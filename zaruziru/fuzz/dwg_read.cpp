@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (bool recovery : {false, true}) {

@@ -18,11 +18,11 @@
 
 #include <tbb/task_arena.h>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "dwg_fuzz_input.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <variant>
 
-#include "io/dxf/reader/dxf_text_reader.hpp"
-#include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
-#include "io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
 
 namespace {
 

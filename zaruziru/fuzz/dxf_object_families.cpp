@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text = "0\nSECTION\n2\nOBJECTS\n";

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

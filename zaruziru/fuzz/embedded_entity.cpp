@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "io/dwg/embedded_entity.hpp"
+#include "zaruziru/io/dwg/embedded_entity.hpp"
 #include "dwg_fuzz_input.hpp"
 
 namespace {

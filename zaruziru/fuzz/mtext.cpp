@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "embedded/mtext_format/parser.hpp"
-#include "embedded/mtext_format/text_codes.hpp"
+#include "zaruziru/embedded/mtext_format/parser.hpp"
+#include "zaruziru/embedded/mtext_format/text_codes.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

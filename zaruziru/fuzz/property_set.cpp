@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "embedded/compound_file/property_set.hpp"
+#include "zaruziru/embedded/compound_file/property_set.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto set = zaruziru::parse_property_set_stream(std::span<const std::uint8_t>(data, size));

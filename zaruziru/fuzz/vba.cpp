@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "embedded/vba/vba_container.hpp"
-#include "embedded/vba/vba_dir_stream.hpp"
-#include "embedded/vba/vba_module_stream.hpp"
+#include "zaruziru/embedded/vba/vba_container.hpp"
+#include "zaruziru/embedded/vba/vba_dir_stream.hpp"
+#include "zaruziru/embedded/vba/vba_module_stream.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

@@ -6,7 +6,7 @@
 #include "bin/crash_trace.hpp"
 #include "bin/roles.hpp"
 #include "bin/viewer_heap.hpp"
-#include "io/read_heap.hpp"
+#include "zaruziru/io/read_heap.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geom2d/angles.hpp"
+#include "keelspan/geom2d/angles.hpp"
 
 namespace vorn::entities {
 

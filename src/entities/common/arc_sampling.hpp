@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "geom2d/bulge.hpp"
-#include "geom2d/sampling.hpp"
-#include "geometry/entity_point_budget.hpp"
+#include "keelspan/geom2d/bulge.hpp"
+#include "keelspan/geom2d/sampling.hpp"
+#include "vorn_core/geometry/entity_point_budget.hpp"
 
 namespace vorn::entities {
 

@@ -1,7 +1,7 @@
 #include "entities/common/plane_mapper.hpp"
 
-#include "geom2d/plane.hpp"
-#include "geometry/kernel_vectors.hpp"
+#include "keelspan/geom2d/plane.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
 
 namespace vorn::entities {
 

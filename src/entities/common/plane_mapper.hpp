@@ -2,7 +2,7 @@
 
 // Object coordinates of a planar entity (a polyline, a hatch) to world coordinates.
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::entities {
 

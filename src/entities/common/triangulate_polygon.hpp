@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::entities {
 

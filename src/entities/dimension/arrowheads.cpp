@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/tessellate.hpp"

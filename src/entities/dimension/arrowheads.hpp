@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 
 namespace vorn::entities {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/dimension/arrowheads.hpp"
 #include "entities/dimension/dimension_plane.hpp"
 #include "entities/dimension/dimension_text.hpp"
 #include "entities/dimension/dimstyle_overrides.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "entities/dimension/dimension_geometry.hpp"
-#include "geometry/wire_model.hpp"
-#include "objects/family_objects.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"
 #include "scene/convert/dash_patterns.hpp"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/dimension/dimension_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/text_compare.hpp"
 

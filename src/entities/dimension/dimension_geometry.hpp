@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/dimensions.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 
 namespace vorn::entities {

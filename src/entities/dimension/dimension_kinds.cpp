@@ -3,7 +3,7 @@
 
 #include "entities/dimension/f3_math.hpp"
 #include "entities/dimension/dimension_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::entities {
 

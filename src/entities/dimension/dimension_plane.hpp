@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "entities/records/dimensions.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::entities {
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/text_compare.hpp"
 

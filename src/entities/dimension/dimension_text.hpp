@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "entities/records/dimensions.hpp"
-#include "tables/table_entries.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
+#include "zaruziru/tables/table_entries.hpp"
 
 namespace vorn::entities {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/extended_data.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/extended_data.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::entities::f3ops {
 

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <string>
 
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "entities/text_support/drawn_text.hpp"
-#include "geometry/wire_points.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 #include "scene/convert/single_line_text.hpp"
 
 namespace vorn::entities {

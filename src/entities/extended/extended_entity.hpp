@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/extended.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/extended.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

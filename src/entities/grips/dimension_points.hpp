@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "entities/records/dimensions.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
 
 namespace vorn::entities {
 

@@ -6,7 +6,7 @@
 
 #include "entities/grips/dimension_points.hpp"
 #include "entities/grips/grip_lists.hpp"
-#include "geom2d/bulge.hpp"
+#include "keelspan/geom2d/bulge.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 
 #include "entities/dimension/dimension_geometry.hpp"
 #include "entities/grips/dimension_points.hpp"
-#include "geom2d/bulge.hpp"
+#include "keelspan/geom2d/bulge.hpp"
 
 namespace vorn::entities {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "entities/grips/grip_point.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/dimensions.hpp"
-#include "entities/records/images.hpp"
-#include "entities/records/leaders.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/views.hpp"
 
 namespace vorn::entities {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::entities {
 

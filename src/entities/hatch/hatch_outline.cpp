@@ -6,12 +6,12 @@
 #include <variant>
 
 #include "entities/common/arc_sampling.hpp"
-#include "geom2d/angles.hpp"
-#include "geom2d/nurbs.hpp"
-#include "geom2d/plane.hpp"
-#include "geom2d/sampling.hpp"
-#include "geometry/kernel_vectors.hpp"
-#include "geometry/wire_points.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/nurbs.hpp"
+#include "keelspan/geom2d/plane.hpp"
+#include "keelspan/geom2d/sampling.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 
 namespace vorn::entities {
 

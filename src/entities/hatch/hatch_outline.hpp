@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "entities/common/geometry_notes.hpp"
-#include "entities/records/hatch.hpp"
-#include "geom2d/curve.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "keelspan/geom2d/curve.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::entities {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/leaders.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::entities {
 

@@ -4,7 +4,7 @@
 #include "entities/dimension/arrowheads.hpp"
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "entities/leader/leader_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_geometry.hpp"

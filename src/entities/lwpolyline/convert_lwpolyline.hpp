@@ -3,7 +3,7 @@
 // The LWPOLYLINE as render geometry in world coordinates.
 
 #include "entities/common/geometry_notes.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "entities/any_entity.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "entities/common/geometry_notes.hpp"
 #include "entities/mesh/face_list.hpp"
 #include "entities/mesh/mesh_model.hpp"
-#include "entities/records/planar.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::entities {
 

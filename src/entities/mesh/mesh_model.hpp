@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "brep/mesh.hpp"
-#include "document/geometry.hpp"
-#include "document/handle.hpp"
-#include "geometry/wire_model.hpp"
+#include "keelspan/brep/mesh.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::scene {
 // The render material and the visual style of a mesh; the scene builds them from MATERIAL and

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/wire_points.hpp"
-#include "objects/style_objects.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 
 namespace vorn::entities {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/color.hpp"
-#include "document/document.hpp"
-#include "entities/records/planar.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/planar.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/text_style_font.hpp"
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::entities {
 

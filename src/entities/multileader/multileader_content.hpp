@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/dash_patterns.hpp"
 
 namespace vorn::entities {

@@ -6,10 +6,10 @@
 #include "entities/common/arc_sampling.hpp"
 #include "entities/common/plane_mapper.hpp"
 #include "entities/polyline/wide_segments.hpp"
-#include "geom2d/curve.hpp"
-#include "geom2d/plane.hpp"
-#include "geometry/kernel_vectors.hpp"
-#include "geometry/wire_points.hpp"
+#include "keelspan/geom2d/curve.hpp"
+#include "keelspan/geom2d/plane.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 
 #include "entities/common/arc_sampling.hpp"
 #include "entities/common/triangulate_polygon.hpp"
-#include "geometry/wire_points.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 
 #include "entities/common/plane_mapper.hpp"
 #include "entities/common/triangulate_polygon.hpp"
-#include "geometry/wire_points.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 #include "scene/convert/referenced_paths.hpp"
 #include "scene/convert/shape_lookup.hpp"
 #include "scene/model/picture_primitives.hpp"

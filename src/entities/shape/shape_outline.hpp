@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/images.hpp"
-#include "entities/records/texts.hpp"
-#include "entities/records/views.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

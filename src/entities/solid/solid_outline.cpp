@@ -1,6 +1,6 @@
 #include "entities/solid/solid_outline.hpp"
 
-#include "geometry/wire_points.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 #include "scene/entity/solid_corners.hpp"
 
 namespace vorn::entities {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "entities/records/planar.hpp"
+#include "zaruziru/entities/records/planar.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

@@ -5,9 +5,9 @@
 
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/spline/fit_splines.hpp"
-#include "geom2d/curve.hpp"
-#include "geometry/entity_curves.hpp"
-#include "geometry/kernel_vectors.hpp"
+#include "keelspan/geom2d/curve.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
 #include "scene/convert/curve_key_points.hpp"
 
 namespace vorn::entities {

@@ -5,7 +5,7 @@
 // vertices.
 
 #include "entities/common/geometry_notes.hpp"
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geom2d/angles.hpp"
-#include "geom2d/sampling.hpp"
-#include "geometry/kernel_vectors.hpp"
-#include "space/nurbs.hpp"
+#include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/sampling.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
+#include "keelspan/space/nurbs.hpp"
 
 namespace vorn::entities {
 

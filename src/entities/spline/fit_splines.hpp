@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "entities/common/geometry_notes.hpp"
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 
 namespace vorn::entities {
 

@@ -12,13 +12,13 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/table/table_layout.hpp"
 #include "entities/text_support/drawn_text.hpp"
 #include "entities/text_support/mtext_layout.hpp"
 #include "entities/text_support/table_text.hpp"
-#include "fields/field_evaluation.hpp"
-#include "objects/field_objects.hpp"
+#include "zaruziru/fields/field_evaluation.hpp"
+#include "zaruziru/objects/field_objects.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/table_entity.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/font_services.hpp"
 
 namespace vorn::entities {

@@ -3,8 +3,8 @@
 // The ACAD_TABLE case of the conversion by kind: every stored cell's borders and its first content's
 // text as point runs, without merges, fragments, fills or styles.
 
-#include "document/document.hpp"
-#include "entities/records/table_entity.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::entities {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "entities/dimension/f3_math.hpp"
-#include "entities/records.hpp"
-#include "geometry/block_transforms.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/walker_support.hpp"
 
 namespace vorn::entities {

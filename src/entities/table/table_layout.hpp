@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/table_entity.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/style_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 
 namespace vorn::entities {
 

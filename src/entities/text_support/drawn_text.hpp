@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::text {
 

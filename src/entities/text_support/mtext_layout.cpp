@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "document/color.hpp"
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/text_support/text_glyphs.hpp"
 #include "scene/text/font_source.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/unicode_text.hpp"
-#include "embedded/mtext_format/parser.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/embedded/mtext_format/parser.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/sysfont.hpp"

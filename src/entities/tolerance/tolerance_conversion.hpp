@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "entities/text_support/table_text.hpp"
 #include "scene/convert/entity_geometry.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::i18n::fluent {
 

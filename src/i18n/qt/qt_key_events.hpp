@@ -8,7 +8,7 @@
 #include <QObject>
 #include <Qt>
 
-#include "keyboard/key_events.hpp"
+#include "vorn_core/keyboard/key_events.hpp"
 
 class QKeyEvent;
 class QObject;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::io {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::io {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "io/libraries/library_text.hpp"
 
 namespace vorn::io {

@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "document/table_record_handles.hpp"
-#include "io/dxf/writer/objects/object_writer.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/xrecord.hpp"
+#include "zaruziru/document/table_record_handles.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/xrecord.hpp"
 
 namespace vorn::io {
 namespace {

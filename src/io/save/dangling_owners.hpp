@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::io {
 

@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 #include "io/post_read_fixups.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/modify/dimension_explode.hpp"

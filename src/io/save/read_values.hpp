@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::io {
 

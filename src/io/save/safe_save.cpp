@@ -11,11 +11,11 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "io/dwg/container/dwg_reader_state.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "io/save/dangling_owners.hpp"
 #include "io/save/file_replacement.hpp"
 #include "io/save/header_preparation.hpp"

@@ -21,8 +21,8 @@
 #include <system_error>
 #include <vector>
 
-#include "document/cad_version.hpp"
-#include "document/document.hpp"
+#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/document/document.hpp"
 #include "io/file_identity.hpp"
 
 namespace vorn::io {

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace vorn::io {
 

@@ -7,7 +7,7 @@
 // and each later open does not double them. A reference's block record in a drawing file holds no
 // entities of its own; whatever such a record holds was bound.
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "io/save/read_values.hpp"
 
 namespace vorn::io {

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "document/text_encoding.hpp"
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::io {
 

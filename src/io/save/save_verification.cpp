@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "document/hex_text.hpp"
-#include "document/text_encoding.hpp"
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::io {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "previewer/circuit/node_grid.hpp"
 #include "previewer/path/path_records.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::previewer::circuit {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {

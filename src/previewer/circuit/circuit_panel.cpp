@@ -5,16 +5,16 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/circuit/circuit_order.hpp"
 #include "previewer/circuit/speech.hpp"
 #include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
-#include "render/wire_batch.hpp"
+#include "vorn_core/render/wire_batch.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/view/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"

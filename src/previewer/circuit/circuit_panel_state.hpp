@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 #include "previewer/circuit/circuit_trace.hpp"
 #include "previewer/circuit/line_number_records.hpp"

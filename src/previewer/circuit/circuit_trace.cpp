@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "previewer/path/text_rules.hpp"
 
 namespace vorn::previewer::circuit {

@@ -3,11 +3,11 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/hatch.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "previewer/circuit/node_grid.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"

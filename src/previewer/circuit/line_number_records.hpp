@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 
 namespace vorn::previewer::circuit {

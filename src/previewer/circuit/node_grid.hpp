@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::previewer::circuit {
 

@@ -1,7 +1,7 @@
 #include "previewer/circuit/node_length_links.hpp"
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
 
 namespace vorn::previewer::circuit {

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::previewer::circuit {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "previewer/circuit/xlsx_cells.hpp"
 #include "previewer/circuit/xlsx_sheet_stream.hpp"

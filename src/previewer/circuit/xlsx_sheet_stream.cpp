@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::previewer {
 

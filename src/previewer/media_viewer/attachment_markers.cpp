@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/ocs.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/ocs.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/app_data.hpp"
 
 namespace vorn::previewer::media {

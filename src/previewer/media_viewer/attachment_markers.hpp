@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::previewer::media {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "platform/stored_paths.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "previewer/panels/grips/grip_markers.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 

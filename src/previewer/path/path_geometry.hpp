@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::previewer::path {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 #include "previewer/named_commands.hpp"
@@ -21,7 +21,7 @@
 #include "previewer/path/table_operations.hpp"
 #include "previewer/path/text_conversion.hpp"
 #include "previewer/path/text_rules.hpp"
-#include "render/wire_batch.hpp"
+#include "vorn_core/render/wire_batch.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/view/preview_overlay.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"

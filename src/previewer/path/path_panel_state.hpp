@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "previewer/circuit/circuit_table.hpp"
 #include "previewer/path/table_operations.hpp"
 #include "snap/object_snap.hpp"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 
 namespace vorn::previewer::path {
 

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "scene/mod/marker_references.hpp"
 
 namespace vorn::previewer::path {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::previewer::path {
 

@@ -8,8 +8,8 @@
 
 #include <tbb/parallel_for.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "scene/mod/scene.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::scene {
 class Scene;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/path/path_records.hpp"

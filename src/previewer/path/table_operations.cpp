@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::previewer::path {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "document/unicode_text.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 #include "previewer/path/mtext_plain_text.hpp"
 #include "previewer/path/path_panel.hpp"

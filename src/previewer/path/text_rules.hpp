@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 
 namespace vorn::previewer::path {
 

@@ -23,7 +23,7 @@
 #include "io/dialogs/last_directory.hpp"
 #include "io/path_text.hpp"
 #include "io/qt/file_dialogs.hpp"
-#include "keyboard/key_events.hpp"
+#include "vorn_core/keyboard/key_events.hpp"
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 #include "previewer/circuit/qt/speech_announcer.hpp"
 #include "previewer/panels/branding/window_icon.hpp"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::previewer::serial {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/serial/serial_reports.hpp"
 #include "scene/mod/marker_references.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::previewer::templates {
 namespace {

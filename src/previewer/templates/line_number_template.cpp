@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/path/path_records.hpp"
 
 namespace vorn::previewer::templates {

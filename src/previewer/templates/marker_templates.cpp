@@ -1,7 +1,7 @@
 #include "previewer/templates/marker_templates.hpp"
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::previewer::templates {
 

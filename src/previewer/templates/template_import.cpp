@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "previewer/templates/block_from_entities.hpp"
 

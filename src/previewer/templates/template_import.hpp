@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::previewer::templates {

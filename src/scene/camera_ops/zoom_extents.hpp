@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/extents.hpp"
 #include "scene/mod/viewport_camera.hpp"

@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/camera.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
 

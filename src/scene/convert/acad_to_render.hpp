@@ -5,10 +5,10 @@
 // other routes (block references, dimensions, leaders, multileaders, multilines, hatches,
 // viewports, solids of modeler data, section lines, drawing views).
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::convert {

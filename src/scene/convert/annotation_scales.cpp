@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 #include "scene/convert/text_compare.hpp"
 
 namespace vorn::convert {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 
 namespace vorn::convert {
 

@@ -13,9 +13,9 @@
 #include <tbb/parallel_for.h>
 
 #include "entities/dimension/dimension_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/table/table_layout.hpp"
-#include "geometry/block_transforms.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
 #include "scene/convert/block_loops.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/dash_patterns.hpp"

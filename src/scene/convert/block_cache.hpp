@@ -19,8 +19,8 @@
 #include <variant>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
-#include "objects/family_objects.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/convert/xclip.hpp"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::convert {
 

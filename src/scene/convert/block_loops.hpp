@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::convert {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/xclip.hpp"
 
 namespace vorn::convert {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/convert/font_services.hpp"
 
 namespace vorn::convert {

@@ -7,13 +7,13 @@
 #include <map>
 #include <tuple>
 
-#include "embedded/proxy_payload/chunked_data.hpp"
+#include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
 #include "entities/dimension/dimension_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_layout.hpp"
 #include "entities/text_support/drawn_text.hpp"
-#include "geometry/block_transforms.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/clip_content.hpp"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/any_entity.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/convert_params.hpp"
 
 namespace vorn::convert {

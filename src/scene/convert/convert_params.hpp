@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/walker_support.hpp"

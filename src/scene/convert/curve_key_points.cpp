@@ -1,7 +1,7 @@
 #include "scene/convert/curve_key_points.hpp"
 
-#include "geom2d/key_points.hpp"
-#include "geometry/kernel_vectors.hpp"
+#include "keelspan/geom2d/key_points.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
 
 namespace vorn::convert {
 

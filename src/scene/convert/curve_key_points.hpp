@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geom2d/curve.hpp"
+#include "keelspan/geom2d/curve.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::convert {

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "document/geometry.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/images.hpp"
-#include "entities/records/views.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/entity_geometry.hpp"
-#include "tables/symbol_table.hpp"
-#include "tables/table_entries.hpp"
+#include "zaruziru/tables/symbol_table.hpp"
+#include "zaruziru/tables/table_entries.hpp"
 
 namespace vorn::convert {
 

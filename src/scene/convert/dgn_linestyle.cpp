@@ -3,10 +3,10 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "entities/records.hpp"
-#include "geometry/block_transforms.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/linestyle_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/linestyle_records.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/walker_support.hpp"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/tessellate.hpp"
 
 namespace vorn::convert {

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 #include "entities/mesh/mesh_model.hpp"
 
 namespace vorn::convert {

@@ -1,5 +1,5 @@
-#include "geometry/entity_curves.hpp"
-#include "geometry/kernel_vectors.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
 #include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "document/geometry.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::convert {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "geom2d/bulge.hpp"
-#include "geometry/entity_curves.hpp"
-#include "geometry/entity_point_budget.hpp"
-#include "geometry/kernel_vectors.hpp"
+#include "keelspan/geom2d/bulge.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
+#include "vorn_core/geometry/entity_point_budget.hpp"
+#include "vorn_core/geometry/kernel_vectors.hpp"
 #include "scene/convert/tess_angle.hpp"
 
 namespace vorn::convert {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::convert {
 

@@ -36,7 +36,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/walker_support.hpp"
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::convert {
 

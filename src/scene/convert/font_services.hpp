@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::text {

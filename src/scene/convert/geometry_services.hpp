@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "document/color.hpp"
-#include "document/document.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/document.hpp"
 #include "entities/mline/mline_geometry.hpp"
-#include "entities/records/planar.hpp"
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::convert {

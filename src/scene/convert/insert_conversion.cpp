@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_support.hpp"

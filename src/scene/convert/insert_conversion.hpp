@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "entities/records/blocks.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
 
 namespace vorn::convert {

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "document/document.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/images.hpp"
-#include "entities/records/planar.hpp"
-#include "entities/records/polylines.hpp"
-#include "geometry/hatch_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 #include "scene/convert/entity_geometry.hpp"
 
 namespace vorn::convert {

@@ -1,6 +1,6 @@
 #include "scene/convert/layer_show.hpp"
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/style_resolution.hpp"
 
 namespace vorn::convert {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::convert {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entities/records/planar.hpp"
+#include "zaruziru/entities/records/planar.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/geometry_services.hpp"

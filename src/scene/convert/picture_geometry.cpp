@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/kind_converters.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::convert {
 

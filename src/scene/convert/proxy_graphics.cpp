@@ -6,12 +6,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/common/triangulate_polygon.hpp"
-#include "geometry/polyline.hpp"
-#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "vorn_core/geometry/polyline.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "scene/convert/proxy_cursor.hpp"
 
 namespace vorn::convert {

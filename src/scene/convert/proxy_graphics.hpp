@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace vorn::convert {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::convert {
 

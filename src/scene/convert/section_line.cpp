@@ -5,9 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/dimension/arrowheads.hpp"
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/tessellate.hpp"

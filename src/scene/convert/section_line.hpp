@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/views.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/style_resolution.hpp"
 
 namespace vorn::convert {

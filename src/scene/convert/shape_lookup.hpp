@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "document/document.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "scene/convert/font_services.hpp"
 
 namespace vorn::convert {

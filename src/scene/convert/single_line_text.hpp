@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "entities/text_support/text_glyphs.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/text/builtin_fonts.hpp"

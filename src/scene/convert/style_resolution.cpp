@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/basic_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/text_compare.hpp"
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "document/color.hpp"
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 
 namespace vorn::convert {
 

@@ -7,8 +7,8 @@
 
 #include "entities/hatch/hatch_outline.hpp"
 #include "entities/leader/leader_conversion.hpp"
-#include "entities/records.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_outline.hpp"

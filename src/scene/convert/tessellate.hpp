@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "entities/records/planar.hpp"
-#include "entities/records/views.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/convert/style_resolution.hpp"

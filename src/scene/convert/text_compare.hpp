@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::convert {
 

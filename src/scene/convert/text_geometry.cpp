@@ -1,6 +1,6 @@
 #include "scene/convert/text_geometry.hpp"
 
-#include "embedded/mtext_format/text_codes.hpp"
+#include "zaruziru/embedded/mtext_format/text_codes.hpp"
 #include "scene/convert/single_line_text.hpp"
 
 namespace vorn::convert {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/leaders.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/convert/font_services.hpp"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/single_line_text.hpp"

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "geometry/block_transforms.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/text_compare.hpp"
 
 namespace vorn::convert {

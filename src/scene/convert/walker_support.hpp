@@ -14,11 +14,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/blocks.hpp"
-#include "geometry/block_transforms.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "vorn_core/geometry/block_transforms.hpp"
 #include "scene/convert/annotation_scales.hpp"
-#include "render/draw_depth.hpp"
+#include "vorn_core/render/draw_depth.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/convert/xclip.hpp"

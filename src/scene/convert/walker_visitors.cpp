@@ -4,7 +4,7 @@
 #include <memory>
 #include <tuple>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/model/picture_primitives.hpp"

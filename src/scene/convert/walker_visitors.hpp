@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entities/records/hatch.hpp"
-#include "entities/records/images.hpp"
-#include "geometry/hatch_model.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_support.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 
 namespace vorn::convert {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/blocks.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 
 namespace vorn::convert {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "document/geometry.hpp"
-#include "entities/records/planar.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/entities/records/planar.hpp"
 
 namespace vorn::scene {
 

@@ -14,7 +14,7 @@
 
 #include <fmt/core.h>
 
-#include "document/color.hpp"
+#include "zaruziru/document/color.hpp"
 
 namespace vorn::scene {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/inspector/object_property.hpp"
 
 namespace vorn::scene {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "scene/shared_handle_set.hpp"
 
 namespace vorn::scene {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/inspector/object_property.hpp"
 
 namespace vorn::scene {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/inspector/object_property_groups.hpp"
 
 namespace vorn::scene {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace vorn::scene {
 

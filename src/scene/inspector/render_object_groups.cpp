@@ -2,7 +2,7 @@
 // geographic, raster and wipeout settings; every other kind of the family goes to object_properties.
 #include "scene/inspector/render_object_groups.hpp"
 
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/inspector/debug_notation.hpp"
 #include "scene/inspector/object_properties.hpp"
 #include "scene/inspector/value_format.hpp"

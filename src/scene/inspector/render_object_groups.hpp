@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "objects/family_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/inspector/object_property.hpp"
 
 namespace vorn::scene {

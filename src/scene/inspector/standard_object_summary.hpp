@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/inspector/object_property.hpp"
 
 namespace vorn::scene {

@@ -12,8 +12,8 @@
 
 #include <fmt/core.h>
 
-#include "document/handle.hpp"
-#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "scene/inspector/object_property.hpp"
 
 namespace vorn::scene {

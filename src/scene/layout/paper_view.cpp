@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "entities/records/views.hpp"
-#include "geometry/diagnostic_trace.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "scene/layout/model_viewport_entries.hpp"
 #include "scene/mod/viewport_camera.hpp"
 

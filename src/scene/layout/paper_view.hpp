@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"

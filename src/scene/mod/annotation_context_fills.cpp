@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/convert/entity_walker.hpp"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <limits>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::scene {
 

@@ -2,7 +2,7 @@
 // at the annotation scale, restyled against the background, with the hatch's background fill, its
 // pattern's rotation and scale, the selection colour and the draw depth.
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/hatch_model_build.hpp"

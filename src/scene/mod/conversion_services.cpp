@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "platform/diag_trace.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"

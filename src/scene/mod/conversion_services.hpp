@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
-#include "entities/records/hatch.hpp"
-#include "geometry/hatch_model.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"

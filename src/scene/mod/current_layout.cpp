@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 
 namespace vorn::scene {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "entities/any_entity.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "scene/pick/quadtree.hpp"
 
 namespace vorn::scene {

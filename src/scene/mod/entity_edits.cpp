@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"

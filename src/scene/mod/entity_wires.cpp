@@ -6,8 +6,8 @@
 #include <limits>
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/mod/scene.hpp"
 

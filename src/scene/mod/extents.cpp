@@ -11,7 +11,7 @@
 #include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
 
-#include "render/wire_gpu.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 
 namespace vorn::scene {
 

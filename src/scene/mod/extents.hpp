@@ -13,10 +13,10 @@
 #include <optional>
 #include <span>
 
-#include "document/document.hpp"
-#include "geometry/camera.hpp"
-#include "geometry/hatch_model.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "vorn_core/geometry/camera.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/model/image_model.hpp"
 
 namespace vorn::scene {

@@ -1,9 +1,9 @@
 // Edits that change entities in place: a grip dragged by the user, and the states of an undo or
 // redo step put back into the Document. Both leave the invalidation to their callers.
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/dimension/dimension_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 
 namespace vorn::scene {
 

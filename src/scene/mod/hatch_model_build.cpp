@@ -8,11 +8,11 @@
 #include <memory>
 #include <numbers>
 
-#include "document/color.hpp"
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/hatch/hatch_outline.hpp"
-#include "geom2d/polyline.hpp"
-#include "geometry/visibility.hpp"
+#include "keelspan/geom2d/polyline.hpp"
+#include "vorn_core/geometry/visibility.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/scene_switches.hpp"
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 #include "entities/common/geometry_notes.hpp"
-#include "entities/records/hatch.hpp"
-#include "entities/records/planar.hpp"
-#include "geometry/hatch_model.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::scene {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <chrono>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/layout_blocks.hpp"
 #include "scene/mod/scene.hpp"
 

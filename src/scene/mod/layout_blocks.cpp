@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 
 namespace vorn::scene {
 namespace {

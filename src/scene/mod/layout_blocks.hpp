@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::scene {
 

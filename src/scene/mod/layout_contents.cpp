@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/convert/walker_visitors.hpp"

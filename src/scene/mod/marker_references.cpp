@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::scene {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::scene {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "entities/mesh/mesh_lod_set.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/view/materials.hpp"
 

@@ -15,8 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/any_entity.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "entities/mesh/mesh_model.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 #include "scene/view/visual_style.hpp"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/pick/hit_test.hpp"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

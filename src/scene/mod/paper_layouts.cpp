@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace zaruziru {
 class Layout;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_switches.hpp"

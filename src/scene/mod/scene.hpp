@@ -29,11 +29,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/document.hpp"
-#include "geometry/camera.hpp"
-#include "geometry/hatch_model.hpp"
-#include "geometry/wire_gpu_patch.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/document.hpp"
+#include "vorn_core/geometry/camera.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/wire_gpu_patch.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/mod/block_fill_interiors.hpp"
 #include "scene/mod/change_history.hpp"
 #include "scene/mod/conversion_services.hpp"

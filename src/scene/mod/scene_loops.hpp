@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/notifications.hpp"
-#include "entities/any_entity.hpp"
+#include "zaruziru/document/notifications.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -20,9 +20,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/text_support/drawn_text.hpp"
-#include "geometry/diagnostic_trace.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
 #include "scene/convert/block_loops.hpp"

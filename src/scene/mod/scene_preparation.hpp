@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/inspector/object_property.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "document/unicode_text.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {
 

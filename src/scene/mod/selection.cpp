@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/reference_fills.hpp"

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
-#include "geometry/diagnostic_trace.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/display_copy.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/style_resolution.hpp"

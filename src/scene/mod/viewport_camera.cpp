@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "scene/viewport_navigation/view_from_direction.hpp"
 
 namespace vorn::scene {

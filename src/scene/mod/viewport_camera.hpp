@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "document/handle.hpp"
-#include "geometry/camera.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

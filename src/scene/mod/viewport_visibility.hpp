@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/viewport_navigation/view_state.hpp"
 

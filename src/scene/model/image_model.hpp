@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::scene {
 

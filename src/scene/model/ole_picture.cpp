@@ -1,6 +1,6 @@
 #include "scene/model/ole_picture.hpp"
 
-#include "embedded/ole_presentation/ole_presentation.hpp"
+#include "zaruziru/embedded/ole_presentation/ole_presentation.hpp"
 #include "scene/model/gdi/dib.hpp"
 #include "scene/model/gdi/emf.hpp"
 #include "scene/model/gdi/wmf.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
 
 namespace vorn::scene {
 

@@ -7,14 +7,14 @@
 #include <mutex>
 #include <string>
 
-#include "document/unicode_text.hpp"
-#include "geometry/diagnostic_trace.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/model/image_resize.hpp"
 #include "scene/model/load_cache.hpp"
 #include "scene/model/picture_limits.hpp"
 #include "scene/model/raster_decoder.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/images.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/model/image_model.hpp"
 
 namespace vorn::scene {

@@ -9,9 +9,9 @@
 
 #include "entities/dimension/arrowheads.hpp"
 #include "entities/dimension/dimension_geometry.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/planar.hpp"
-#include "geometry/wire_points.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
 #include "scene/convert/annotation_scales.hpp"
 
 namespace vorn::modify {

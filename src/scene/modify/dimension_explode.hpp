@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/dimensions.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 
 namespace vorn::modify {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "entities/grips/grip_edits.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {
 

@@ -7,10 +7,10 @@
 
 #include <utility>
 
-#include "entities/any_entity.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "entities/grips/grip_point.hpp"
-#include "entities/records/dimensions.hpp"
-#include "entities/records/extended.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
+#include "zaruziru/entities/records/extended.hpp"
 
 namespace vorn::modify {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "entities/grips/grip_edits.hpp"
-#include "entities/transform_rules.hpp"
+#include "zaruziru/entities/transform_rules.hpp"
 #include "scene/convert/text_geometry.hpp"
 
 namespace vorn::modify {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "entities/any_entity.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "entities/grips/grip_point.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {
 

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "entities/grips/grip_lists.hpp"
-#include "entities/records.hpp"
-#include "entities/transform_rules.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/entities/transform_rules.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/modify/grip_edit.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "entities/any_entity.hpp"
+#include "zaruziru/entities/any_entity.hpp"
 #include "entities/grips/grip_point.hpp"
 
 namespace vorn::modify {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::modify {
 

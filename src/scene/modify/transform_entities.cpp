@@ -1,7 +1,7 @@
 #include "scene/modify/transform_entities.hpp"
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 
 namespace vorn::modify {
 

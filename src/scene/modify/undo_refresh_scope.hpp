@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/modify/transform_entities.hpp"
 
 namespace vorn::modify {

@@ -14,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/pick_view.hpp"
 
 namespace vorn::pick {

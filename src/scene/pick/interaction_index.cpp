@@ -10,7 +10,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
-#include "geometry/flat_handle_map.hpp"
+#include "vorn_core/geometry/flat_handle_map.hpp"
 #include "scene/pick/handle_name.hpp"
 #include "scene/pick/returned_list.hpp"
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/interaction_layer.hpp"
 #include "scene/pick/layer_queries.hpp"
 #include "scene/pick/perf_trace.hpp"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/layer_queries.hpp"
 #include "scene/pick/pick_view.hpp"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pick {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 #include "scene/pick/hit_test.hpp"
 #include "scene/pick/interaction_overlay.hpp"
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/layer_queries.hpp"
 
 namespace vorn::pick {

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "document/huge_page_advice.hpp"
+#include "zaruziru/document/huge_page_advice.hpp"
 
 namespace vorn::pick {
 

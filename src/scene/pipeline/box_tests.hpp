@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 
 namespace vorn::pipeline {
 

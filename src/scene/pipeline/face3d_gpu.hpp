@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
-#include "render/wire_gpu.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 
 namespace vorn::pipeline {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {

@@ -18,8 +18,8 @@
 #include <span>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/device/command_list.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/wire_lod.hpp"

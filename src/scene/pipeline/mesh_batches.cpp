@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "render/wire_gpu.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 
 namespace vorn::pipeline {
 

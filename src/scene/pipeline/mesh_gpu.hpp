@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 
 namespace vorn::scene {

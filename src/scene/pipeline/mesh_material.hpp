@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"
 

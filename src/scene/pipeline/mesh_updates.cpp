@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brep/mesh.hpp"
-#include "render/wire_gpu.hpp"
+#include "keelspan/brep/mesh.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/mesh_batches.hpp"
 #include "scene/pipeline/mesh_material.hpp"

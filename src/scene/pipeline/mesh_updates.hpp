@@ -10,7 +10,7 @@
 #include <span>
 
 #include "entities/mesh/mesh_model.hpp"
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"
 

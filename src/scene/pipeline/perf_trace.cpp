@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/diag_trace.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pipeline {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/wire_gpu.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"
 

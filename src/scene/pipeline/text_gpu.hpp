@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 
 namespace vorn::pipeline {

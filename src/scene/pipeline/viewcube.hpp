@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/device/command_list.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 

@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pipeline {
 

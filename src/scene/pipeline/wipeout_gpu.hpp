@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/hatch_model.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
 

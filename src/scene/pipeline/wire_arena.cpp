@@ -13,7 +13,7 @@
 
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_runs.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pipeline {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/wire_model.hpp"
-#include "render/wire_gpu.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/wire_box_index.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"

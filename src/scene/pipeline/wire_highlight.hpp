@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pipeline/text_gpu.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 

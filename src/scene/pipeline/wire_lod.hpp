@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/uniforms.hpp"
-#include "geometry/wire_model.hpp"
-#include "render/draw_depth.hpp"
-#include "render/wire_gpu.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/draw_depth.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/wire_box_index.hpp"
 #include "scene/pipeline/wire_run_buffer.hpp"

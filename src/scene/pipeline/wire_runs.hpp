@@ -14,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
-#include "render/wire_gpu.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/parallel_filled_list.hpp"
 #include "scene/pipeline/text_gpu.hpp"

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "geometry/camera.hpp"
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/camera.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/hit_test.hpp"
 
 namespace vorn::scene {

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/text/glyph_geometry.hpp"
 
 namespace vorn::text {

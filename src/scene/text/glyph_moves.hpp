@@ -9,7 +9,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::text {
 

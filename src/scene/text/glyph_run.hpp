@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/text/sdf_atlas.hpp"
 
 namespace vorn::text {

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::text {
 

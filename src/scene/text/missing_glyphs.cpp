@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "scene/text/font_cache.hpp"
 
 namespace vorn::text {

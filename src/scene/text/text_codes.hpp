@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 
 namespace vorn::text {
 

@@ -21,7 +21,7 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "scene/text/font_cache.hpp"
 #include "scene/text/font_notes.hpp"
 #include "scene/text/glyph_fill.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "objects/basic_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/digest_mix.hpp"

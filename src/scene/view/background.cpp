@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "objects/family_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/model/picture_search.hpp"
 
 namespace vorn::scene {

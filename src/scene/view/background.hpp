@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/document.hpp"
-#include "geometry/uniforms.hpp"
+#include "zaruziru/document/document.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/model/image_model.hpp"
 #include "scene/view/visual_style.hpp"
 

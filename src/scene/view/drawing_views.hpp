@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/uniforms.hpp"
-#include "render/wire_gpu.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/background.hpp"
 #include "scene/view/frame_data.hpp"

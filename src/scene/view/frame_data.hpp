@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/hatch_model.hpp"
-#include "geometry/uniforms.hpp"
-#include "geometry/wire_gpu_patch.hpp"
-#include "geometry/wire_model.hpp"
-#include "render/wire_gpu.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/hatch_model.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
+#include "vorn_core/geometry/wire_gpu_patch.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/model/image_model.hpp"
 
 namespace vorn::entities {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "objects/material.hpp"
+#include "zaruziru/objects/material.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 
 namespace vorn::scene {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/handle.hpp"
-#include "objects/material.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "zaruziru/objects/material.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 
 namespace vorn::scene {

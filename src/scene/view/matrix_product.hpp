@@ -3,7 +3,7 @@
 // The product of two column-major 4 x 4 matrices in single precision, as the views combine camera,
 // cube and projection matrices.
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 
 namespace vorn::scene {
 

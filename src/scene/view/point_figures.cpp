@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

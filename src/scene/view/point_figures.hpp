@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/view/frame_data.hpp"
 
 namespace vorn::scene {

@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "objects/basic_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace vorn::scene {
 

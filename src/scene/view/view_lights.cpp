@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "entities/records.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/matrix_product.hpp"

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "document/color.hpp"
-#include "document/handle.hpp"
-#include "geometry/camera.hpp"
-#include "geometry/uniforms.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/camera.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/inspector/object_property.hpp"
 #include "scene/mod/handle_hash.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 
 namespace vorn::scene {
 

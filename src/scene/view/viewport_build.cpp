@@ -13,9 +13,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
 
-#include "entities/records/views.hpp"
-#include "geometry/diagnostic_trace.hpp"
-#include "render/wire_gpu.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/mod/current_layout.hpp"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/handle.hpp"
-#include "geometry/camera.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/camera.hpp"
 
 namespace vorn::scene {
 

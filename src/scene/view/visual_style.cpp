@@ -5,7 +5,7 @@
 #include <limits>
 #include <variant>
 
-#include "document/color.hpp"
+#include "zaruziru/document/color.hpp"
 
 namespace vorn::scene {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "document/handle.hpp"
-#include "objects/visual_style.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "zaruziru/objects/visual_style.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 
 namespace vorn::scene {

@@ -3,7 +3,7 @@
 // The camera's right and up axes in double precision (from its single-precision rotation), the
 // form in which views shift targets by whole world distances.
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 
 namespace vorn::scene {
 

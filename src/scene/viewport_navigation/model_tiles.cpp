@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/wire_batch.hpp"
+#include "vorn_core/render/wire_batch.hpp"
 #include "scene/viewport_navigation/camera_axes.hpp"
 #include "scene/viewport_navigation/viewport_placements.hpp"
 

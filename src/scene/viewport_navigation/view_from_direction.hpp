@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 
 namespace vorn::scene {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 
 namespace vorn::scene {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace zaruziru {
 namespace {

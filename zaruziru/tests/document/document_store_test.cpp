@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace zaruziru {
 namespace {

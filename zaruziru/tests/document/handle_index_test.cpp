@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/handle_index.hpp"
+#include "zaruziru/document/handle_index.hpp"
 
 namespace zaruziru {
 namespace {

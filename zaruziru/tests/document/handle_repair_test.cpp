@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "objects/remap_handles.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/remap_handles.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "document/cad_error.hpp"
-#include "document/cad_version.hpp"
-#include "document/code_page.hpp"
-#include "document/notifications.hpp"
-#include "document/text_encoding.hpp"
+#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/document/notifications.hpp"
+#include "zaruziru/document/text_encoding.hpp"
 
 namespace zaruziru {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace zaruziru {
 namespace {

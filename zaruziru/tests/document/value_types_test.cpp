@@ -5,9 +5,9 @@
 #include <numbers>
 #include <optional>
 
-#include "document/color.hpp"
-#include "document/geometry.hpp"
-#include "document/handle.hpp"
+#include "zaruziru/document/color.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/document/handle.hpp"
 
 namespace zaruziru {
 namespace {

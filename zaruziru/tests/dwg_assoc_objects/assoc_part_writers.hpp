@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "class_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assoc_part_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assoc_part_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 
 namespace zaruziru {
 namespace {

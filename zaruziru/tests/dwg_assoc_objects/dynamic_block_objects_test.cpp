@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "class_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "class_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
-#include "io/dwg/embedded_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
+#include "zaruziru/io/dwg/embedded_entity.hpp"
 
 namespace zaruziru {
 namespace {

@@ -16,14 +16,14 @@
 
 #include "../support/dwg_drawing_sections.hpp"
 #include "dxf_twin_objects.hpp"
-#include "classes/dxf_class.hpp"
-#include "document/unicode_text.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
+#include "zaruziru/classes/dxf_class.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/solid_history_objects.hpp"
 
 namespace zaruziru {
 namespace {

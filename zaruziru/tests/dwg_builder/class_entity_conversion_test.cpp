@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../dwg_entities_a/entity_record.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_document_builder/entity_conversion.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/entity_conversion.hpp"
 
 namespace zaruziru {
 namespace {

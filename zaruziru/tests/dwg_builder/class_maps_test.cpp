@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "io/dwg/dwg_document_builder/class_maps.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
 
 namespace zaruziru {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <numbers>
 
-#include "embedded/proxy_payload/registered_class_payload.hpp"
-#include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "object_records.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

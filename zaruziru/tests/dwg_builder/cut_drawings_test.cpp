@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../dwg_container/dwg_files.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {

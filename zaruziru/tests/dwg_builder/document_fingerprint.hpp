@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "document/document.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 
 namespace zaruziru::builder_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/embedded_entity.hpp"
-#include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
+#include "zaruziru/io/dwg/embedded_entity.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
 #include "object_records.hpp"
 
 namespace zaruziru {

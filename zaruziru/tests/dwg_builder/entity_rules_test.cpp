@@ -3,11 +3,11 @@
 
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
-#include "io/dwg/dwg_document_builder/entity_body_conversions.hpp"
-#include "io/dwg/dwg_document_builder/entity_conversion.hpp"
-#include "io/dwg/dwg_document_builder/entity_ownership.hpp"
-#include "io/dwg/dwg_document_builder/post_pass.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/entity_body_conversions.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/entity_conversion.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/entity_ownership.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/post_pass.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "object_records.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "io/dwg/dwg_document_builder/object_conversions.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/object_conversions.hpp"
 #include "object_records.hpp"
 
 namespace zaruziru {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../support/dwg_record_builder.hpp"
-#include "io/dwg/dwg_document_builder/object_record_conversion.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/object_record_conversion.hpp"
 
 namespace zaruziru::builder_test {
 

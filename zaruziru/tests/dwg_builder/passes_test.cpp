@@ -2,10 +2,10 @@
 // order and the repair pass, each on a document built for the case.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
-#include "io/dwg/dwg_document_builder/completion_passes.hpp"
-#include "io/dwg/dwg_document_builder/repair_pass.hpp"
-#include "io/dwg/dwg_document_builder/structure_repair.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/completion_passes.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/repair_pass.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/structure_repair.hpp"
 
 namespace zaruziru {
 namespace {

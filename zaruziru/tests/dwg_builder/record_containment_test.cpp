@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "document_fingerprint.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_document_builder/build_document.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/build_document.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "synthetic_drawing.hpp"
 #include "../support/object_map_entries.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "../support/dwg_record_builder.hpp"
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/dwg_build_input.hpp"
+#include "zaruziru/io/dwg/dwg_build_input.hpp"
 
 namespace zaruziru::builder_test {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "io/dwg/dwg_document_builder/table_entry_placing.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/table_entry_placing.hpp"
 
 namespace zaruziru {
 namespace {

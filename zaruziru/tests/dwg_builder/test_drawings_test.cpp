@@ -17,9 +17,9 @@
 #include "twin_reads.hpp"
 #include "../support/dwg_sections.hpp"
 #include "../support/test_drawings.hpp"
-#include "document/unicode_text.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
 namespace {

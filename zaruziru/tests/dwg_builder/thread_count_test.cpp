@@ -8,7 +8,7 @@
 
 #include "../support/test_drawings.hpp"
 #include "document_fingerprint.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -19,11 +19,11 @@
 #include "../support/test_drawings.hpp"
 #include "../support/twin_drawing_counts.hpp"
 #include "twin_reads.hpp"
-#include "io/dwg/dwg_document_builder/class_record_values.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "objects/object_names.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/objects/object_names.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "../support/test_drawings.hpp"
 #include "../support/twin_drawing_counts.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru::test_support {
 

@@ -17,10 +17,10 @@
 #include "twin_reads.hpp"
 #include "../support/entity_values.hpp"
 #include "../support/test_drawings.hpp"
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

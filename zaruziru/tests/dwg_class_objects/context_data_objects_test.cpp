@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/context_data_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/context_data_objects.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/linestyle_objects.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/objects/named_class_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/named_class_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
 #include "named_class_bodies.hpp"
 
 namespace zaruziru {

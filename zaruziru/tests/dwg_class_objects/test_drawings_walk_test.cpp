@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "../dwg_entities_a/drawing_sections.cpp"
-#include "document/code_page.hpp"
-#include "io/dwg/dwg_document_builder/class_maps.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
+#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/class_family_dispatch.hpp"
 
 namespace zaruziru {
 namespace {

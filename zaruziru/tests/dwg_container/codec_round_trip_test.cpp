@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "io/dwg/codec/compression.hpp"
-#include "io/dwg/codec/compressor_ac21.hpp"
-#include "io/dwg/codec/decompressor_ac18.hpp"
-#include "io/dwg/codec/decompressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/compression.hpp"
+#include "zaruziru/io/dwg/codec/compressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
 
 namespace zaruziru {
 namespace {

@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "io/dwg/codec/checksum.hpp"
-#include "io/dwg/codec/common_prefix.hpp"
-#include "io/dwg/codec/compression.hpp"
-#include "io/dwg/codec/compressor_ac21.hpp"
-#include "io/dwg/codec/crc.hpp"
-#include "io/dwg/codec/decompressor_ac18.hpp"
-#include "io/dwg/codec/decompressor_ac21.hpp"
-#include "io/dwg/codec/reed_solomon.hpp"
-#include "io/dwg/container/ac18_file_header.hpp"
+#include "zaruziru/io/dwg/codec/checksum.hpp"
+#include "zaruziru/io/dwg/codec/common_prefix.hpp"
+#include "zaruziru/io/dwg/codec/compression.hpp"
+#include "zaruziru/io/dwg/codec/compressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/crc.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/reed_solomon.hpp"
+#include "zaruziru/io/dwg/container/ac18_file_header.hpp"
 
 namespace zaruziru {
 namespace {

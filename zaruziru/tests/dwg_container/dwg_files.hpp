@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru::test_support {

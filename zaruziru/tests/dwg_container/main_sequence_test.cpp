@@ -8,7 +8,7 @@
 
 #include "../support/object_map_entries.hpp"
 #include "dwg_files.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -10,16 +10,16 @@
 #include <random>
 
 #include "dwg_files.hpp"
-#include "io/dwg/codec/checksum.hpp"
-#include "io/dwg/codec/compression.hpp"
-#include "io/dwg/codec/compressor_ac21.hpp"
-#include "io/dwg/codec/crc.hpp"
-#include "io/dwg/codec/reed_solomon.hpp"
-#include "io/dwg/container/ac15_file_header.hpp"
-#include "io/dwg/container/ac18_maps.hpp"
-#include "io/dwg/container/ac21_file_layout.hpp"
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/little_endian.hpp"
+#include "zaruziru/io/dwg/codec/checksum.hpp"
+#include "zaruziru/io/dwg/codec/compression.hpp"
+#include "zaruziru/io/dwg/codec/compressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/crc.hpp"
+#include "zaruziru/io/dwg/codec/reed_solomon.hpp"
+#include "zaruziru/io/dwg/container/ac15_file_header.hpp"
+#include "zaruziru/io/dwg/container/ac18_maps.hpp"
+#include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
+#include "zaruziru/io/dwg/container/section_extraction.hpp"
+#include "zaruziru/io/dwg/little_endian.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <tuple>
 
-#include "document/document.hpp"
-#include "entities/records/modeler.hpp"
-#include "io/dwg/codec/siphash.hpp"
-#include "io/dwg/container/data_storage_sab.hpp"
-#include "io/dwg/container/preview.hpp"
-#include "io/dwg/container/summary_info.hpp"
-#include "io/dwg/little_endian.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/io/dwg/codec/siphash.hpp"
+#include "zaruziru/io/dwg/container/data_storage_sab.hpp"
+#include "zaruziru/io/dwg/container/preview.hpp"
+#include "zaruziru/io/dwg/container/summary_info.hpp"
+#include "zaruziru/io/dwg/little_endian.hpp"
 
 namespace zaruziru {
 namespace {

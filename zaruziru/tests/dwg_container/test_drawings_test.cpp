@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dwg_files.hpp"
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/container/section_extraction.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {

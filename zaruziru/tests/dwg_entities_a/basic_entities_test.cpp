@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "entity_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"
 
 namespace zaruziru {
 namespace {

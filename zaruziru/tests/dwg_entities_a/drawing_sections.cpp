@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../dwg_container/dwg_files.hpp"
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/container/section_extraction.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -1,15 +1,15 @@
 #include "dxf_twin_values.hpp"
 
-#include "document/hex_text.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/hatch.hpp"
-#include "entities/records/leaders.hpp"
-#include "entities/records/planar.hpp"
-#include "entities/records/views.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/entities/records/views.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "entity_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/leader_tolerance_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/image_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/leader_tolerance_entities.hpp"
 
 namespace zaruziru {
 namespace {

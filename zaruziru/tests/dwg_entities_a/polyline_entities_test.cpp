@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "entity_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"
 
 namespace zaruziru {
 namespace {

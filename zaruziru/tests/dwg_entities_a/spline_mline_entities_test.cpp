@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entity_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 
 namespace zaruziru {
 namespace {

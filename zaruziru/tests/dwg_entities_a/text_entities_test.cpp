@@ -3,7 +3,7 @@
 #include <string>
 
 #include "entity_record.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/text_entities.hpp"
 
 namespace zaruziru {
 namespace {

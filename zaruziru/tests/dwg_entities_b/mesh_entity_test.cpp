@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/mesh_entity.hpp"
 
 namespace zaruziru {
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "embedded/acis/acis_model.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/multileader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
 namespace zaruziru {
 namespace {

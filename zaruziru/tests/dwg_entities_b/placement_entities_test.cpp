@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/section_geo_light_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/point_cloud_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/section_geo_light_entities.hpp"
 
 namespace zaruziru {
 namespace {

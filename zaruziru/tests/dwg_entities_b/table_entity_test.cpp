@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "entity_body_writers.hpp"
-#include "io/dwg/dwg_document_builder/annotation_entity_conversion.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/annotation_entity_conversion.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/table_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
 namespace zaruziru {
 namespace {

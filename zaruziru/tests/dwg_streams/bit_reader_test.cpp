@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
-#include "entities/common_entity_data.hpp"
-#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "zaruziru/entities/common_entity_data.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../support/dwg_section_builder.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
-#include "io/dwg/embedded_entity.hpp"
+#include "zaruziru/io/dwg/embedded_entity.hpp"
 
 namespace zaruziru {
 namespace {

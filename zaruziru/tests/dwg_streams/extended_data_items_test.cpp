@@ -3,7 +3,7 @@
 #include <bit>
 #include <vector>
 
-#include "entities/extended_data_items.hpp"
+#include "zaruziru/entities/extended_data_items.hpp"
 
 namespace zaruziru {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "../support/dwg_record_builder.hpp"
 #include "../support/dwg_section_builder.hpp"
-#include "io/dwg/dwg_stream_readers/header_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/header_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "classes/dxf_class.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/classes/dxf_class.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 
 namespace zaruziru::dwg {
 namespace {

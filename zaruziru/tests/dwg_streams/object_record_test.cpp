@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../support/dwg_record_builder.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
 #include "table_writers.hpp"
 
 namespace zaruziru {

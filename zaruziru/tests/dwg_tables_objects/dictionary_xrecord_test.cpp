@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/dictionary_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dictionary_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

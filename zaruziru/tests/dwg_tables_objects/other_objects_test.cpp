@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/block_visibility_parameter.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/field_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/geo_data.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/image_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/block_visibility_parameter.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/field_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/geo_data.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/image_objects.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

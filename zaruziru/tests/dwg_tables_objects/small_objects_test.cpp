@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/small_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/small_objects.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

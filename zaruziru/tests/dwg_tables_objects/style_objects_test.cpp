@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/style_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/table_style.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/style_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/table_style.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/control_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/symbol_table_entries.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/control_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/symbol_table_entries.hpp"
 #include "table_writers.hpp"
 
 namespace zaruziru {

@@ -11,10 +11,10 @@
 #include "../dwg_container/dwg_files.hpp"
 #include "../dwg_entities_a/drawing_sections.hpp"
 #include "decode_by_kind.hpp"
-#include "document/code_page.hpp"
-#include "io/dwg/dwg_document_builder/class_maps.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 
 namespace zaruziru {
 namespace {

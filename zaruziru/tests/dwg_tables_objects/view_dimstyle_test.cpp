@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/dimstyle_entry.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/view_entries.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/dimstyle_entry.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/view_entries.hpp"
 #include "table_writers.hpp"
 
 namespace zaruziru {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/material.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/objects/visual_style.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/material.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/visual_style.hpp"
 #include "object_record.hpp"
 
 namespace zaruziru {

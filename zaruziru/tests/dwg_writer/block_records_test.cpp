@@ -14,13 +14,13 @@
 
 #include <unistd.h>
 
-#include "document/entity_handles.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/dimensions.hpp"
+#include "zaruziru/document/entity_handles.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/dimensions.hpp"
 #include "file_records.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../support/dxf_snippets.hpp"

@@ -2,8 +2,8 @@
 // passes everything would pass every round trip.
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -16,16 +16,16 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
-#include "io/dwg/codec/checksum.hpp"
-#include "io/dwg/codec/crc.hpp"
-#include "io/dwg/codec/decompressor_ac21.hpp"
-#include "io/dwg/codec/reed_solomon.hpp"
-#include "io/dwg/container/ac18_file_header.hpp"
-#include "io/dwg/container/ac21_file_layout.hpp"
-#include "io/dwg/container/dwg_reader_state.hpp"
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/little_endian.hpp"
+#include "zaruziru/io/dwg/codec/checksum.hpp"
+#include "zaruziru/io/dwg/codec/crc.hpp"
+#include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
+#include "zaruziru/io/dwg/codec/reed_solomon.hpp"
+#include "zaruziru/io/dwg/container/ac18_file_header.hpp"
+#include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/container/section_extraction.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/little_endian.hpp"
 
 namespace zaruziru::test_support {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "classes/dxf_class.hpp"
-#include "document/document.hpp"
-#include "io/dwg/dwg_stream_readers/classes_reader.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
-#include "io/dwg/dwg_stream_writers/section_builders.hpp"
+#include "zaruziru/classes/dxf_class.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/section_builders.hpp"
 
 namespace zaruziru {
 namespace {

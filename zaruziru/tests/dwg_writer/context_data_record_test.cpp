@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 
 namespace zaruziru {

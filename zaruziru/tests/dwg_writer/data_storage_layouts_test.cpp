@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/container/data_storage_sab.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/io/dwg/container/data_storage_sab.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"

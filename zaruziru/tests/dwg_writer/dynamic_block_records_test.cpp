@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/extended.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/extended.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/entity_batches.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_batches.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 
 namespace zaruziru::test_support {

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_drawing.hpp"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "round_trip_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"

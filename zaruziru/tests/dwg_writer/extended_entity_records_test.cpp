@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/extended.hpp"
-#include "entities/records/texts.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records/extended.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

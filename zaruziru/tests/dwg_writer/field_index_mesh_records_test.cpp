@@ -2,11 +2,11 @@
 // written in several versions and read back.
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/planar.hpp"
-#include "io/dwg/dwg_stream_writers/bit_writer.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/field_objects.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/planar.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/field_objects.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

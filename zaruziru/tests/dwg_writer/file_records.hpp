@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/view_entries.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/insert_viewport_entities.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/view_entries.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 
 namespace zaruziru::test_support {

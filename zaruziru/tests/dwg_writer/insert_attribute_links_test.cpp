@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "file_records.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "round_trip_support.hpp"
 #include "../support/test_drawings.hpp"
 

@@ -2,10 +2,10 @@
 // as DWG and read back by our own reader.
 #include <gtest/gtest.h>
 
-#include "embedded/proxy_payload/registered_class_payload.hpp"
-#include "entities/records/extended.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/entities/records/extended.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/test_drawings.hpp"
 #include "checksum_verifier.hpp"

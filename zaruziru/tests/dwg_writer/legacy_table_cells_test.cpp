@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/records/table_entity.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
 #include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"

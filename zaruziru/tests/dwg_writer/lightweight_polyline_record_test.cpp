@@ -3,7 +3,7 @@
 // so that its points, bulges and widths read right in any reader.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

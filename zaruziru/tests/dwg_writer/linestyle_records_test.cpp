@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_writers/bit_writer.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"

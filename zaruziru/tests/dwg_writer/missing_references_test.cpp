@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

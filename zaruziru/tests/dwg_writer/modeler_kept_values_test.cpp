@@ -9,8 +9,8 @@
 
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
-#include "entities/records/modeler.hpp"
-#include "objects/material.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/objects/material.hpp"
 #include "round_trip_support.hpp"
 
 namespace zaruziru {

@@ -5,12 +5,12 @@
 #include <map>
 #include <unistd.h>
 
-#include "embedded/acis/acis_model.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/modeler.hpp"
-#include "objects/family_objects.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "entities/records/modeler.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"

@@ -1,7 +1,7 @@
 // MULTILEADER records with text and block content written in every version and read back.
 #include <gtest/gtest.h>
 
-#include "entities/records/leaders.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -1,8 +1,8 @@
 // Multi-line attributes carry their MTEXT in AC1032 files; other versions keep the single line.
 #include <gtest/gtest.h>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

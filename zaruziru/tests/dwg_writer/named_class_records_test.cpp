@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "io/dwg/dwg_document_builder/class_record_values.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/class_record_values.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -13,8 +13,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "entities/records/hatch.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "round_trip_support.hpp"
 #include "../dwg_container/dwg_files.hpp"
 #include "../support/read_drawing.hpp"

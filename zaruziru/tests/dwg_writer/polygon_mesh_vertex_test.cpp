@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/polylines.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"

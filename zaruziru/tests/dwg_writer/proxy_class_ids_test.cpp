@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "entities/records/extended.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records/extended.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/read_drawing.hpp"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "../support/object_map_entries.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/tables/entry_head.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/entry_head.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"

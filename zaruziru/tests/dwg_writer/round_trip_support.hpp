@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "document/document.hpp"
-#include "io/dwg/container/dwg_reader_state.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "../support/written_handles.hpp"
 
 namespace zaruziru::test_support {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "document/document.hpp"
-#include "entities/records/curves.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/solid_history_records.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/solid_history_records.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -2,8 +2,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/modeler.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/modeler.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
 #include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"

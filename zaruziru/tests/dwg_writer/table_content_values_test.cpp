@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "entities/records/table_entity.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "entity_record_bits.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"

@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "file_records.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "../support/test_drawings.hpp"

@@ -16,9 +16,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/xrecord.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/xrecord.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dwg_drawing_sections.hpp"
 #include "../support/read_comparison.hpp"

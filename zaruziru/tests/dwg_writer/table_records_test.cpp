@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "../support/object_map_entries.hpp"
-#include "entities/records/table_entity.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/style_objects.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"

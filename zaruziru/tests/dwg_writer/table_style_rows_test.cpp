@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "objects/style_objects.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/read_drawing.hpp"

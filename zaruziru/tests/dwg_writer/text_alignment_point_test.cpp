@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"

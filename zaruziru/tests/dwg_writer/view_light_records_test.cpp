@@ -1,8 +1,8 @@
 // LIGHT, SECTIONLINE, DRAWINGVIEW and OLE2FRAME records written in every version and read back.
 #include <gtest/gtest.h>
 
-#include "entities/records/images.hpp"
-#include "entities/records/views.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/entities/records/views.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 #include "../support/read_drawing.hpp"

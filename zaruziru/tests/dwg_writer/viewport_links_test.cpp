@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/object_map_entries.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "checksum_verifier.hpp"
 #include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/records/table_entity.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

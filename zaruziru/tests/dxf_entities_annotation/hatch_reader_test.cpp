@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/hatch.hpp"
-#include "io/dxf/reader/sections/read_sections.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

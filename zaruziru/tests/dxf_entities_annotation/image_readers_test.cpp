@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "entities/records/images.hpp"
+#include "zaruziru/entities/records/images.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

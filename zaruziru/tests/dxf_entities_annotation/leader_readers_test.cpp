@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entities/records/leaders.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/leaders.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/entities/mleader_context.hpp"
+#include "zaruziru/io/dxf/reader/entities/mleader_context.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/entities/core_entity_readers.hpp"
-#include "io/dxf/reader/entities/entity_dispatch.hpp"
+#include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 
 namespace zaruziru::entity_test {
 

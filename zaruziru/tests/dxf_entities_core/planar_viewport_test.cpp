@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/entities/core_entity_readers.hpp"
+#include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
 
 namespace zaruziru::entity_test {
 

@@ -1,8 +1,8 @@
 // The readers of this group reached through the name table of a whole DXF read.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
 namespace {

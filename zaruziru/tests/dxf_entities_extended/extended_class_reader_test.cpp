@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/compound_file/compound_file.hpp"
-#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
+#include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

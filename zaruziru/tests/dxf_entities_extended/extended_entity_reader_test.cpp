@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/proxy_payload/registered_class_payload.hpp"
-#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/acis/acis_model.hpp"
-#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

@@ -2,9 +2,9 @@
 
 #include "../support/bit_packer.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "embedded/acis/acis_model.hpp"
-#include "io/dwg/embedded_entity.hpp"
-#include "io/dxf/reader/entities/solid_extended_readers.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/io/dwg/embedded_entity.hpp"
+#include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru {
 namespace {

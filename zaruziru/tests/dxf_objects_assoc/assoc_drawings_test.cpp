@@ -1,7 +1,7 @@
 // Associative objects of the test drawings come back typed.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru::assoc_test {

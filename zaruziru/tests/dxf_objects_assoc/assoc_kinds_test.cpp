@@ -1,7 +1,7 @@
 // The kinds of the associative family, read from their pairs by marker.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
 #include "assoc_test_support.hpp"
 
 namespace zaruziru::assoc_test {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "io/dxf/reader/objects/families/assoc/assoc_object_reader.hpp"
-#include "io/dxf/reader/objects/families/assoc/pair_cursor.hpp"
-#include "objects/object_names.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/assoc/assoc_object_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/assoc/pair_cursor.hpp"
+#include "zaruziru/objects/object_names.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "assoc_test_support.hpp"
 

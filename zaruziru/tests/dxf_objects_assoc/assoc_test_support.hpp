@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "io/dxf/reader/objects/families/subclass_pairs.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/subclass_pairs.hpp"
 
 namespace zaruziru::assoc_test {
 

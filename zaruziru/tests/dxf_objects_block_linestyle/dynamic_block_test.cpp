@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
-#include "io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
 
 namespace zaruziru::object_test {
 

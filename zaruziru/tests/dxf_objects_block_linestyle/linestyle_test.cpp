@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/linestyle/linestyle_reader.hpp"
 
 namespace zaruziru::object_test {
 

@@ -1,7 +1,7 @@
 // FIELD with its typed values, FIELDLIST, GEODATA and VISUALSTYLE.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/objects/field_readers.hpp"
+#include "zaruziru/io/dxf/reader/objects/field_readers.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {

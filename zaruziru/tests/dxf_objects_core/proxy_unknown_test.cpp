@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {
@@ -178,7 +178,7 @@ TEST(RawUnknownObject, GroupsOfOtherApplicationsAndGroupsAfterTheHeadStayAmongTh
 }  // namespace
 }  // namespace zaruziru::object_test
 
-#include "objects/remap_handles.hpp"
+#include "zaruziru/objects/remap_handles.hpp"
 
 namespace zaruziru::object_test {
 namespace {

@@ -1,8 +1,8 @@
 // The OBJECTS section loop: dispatch by name, storing, counting, the section's end and the layouts.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/reader/objects/object_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru::object_test {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "io/dxf/reader/objects/dxf_subclass_map.hpp"
+#include "zaruziru/io/dxf/reader/objects/dxf_subclass_map.hpp"
 
 namespace zaruziru::object_test {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/objects/families/family_gathering.hpp"
-#include "io/dxf/reader/objects/families/family_readers.hpp"
-#include "io/dxf/reader/objects/families/render/render_builders.hpp"
-#include "io/dxf/reader/objects/object_store.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/family_gathering.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/family_readers.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/render/render_builders.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_store.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru::object_test {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/objects/families/render/render_builders.hpp"
-#include "objects/remap_handles.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/render/render_builders.hpp"
+#include "zaruziru/objects/remap_handles.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru::object_test {
 

@@ -4,9 +4,9 @@
 
 #include "../dwg_writer/round_trip_support.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
-#include "entities/records.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

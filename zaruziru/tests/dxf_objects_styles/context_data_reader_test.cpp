@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/record_reads.hpp"
-#include "io/dxf/reader/objects/style_object_readers.hpp"
+#include "zaruziru/io/dxf/reader/objects/style_object_readers.hpp"
 
 namespace zaruziru::style_tests {
 

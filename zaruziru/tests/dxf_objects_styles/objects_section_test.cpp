@@ -1,7 +1,7 @@
 // The style, material, table and context-data kinds inside a whole OBJECTS section.
 #include <gtest/gtest.h>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {

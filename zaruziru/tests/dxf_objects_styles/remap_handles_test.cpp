@@ -1,8 +1,8 @@
 // The references of the context-data and table records follow a handle remapping.
 #include <gtest/gtest.h>
 
-#include "objects/handle_map.hpp"
-#include "objects/remap_handles.hpp"
+#include "zaruziru/objects/handle_map.hpp"
+#include "zaruziru/objects/remap_handles.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru::style_tests {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "document/document.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/modeler.hpp"
-#include "io/dxf/reader/sections/read_sections.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

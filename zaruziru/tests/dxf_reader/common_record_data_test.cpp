@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "../support/dxf_snippets.hpp"
-#include "document/document.hpp"
-#include "document/handle.hpp"
-#include "entities/records/curves.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/records/class_names.hpp"
-#include "io/dxf/reader/records/common_entity_codes.hpp"
-#include "io/dxf/reader/records/extended_data_reader.hpp"
-#include "io/dxf/reader/records/group_values.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/records/class_names.hpp"
+#include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"
+#include "zaruziru/io/dxf/reader/records/extended_data_reader.hpp"
+#include "zaruziru/io/dxf/reader/records/group_values.hpp"
 
 namespace zaruziru {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/dxf/reader/dxf_binary_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "document/number_text.hpp"
-#include "io/dxf/reader/dxf_pair.hpp"
+#include "zaruziru/document/number_text.hpp"
+#include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 
 namespace zaruziru {
 namespace {

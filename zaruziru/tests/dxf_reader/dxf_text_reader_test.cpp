@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 
 namespace zaruziru {
 namespace {

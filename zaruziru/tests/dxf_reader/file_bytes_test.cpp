@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/file_bytes.hpp"
-#include "io/read_heap.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/file_bytes.hpp"
+#include "zaruziru/io/read_heap.hpp"
 
 namespace zaruziru {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_binary_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "../support/read_comparison.hpp"
 

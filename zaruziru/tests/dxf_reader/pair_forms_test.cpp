@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "io/dxf/reader/dxf_binary_reader.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "../support/dxf_snippets.hpp"
 #include "../support/read_comparison.hpp"
-#include "io/dxf/reader/dxf_lines.hpp"
-#include "io/dxf/reader/record_scan.hpp"
+#include "zaruziru/io/dxf/reader/dxf_lines.hpp"
+#include "zaruziru/io/dxf/reader/record_scan.hpp"
 
 namespace zaruziru {
 namespace {

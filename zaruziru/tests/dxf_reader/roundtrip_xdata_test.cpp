@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/hatch.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dwg/roundtrip_xdata.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "../support/test_drawings.hpp"
 

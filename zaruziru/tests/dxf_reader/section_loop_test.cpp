@@ -5,8 +5,8 @@
 
 #include <tbb/global_control.h>
 
-#include "document/document.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

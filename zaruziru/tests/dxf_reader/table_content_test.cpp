@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "entities/records/table_entity.hpp"
-#include "io/dxf/reader/objects/style_object_readers.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
+#include "zaruziru/io/dxf/reader/objects/style_object_readers.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "document/document.hpp"
-#include "io/dxf/reader/sections/read_sections.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "../support/dxf_snippets.hpp"
 
 namespace zaruziru {

@@ -9,12 +9,12 @@
 #include <fmt/format.h>
 
 #include "../support/dxf_snippets.hpp"
-#include "document/document.hpp"
-#include "entities/extended_data.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/texts.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/record_pairs.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/extended_data.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/texts.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/record_pairs.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

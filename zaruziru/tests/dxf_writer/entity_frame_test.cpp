@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "../support/test_drawings.hpp"
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/writer/entities/entity_dispatch.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/writer/entities/entity_dispatch.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

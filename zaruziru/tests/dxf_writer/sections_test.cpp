@@ -9,15 +9,15 @@
 #include <numbers>
 #include <thread>
 
-#include "embedded/acis/acis_model.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/application_blocks.hpp"
-#include "io/dxf/writer/objects/families/dynamic_block/element_bases.hpp"
-#include "io/dxf/writer/records/extended_data_writer.hpp"
-#include "io/dxf/writer/records/acis_text_writer.hpp"
-#include "io/dxf/writer/records/group_values.hpp"
-#include "io/dxf/writer/records/shared_value_records.hpp"
-#include "io/dxf/writer/records/symbol_names.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/application_blocks.hpp"
+#include "zaruziru/io/dxf/writer/objects/families/dynamic_block/element_bases.hpp"
+#include "zaruziru/io/dxf/writer/records/extended_data_writer.hpp"
+#include "zaruziru/io/dxf/writer/records/acis_text_writer.hpp"
+#include "zaruziru/io/dxf/writer/records/group_values.hpp"
+#include "zaruziru/io/dxf/writer/records/shared_value_records.hpp"
+#include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "io/dxf/writer/number_text.hpp"
+#include "zaruziru/io/dxf/writer/number_text.hpp"
 #include "writer_test_support.hpp"
 
 namespace zaruziru {

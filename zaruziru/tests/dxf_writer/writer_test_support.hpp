@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "../support/test_drawings.hpp"
-#include "document/document.hpp"
-#include "document/unicode_text.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_section_writer.hpp"
-#include "io/dxf/writer/dxf_stream_writer.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
+#include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 
 namespace zaruziru::writer_test {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 
 namespace zaruziru {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 
 namespace zaruziru::entities_a_test {

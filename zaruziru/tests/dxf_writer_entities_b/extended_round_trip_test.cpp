@@ -1,7 +1,7 @@
 // The extended entities (classes without a kind of their own) come back from a written file: each
 // class with its subclass data, point clouds, kept proxies, FORMAT with its kept pairs, and the
 // registered classes in their own form or inside a proxy.
-#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
 
 namespace zaruziru {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 

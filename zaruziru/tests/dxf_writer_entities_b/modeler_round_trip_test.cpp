@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "embedded/acis/acis_model.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"

@@ -1,6 +1,6 @@
 // ACAD_TABLE comes back from a written file: geometry, the overrides the flag words select, border
 // lists, and the cells with their texts, values, blocks, attributes and style overrides.
-#include "entities/records/table_entity.hpp"
+#include "zaruziru/entities/records/table_entity.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer_entities_a/round_trip_support.hpp"
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "entities/records.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 

@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "../support/test_drawings.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "object_test_support.hpp"
-#include "objects/object_names.hpp"
+#include "zaruziru/objects/object_names.hpp"
 
 namespace zaruziru {
 namespace {

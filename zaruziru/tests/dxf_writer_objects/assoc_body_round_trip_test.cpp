@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
-#include "objects/object_names.hpp"
+#include "zaruziru/objects/object_names.hpp"
 
 namespace zaruziru {
 namespace {

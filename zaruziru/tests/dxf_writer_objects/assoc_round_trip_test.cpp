@@ -9,8 +9,8 @@
 #include <set>
 
 #include "assoc_test_support.hpp"
-#include "embedded/acis/acis_model.hpp"
-#include "entities/records/modeler.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
 
 namespace zaruziru {
 namespace {

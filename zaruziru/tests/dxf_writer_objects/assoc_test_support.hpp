@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "object_test_support.hpp"
-#include "objects/object_names.hpp"
+#include "zaruziru/objects/object_names.hpp"
 
 namespace zaruziru::assoc_writer_test {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "../support/test_drawings.hpp"
-#include "embedded/proxy_payload/chunked_data.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "embedded/acis/acis_model.hpp"
-#include "entities/records/curves.hpp"
-#include "io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
-#include "io/dxf/writer/objects/object_writer.hpp"
-#include "io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

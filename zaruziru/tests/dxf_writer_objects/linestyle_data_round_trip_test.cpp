@@ -11,10 +11,10 @@
 
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "object_test_support.hpp"
-#include "objects/linestyle_records.hpp"
+#include "zaruziru/objects/linestyle_records.hpp"
 
 namespace zaruziru {
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <set>
 
-#include "io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "embedded/compound_file/byte_chunk.hpp"
+#include "zaruziru/embedded/compound_file/byte_chunk.hpp"
 #include "object_test_support.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {
 namespace {

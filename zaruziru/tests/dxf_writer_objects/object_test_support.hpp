@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../dxf_writer/writer_test_support.hpp"
-#include "objects/associative_records.hpp"
+#include "zaruziru/objects/associative_records.hpp"
 
 namespace zaruziru::objects_test {
 

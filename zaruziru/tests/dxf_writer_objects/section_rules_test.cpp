@@ -2,7 +2,7 @@
 // forms, what it leaves out and the notes it makes about that.
 #include <gtest/gtest.h>
 
-#include "io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "document/unicode_text.hpp"
-#include "io/dxf/writer/objects/object_writer.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

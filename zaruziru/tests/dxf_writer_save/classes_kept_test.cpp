@@ -15,7 +15,7 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "classes/dxf_class.hpp"
+#include "zaruziru/classes/dxf_class.hpp"
 
 namespace zaruziru {
 namespace {

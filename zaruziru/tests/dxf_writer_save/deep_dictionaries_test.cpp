@@ -10,9 +10,9 @@
 
 #include "../dwg_writer/round_trip_support.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
-#include "entities/records.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/xrecord.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/xrecord.hpp"
 
 namespace zaruziru {
 namespace {

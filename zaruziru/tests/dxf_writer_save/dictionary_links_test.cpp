@@ -11,7 +11,7 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 
 namespace zaruziru {
 namespace {

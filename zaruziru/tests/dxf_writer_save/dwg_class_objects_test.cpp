@@ -12,8 +12,8 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 
 namespace zaruziru {
 namespace {

@@ -14,7 +14,7 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace zaruziru {
 namespace {

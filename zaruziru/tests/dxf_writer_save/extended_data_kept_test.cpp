@@ -10,8 +10,8 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 
 namespace zaruziru {
 namespace {

@@ -12,9 +12,9 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "embedded/proxy_payload/chunked_data.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru {
 namespace {

@@ -15,8 +15,8 @@
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
-#include "entities/records/modeler.hpp"
-#include "io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/entities/records/modeler.hpp"
+#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
 
 namespace zaruziru {
 namespace {

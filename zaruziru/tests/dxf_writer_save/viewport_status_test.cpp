@@ -9,9 +9,9 @@
 #include "../dxf_writer/ezdxf_runner.hpp"
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/test_drawings.hpp"
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru {
 namespace {

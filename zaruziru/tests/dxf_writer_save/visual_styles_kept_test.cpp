@@ -13,7 +13,7 @@
 #include "../dxf_writer/writer_test_support.hpp"
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
-#include "objects/visual_style.hpp"
+#include "zaruziru/objects/visual_style.hpp"
 
 namespace zaruziru {
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "embedded/compound_file/compound_file.hpp"
-#include "entities/bulge_arcs.hpp"
-#include "entities/entity_visit.hpp"
-#include "objects/material.hpp"
-#include "entities/modeler_transform.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
+#include "zaruziru/entities/bulge_arcs.hpp"
+#include "zaruziru/entities/entity_visit.hpp"
+#include "zaruziru/objects/material.hpp"
+#include "zaruziru/entities/modeler_transform.hpp"
 
 namespace zaruziru {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "entities/entity_visit.hpp"
+#include "zaruziru/entities/entity_visit.hpp"
 
 namespace zaruziru::testing {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "entities/records/lw_vertex_list.hpp"
+#include "zaruziru/entities/records/lw_vertex_list.hpp"
 
 namespace zaruziru {
 namespace {

@@ -3,7 +3,7 @@
 #include <numbers>
 #include <utility>
 
-#include "entities/entity_visit.hpp"
+#include "zaruziru/entities/entity_visit.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "entities/entity_visit.hpp"
+#include "zaruziru/entities/entity_visit.hpp"
 
 namespace zaruziru {
 namespace {

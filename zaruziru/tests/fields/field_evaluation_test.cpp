@@ -2,14 +2,14 @@
 
 #include <numbers>
 
-#include "document/document.hpp"
-#include "embedded/mtext_format/number_syntax.hpp"
-#include "entities/records.hpp"
-#include "fields/diesel.hpp"
-#include "fields/field_codes.hpp"
-#include "fields/field_evaluation.hpp"
-#include "fields/field_format.hpp"
-#include "fields/table_formula.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/embedded/mtext_format/number_syntax.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/fields/diesel.hpp"
+#include "zaruziru/fields/field_codes.hpp"
+#include "zaruziru/fields/field_evaluation.hpp"
+#include "zaruziru/fields/field_format.hpp"
+#include "zaruziru/fields/table_formula.hpp"
 
 namespace zaruziru {
 namespace {

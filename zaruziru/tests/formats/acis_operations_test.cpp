@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "dxf_test_scanner.hpp"
-#include "embedded/acis/acis_model.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "embedded/acis/acis_model.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
 
 namespace zaruziru {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "embedded/compound_file/byte_view.hpp"
-#include "embedded/compound_file/compound_file.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
 #include "dxf_test_scanner.hpp"
-#include "embedded/vba/vba_container.hpp"
+#include "zaruziru/embedded/vba/vba_container.hpp"
 
 namespace zaruziru {
 namespace {

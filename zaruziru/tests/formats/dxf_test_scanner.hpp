@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/hex_text.hpp"
+#include "zaruziru/document/hex_text.hpp"
 
 namespace zaruziru::test {
 

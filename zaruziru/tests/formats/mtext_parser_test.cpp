@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/mtext_format/parser.hpp"
-#include "embedded/mtext_format/text_codes.hpp"
+#include "zaruziru/embedded/mtext_format/parser.hpp"
+#include "zaruziru/embedded/mtext_format/text_codes.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "embedded/compound_file/byte_view.hpp"
-#include "embedded/compound_file/compound_file.hpp"
-#include "embedded/ole_presentation/ole_presentation.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
+#include "zaruziru/embedded/ole_presentation/ole_presentation.hpp"
 
 namespace zaruziru {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/compound_file/byte_view.hpp"
-#include "embedded/compound_file/property_set.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/property_set.hpp"
 
 namespace zaruziru {
 namespace {

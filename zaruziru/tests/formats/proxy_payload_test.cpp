@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "embedded/proxy_payload/chunked_data.hpp"
-#include "embedded/proxy_payload/registered_class_payload.hpp"
+#include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
+#include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 
 namespace zaruziru {
 namespace {

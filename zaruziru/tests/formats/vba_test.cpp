@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "embedded/compound_file/byte_view.hpp"
-#include "embedded/compound_file/compound_file.hpp"
-#include "embedded/vba/vba_container.hpp"
-#include "embedded/vba/vba_dir_stream.hpp"
-#include "embedded/vba/vba_module_stream.hpp"
-#include "embedded/vba/vba_text.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/compound_file.hpp"
+#include "zaruziru/embedded/vba/vba_container.hpp"
+#include "zaruziru/embedded/vba/vba_dir_stream.hpp"
+#include "zaruziru/embedded/vba/vba_module_stream.hpp"
+#include "zaruziru/embedded/vba/vba_text.hpp"
 
 namespace zaruziru {
 namespace {

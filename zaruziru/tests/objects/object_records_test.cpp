@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "classes/dxf_class.hpp"
-#include "document/document.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/classes/dxf_class.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace zaruziru {
 namespace {

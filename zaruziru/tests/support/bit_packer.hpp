@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/geometry.hpp"
+#include "zaruziru/document/geometry.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../support/dwg_sections.hpp"
-#include "io/dwg/container/section_extraction.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/container/section_extraction.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 
 namespace zaruziru::test_support {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
-#include "io/dwg/codec/crc.hpp"
-#include "io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
+#include "zaruziru/io/dwg/codec/crc.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../support/bit_packer.hpp"
-#include "io/dwg/dwg_stream_readers/section_frame.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/section_frame.hpp"
 
 namespace zaruziru::testing_support {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../support/test_drawings.hpp"
-#include "document/cad_version.hpp"
-#include "document/code_page.hpp"
+#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/document/code_page.hpp"
 
 namespace zaruziru::test_support {
 

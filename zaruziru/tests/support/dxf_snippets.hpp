@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "io/dxf/reader/dxf_section_reader.hpp"
-#include "io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 
 namespace zaruziru::test_support {
 

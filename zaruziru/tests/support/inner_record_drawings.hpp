@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "document/entity_handles.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/document/entity_handles.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 
 namespace zaruziru::test_support {
 

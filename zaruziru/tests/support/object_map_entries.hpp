@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "io/dwg/dwg_stream_readers/handle_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 
 namespace zaruziru::test_support {
 

@@ -18,10 +18,10 @@
 
 #include <fmt/format.h>
 
-#include "document/document.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru::test_support {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "dxf_snippets.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/reader/entities/entity_dispatch.hpp"
-#include "io/dxf/reader/objects/object_reader.hpp"
-#include "io/dxf/reader/sections/read_sections.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
+#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace zaruziru::test_support {
 

@@ -16,9 +16,9 @@
 
 #include <fmt/format.h>
 
-#include "document/document.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_stream_readers/bit_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 
 namespace zaruziru::test_support {
 

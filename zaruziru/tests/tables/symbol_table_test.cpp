@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tables/line_type_dashes.hpp"
-#include "tables/name_lookup.hpp"
-#include "tables/symbol_table.hpp"
-#include "tables/table_entries.hpp"
+#include "zaruziru/tables/line_type_dashes.hpp"
+#include "zaruziru/tables/name_lookup.hpp"
+#include "zaruziru/tables/symbol_table.hpp"
+#include "zaruziru/tables/table_entries.hpp"
 
 namespace zaruziru {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "../support/record_reads.hpp"
 #include "../support/test_drawings.hpp"
-#include "document/document.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace zaruziru::drawing_tests {
 

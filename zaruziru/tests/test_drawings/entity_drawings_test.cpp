@@ -7,9 +7,9 @@
 #include <string>
 
 #include "drawing_reads.hpp"
-#include "embedded/acis/acis_model.hpp"
-#include "entities/records.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/embedded/acis/acis_model.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "io/dxf/reader/dxf_pair.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/io/dxf/reader/dxf_pair.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 

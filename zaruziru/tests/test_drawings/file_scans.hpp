@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/handle.hpp"
+#include "zaruziru/document/handle.hpp"
 
 namespace zaruziru::drawing_tests {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "drawing_reads.hpp"
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

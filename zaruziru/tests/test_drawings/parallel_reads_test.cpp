@@ -9,9 +9,9 @@
 
 #include "../support/read_comparison.hpp"
 #include "drawing_reads.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "io/file_bytes.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "drawing_reads.hpp"
-#include "objects/all_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru::drawing_tests {
 namespace {

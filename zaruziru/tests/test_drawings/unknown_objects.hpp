@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "drawing_reads.hpp"
-#include "io/dxf/reader/objects/families/family_readers.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/io/dxf/reader/objects/families/family_readers.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace zaruziru::drawing_tests {
 

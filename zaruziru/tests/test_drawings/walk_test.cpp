@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../support/twin_drawing_counts.hpp"
-#include "document/unicode_text.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "drawing_reads.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "file_scans.hpp"
 #include "unknown_objects.hpp"
 

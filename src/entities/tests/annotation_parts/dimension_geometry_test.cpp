@@ -9,7 +9,7 @@
 #include "entities/dimension/dimension_conversion.hpp"
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "entities/leader/leader_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/tessellate.hpp"
 

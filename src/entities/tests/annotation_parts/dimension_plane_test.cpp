@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "entities/dimension/dimension_conversion.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/convert_params.hpp"
 
 namespace vorn::entities {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "entities/dimension/dimension_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::entities {
 namespace {

@@ -9,15 +9,15 @@
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/table/table_conversion.hpp"
 #include "entities/table/table_geometry_conversion.hpp"
 #include "entities/table/table_layout.hpp"
 #include "entities/text_support/table_text.hpp"
 #include "entities/tolerance/tolerance_conversion.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/text/glyph_run.hpp"

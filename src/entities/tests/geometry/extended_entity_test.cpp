@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "entities/extended/extended_entity.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
 
 namespace vorn::entities {

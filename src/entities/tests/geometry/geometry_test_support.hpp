@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "document/geometry.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::entities::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "entities/mesh/mesh_lod_set.hpp"
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 
 namespace vorn::entities {
 namespace {

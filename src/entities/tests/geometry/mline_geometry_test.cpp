@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "entities/mline/mline_geometry.hpp"
-#include "objects/style_objects.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "entities/tests/geometry/geometry_test_support.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "entities/spline/convert_spline.hpp"
 #include "entities/spline/fit_splines.hpp"
-#include "geom2d/sampling.hpp"
+#include "keelspan/geom2d/sampling.hpp"
 
 namespace vorn::entities {
 namespace {

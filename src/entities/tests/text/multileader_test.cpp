@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "entities/multileader/multileader_content.hpp"
 
 namespace vorn::entities {

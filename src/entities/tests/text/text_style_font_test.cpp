@@ -4,11 +4,11 @@
 #include <fstream>
 #include <numbers>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "entities/text_support/text_style_font.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dwg/dwg_writer.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "support/test_drawings.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "support/test_drawings.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "keyboard/key_combo.hpp"
+#include "vorn_core/keyboard/key_combo.hpp"
 
 namespace {
 

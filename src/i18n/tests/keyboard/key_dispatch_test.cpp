@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "keyboard/key_dispatch.hpp"
-#include "keyboard/key_events.hpp"
+#include "vorn_core/keyboard/key_dispatch.hpp"
+#include "vorn_core/keyboard/key_events.hpp"
 
 namespace {
 

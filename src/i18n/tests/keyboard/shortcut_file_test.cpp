@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "keyboard/keyboard_shortcuts.hpp"
-#include "keyboard/shortcut_file.hpp"
+#include "vorn_core/keyboard/keyboard_shortcuts.hpp"
+#include "vorn_core/keyboard/shortcut_file.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "../temp_folder.hpp"
 #include "i18n/ui_text.hpp"
-#include "keyboard/shortcut_file.hpp"
+#include "vorn_core/keyboard/shortcut_file.hpp"
 
 namespace {
 

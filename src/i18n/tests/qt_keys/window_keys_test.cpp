@@ -14,7 +14,7 @@
 #include <QWindow>
 
 #include "i18n/qt/qt_key_events.hpp"
-#include "keyboard/key_dispatch.hpp"
+#include "vorn_core/keyboard/key_dispatch.hpp"
 
 // The toolkit's system libraries keep a few allocations for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io_test_support.hpp"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/entity_validity.hpp"
 #include "io_test_support.hpp"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/document.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 
 namespace vorn::io::test {
 

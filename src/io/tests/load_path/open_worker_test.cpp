@@ -20,8 +20,8 @@
 
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_stream_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
 #include "io/read_damage.hpp"

@@ -2,7 +2,7 @@
 // their handles, referenced image and underlay files resolved beside the drawing, and spline knots
 // that do not fit their control points made anew.
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/post_read_fixups.hpp"
 #include "io_test_support.hpp"
 

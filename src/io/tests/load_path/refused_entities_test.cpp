@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "dxf_writer/ezdxf_runner.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/load_drawing.hpp"
 #include "io/save/safe_save.hpp"

@@ -1,7 +1,7 @@
 // A drawing whose only content is solids that the viewer does not mesh opens to an empty picture,
 // and the open tells how many of them there are; any drawn content makes the count 0.
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/load_drawing.hpp"
 #include "io/undrawn_solids.hpp"
 #include "io_test_support.hpp"

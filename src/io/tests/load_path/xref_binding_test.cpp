@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/xref_binding.hpp"
 #include "io_test_support.hpp"
 

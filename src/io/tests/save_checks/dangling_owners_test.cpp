@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace vorn::io {
 namespace {

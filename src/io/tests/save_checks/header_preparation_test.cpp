@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/post_read_fixups.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 
 namespace vorn::io {
 namespace {

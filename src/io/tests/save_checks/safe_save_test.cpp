@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/save_paths.hpp"
 
 namespace vorn::io {

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::io {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "dxf_writer/ezdxf_runner.hpp"
 #include "io/drawing_read.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
 #include "io/xref_binding.hpp"
 

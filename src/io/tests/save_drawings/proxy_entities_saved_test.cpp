@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "dxf_writer/ezdxf_runner.hpp"
-#include "embedded/proxy_payload/chunked_data.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "support/test_drawings.hpp"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/all_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 #include "io/drawing_read.hpp"
 #include "io/post_read_fixups.hpp"
 #include "io/save/safe_save.hpp"

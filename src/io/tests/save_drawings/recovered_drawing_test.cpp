@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "io/drawing_read.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "io/save/safe_save.hpp"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
 #include "io/save/save_verification.hpp"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "dxf_writer/ezdxf_runner.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
 #include "support/test_drawings.hpp"
 

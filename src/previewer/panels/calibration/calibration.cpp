@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "previewer/named_commands.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"

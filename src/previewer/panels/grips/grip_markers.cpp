@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/modify/grip_list.hpp"
 
 namespace vorn::previewer::panels {

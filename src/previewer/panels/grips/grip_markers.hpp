@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 
 namespace vorn::previewer::panels {
 

@@ -1,7 +1,7 @@
 // One application's extended data on an entity replaced as a whole, and the edits of the history.
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "previewer/app_data.hpp"
 #include "previewer/named_commands.hpp"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/tests/support/drawing_view.hpp"

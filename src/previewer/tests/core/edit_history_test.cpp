@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/scene_transform.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"

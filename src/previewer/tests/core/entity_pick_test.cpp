@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/previewer_app.hpp"
 #include "scene/mod/scene_preparation.hpp"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/mtext_explode.hpp"
 
 namespace vorn::previewer {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/previewer_app.hpp"

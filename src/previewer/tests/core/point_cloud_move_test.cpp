@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/edit_ops/scene_transform.hpp"
 #include "previewer/previewer_app.hpp"
 

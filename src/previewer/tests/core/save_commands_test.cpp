@@ -10,11 +10,11 @@
 #include <iterator>
 #include <tuple>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/file_identity.hpp"
 #include "io/save/save_verification.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/task.hpp"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer {

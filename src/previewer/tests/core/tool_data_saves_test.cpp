@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/cad_version.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "i18n/ui_text.hpp"
 #include "io/drawing_read.hpp"
 #include "io/save/safe_save.hpp"

@@ -9,8 +9,8 @@
 #include <limits>
 #include <random>
 
-#include "entities/records.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"

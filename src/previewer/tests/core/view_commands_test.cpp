@@ -1,7 +1,7 @@
 // Fit view and the wheel over the drawing area, through the views.
 #include <gtest/gtest.h>
 
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "previewer/previewer_app.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "entities/records/blocks.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/panels/side_panel/side_panel_widget.hpp"
 #include "previewer/path/text_rules.hpp"

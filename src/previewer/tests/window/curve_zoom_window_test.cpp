@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 #include "scene/pipeline/tests/curve_on_screen.hpp"

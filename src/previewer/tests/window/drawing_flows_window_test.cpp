@@ -21,9 +21,9 @@
 #include <QWheelEvent>
 #include <QTest>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
 #include "previewer/panels/main_area/toolbar_widget.hpp"
 #include "previewer/qt/main_window.hpp"

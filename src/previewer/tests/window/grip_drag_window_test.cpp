@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "entities/ocs.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/ocs.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "shell_window_fixture.hpp"

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
 #include "previewer/qt/main_window.hpp"

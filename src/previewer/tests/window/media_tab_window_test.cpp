@@ -13,7 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/dialogs/last_directory.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/qt/shell_runtime.hpp"

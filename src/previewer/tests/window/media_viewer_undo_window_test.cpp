@@ -19,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/one_to_one_window.hpp"

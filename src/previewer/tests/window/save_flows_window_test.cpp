@@ -18,7 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/dialogs/last_directory.hpp"
 #include "previewer/display_settings.hpp"
 #include "shell_window_fixture.hpp"

@@ -22,7 +22,7 @@
 
 #include <fmt/format.h>
 
-#include "entities/records/blocks.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "io/drawing_read.hpp"
 #include "io/save/safe_save.hpp"
 #include "previewer/path/path_queries.hpp"

@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "embedded/compound_file/byte_view.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
 #include "scene/model/raster_decoder.hpp"
 
 namespace vorn::scene::gdi {

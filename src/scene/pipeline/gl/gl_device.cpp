@@ -11,7 +11,7 @@
 
 #include "scene/pipeline/gl/driver_batches.hpp"
 #include "scene/pipeline/gl/gl_state.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::gl {
 

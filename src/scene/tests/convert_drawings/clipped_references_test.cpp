@@ -7,7 +7,7 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/post_read_fixups.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/convert_entity.hpp"

@@ -16,7 +16,7 @@
 #include "entities/dimension/dimension_geometry.hpp"
 #include "entities/dimension/dimstyle_overrides.hpp"
 #include "scene/convert/annotation_scales.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include <fmt/format.h>
 

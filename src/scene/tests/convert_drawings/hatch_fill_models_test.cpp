@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/conversion_services.hpp"
 
 namespace vorn::scene {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
-#include "geometry/wire_points.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/wire_points.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/convert_entity.hpp"
 
 namespace vorn::convert {

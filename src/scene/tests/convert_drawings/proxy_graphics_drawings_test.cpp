@@ -9,7 +9,7 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 

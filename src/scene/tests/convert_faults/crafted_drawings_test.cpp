@@ -21,7 +21,7 @@
 
 #include "../convert_parts/convert_test_support.hpp"
 #include "entities/dimension/dimension_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "entities/table/table_layout.hpp"
 #include "entities/text_support/drawn_text.hpp"
 #include "scene/convert/block_cache.hpp"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"

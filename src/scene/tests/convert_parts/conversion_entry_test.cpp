@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "convert_test_support.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/insert_conversion.hpp"

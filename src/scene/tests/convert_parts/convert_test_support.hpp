@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "geometry/wire_point_list.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "vorn_core/geometry/wire_point_list.hpp"
 
 namespace vorn::convert::test {
 

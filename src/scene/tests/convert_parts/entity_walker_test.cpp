@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "convert_test_support.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "scene/convert/entity_walker.hpp"
 
 namespace vorn::convert {

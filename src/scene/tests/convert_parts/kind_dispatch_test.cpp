@@ -10,7 +10,7 @@
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/mod/scene_switches.hpp"
-#include "geometry/entity_curves.hpp"
+#include "vorn_core/geometry/entity_curves.hpp"
 
 namespace vorn::convert {
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "convert_test_support.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/linestyle_records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/linestyle_records.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/dgn_linestyle.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "convert_test_support.hpp"
-#include "objects/style_objects.hpp"
+#include "zaruziru/objects/style_objects.hpp"
 #include "scene/convert/tessellate.hpp"
 
 namespace vorn::convert {

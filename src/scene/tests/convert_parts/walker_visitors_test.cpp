@@ -7,8 +7,8 @@
 
 #include "convert_test_support.hpp"
 #include "scene/convert/entity_walker.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_visitors.hpp"

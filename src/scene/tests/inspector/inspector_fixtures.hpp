@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace vorn::scene::test_support {
 

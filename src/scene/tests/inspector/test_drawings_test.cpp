@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "support/test_drawings.hpp"
 

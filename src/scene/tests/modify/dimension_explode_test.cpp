@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
-#include "entities/records/curves.hpp"
-#include "entities/records/planar.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/planar.hpp"
 
 namespace vorn::modify {
 namespace {

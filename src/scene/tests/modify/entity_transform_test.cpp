@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/modify/transform_entities.hpp"
 
 namespace vorn::modify {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/transform_rules.hpp"
+#include "zaruziru/entities/transform_rules.hpp"
 
 namespace vorn::modify {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 
 namespace vorn::modify {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "scene/modify/grip_edit.hpp"
 #include "scene/modify/grip_list.hpp"
 #include "scene/modify/transform_entities.hpp"

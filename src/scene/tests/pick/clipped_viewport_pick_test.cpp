@@ -2,7 +2,7 @@
 // only inside it.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "pick_test_support.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/pick/point_pick.hpp"

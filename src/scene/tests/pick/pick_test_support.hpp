@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/wire_model.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/interaction_layer.hpp"
 #include "scene/pick/pick_view.hpp"
 

@@ -19,7 +19,7 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/pick/hit_test.hpp"

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "../convert_parts/convert_test_support.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/pick/point_pick.hpp"
 #include "scene/pick/rect_select.hpp"

@@ -11,12 +11,12 @@
 
 #include <unistd.h>
 
-#include "embedded/ole_presentation/ole_presentation.hpp"
-#include "embedded/compound_file/byte_view.hpp"
-#include "entities/ole2frame_compound.hpp"
-#include "entities/records/images.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dwg/dwg_reader.hpp"
+#include "zaruziru/embedded/ole_presentation/ole_presentation.hpp"
+#include "zaruziru/embedded/compound_file/byte_view.hpp"
+#include "zaruziru/entities/ole2frame_compound.hpp"
+#include "zaruziru/entities/records/images.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "scene/model/gdi/dib.hpp"
 #include "scene/model/gdi/emf.hpp"
 #include "scene/model/gdi/metafile_text.hpp"

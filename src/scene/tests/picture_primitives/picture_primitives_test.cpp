@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/tests/picture_primitives/primitive_fixtures.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

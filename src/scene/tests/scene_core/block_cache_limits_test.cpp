@@ -15,8 +15,8 @@
 
 #include <tbb/global_control.h>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/wire_pieces.hpp"
 #include "scene/mod/scene.hpp"

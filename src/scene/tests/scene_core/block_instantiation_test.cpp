@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/block_cache.hpp"
 
 namespace vorn::convert {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "geometry/flat_handle_map.hpp"
+#include "vorn_core/geometry/flat_handle_map.hpp"
 
 namespace vorn::convert {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

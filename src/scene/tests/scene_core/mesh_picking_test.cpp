@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/pick/layer_queries.hpp"

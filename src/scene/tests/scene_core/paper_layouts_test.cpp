@@ -8,8 +8,8 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/records.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/mod/scene_switches.hpp"

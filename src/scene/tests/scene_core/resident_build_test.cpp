@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/location_markers.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_loops.hpp"

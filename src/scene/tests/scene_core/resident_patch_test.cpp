@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 

@@ -17,7 +17,7 @@
 
 #include <tbb/global_control.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/fill_interior.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/mod/scene_loops.hpp"

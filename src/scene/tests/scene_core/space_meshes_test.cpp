@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "io/dwg/dwg_reader.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document/document.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/viewport_visibility.hpp"
 #include "scene/viewport_navigation/view_state.hpp"

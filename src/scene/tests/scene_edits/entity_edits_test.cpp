@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/ocs.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/entities/ocs.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/convert/fill_interior.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"

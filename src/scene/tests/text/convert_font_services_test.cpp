@@ -8,7 +8,7 @@
 #include <limits>
 #include <span>
 
-#include "document/document.hpp"
+#include "zaruziru/document/document.hpp"
 #include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/font_services.hpp"

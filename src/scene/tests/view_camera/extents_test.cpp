@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/extents.hpp"
 
 namespace vorn::scene {

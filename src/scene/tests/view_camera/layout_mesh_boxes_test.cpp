@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/records.hpp"
-#include "objects/layout_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
-#include "objects/family_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
 #include "scene/layout/paper_view.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/frame_builder.hpp"

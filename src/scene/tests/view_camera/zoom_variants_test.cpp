@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "entities/records.hpp"
-#include "objects/basic_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/mod/scene.hpp"

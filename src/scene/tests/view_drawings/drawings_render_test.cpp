@@ -26,12 +26,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "entities/records.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "io/load_drawing.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/mod/scene_preparation.hpp"

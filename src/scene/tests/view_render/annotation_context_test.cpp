@@ -4,11 +4,11 @@
 #include <limits>
 #include <vector>
 
-#include "entities/records.hpp"
-#include "objects/basic_objects.hpp"
-#include "objects/dictionary_objects.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/layout_objects.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/basic_objects.hpp"
+#include "zaruziru/objects/dictionary_objects.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/drawing_views.hpp"

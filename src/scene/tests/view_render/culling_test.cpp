@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/view/render/view_culling.hpp"
 
 namespace vorn::scene {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/layout_objects.hpp"
+#include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/layout_blocks.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/view/render/pan_reuse.hpp"
 
 namespace vorn::scene {

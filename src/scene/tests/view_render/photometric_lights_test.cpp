@@ -10,9 +10,9 @@
 #include <numbers>
 #include <string>
 
-#include "entities/records.hpp"
-#include "objects/family_objects.hpp"
-#include "objects/render_viewrep_records.hpp"
+#include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/family_objects.hpp"
+#include "zaruziru/objects/render_viewrep_records.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/photometric.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/point_figures.hpp"
 #include "scene/view/viewport_build.hpp"

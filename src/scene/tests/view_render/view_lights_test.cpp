@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/view_lights.hpp"

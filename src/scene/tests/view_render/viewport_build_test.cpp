@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "scene/layout/space_contents.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/material_textures.hpp"

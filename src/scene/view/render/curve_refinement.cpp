@@ -6,7 +6,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "render/wire_gpu.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/replaced_stretches.hpp"
 
 namespace vorn::scene {

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/wire_model.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_lod.hpp"

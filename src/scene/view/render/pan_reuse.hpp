@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/device/command_list.hpp"
 
 namespace vorn::scene {

@@ -19,7 +19,7 @@
 #include "scene/pipeline/wire_highlight.hpp"
 #include "scene/view/render/frame_signature.hpp"
 #include "scene/view/render/view_culling.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/handle.hpp"
-#include "geometry/uniforms.hpp"
+#include "zaruziru/document/handle.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 
 namespace vorn::scene {

@@ -10,12 +10,12 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
 
-#include "geometry/diagnostic_trace.hpp"
+#include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "scene/view/render/view_culling.hpp"
-#include "switches/switches.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {
 

@@ -13,9 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/wire_gpu_patch.hpp"
-#include "geometry/wire_model.hpp"
-#include "render/wire_gpu.hpp"
+#include "vorn_core/geometry/wire_gpu_patch.hpp"
+#include "vorn_core/geometry/wire_model.hpp"
+#include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/viewer_pipelines.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/records/blocks.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 #include "previewer/circuit/node_grid.hpp"
 #include "drawing_builders.hpp"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "entities/records/blocks.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/circuit/speech.hpp"
 #include "previewer/path/path_queries.hpp"

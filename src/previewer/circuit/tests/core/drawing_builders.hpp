@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.hpp"
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/polylines.hpp"
+#include "zaruziru/document/document.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/polylines.hpp"
 #include "previewer/path/path_records.hpp"
 
 namespace vorn::previewer::circuit::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 
 namespace vorn::previewer::media {

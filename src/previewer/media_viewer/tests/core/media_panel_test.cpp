@@ -8,8 +8,8 @@
 #include <fstream>
 #include <tuple>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/tests/support/drawing_view.hpp"

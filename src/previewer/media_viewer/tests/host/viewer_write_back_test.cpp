@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "document/unicode_text.hpp"
-#include "entities/records.hpp"
+#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/tests/host/host_test_support.hpp"

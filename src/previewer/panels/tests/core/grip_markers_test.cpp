@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "entities/records/curves.hpp"
+#include "zaruziru/entities/records/curves.hpp"
 #include "previewer/panels/grips/grip_markers.hpp"
 
 namespace vorn::previewer::panels {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/panels/grips/grip_markers.hpp"
 
 namespace vorn::previewer::panels {

@@ -1,7 +1,7 @@
 // The viewport mosaic: its grid from the fields, its bezel gaps and its status.
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "panels_test_support.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/mosaic/mosaic_messages.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "entities/records/blocks.hpp"
-#include "entities/records/curves.hpp"
-#include "entities/records/texts.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/entities/records/texts.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_queries.hpp"

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "dxf_writer/ezdxf_runner.hpp"
-#include "entities/records/blocks.hpp"
-#include "io/dxf/reader/dxf_reader.hpp"
-#include "io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
 #include "previewer/circuit/line_number_records.hpp"
 #include "previewer/path/path_queries.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "entities/records/blocks.hpp"
+#include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/path_split.hpp"

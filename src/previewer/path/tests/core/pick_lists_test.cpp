@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
 #include "previewer/path/path_panel.hpp"
 #include "previewer/path/path_records.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/serial/serial_panel.hpp"
 #include "scene/mod/marker_references.hpp"
 

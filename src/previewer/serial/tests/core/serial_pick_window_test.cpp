@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/serial_markers.hpp"
 #include "previewer/tests/support/drawing_view.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "previewer/templates/block_from_entities.hpp"
 
 namespace vorn::previewer::templates {

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "entities/records.hpp"
+#include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/save/safe_save.hpp"
 #include "previewer/templates/block_from_entities.hpp"

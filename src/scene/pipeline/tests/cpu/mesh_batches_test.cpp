@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "geometry/camera.hpp"
+#include "vorn_core/geometry/camera.hpp"
 #include "scene/pipeline/mesh_batches.hpp"
 #include "scene/pipeline/mesh_updates.hpp"
 #include "scene/pipeline/tests/cpu/memory_device.hpp"

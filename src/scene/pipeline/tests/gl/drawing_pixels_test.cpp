@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-#include "io/dxf/reader/dxf_reader.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/uniforms.hpp"
+#include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"

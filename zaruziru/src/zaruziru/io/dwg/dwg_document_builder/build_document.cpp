@@ -1,0 +1,242 @@
+#include "zaruziru/io/dwg/dwg_document_builder/build_document.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cstdlib>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "zaruziru/io/dwg/dwg_document_builder/build_state.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/completion_passes.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/entity_ownership.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/parallel_record_decoding.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/post_pass.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/record_catalog.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/repair_pass.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/structure_repair.hpp"
+#include "zaruziru/io/dwg/dwg_document_builder/table_record_pass.hpp"
+#include "zaruziru/switches/switches.hpp"
+
+namespace zaruziru {
+
+ClassMaps::ClassMaps(const DxfClassList& classes) : classes_(classes) {
+  const std::vector<DxfClass>& list = classes_.classes();
+  std::vector<std::size_t> order(list.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto number_of = [&](std::size_t i) { return static_cast<std::uint16_t>(list[i].class_number); };
+  // Classes of one number stay in list order, so that the later one's values count.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return number_of(a) < number_of(b); });
+  numbered_.reserve(order.size());
+  for (const std::size_t i : order) {
+    const DxfClass& c = list[i];
+    const std::uint16_t number = number_of(i);
+    if (numbered_.empty() || numbered_.back().number != number) numbered_.push_back({number, false, std::nullopt, i});
+    Numbered& entry = numbered_.back();
+    entry.last = i;
+    if (c.class_number >= 500) {
+      if (auto kind = dwg::object_kind_for_class_name(c.dxf_name)) entry.kind = *kind;
+      if (c.item_class_id == kEntityItemClassId) entry.entity = true;
+    }
+  }
+}
+
+const ClassMaps::Numbered* ClassMaps::find(std::uint16_t number) const {
+  const auto it = std::lower_bound(numbered_.begin(), numbered_.end(), number,
+                                   [](const Numbered& entry, std::uint16_t n) { return entry.number < n; });
+  return it != numbered_.end() && it->number == number ? &*it : nullptr;
+}
+
+std::optional<dwg::ObjectKind> ClassMaps::kind(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? entry->kind : std::nullopt;
+}
+
+bool ClassMaps::is_entity_class(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry && entry->entity;
+}
+
+const std::string* ClassMaps::dxf_name(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? &classes_.classes()[entry->last].dxf_name : nullptr;
+}
+
+const std::string* ClassMaps::impl_name(std::uint16_t number) const {
+  const Numbered* entry = find(number);
+  return entry ? &classes_.classes()[entry->last].cpp_class_name : nullptr;
+}
+
+namespace {
+
+// The maps of the class lists read last on this thread. A list read again from a section like one
+// before is the same list, shared (every drawing written here carries the same section in each
+// version), and its maps are the same: the kinds of its 260 classes are not looked up again.
+ClassMaps class_maps_of(const DxfClassList& classes) {
+  constexpr std::size_t kRemembered = 4;
+  thread_local std::array<std::optional<ClassMaps>, kRemembered> recent;
+  thread_local std::size_t next = 0;
+  for (const std::optional<ClassMaps>& maps : recent)
+    if (maps && maps->made_from(classes)) return *maps;
+  ClassMaps maps(classes);
+  recent[next] = maps;
+  next = (next + 1) % kRemembered;
+  return maps;
+}
+
+void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
+  state.perf = switch_present(Switch::Perf);
+  state.version_family = input.version_family;
+  state.notifications = std::move(input.notifications);
+  state.progress = std::move(input.progress);
+  if (!input.object_data_in_file.empty())
+    state.section.borrowed = input.object_data_in_file;
+  else
+    state.section.data = std::make_shared<const std::vector<std::uint8_t>>(std::move(input.object_data));
+  state.section.text_encoding = input.text_encoding;
+  state.section.version = input.version;
+
+  document.viewport_entity_headers.handle = document.header.viewport_entity_header_table_handle;
+  document.viewport_entity_headers.clear();
+  document.viewport_entity_header_handles.clear();
+  document.dim_style_control_handles.clear();
+
+  // The map's entries in handle order, as the map keeps them; the catalog reads the offsets from this list.
+  ObjectMap located = std::exchange(input.object_map, {});
+  const auto by_handle = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(located.begin(), located.end(), by_handle))
+    std::stable_sort(located.begin(), located.end(), by_handle);
+  state.handles.reserve(located.size());
+  state.offsets.reserve(located.size());
+  for (const auto& [handle, offset] : located) {
+    state.handles.push_back(handle);
+    state.offsets.push_back(offset);
+  }
+  state.repeated = std::move(input.repeated_handles);
+  std::stable_sort(state.repeated.begin(), state.repeated.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  state.total_handles = state.handles.size() + state.repeated.size();
+  state.report_progress(55);
+  state.classes = class_maps_of(document.classes);
+}
+
+void push_summary(DwgBuildState& state) {
+  const std::uint64_t skipped = saturating_add(
+      saturating_add(state.catalog_failures, state.table_records_skipped), state.entity_object_records_skipped);
+  if (skipped == 0 && state.records_cut_short == 0) return;
+  std::string text =
+      fmt::format("DWG build summary: {} of {} handles processed, {} records skipped ({} table, {} entity/object)",
+                  state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
+                  state.table_records_skipped, state.entity_object_records_skipped);
+  if (state.records_cut_short > 0) text += fmt::format(", {} damaged records read in part", state.records_cut_short);
+  // Each record skipped or cut short has its own note already: this line only sums them up.
+  state.notifications.push(NotificationType::Info, std::move(text));
+}
+
+// The offset of the record a handle was read from: the catalog is in handle order, and of two
+// records under one handle the later one's offset counts. Block lists are asked in handle order
+// mostly, so the search starts just after the last answer and widens from there.
+class CatalogOffsets {
+ public:
+  explicit CatalogOffsets(const std::vector<LocatedRecord>& catalog) : catalog_(catalog) {}
+
+  std::optional<std::uint64_t> operator()(Handle handle) {
+    const auto first = catalog_.begin();
+    const auto last = catalog_.end();
+    auto low = first;
+    auto high = last;
+    const auto hint = first + static_cast<std::ptrdiff_t>(std::min(next_, catalog_.size()));
+    if (hint == last || handle < hint->handle) {
+      high = hint;
+    } else {
+      low = hint;
+      std::ptrdiff_t step = 1;
+      for (; last - low > step && !(handle < low[step].handle); step *= 2) low += step;
+      high = last - low > step ? low + step + 1 : last;
+    }
+    const auto after = std::upper_bound(low, high, handle,
+                                        [](Handle h, const LocatedRecord& entry) { return h < entry.handle; });
+    next_ = static_cast<std::size_t>(after - first);
+    if (after == first || std::prev(after)->handle != handle) return std::nullopt;
+    return std::prev(after)->offset;
+  }
+
+ private:
+  const std::vector<LocatedRecord>& catalog_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+DwgBuildResult build_document(DwgBuildInput input, Document& document) {
+  DwgBuildState state;
+  set_up(state, input, document);
+  state.perf_line("[perf] dwg-build set-up={:.1f}ms", state.build_start.elapsed_ms());
+
+  const BuildTimer catalog_timer;
+  build_record_catalog(state, document);
+  // The catalog holds every record's handle and offset from here on.
+  state.highest_file_handle = state.handles.empty() ? Handle{} : state.handles.back();
+  std::vector<Handle>().swap(state.handles);
+  std::vector<std::int64_t>().swap(state.offsets);
+  state.report_progress(75);
+  state.perf_line("[perf] dwg-build catalog={:.1f}ms records={}", catalog_timer.elapsed_ms(), state.catalog.size());
+  state.report_progress(110);
+
+  run_table_record_pass(state, document);
+  run_record_decoding(state, document);
+  document.dwg_owners_absolute = state.owner_forms.names_every_owner_absolutely();
+  document.dwg_free_bits_zero = state.record_forms.free_bits_mostly_zero();
+  document.dwg_texts_without_nul = state.record_forms.texts_mostly_without_nul();
+  // Every record is decoded: the objects data is not read again.
+  state.section.data.reset();
+  state.section.borrowed = {};
+  state.report_progress(875);
+  run_post_pass(state, document);
+  state.report_progress(925);
+
+  const BuildTimer ownership_timer;
+  if (state.version_family <= 1) {
+    assign_owners(document, &state.owner_links, CatalogOffsets(state.catalog));
+  } else {
+    assign_owners(document, &state.owner_links, nullptr);
+  }
+  state.perf_line("[perf] dwg-build ownership={:.1f}ms entities={} blocks={}", ownership_timer.elapsed_ms(),
+                  document.entities.size(), document.block_records.size());
+  const BuildTimer tail_timer;
+
+  repair_block_entity_handles(document, state.highest_file_handle);
+  recover_named_object_dictionary(document);
+  push_summary(state);
+
+  const bool wide_strings = state.version_family >= 3;
+  const BuildTimer annotative_timer;
+  apply_annotative_flags(document, wide_strings);
+  state.perf_line("[perf] dwg-build annotative={:.1f}ms", annotative_timer.elapsed_ms());
+  const BuildTimer eed_timer;
+  decode_entities_extended_data(document, wide_strings);
+  state.perf_line("[perf] dwg-build eed={:.1f}ms", eed_timer.elapsed_ms());
+  const BuildTimer acis_timer;
+  record_acis_storage_order(document);
+  state.perf_line("[perf] dwg-build acis-order={:.1f}ms", acis_timer.elapsed_ms());
+  const BuildTimer repair_timer;
+  run_repair_pass(state, document);
+  state.perf_line("[perf] dwg-build repair={:.1f}ms", repair_timer.elapsed_ms());
+  number_layout_viewports(document);
+
+  state.perf_line("[perf] dwg-build tail={:.1f}ms total={:.1f}ms", tail_timer.elapsed_ms(),
+                  state.build_start.elapsed_ms());
+  DwgBuildResult result;
+  result.notifications = std::move(state.notifications);
+  result.diagnostics = state.diagnostics.entries();
+  result.records_processed = saturating_add(state.records_processed, state.table_records.size());
+  result.records_skipped = saturating_add(saturating_add(state.catalog_failures, state.table_records_skipped),
+                                          state.entity_object_records_skipped);
+  result.records_cut_short = state.records_cut_short;
+  result.entity_records_skipped = state.entity_records_skipped;
+  result.kind_unknown_records_skipped = state.catalog_failures;
+  return result;
+}
+
+}  // namespace zaruziru

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "zaruziru/document/cad_error.hpp"
+
+namespace zaruziru {
+
+// The bytes of one drawing file, memory-mapped (or read whole where mapping is not possible).
+// The one owner of the bytes that the DXF pair readers and the DWG reader view.
+class FileBytes {
+ public:
+  static CadResult<std::shared_ptr<const FileBytes>> open(const std::filesystem::path& path);
+
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes();
+
+  std::string_view view() const { return {data_, size_}; }
+
+  // Lets the system drop the mapped pages before the offset from this process's resident memory.
+  // The bytes stay readable (a later access reads them from the file again), so views into them
+  // remain valid; a read that moves forward calls this to keep only a window of the file resident.
+  void release_before(std::size_t offset) const;
+  std::size_t size() const { return size_; }
+
+ private:
+  FileBytes() = default;
+
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  void* mapping_ = nullptr;
+  mutable std::size_t released_ = 0;
+  std::vector<char> buffer_;
+};
+
+}  // namespace zaruziru
