@@ -21,6 +21,10 @@ namespace vorn::io {
 // the document library's own test programs, which start no opens.
 void wait_for_open_tails() __attribute__((weak));
 }  // namespace vorn::io
+namespace vorn::scene {
+// The scene's work queued at low priority (an opened drawing's index and 3-D trees), likewise.
+void end_background_work() __attribute__((weak));
+}  // namespace vorn::scene
 
 int main(int argc, char** argv) {
   // With no session bus, the web engine's D-Bus client starts one of its own by forking this process.
@@ -59,9 +63,11 @@ int main(int argc, char** argv) {
   // pools, Qt and Mesa to end without waiting for them: the checker then stops and scans threads
   // that are winding down, and under load its tracer crashed on one ("Tracer caught signal 11")
   // after every test had passed. Here those threads wait idle. The opens' work past their
-  // hand-over ends first: what it still frees is held by a queued task or a worker, which the
-  // checker would not see. The check at exit does not run again.
+  // hand-over and the scene's queued work (an index, 3-D trees) end first: what they still hold is
+  // held by a queued task or a worker, which the checker would not see. The check at exit does not
+  // run again.
   if (vorn::io::wait_for_open_tails) vorn::io::wait_for_open_tails();
+  if (vorn::scene::end_background_work) vorn::scene::end_background_work();
   __lsan_do_leak_check();
 #endif
   return result;

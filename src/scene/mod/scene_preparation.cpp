@@ -624,6 +624,8 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
 
 void wait_for_queued_background_work() { background_work_count().wait_for_none(); }
 
+void end_background_work() { wait_for_background_work(); }
+
 void Scene::start_interaction_index() const {
   if (interaction_index_start) release_held_start(*interaction_index_start);
 }

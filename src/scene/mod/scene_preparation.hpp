@@ -106,6 +106,11 @@ void build_three_dimensional_trees_apart(std::shared_ptr<const pick::Interaction
 // trees) has ended; work held for a window's first frame waits for that frame first.
 void wait_for_queued_background_work();
 
+// What the end of the process does before the static objects go (also run by a test program before
+// its leak check): work that is only ahead of need stops at its next step, work held for a first
+// frame or a first use is let go, and every piece queued so far is waited for.
+void end_background_work();
+
 // Hands a Scene that has just received its document (and whatever the application added to it)
 // what the worker gathered for that document: the per-entity models and the prepared build with its
 // first view, whose fit box becomes the extents cache. Returns the fit box.
