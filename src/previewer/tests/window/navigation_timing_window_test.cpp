@@ -16,6 +16,7 @@
 #include "platform/diag_trace.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
+#include "scene/pipeline/gl/drawing_area.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {
@@ -40,7 +41,7 @@ TEST_F(NavigationTiming, AMiddleButtonPanGivesItsFrameATimingLine) {
   ShellRuntime runtime(kExample, windowed_settings());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  QWidget* area = runtime.window()->drawing_area();
+  pipeline::DrawingArea* area = runtime.window()->drawing_area();
   const QPoint middle(area->width() / 2, area->height() / 2);
   move_pointer_to(runtime, area, middle);
   EXPECT_EQ(timing_lines("pan"), 0);
@@ -65,7 +66,7 @@ TEST_F(NavigationTiming, AWheelZoomGivesItsFrameATimingLine) {
   ShellRuntime runtime(kExample, windowed_settings());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
   ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
-  QWidget* area = runtime.window()->drawing_area();
+  pipeline::DrawingArea* area = runtime.window()->drawing_area();
   const QPoint middle(area->width() / 2, area->height() / 2);
   move_pointer_to(runtime, area, middle);
   const auto zoom_lines = [] { return timing_lines("zoom"); };

@@ -3,6 +3,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -30,35 +32,8 @@ constexpr int kExactFrameDelayMs = 50;
 // frames after it (the scene samples of a hover: 33 MB at 1920 x 1080).
 constexpr int kStillViewMs = 3000;
 
-// The toolkit gives the widget's framebuffer a depth and stencil buffer of the widget's size (8 MB
-// at 1920 x 1080, resident on a software rasteriser). Frames draw into targets of their own and
-// only blit and composite onto this framebuffer, so the buffer is detached and shrunk to one pixel.
-// Its name stays the toolkit's, which deletes it with the framebuffer; a resize makes a new
-// framebuffer, whose buffer goes at the paint after it. Call with the widget's framebuffer bound.
-void release_widget_depth_stencil(QOpenGLFunctions& f) {
-  const auto renderbuffer_at = [&](GLenum attachment) -> GLuint {
-    GLint type = GL_NONE, name = 0;
-    f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type != GL_RENDERBUFFER) return 0;
-    f.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-    return static_cast<GLuint>(name);
-  };
-  const GLuint depth = renderbuffer_at(GL_DEPTH_ATTACHMENT), stencil = renderbuffer_at(GL_STENCIL_ATTACHMENT);
-  if (depth == 0 && stencil == 0) return;
-  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-  f.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  GLint bound = 0;
-  f.glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
-  // One combined buffer is usually attached at both points.
-  for (const GLuint name : {depth, stencil == depth ? 0u : stencil}) {
-    if (name == 0) continue;
-    f.glBindRenderbuffer(GL_RENDERBUFFER, name);
-    GLint format = GL_DEPTH24_STENCIL8;
-    f.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
-    f.glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(format), 1, 1);
-  }
-  f.glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
-}
+// The window's picture on an X display of 24 or 32 bits: a frame read in this form is copied as it is.
+constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 
 }  // namespace
 
@@ -66,8 +41,7 @@ void prepare_gl_application() {
   // No application-wide share context: each drawing area keeps its renderer in its own context and
   // shares nothing with another window's, and the web view runs in a process of its own. That
   // context was one more driver context for the life of the program (2.3 MB resident on a software
-  // rasteriser). Without it the toolkit makes an area's context again when the area moves to another
-  // window, and the renderer starts anew with it, as with any new context.
+  // rasteriser).
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
   format.setVersion(4, 5);
   format.setProfile(QSurfaceFormat::CoreProfile);
@@ -80,13 +54,9 @@ std::string drawing_failure_text(const std::optional<gpu::ShaderFailure>& failur
   return "The drawing cannot be shown: the graphics driver refused the program " + failure->label + ".\n" + failure->log;
 }
 
-DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget(parent), factory_(std::move(factory)) {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  setFormat(format);
-  // The framebuffer keeps its picture between paints, so that a paint with nothing new draws nothing.
-  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QWidget(parent), factory_(std::move(factory)) {
+  // The paint covers the whole area with the frame (or the failure text).
+  setAttribute(Qt::WA_OpaquePaintEvent);
   note_drawing_area_made();
   exact_timer_.setSingleShot(true);
   exact_timer_.setInterval(kExactFrameDelayMs);
@@ -97,38 +67,140 @@ DrawingArea::DrawingArea(QWidget* parent, DeviceFactory factory) : QOpenGLWidget
   still_view_timer_.setSingleShot(true);
   still_view_timer_.setInterval(kStillViewMs);
   connect(&still_view_timer_, &QTimer::timeout, this, &DrawingArea::give_back_idle_copies);
-  connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-    ++frames_done_;
-    // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
-    const bool drawn = paints_drawn_ != paints_drawn_shown_;
-    paints_drawn_shown_ = paints_drawn_;
-    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (drawn && !last_drawn_paint_interim_) last_exact_frame_ms_ = now - last_drawn_paint_start_ms_;
-    if (perf_enabled()) {
-      // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
-      // already being drawn before some input from one that answers it.
-      // interim: the newest drawn paint put a zoom's stand-in picture on screen, not the exact frame.
-      diag_trace(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
-                             frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
-    }
-    if (drawn) note_drawn_frame_shown();
-    if (drawn && !scaled_blit_made_) {
-      scaled_blit_made_ = true;
-      // Once the first picture is on screen, when nothing else waits.
-      QTimer::singleShot(0, this, &DrawingArea::make_scaled_blit_ahead);
-    }
-    Q_EMIT frame_done(frames_done_, drawn);
-  });
 }
 
 DrawingArea::~DrawingArea() {
-  // GL objects go with the context current; the context's own end comes after this object's.
-  if (context()) {
-    disconnect(context(), nullptr, this, nullptr);
+  // GL objects go with the context current, also those the source keeps across frames.
+  if (context_) {
     makeCurrent();
     release_gpu();
+    source_ = {};
     doneCurrent();
   }
+}
+
+void DrawingArea::update() {
+  frame_wanted_ = true;
+  QWidget::update();
+}
+
+QOpenGLContext* DrawingArea::context() const { return context_ ? &context_->context() : nullptr; }
+
+void DrawingArea::makeCurrent() {
+  if (context_) context_->make_current();
+}
+
+void DrawingArea::doneCurrent() {
+  if (context_) context_->done_current();
+}
+
+void DrawingArea::resizeEvent(QResizeEvent* event) {
+  frame_wanted_ = true;
+  QWidget::resizeEvent(event);
+}
+
+void DrawingArea::showEvent(QShowEvent* event) {
+  frame_wanted_ = true;
+  QWidget::showEvent(event);
+}
+
+void DrawingArea::paintEvent(QPaintEvent* event) {
+  if (std::exchange(frame_wanted_, false)) paint_gl();
+  QPainter painter(this);
+  if (failure_) {
+    paint_failure(painter);
+  } else if (!framebuffer_holds_frame_) {
+    painter.fillRect(rect(), palette().window());
+  } else {
+    paint_frame_region(painter, event->region());
+  }
+  painter.end();
+  // The frame reaches the screen with the window's flush, which follows this paint and those of the
+  // widgets over the area.
+  if (!std::exchange(frame_done_posted_, true)) {
+    QTimer::singleShot(0, this, [this] {
+      frame_done_posted_ = false;
+      ++frames_done_;
+      // Several paints may come before one frame reaches the screen: it shows a drawing when any did.
+      const bool drawn = paints_drawn_ != paints_drawn_shown_;
+      paints_drawn_shown_ = paints_drawn_;
+      const double now =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      if (drawn && !last_drawn_paint_interim_) last_exact_frame_ms_ = now - last_drawn_paint_start_ms_;
+      if (perf_enabled()) {
+        // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
+        // already being drawn before some input from one that answers it.
+        // interim: the newest drawn paint put a zoom's stand-in picture on screen, not the exact frame.
+        diag_trace(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
+                               frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
+      }
+      if (drawn) note_drawn_frame_shown();
+      if (drawn && !scaled_blit_made_) {
+        scaled_blit_made_ = true;
+        // Once the first picture is on screen, when nothing else waits.
+        QTimer::singleShot(0, this, &DrawingArea::make_scaled_blit_ahead);
+      }
+      Q_EMIT frame_done(frames_done_, drawn);
+    });
+  }
+}
+
+QImage DrawingArea::grabFramebuffer() {
+  paint_gl();
+  if (failure_) {
+    const double scale = devicePixelRatioF();
+    QImage image(std::max(1, static_cast<int>(std::ceil(width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(height() * scale))), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    paint_failure(painter);
+    return image;
+  }
+  if (!framebuffer_holds_frame_) return {};
+  QImage image(static_cast<int>(framebuffer_size_[0]), static_cast<int>(framebuffer_size_[1]), kFrameFormat);
+  image.setDevicePixelRatio(devicePixelRatioF());
+  makeCurrent();
+  read_frame_rows(image.rect(), image, image.rect().topLeft());
+  doneCurrent();
+  return image;
+}
+
+void DrawingArea::paint_frame_region(QPainter& painter, const QRegion& region) {
+  const double scale = devicePixelRatioF();
+  const QRect frame(0, 0, static_cast<int>(framebuffer_size_[0]), static_cast<int>(framebuffer_size_[1]));
+  // Where the painter writes: the window's own picture, when the area is painted into it unscaled
+  // apart from the screen's pixel ratio. Then the frame's rows are read straight into it.
+  const QTransform to_device = painter.deviceTransform();
+  QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  auto* window_picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+  const bool straight = window_picture && window_picture->format() == kFrameFormat && window_picture->isDetached() &&
+                        to_device.type() <= QTransform::TxScale && to_device.m11() == scale && to_device.m22() == scale;
+  // A frame of an older size (the frame after a resize was prepared apart) leaves the rest cleared.
+  if (frame.size() != QSize(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale))))
+    painter.fillRect(rect(), palette().window());
+  makeCurrent();
+  for (const QRect& r : region) {
+    // The region in the frame's pixels.
+    const QRect part = QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect() & frame;
+    if (part.isEmpty()) continue;
+    if (straight) {
+      const QPoint at = to_device.map(QPointF(0, 0)).toPoint() + part.topLeft();
+      const QRect placed = QRect(at, part.size()) & window_picture->rect();
+      if (placed.isEmpty()) continue;
+      read_frame_rows(placed.translated(part.topLeft() - at), *window_picture, placed.topLeft());
+    } else {
+      QImage rows(part.size(), kFrameFormat);
+      read_frame_rows(part, rows, QPoint(0, 0));
+      painter.drawImage(QRectF(part.x() / scale, part.y() / scale, part.width() / scale, part.height() / scale), rows);
+    }
+  }
+  doneCurrent();
+}
+
+void DrawingArea::paint_failure(QPainter& painter) {
+  painter.fillRect(rect(), palette().window());
+  painter.setPen(palette().windowText().color());
+  painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(*failure_));
 }
 
 void DrawingArea::set_frame_source(FrameSource source) {
@@ -139,10 +211,71 @@ void DrawingArea::set_frame_source(FrameSource source) {
 void DrawingArea::release_gpu() {
   last_paint_drawn_ = false;
   scaled_blit_made_ = false;
-  if (context()) release_snapshot();
+  if (context()) {
+    release_snapshot();
+    release_framebuffer();
+  }
   shown_interim_.reset();
   renderer_.reset();
   device_.reset();
+}
+
+void DrawingArea::release_framebuffer() {
+  if (framebuffer_ == 0) return;
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  f->glDeleteFramebuffers(1, &framebuffer_);
+  f->glDeleteTextures(1, &framebuffer_texture_);
+  framebuffer_ = 0;
+  framebuffer_texture_ = 0;
+  framebuffer_size_ = {};
+  framebuffer_holds_frame_ = false;
+}
+
+void DrawingArea::size_framebuffer(std::uint32_t width, std::uint32_t height) {
+  if (framebuffer_ != 0 && framebuffer_size_ == std::array{width, height}) return;
+  // The old picture goes before the new one is made, so that a resize never holds both.
+  release_framebuffer();
+  last_paint_drawn_ = false;
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  f->glGenTextures(1, &framebuffer_texture_);
+  f->glBindTexture(GL_TEXTURE_2D, framebuffer_texture_);
+  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, static_cast<GLint>(width), static_cast<GLint>(height));
+  f->glBindTexture(GL_TEXTURE_2D, 0);
+  f->glGenFramebuffers(1, &framebuffer_);
+  f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebuffer_texture_, 0);
+  framebuffer_size_ = {width, height};
+}
+
+void DrawingArea::make_frame_opaque() {
+  // The window's picture takes no alpha: a frame's is made whole, so that what the widgets over the
+  // area blend onto it is the colour on screen.
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  f->glDisable(GL_SCISSOR_TEST);
+  f->glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  f->glClearColor(0, 0, 0, 1);
+  f->glClear(GL_COLOR_BUFFER_BIT);
+  f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  framebuffer_holds_frame_ = true;
+}
+
+void DrawingArea::read_frame_rows(const QRect& part, QImage& into, const QPoint& at) {
+  QOpenGLExtraFunctions* f = context()->extraFunctions();
+  const int frame_height = static_cast<int>(framebuffer_size_[1]);
+  f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  f->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(into.bytesPerLine() / 4));
+  uchar* const first = into.bits() + at.y() * into.bytesPerLine() + at.x() * 4;
+  // GL counts rows from the bottom: the rows land upside down and are turned in place.
+  f->glReadPixels(part.x(), frame_height - part.y() - part.height(), part.width(), part.height(), GL_BGRA,
+                  GL_UNSIGNED_BYTE, first);
+  f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  const auto row_bytes = static_cast<std::size_t>(part.width()) * 4;
+  for (int top = 0, bottom = part.height() - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(first + top * into.bytesPerLine(), first + top * into.bytesPerLine() + row_bytes,
+                     first + bottom * into.bytesPerLine());
 }
 
 void DrawingArea::give_back_idle_copies() {
@@ -153,18 +286,27 @@ void DrawingArea::give_back_idle_copies() {
   doneCurrent();
 }
 
-void DrawingArea::context_going() {
-  makeCurrent();
-  release_gpu();
-  doneCurrent();
-}
-
-void DrawingArea::initializeGL() {
-  release_gpu();
+void DrawingArea::initialize_gl() {
+  // The renderer belongs to the window the area is in: when the area moves to another window, the
+  // renderer goes and a new one is made, whose slots hold no caches. The context stays, so that
+  // what the source still holds of the old renderer's goes in the context it was made in.
+  if (context_window_ != window()) {
+    if (context_ && context_tried_) {
+      makeCurrent();
+      release_gpu();
+      doneCurrent();
+    }
+    context_window_ = window();
+    context_tried_ = false;
+  }
+  if (context_tried_) return;
+  context_tried_ = true;
   failure_.reset();
-  // A context that goes (the widget moved to another window) takes the renderer with it; the next
-  // initialisation makes a new one.
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DrawingArea::context_going, Qt::UniqueConnection);
+  if (!context_) context_ = gl::OffscreenContext::create(gl::OffscreenContext::Debug::Quiet);
+  if (!context_ || !context_->make_current()) {
+    failure_ = drawing_failure_text(std::nullopt);
+    return;
+  }
   device_ = factory_ ? factory_(*context())
                      : gl::GlDevice::create(*context(), {.storage_buffers = gl::storage_buffer_override_from_environment()});
   if (!device_) {
@@ -182,8 +324,12 @@ void DrawingArea::initializeGL() {
   }
 }
 
-void DrawingArea::paintGL() {
-  if (paint_frame()) {
+void DrawingArea::paint_gl() {
+  initialize_gl();
+  if (context_) makeCurrent();
+  const bool done = paint_frame();
+  if (context_) doneCurrent();
+  if (done) {
     Q_EMIT painted();
   } else {
     Q_EMIT prepared_apart();
@@ -263,41 +409,23 @@ void DrawingArea::make_scaled_blit_ahead() {
   if (!context() || !renderer_) return;
   makeCurrent();
   QOpenGLExtraFunctions* f = context()->extraFunctions();
-  // The widget's framebuffer decides the destination's format and samples.
-  f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-  GLint type = GL_NONE, name = 0, format = GL_RGBA8, samples = 0;
-  f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                           &type);
-  f->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                           &name);
-  if (type == GL_TEXTURE) {
-    f->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
-    f->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    f->glBindTexture(GL_TEXTURE_2D, 0);
-  } else if (type == GL_RENDERBUFFER) {
-    f->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
-    f->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
-    f->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  }
   // The source is made as a stand-in frame's copy of the picture is. The driver builds apart for
   // sizes that are powers of two: a window's never is, nor is this one.
   constexpr GLint kSide = 6;
-  GLuint source_texture = 0, target_buffer = 0;
-  f->glGenTextures(1, &source_texture);
-  f->glBindTexture(GL_TEXTURE_2D, source_texture);
-  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSide, kSide);
+  // The target is made as the area's framebuffer is.
+  GLuint textures[2] = {0, 0};
+  f->glGenTextures(2, textures);
+  for (const GLuint texture : textures) {
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSide, kSide);
+  }
   f->glBindTexture(GL_TEXTURE_2D, 0);
-  f->glGenRenderbuffers(1, &target_buffer);
-  f->glBindRenderbuffer(GL_RENDERBUFFER, target_buffer);
-  f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, static_cast<GLenum>(format), kSide, kSide);
-  f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
   GLuint framebuffers[2] = {0, 0};
   f->glGenFramebuffers(2, framebuffers);
   f->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
-  f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source_texture, 0);
+  f->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
   f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
-  f->glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_buffer);
+  f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
   // The state of a stand-in frame's blit: scissored, scaled, filtered.
   f->glEnable(GL_SCISSOR_TEST);
   f->glScissor(0, 0, kSide, kSide);
@@ -308,8 +436,7 @@ void DrawingArea::make_scaled_blit_ahead() {
   f->glFlush();
   f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   f->glDeleteFramebuffers(2, framebuffers);
-  f->glDeleteRenderbuffers(1, &target_buffer);
-  f->glDeleteTextures(1, &source_texture);
+  f->glDeleteTextures(2, textures);
   doneCurrent();
 }
 
@@ -323,16 +450,11 @@ bool DrawingArea::paint_frame() {
   const auto w = static_cast<std::uint32_t>(std::max(1.0, std::ceil(width() * scale)));
   const auto h = static_cast<std::uint32_t>(std::max(1.0, std::ceil(height() * scale)));
   if (failure_ || !renderer_) {
+    // The paint shows the failure text.
     last_paint_drawn_ = false;
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    painter.setPen(palette().windowText().color());
-    painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-                     QString::fromStdString(failure_.value_or(drawing_failure_text(std::nullopt))));
     return true;
   }
-  context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-  release_widget_depth_stencil(*context()->functions());
+  size_framebuffer(w, h);
   const ClipBounds bounds{0, 0, w, h};
   const gpu::ColorTarget surface{nullptr, gpu::SurfaceTarget{defaultFramebufferObject(), w, h}};
   const std::array<std::uint32_t, 2> size{w, h};
@@ -349,6 +471,7 @@ bool DrawingArea::paint_frame() {
     if (!shown_interim_ || !same_interim(*shown_interim_, *interim)) {
       if (snapshot_fbo_ == 0) take_snapshot(w, h);
       draw_interim(*interim, w, h);
+      make_frame_opaque();
       shown_interim_ = interim;
       // The framebuffer no longer holds a drawn frame: the exact paint draws whatever it prepares.
       last_paint_drawn_ = false;
@@ -397,6 +520,7 @@ bool DrawingArea::paint_frame() {
     context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     return true;
   }
+  make_frame_opaque();
   last_paint_drawn_ = true;
   last_drawn_paint_interim_ = false;
   ++paints_drawn_;
@@ -404,7 +528,6 @@ bool DrawingArea::paint_frame() {
   drawn_size_ = size;
   still_view_timer_.start();
   if (source_.more_frames && source_.more_frames()) update();
-  // The toolkit composes the widget from its own framebuffer: bind it again.
   context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   return true;
 }

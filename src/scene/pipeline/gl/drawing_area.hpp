@@ -1,8 +1,16 @@
 #pragma once
 
-// The drawing area: a GL widget asking for OpenGL 4.5 core, whose paint is the frame's prepare step
-// followed by the render step. When the GPU interface cannot be set up or a program does not build,
-// it paints the reason instead of a black window.
+// The drawing area: a widget that draws its frames with OpenGL 4.5 core in a context of its own, into
+// a framebuffer of its own, and reads each finished frame into the window's picture as it paints.
+// Its paint, when a frame is asked for, is the frame's prepare step followed by the render step. When
+// the GPU interface cannot be set up or a program does not build, it paints the reason instead of a
+// black window.
+//
+// Why not the toolkit's GL widget: that one makes the whole window a GL surface which the toolkit
+// composes on every flush. On a software driver that holds four more window-size buffers (a texture
+// of the other widgets, two copies of each flush, and the GL window's own picture for the X server
+// beside the toolkit's window image); here the window stays an ordinary one, and the widgets over
+// the area (the loading card, messages, the snap marker) paint over the frame as its children.
 //
 // How the application and the views use it (everything on the GUI thread):
 // - Call prepare_gl_application() once, before the QApplication is made.
@@ -17,19 +25,24 @@
 //     2. `frame()`: the RenderFrame to record: the viewports in drawing order (each with the
 //        key given to new_frame_set and its screen_rect in fractions of the bounds), the clear colour
 //        and the navigation timing sample, when a gesture caused the frame.
-//   The widget then clears its framebuffer to the frame's clear colour and records every viewport's
-//   passes (render_primitive). A zoom step first shows the picture before it scaled (`interim`, asked
-//   before the prepare step) and prepares and draws the exact frame in the paint after.
-// - The renderer, its slots and every GPU object live as long as the widget's context: when the
-//   context goes (the widget moves to another top-level window) they go with it and the next paint
-//   starts from a new renderer, whose slots hold no caches; the prepare step must not keep GPU objects
+//   The widget then clears its framebuffer to the frame's clear colour, records every viewport's
+//   passes (render_primitive) and paints the finished frame. A zoom step first shows the picture
+//   before it scaled (`interim`, asked before the prepare step) and prepares and draws the exact
+//   frame in the paint after.
+// - A frame is drawn only when one is asked for (update() of the area, a resize, a show); a paint the
+//   widgets over the area cause puts the last frame back under them without preparing.
+// - The renderer, its slots and every GPU object live as long as the widget stays in its top-level
+//   window: when the widget moves to another one they go and the next paint starts from a new
+//   renderer, whose slots hold no caches; the prepare step must not keep GPU objects
 //   of its own across frames. renderer() is null until the first paint and while drawing failed.
 // - failure() holds the text the widget shows instead of the drawing (no OpenGL 4.5 core, or a
 //   program the driver refused, with the driver's log). Programs are built when a frame first
 //   draws with them, so a refusal shows from the paint after that frame.
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -41,6 +54,7 @@
 
 #include "scene/pipeline/frame_encoding.hpp"
 #include "scene/pipeline/gl/gl_device.hpp"
+#include "scene/pipeline/gl/offscreen_context.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
 
 namespace vorn::pipeline {
@@ -95,12 +109,25 @@ using DeviceFactory = std::function<std::unique_ptr<gl::GlDevice>(QOpenGLContext
 // The text the drawing area shows when it cannot draw.
 std::string drawing_failure_text(const std::optional<gpu::ShaderFailure>& failure);
 
-class DrawingArea : public QOpenGLWidget {
+class DrawingArea : public QWidget {
   Q_OBJECT
 
  public:
   explicit DrawingArea(QWidget* parent = nullptr, DeviceFactory factory = {});
   ~DrawingArea() override;
+
+  // Asks for a frame: the next paint prepares and draws (QWidget::update() alone only paints the last
+  // frame again).
+  void update();
+  using QWidget::update;
+  // Draws a frame as a paint would and gives back the picture the area paints: the frame drawn, or
+  // the failure text. Null while no frame is drawn (a preparation left its draw to the next paint).
+  QImage grabFramebuffer();
+  // The area's context made current, with its framebuffer (what frames are drawn into).
+  void makeCurrent();
+  void doneCurrent();
+  QOpenGLContext* context() const;
+  unsigned int defaultFramebufferObject() const { return framebuffer_; }
 
   void set_frame_source(FrameSource source);
   // The renderer, once the first paint set it up (null before, or when drawing failed).
@@ -121,15 +148,28 @@ class DrawingArea : public QOpenGLWidget {
   void prepared_apart();
 
  protected:
-  void initializeGL() override;
-  void paintGL() override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Makes the context and the renderer over it (the renderer again when the area moved to another
+  // window).
+  void initialize_gl();
+  // The frame's prepare and draw steps and the signals a paint sends.
+  void paint_gl();
   // False when the paint prepared a frame and left its draw to the next paint.
   bool paint_frame();
+  void size_framebuffer(std::uint32_t width, std::uint32_t height);
+  void make_frame_opaque();
+  // Reads a part of the frame (rows from the top) into an image, its top-left corner at `at`.
+  void read_frame_rows(const QRect& part, QImage& into, const QPoint& at);
+  // Puts the frame under the paint's region.
+  void paint_frame_region(QPainter& painter, const QRegion& region);
+  void release_framebuffer();
   void release_gpu();
   void give_back_idle_copies();
-  void context_going();
+  void paint_failure(QPainter& painter);
   // A zoom's stand-in frames scale the copy of the last exact picture taken before the first of them.
   void take_snapshot(std::uint32_t width, std::uint32_t height);
   void release_snapshot();
@@ -139,8 +179,19 @@ class DrawingArea : public QOpenGLWidget {
   // it after the first picture is on screen.
   void make_scaled_blit_ahead();
 
+  // First, so that it goes last: the GL objects of the source's and the renderer's go before it.
+  std::unique_ptr<gl::OffscreenContext> context_;
   DeviceFactory factory_;
   FrameSource source_;
+  QWidget* context_window_ = nullptr;  // the top-level window the context was made in
+  bool context_tried_ = false;         // in that window
+  // What frames are drawn into; the paint reads the finished frame from it.
+  unsigned int framebuffer_ = 0;
+  unsigned int framebuffer_texture_ = 0;
+  std::array<std::uint32_t, 2> framebuffer_size_{};
+  bool framebuffer_holds_frame_ = false;
+  bool frame_wanted_ = false;       // the next paint prepares and draws
+  bool frame_done_posted_ = false;  // a paint's frame_done waits for the window's flush
   std::unique_ptr<gl::GlDevice> device_;
   std::unique_ptr<ViewerRenderer> renderer_;
   std::optional<std::string> failure_;

@@ -6,11 +6,11 @@
 
 namespace vorn::gl {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::create() {
+std::unique_ptr<OffscreenContext> OffscreenContext::create(Debug debug) {
   QSurfaceFormat format;
   format.setVersion(4, 5);
   format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setOption(QSurfaceFormat::DebugContext);
+  if (debug == Debug::Reports) format.setOption(QSurfaceFormat::DebugContext);
   auto result = std::unique_ptr<OffscreenContext>(new OffscreenContext());
   result->context_ = std::make_unique<QOpenGLContext>();
   result->context_->setFormat(format);
@@ -29,5 +29,7 @@ OffscreenContext::~OffscreenContext() {
 }
 
 bool OffscreenContext::make_current() { return context_->makeCurrent(surface_.get()); }
+
+void OffscreenContext::done_current() { context_->doneCurrent(); }
 
 }  // namespace vorn::gl

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -152,10 +154,10 @@ TEST_F(DrawingAreaWidget, PaintsOnWhileThePictureIsBeingCompleted) {
   EXPECT_EQ(prepares - before, 3) << "once complete, the area waits for a change";
 }
 
-// The widget's framebuffer only receives finished pictures: the depth and stencil buffer the toolkit
-// gives it is let go at the first paint, and again for the new framebuffer of a resize, while the
-// frame (the scene and the ViewCube, drawn with depth in targets of their own) stays the same.
-TEST_F(DrawingAreaWidget, LetsTheToolkitsDepthAndStencilBufferGo) {
+// The area's framebuffer only receives finished pictures: it has no depth or stencil buffer, also
+// when a resize makes it anew, while the frame (the scene and the ViewCube, drawn with depth in
+// targets of their own) stays the same.
+TEST_F(DrawingAreaWidget, ItsFramebufferHoldsNoDepthOrStencilBuffer) {
   DrawingArea area;
   area.resize(384, 256);
   area.set_frame_source(background_and_viewcube());
@@ -184,6 +186,76 @@ TEST_F(DrawingAreaWidget, LetsTheToolkitsDepthAndStencilBufferGo) {
     const QColor cube = image.pixelColor(image.width() - 72, 72 + 16);
     EXPECT_NEAR(cube.red(), 158, 2) << cube.name().toStdString();
   }
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+// A widget over the area paints over its frame; its coming and going puts the frame back under it
+// without a new frame prepared. The toolkit's own picture of the area (the widget's grab, painted
+// apart from the window) is the frame grabbed with the widget over it.
+TEST_F(DrawingAreaWidget, AWidgetOverTheAreaPaintsOverItsFrameWithoutANewFrame) {
+  DrawingArea area;
+  area.resize(240, 160);
+  FrameSource source = background_and_viewcube();
+  int prepares = 0;
+  source.prepare = [&prepares, prepare = source.prepare](ViewerRenderer& renderer, gpu::Device& device,
+                                                          const ClipBounds& bounds, double scale) {
+    ++prepares;
+    prepare(renderer, device, bounds, scale);
+  };
+  area.set_frame_source(std::move(source));
+  area.show();
+  const auto settle = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  settle();
+  const QImage frame = area.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(area.failure()) << *area.failure();
+  settle();
+  const int before = prepares;
+  auto* over = new QLabel(&area);
+  over->setStyleSheet("QLabel { background: rgb(250, 0, 200); }");
+  over->setGeometry(20, 30, 60, 40);
+  over->show();
+  settle();
+  const QImage shown = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), frame.size());
+  EXPECT_EQ(shown.pixel(50, 50) & 0xffffff, 0xfa00c8u) << "the widget is not painted over the frame";
+  int differing = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if (!over->geometry().contains(x, y) && shown.pixel(x, y) != frame.pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0) << "the frame around the widget";
+  delete over;
+  settle();
+  EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), frame);
+  EXPECT_EQ(prepares, before) << "a widget that came and went had a frame prepared";
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+// Moved into another window, the area draws its frame again, with a renderer made anew.
+TEST_F(DrawingAreaWidget, DrawsOnInAnotherWindow) {
+  QWidget first, second;
+  first.resize(300, 200);
+  second.resize(300, 200);
+  auto* area = new DrawingArea(&first);
+  area->resize(300, 200);
+  area->set_frame_source(background_and_viewcube());
+  first.show();
+  const auto centre_blue = [&] {
+    const QImage image = area->grabFramebuffer();
+    return image.isNull() ? -1 : image.pixelColor(image.width() / 4, image.height() / 2).blue();
+  };
+  EXPECT_NEAR(centre_blue(), 153, 1);
+  ASSERT_TRUE(area->renderer());
+  area->setParent(&second);
+  area->show();
+  second.show();
+  EXPECT_NEAR(centre_blue(), 153, 1);
+  EXPECT_TRUE(area->renderer());
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
