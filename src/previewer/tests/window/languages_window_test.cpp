@@ -264,10 +264,17 @@ TEST_P(PanelLanguage, TheArmedQuitLeavesTheTitleWhole) {
         return now && now->text() == armed;
       },
       2s));
-  QTest::qWait(100);
   QWidget& panel = *runtime.one_to_one_window();
   auto* title = panel_widget<QLabel>(runtime, "panel.title");
   ASSERT_NE(title, nullptr);
+  // The header lays out anew for the longer label, while the drawing's first frames may still be
+  // painting.
+  wait_for(
+      [&] {
+        QTest::qWait(50);
+        return title->text().toStdString() == runtime.state().ui_text.get("panel.title") && cut_texts(panel).empty();
+      },
+      2s);
   EXPECT_EQ(title->text().toStdString(), runtime.state().ui_text.get("panel.title"));
   for (const std::string& c : cut_texts(panel)) ADD_FAILURE() << "cut off: " << c;
   if (const char* shots = std::getenv("VORN_PANEL_SHOTS"))
