@@ -35,6 +35,25 @@ constexpr int kStillViewMs = 3000;
 // The window's picture on an X display of 24 or 32 bits: a frame read in this form is copied as it is.
 constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 
+// A colour texture of the size and a framebuffer that draws into it, left bound.
+void make_colour_target(QOpenGLExtraFunctions& f, std::uint32_t width, std::uint32_t height, GLuint& framebuffer,
+                        GLuint& texture) {
+  f.glGenTextures(1, &texture);
+  f.glBindTexture(GL_TEXTURE_2D, texture);
+  f.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, static_cast<GLint>(width), static_cast<GLint>(height));
+  f.glBindTexture(GL_TEXTURE_2D, 0);
+  f.glGenFramebuffers(1, &framebuffer);
+  f.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  f.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+
+void delete_colour_target(QOpenGLExtraFunctions& f, GLuint& framebuffer, GLuint& texture) {
+  f.glDeleteFramebuffers(1, &framebuffer);
+  f.glDeleteTextures(1, &texture);
+  framebuffer = 0;
+  texture = 0;
+}
+
 }  // namespace
 
 void prepare_gl_application() {
@@ -222,11 +241,7 @@ void DrawingArea::release_gpu() {
 
 void DrawingArea::release_framebuffer() {
   if (framebuffer_ == 0) return;
-  QOpenGLExtraFunctions* f = context()->extraFunctions();
-  f->glDeleteFramebuffers(1, &framebuffer_);
-  f->glDeleteTextures(1, &framebuffer_texture_);
-  framebuffer_ = 0;
-  framebuffer_texture_ = 0;
+  delete_colour_target(*context()->extraFunctions(), framebuffer_, framebuffer_texture_);
   framebuffer_size_ = {};
   framebuffer_holds_frame_ = false;
 }
@@ -236,14 +251,7 @@ void DrawingArea::size_framebuffer(std::uint32_t width, std::uint32_t height) {
   // The old picture goes before the new one is made, so that a resize never holds both.
   release_framebuffer();
   last_paint_drawn_ = false;
-  QOpenGLExtraFunctions* f = context()->extraFunctions();
-  f->glGenTextures(1, &framebuffer_texture_);
-  f->glBindTexture(GL_TEXTURE_2D, framebuffer_texture_);
-  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, static_cast<GLint>(width), static_cast<GLint>(height));
-  f->glBindTexture(GL_TEXTURE_2D, 0);
-  f->glGenFramebuffers(1, &framebuffer_);
-  f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebuffer_texture_, 0);
+  make_colour_target(*context()->extraFunctions(), width, height, framebuffer_, framebuffer_texture_);
   framebuffer_size_ = {width, height};
 }
 
@@ -354,13 +362,7 @@ bool same_interim(const InterimFrame& a, const InterimFrame& b) {
 void DrawingArea::take_snapshot(std::uint32_t width, std::uint32_t height) {
   QOpenGLExtraFunctions* f = context()->extraFunctions();
   const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
-  f->glGenTextures(1, &snapshot_texture_);
-  f->glBindTexture(GL_TEXTURE_2D, snapshot_texture_);
-  f->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-  f->glBindTexture(GL_TEXTURE_2D, 0);
-  f->glGenFramebuffers(1, &snapshot_fbo_);
-  f->glBindFramebuffer(GL_FRAMEBUFFER, snapshot_fbo_);
-  f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, snapshot_texture_, 0);
+  make_colour_target(*f, width, height, snapshot_fbo_, snapshot_texture_);
   f->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
   f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, snapshot_fbo_);
   f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -369,11 +371,7 @@ void DrawingArea::take_snapshot(std::uint32_t width, std::uint32_t height) {
 
 void DrawingArea::release_snapshot() {
   if (snapshot_fbo_ == 0) return;
-  QOpenGLExtraFunctions* f = context()->extraFunctions();
-  f->glDeleteFramebuffers(1, &snapshot_fbo_);
-  f->glDeleteTextures(1, &snapshot_texture_);
-  snapshot_fbo_ = 0;
-  snapshot_texture_ = 0;
+  delete_colour_target(*context()->extraFunctions(), snapshot_fbo_, snapshot_texture_);
 }
 
 void DrawingArea::draw_interim(const InterimFrame& interim, std::uint32_t width, std::uint32_t height) {

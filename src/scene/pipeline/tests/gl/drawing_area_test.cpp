@@ -42,6 +42,15 @@ FrameSource background_and_viewcube() {
           }};
 }
 
+// Lets the event loop run for a while, whatever comes.
+void process_events_for(std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 class DrawingAreaWidget : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,13 +144,7 @@ TEST_F(DrawingAreaWidget, PaintsOnWhileThePictureIsBeingCompleted) {
   area.set_frame_source(std::move(source));
   area.show();
   (void)area.grabFramebuffer();
-  const auto settle = [] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
+  const auto settle = [] { process_events_for(std::chrono::milliseconds(400)); };
   settle();
   const int before = prepares;
   left = 3;
@@ -204,13 +207,7 @@ TEST_F(DrawingAreaWidget, AWidgetOverTheAreaPaintsOverItsFrameWithoutANewFrame) 
   };
   area.set_frame_source(std::move(source));
   area.show();
-  const auto settle = [] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
+  const auto settle = [] { process_events_for(std::chrono::milliseconds(300)); };
   settle();
   const QImage frame = area.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(area.failure()) << *area.failure();
