@@ -109,8 +109,8 @@ WireModel default_wire(const TessellateRequest& request, const std::string& name
 
 namespace {
 
-PackedList<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
-  PackedList<std::array<double, 3>> out;
+PlanPointList<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
+  PlanPointList<std::array<double, 3>> out;
   out.reserve(points.size());
   for (const auto& p : points) out.push_back({p.x, p.y, p.z});
   return out;
