@@ -15,13 +15,17 @@ namespace {
 using Key = std::array<double, 3>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Bit for bit (a snap point's padding aside).
+bool same_bits(const SnapPoint& a, const SnapPoint& b) {
+  return std::memcmp(&a.position, &b.position, sizeof(a.position)) == 0 && a.kind == b.kind;
+}
+bool same_bits(const Key& a, const Key& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
 template <class T>
 bool same_bytes(const PlanPointList<T>& list, const std::vector<T>& reference) {
   if (list.size() != reference.size()) return false;
-  for (std::size_t i = 0; i < reference.size(); ++i) {
-    const T read = list[i];
-    if (std::memcmp(&read, &reference[i], sizeof(T)) != 0) return false;
-  }
+  for (std::size_t i = 0; i < reference.size(); ++i)
+    if (!same_bits(list[i], reference[i])) return false;
   return true;
 }
 
@@ -52,7 +56,7 @@ TEST(PlanPointList, SnapPointsPackWhenFlatAndReadBackBitForBit) {
     EXPECT_TRUE(same_bytes(list, c.points)) << c.name;
     const PlanPointList<SnapPoint>& read = list;
     std::size_t i = 0;
-    for (const SnapPoint& p : read) EXPECT_EQ(std::memcmp(&p, &c.points[i++], sizeof(p)), 0) << c.name;
+    for (const SnapPoint& p : read) EXPECT_TRUE(same_bits(p, c.points[i++])) << c.name;
     if (c.packs) EXPECT_LT(list.allocated_bytes(), 8 + c.points.size() * sizeof(SnapPoint)) << c.name;
     // A copy keeps the form; a write through a non-const element first writes the ordinary list.
     PlanPointList<SnapPoint> copy = list;

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <tbb/global_control.h>
@@ -398,11 +399,16 @@ TEST(PickTestDrawings, SnapsAtSnapPointsAndKeyVerticesLandOnThem) {
 TEST(PickTestDrawings, PackedSnapDataReadsIndexesPicksAndSnapsAsConverted) {
   if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
   const snap::ObjectSnapSettings settings = snap::startup_snap_settings();
+  // Bit for bit (a snap point's padding aside).
   auto same_bits = [](const auto& packed, const auto& converted) {
     if (packed.size() != converted.size()) return false;
     for (std::size_t i = 0; i < packed.size(); ++i) {
       const auto a = packed[i], b = converted[i];
-      if (std::memcmp(&a, &b, sizeof(a)) != 0) return false;
+      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, SnapPoint>) {
+        if (std::memcmp(&a.position, &b.position, sizeof(a.position)) != 0 || a.kind != b.kind) return false;
+      } else if (std::memcmp(&a, &b, sizeof(a)) != 0) {
+        return false;
+      }
     }
     return true;
   };

@@ -311,7 +311,8 @@ class PlanPointList {
     if (!h) throw std::bad_alloc();
     *h = Header{n, n};
     T* to = wide_values(h);
-    for (std::uint32_t i = 0; i < n; ++i) to[i] = (*this)[i];
+    const PlanPointList& plan_list = *this;
+    for (std::uint32_t i = 0; i < n; ++i) to[i] = plan_list[i];
     std::free(const_cast<Header*>(p));
     block_ = reinterpret_cast<std::uintptr_t>(h);
   }
