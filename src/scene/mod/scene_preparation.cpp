@@ -753,7 +753,31 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
   return fit;
 }
 
+namespace {
+
+// The first frames of an opened drawing free what their preparation and upload held (the reduced
+// wires' lists, the upload's staging) into the heaps of the threads that made them, while the render
+// targets and the driver's buffers that come after them are pages of their own: given back after
+// each of the first two frames shown, so that the window's peak is what it keeps. On the pool, away
+// from the thread that shows the frames.
+constexpr int kFramesGivingBackHeap = 2;
+
+void give_back_heap_after_drawn_frames(int frames) {
+  if (frames <= 0 || !pipeline::drawing_area_made()) return;
+  pipeline::after_next_drawn_frame([frames] {
+    enqueue_counted(index_arena(), [] {
+      const auto start = std::chrono::steady_clock::now();
+      platform::give_back_free_heap();
+      if (perf_enabled()) services::diag_trace(fmt::format("[perf] first-frames-trimmed {}ms", whole_ms(start)));
+    });
+    give_back_heap_after_drawn_frames(frames - 1);
+  });
+}
+
+}  // namespace
+
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  give_back_heap_after_drawn_frames(kFramesGivingBackHeap);
   if (prepared.index_start) hold_start_until_used(scene, prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
