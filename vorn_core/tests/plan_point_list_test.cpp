@@ -100,6 +100,18 @@ TEST(PlanPointList, KeyVerticesPackAndEditAsAnOrdinaryList) {
   EXPECT_TRUE(list == PlanPointList<Key>(keys));
 }
 
+TEST(PlanPointList, APackedListIsTheListItsTrimWouldLeave) {
+  const std::vector<std::vector<Key>> cases{{}, {{1.0, 2.0, 0.0}}, {{1.0, 2.0, 0.0}, {3.0, 4.0, -0.0}}, {{kNaN, 1.0, 0.0}, {2.0, 3.0, 0.0}}};
+  for (const auto& keys : cases) {
+    const auto packed = PlanPointList<Key>::packed(keys.begin(), keys.end());
+    PlanPointList<Key> trimmed(keys);
+    trimmed.shrink_to_fit();
+    EXPECT_EQ(packed.plan(), trimmed.plan());
+    EXPECT_EQ(packed.allocated_bytes(), trimmed.allocated_bytes());
+    EXPECT_TRUE(same_bytes(packed, keys));
+  }
+}
+
 // A finished wire packs both lists.
 TEST(PlanPointList, AFinishedPlanWirePacksItsSnapPointsAndKeyVertices) {
   WireModel wire;

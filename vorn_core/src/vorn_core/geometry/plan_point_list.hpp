@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "vorn_core/geometry/indexed_value_iterator.hpp"
+
 namespace vorn {
 
 // How an element of a PlanPointList is taken apart and made again: its position (x, y, z) and a tag
@@ -51,60 +53,7 @@ class PlanPointList {
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
 
-  // Reads elements by value; `->` reads a member of the element read.
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using reference = const T;
-    struct Arrow {
-      T value;
-      const T* operator->() const { return &value; }
-    };
-    using pointer = Arrow;
-
-    const_iterator() = default;
-    const_iterator(const PlanPointList* list, std::size_t i) : list_(list), i_(i) {}
-    const T operator*() const { return (*list_)[i_]; }
-    Arrow operator->() const { return Arrow{(*list_)[i_]}; }
-    const T operator[](difference_type n) const { return (*list_)[i_ + static_cast<std::size_t>(n)]; }
-    const_iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator t = *this;
-      ++i_;
-      return t;
-    }
-    const_iterator& operator--() {
-      --i_;
-      return *this;
-    }
-    const_iterator operator--(int) {
-      const_iterator t = *this;
-      --i_;
-      return t;
-    }
-    const_iterator& operator+=(difference_type n) {
-      i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
-      return *this;
-    }
-    const_iterator& operator-=(difference_type n) { return *this += -n; }
-    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    auto operator<=>(const const_iterator& o) const { return i_ <=> o.i_; }
-
-   private:
-    const PlanPointList* list_ = nullptr;
-    std::size_t i_ = 0;
-  };
+  using const_iterator = IndexedValueIterator<PlanPointList, T>;
   using iterator = T*;
 
   PlanPointList() = default;
@@ -237,6 +186,20 @@ class PlanPointList {
     header()->size -= static_cast<std::uint32_t>(n);
     return v + index;
   }
+  // The values of [first, last) as a finished list: in the compact form when every z is +0.0, in one
+  // block of their size.
+  template <class It>
+  static PlanPointList packed(It first, It last) {
+    PlanPointList out;
+    const auto n = static_cast<size_type>(std::distance(first, last));
+    if (n == 0) return out;
+    if (!std::all_of(first, last, flat)) {
+      out.assign(first, last);
+      return out;
+    }
+    out.write_plan(first, n);
+    return out;
+  }
   // Gives the spare room back, in the compact form when every z is +0.0; an empty list keeps no block.
   void shrink_to_fit() {
     if (!block_ || is_plan()) return;
@@ -247,24 +210,13 @@ class PlanPointList {
       return;
     }
     const T* v = wide_values(h);
-    const bool flat = std::all_of(v, v + h->size, [](const T& e) { return std::bit_cast<std::uint64_t>(Traits::position(e)[2]) == 0; });
-    if (!flat) {
+    if (!std::all_of(v, v + h->size, flat)) {
       if (h->size != h->capacity) reallocate(h->size);
       return;
     }
-    const std::uint32_t n = h->size;
-    auto* p = static_cast<Header*>(std::malloc(plan_bytes(n)));
-    if (!p) throw std::bad_alloc();
-    *p = Header{n, n};
-    double* xy = plan_xy(p);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const std::array<double, 3>& pos = Traits::position(v[i]);
-      xy[2 * i] = pos[0];
-      xy[2 * i + 1] = pos[1];
-      if constexpr (Traits::kTagged) plan_tags(p)[i] = Traits::tag(v[i]);
-    }
+    block_ = 0;
+    write_plan(v, h->size);
     std::free(h);
-    block_ = reinterpret_cast<std::uintptr_t>(p) | kPlanTag;
   }
   void swap(PlanPointList& other) noexcept { std::swap(block_, other.block_); }
 
@@ -301,6 +253,24 @@ class PlanPointList {
   }
   static std::size_t plan_bytes(std::size_t n) { return sizeof(Header) + n * (2 * sizeof(double) + (Traits::kTagged ? 1 : 0)); }
 
+  static bool flat(const T& e) { return std::bit_cast<std::uint64_t>(Traits::position(e)[2]) == 0; }
+  // Makes the list the compact form of the n values from `first` (every z +0.0).
+  template <class It>
+  void write_plan(It first, size_type n) {
+    if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("PlanPointList");
+    auto* p = static_cast<Header*>(std::malloc(plan_bytes(n)));
+    if (!p) throw std::bad_alloc();
+    *p = Header{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n)};
+    double* xy = plan_xy(p);
+    for (size_type i = 0; i < n; ++i, ++first) {
+      const T& e = *first;
+      const std::array<double, 3>& pos = Traits::position(e);
+      xy[2 * i] = pos[0];
+      xy[2 * i + 1] = pos[1];
+      if constexpr (Traits::kTagged) plan_tags(p)[i] = Traits::tag(e);
+    }
+    block_ = reinterpret_cast<std::uintptr_t>(p) | kPlanTag;
+  }
   // A compact list written out as an ordinary one, before it may be written.
   void widen() {
     if (!is_plan()) [[likely]]
