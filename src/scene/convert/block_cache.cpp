@@ -860,10 +860,6 @@ std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
   BlockConversionSettings filling = settings;
   filling.filling = &cache;
-  // Whether each block holds a hatch is answered for all blocks before any is converted: the
-  // dimensions of the blocks and of the space ask it, and on a thread of its own the first of them
-  // would keep the others waiting while it walks every block below.
-  if (!names.empty()) (void)cache.hatch_holders(*filling.document);
   std::vector<std::shared_ptr<CachedBlock>> converted(names.size());
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
     converted[i] = std::make_shared<CachedBlock>(convert_block_entities(*filling.document, names[i], filling));

@@ -82,6 +82,10 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
                                                                    const BlockContentSettings& settings) {
   auto cache = std::make_shared<convert::BlockCache>();
   cache->shareable_names = std::move(reached.placed_more_than_once);
+  // Whether each block holds a hatch is answered for all blocks before any is converted: the
+  // dimensions of the blocks and of the space ask it, and the first to ask would keep the others
+  // waiting meanwhile. (A cache of one block and its nested blocks answers on the first question.)
+  if (!reached.names.empty()) (void)cache->hatch_holders(document);
   convert::BlockConversionSettings block_settings;
   block_settings.document = &document;
   block_settings.scale = scale_selection(settings.annotation_scale);
