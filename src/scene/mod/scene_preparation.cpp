@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -529,9 +530,16 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
 // The index of an opened drawing is made at low priority on a part of the pool: the first frame's
 // preparation and the software rasteriser's threads keep the rest. Each arena registers the wait at
 // exit after it is made, so the wait runs before the arena is torn down.
+// An arena of workers only asks for no more workers than the pool has: on a machine of two cores
+// the pool has one, and asking for more makes the thread library warn on standard error.
+int background_arena_concurrency(int wanted) {
+  const auto allowed = static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+  return std::clamp(wanted, 1, std::max(allowed - 1, 1));
+}
+
 tbb::task_arena& index_arena() {
-  static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
-                               tbb::task_arena::priority::low);
+  static tbb::task_arena arena(background_arena_concurrency(std::max(2, tbb::this_task_arena::max_concurrency() / 3)),
+                               0, tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
@@ -540,7 +548,8 @@ tbb::task_arena& index_arena() {
 // In a window the index waits for the first frame, after which the pool is free for it: a pick that
 // comes meanwhile waits for as short a time as the pool allows.
 tbb::task_arena& index_after_first_frame_arena() {
-  static tbb::task_arena arena(tbb::task_arena::automatic, 0, tbb::task_arena::priority::low);
+  static tbb::task_arena arena(background_arena_concurrency(tbb::this_task_arena::max_concurrency()), 0,
+                               tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
