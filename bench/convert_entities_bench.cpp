@@ -305,7 +305,7 @@ void linked_chains(benchmark::State& state) {
   std::size_t wires = 0;
   for (auto _ : state) {
     ConvertParams params = params_for(*document);
-    params.block_cache = vorn::scene::services::build_space_block_content(*document, {});
+    params.block_cache = vorn::scene::services::build_space_block_content(*document, vorn::scene::reached_blocks(*document), {});
     wires = 0;
     for (const auto* entity : entities) wires += convert_entity(params, *entity).size();
     benchmark::DoNotOptimize(wires);

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.instance_budget = 20'000;
   params.visit_budget = 20'000;
   // The blocks the references reach are converted once for all of them, as a space's build does.
-  params.block_cache = vorn::scene::services::build_space_block_content(document, {});
+  params.block_cache = vorn::scene::services::build_space_block_content(document, vorn::scene::reached_blocks(document), {});
   if (const zaruziru::BlockRecord* model = document.block_records.get("*Model_Space")) {
     for (zaruziru::Handle h : model->entity_handles) {
       if (const zaruziru::AnyEntity* entity = document.get_entity(h)) (void)vorn::convert::convert_entity(params, *entity);

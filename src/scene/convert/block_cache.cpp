@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "entities/dimension/dimension_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
@@ -21,6 +22,7 @@
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/insert_conversion.hpp"
+#include "scene/convert/name_places.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -227,9 +229,17 @@ const CachedBlock* BlockCache::find(std::string_view name) const {
   return it == blocks.end() ? nullptr : it->second.get();
 }
 
+const std::vector<std::uint8_t>& BlockCache::hatch_holders(const Document& document) const {
+  std::call_once(hatch_holders_once_, [&] { hatch_holders_ = blocks_holding_hatches(document); });
+  return hatch_holders_;
+}
+
 bool BlockCache::holds_hatch(const Document& document, const std::string& name) const {
-  const std::lock_guard lock(hatch_memo_mutex_);
-  return block_holds_hatch(document, name, hatch_memo_);
+  const std::vector<std::uint8_t>& holders = hatch_holders(document);
+  const zaruziru::BlockRecord* record = block_record_by_name(document, name);
+  if (!record) return false;
+  const auto place = static_cast<std::size_t>(record - document.block_records.entries().data());
+  return place < holders.size() && holders[place] != 0;
 }
 
 std::optional<double> BlockCache::linked_column_width(const Document& document, zaruziru::Handle mtext) const {
@@ -496,7 +506,7 @@ Rect walked_bounds(const BlockCache& cache, const CachedBlock* top, std::size_t 
 
 namespace {
 
-constexpr std::uint32_t kNoBlock = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoBlock = NamePlaces::kNone;
 
 // The blocks of a cache by place, and for each nested entry of a block, in the order of its entries,
 // the place of the block it names (kNoBlock where the cache has none): every name looked up once.
@@ -504,35 +514,53 @@ struct CacheGraph {
   std::vector<const CachedBlock*> blocks;
   std::vector<std::uint32_t> first;  // where each block's nested places start; one more at the end
   std::vector<std::uint32_t> nested;
-  std::unordered_map<std::string_view, std::uint32_t> by_name;
+  NamePlaces by_name;
+
+  // The first place of a block of that name.
+  std::uint32_t place_of(std::string_view name) const { return by_name.find(name); }
 };
 
-CacheGraph cache_graph(const BlockCache& cache) {
+// The graph of the named blocks (of a name listed twice, the first block is the one found by name);
+// the names outlive it.
+CacheGraph graph_of(const std::vector<std::pair<std::string_view, const CachedBlock*>>& named) {
   CacheGraph graph;
-  graph.blocks.reserve(cache.blocks.size());
-  graph.by_name.reserve(cache.blocks.size());
-  for (const auto& [name, block] : cache.blocks) {
+  graph.blocks.reserve(named.size());
+  std::vector<std::string_view> names;
+  names.reserve(named.size());
+  for (const auto& [name, block] : named) {
     if (!block) continue;
-    graph.by_name.emplace(name, static_cast<std::uint32_t>(graph.blocks.size()));
-    graph.blocks.push_back(block.get());
+    graph.blocks.push_back(block);
+    names.push_back(name);
   }
-  graph.first.assign(graph.blocks.size() + 1, 0);
-  for (std::size_t i = 0; i < graph.blocks.size(); ++i) {
-    std::uint32_t count = 0;
-    for (const BlockCacheEntry& entry : graph.blocks[i]->entries) count += std::holds_alternative<NestedBlockRef>(entry) ? 1 : 0;
-    graph.first[i + 1] = graph.first[i] + count;
-  }
+  const std::size_t n = graph.blocks.size();
+  graph.first.assign(n + 1, 0);
+  tbb::parallel_invoke([&] { graph.by_name = NamePlaces(std::move(names)); },
+                       [&] {
+                         tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
+                           std::uint32_t count = 0;
+                           for (const BlockCacheEntry& entry : graph.blocks[i]->entries)
+                             count += std::holds_alternative<NestedBlockRef>(entry) ? 1 : 0;
+                           graph.first[i + 1] = count;
+                         });
+                       });
+  for (std::size_t i = 0; i < n; ++i) graph.first[i + 1] += graph.first[i];
   graph.nested.assign(graph.first.back(), kNoBlock);
-  tbb::parallel_for(std::size_t{0}, graph.blocks.size(), [&](std::size_t i) {
+  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
     std::uint32_t k = graph.first[i];
     for (const BlockCacheEntry& entry : graph.blocks[i]->entries) {
       const auto* nested = std::get_if<NestedBlockRef>(&entry);
       if (!nested) continue;
-      if (const auto found = graph.by_name.find(nested->name); found != graph.by_name.end()) graph.nested[k] = found->second;
-      ++k;
+      graph.nested[k++] = graph.place_of(nested->name);
     }
   });
   return graph;
+}
+
+CacheGraph cache_graph(const BlockCache& cache) {
+  std::vector<std::pair<std::string_view, const CachedBlock*>> named;
+  named.reserve(cache.blocks.size());
+  for (const auto& [name, block] : cache.blocks) named.emplace_back(name, block.get());
+  return graph_of(named);
 }
 
 // The blocks in an order in which each comes after every block it names (a block naming itself
@@ -716,14 +744,23 @@ Rect block_bounds(const BlockCache& cache, const std::string& name, std::vector<
   }
 }
 
-std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::string>& names) {
+namespace {
+
+// The bounds of the named blocks of the graph that reach no loop, and which names reach one, whose
+// bounds are left to the walk (block_bounds).
+struct OutsideLoops {
+  std::vector<Rect> bounds;
+  std::vector<std::uint8_t> walked;
+  std::shared_ptr<const BlockLoopGroups> loops;
+};
+
+OutsideLoops extents_outside_loops(const CacheGraph& graph, const std::vector<std::string>& names) {
   // A block that reaches no block of a loop group measures the same on every path to it, cut only by
   // the nesting limit: its bounds are taken once per block in nesting order, below first, and where
   // nesting deeper than the limit lies below it, once per level of the limit, each level from the one
   // below. So a chain of blocks each placing the next costs its length times the limit, whatever its
   // length, and no block name is looked up again. Blocks that reach a loop are measured walk by walk
   // (block_bounds), where what is cut depends on the path.
-  const CacheGraph graph = cache_graph(cache);
   const NestingOrder order = nesting_order(graph);
   const auto loops = std::make_shared<const BlockLoopGroups>(loop_groups_of(graph, order));
   const std::size_t n = graph.blocks.size();
@@ -777,18 +814,23 @@ std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::
     });
     std::swap(cut, cut_below);
   }
-  std::vector<Rect> bounds(names.size(), kZeroRect);
-  std::vector<std::uint8_t> walked(names.size(), 0);
+  OutsideLoops out{std::vector<Rect>(names.size(), kZeroRect), std::vector<std::uint8_t>(names.size(), 0), loops};
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
-    const auto found = graph.by_name.find(names[i]);
-    if (found == graph.by_name.end()) return;
-    const std::uint32_t v = found->second;
+    const std::uint32_t v = graph.place_of(names[i]);
+    if (v == kNoBlock) return;
     if (reaches_loop[v])
-      walked[i] = 1;
+      out.walked[i] = 1;
     else
-      bounds[i] = bounds_within(v, kBlockBoundsDepth, cut_below);
+      out.bounds[i] = bounds_within(v, kBlockBoundsDepth, cut_below);
   });
-  if (std::find(walked.begin(), walked.end(), 1) == walked.end()) return bounds;
+  return out;
+}
+
+// The bounds of the names that reach a loop, walk by walk through the cache.
+void extents_in_loops(const BlockCache& cache, const std::vector<std::string>& names, OutsideLoops& measured) {
+  const std::vector<std::uint8_t>& walked = measured.walked;
+  std::vector<Rect>& bounds = measured.bounds;
+  if (std::find(walked.begin(), walked.end(), 1) == walked.end()) return;
   // One memo per run of names, a block measured for one name serving the others of its run. Past the
   // budget of a memo its loops take wider bounds, so the runs are fixed, not the pool's split of the
   // work: the bounds are the same on any number of threads. (The names measured above take nothing
@@ -797,7 +839,7 @@ std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::
   const std::size_t runs = (names.size() + kNamesPerRun - 1) / kNamesPerRun;
   tbb::parallel_for(std::size_t{0}, runs, [&](std::size_t run) {
     BoundsMemo memo;
-    memo.loops = loops;
+    memo.loops = measured.loops;
     const std::size_t end = std::min(names.size(), (run + 1) * kNamesPerRun);
     for (std::size_t i = run * kNamesPerRun; i < end; ++i) {
       if (!walked[i]) continue;
@@ -805,7 +847,14 @@ std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::
       bounds[i] = block_bounds(cache, names[i], stack, memo);
     }
   });
-  return bounds;
+}
+
+}  // namespace
+
+std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::string>& names) {
+  OutsideLoops measured = extents_outside_loops(cache_graph(cache), names);
+  extents_in_loops(cache, names, measured);
+  return std::move(measured.bounds);
 }
 
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
@@ -815,11 +864,23 @@ void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, 
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
     converted[i] = std::make_shared<CachedBlock>(convert_block_entities(*filling.document, names[i], filling));
   });
-  cache.blocks.reserve(cache.blocks.size() + names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = converted[i];
+  // The bounds of blocks outside loops are taken from the converted blocks while the cache takes them
+  // in; those that reach a loop are walked through the cache after. The graph holds the cache's
+  // earlier blocks too, a name converted now standing before an earlier block of that name.
+  std::vector<std::pair<std::string_view, const CachedBlock*>> named;
+  named.reserve(names.size() + cache.blocks.size());
+  for (std::size_t i = 0; i < names.size(); ++i) named.emplace_back(names[names.size() - 1 - i], converted[names.size() - 1 - i].get());
+  for (const auto& [name, block] : cache.blocks) named.emplace_back(name, block.get());
+  OutsideLoops measured;
+  tbb::parallel_invoke(
+      [&] {
+        cache.blocks.reserve(cache.blocks.size() + names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) cache.blocks[names[i]] = converted[i];
+      },
+      [&] { measured = extents_outside_loops(graph_of(named), names); });
+  extents_in_loops(cache, names, measured);
   // The blocks are the cache's own until the fill returns: their bounds are written in place.
-  const std::vector<Rect> bounds = block_extents(cache, names);
-  for (std::size_t i = 0; i < names.size(); ++i) converted[i]->bounds = bounds[i];
+  for (std::size_t i = 0; i < names.size(); ++i) converted[i]->bounds = measured.bounds[i];
 }
 
 std::shared_ptr<BlockCache> build_block_cache_for_block(const Document& document, const std::string& name,

@@ -123,8 +123,10 @@ struct BlockCache {
   // look blocks up without touching one shared count.
   const CachedBlock* find(std::string_view name) const;
   // Whether the named block of the document the cache was made from holds a hatch (block_holds_hatch),
-  // each block walked once for all the conversions of the build, on whatever thread asks.
+  // answered for every block at once (blocks_holding_hatches) on the first question.
   bool holds_hatch(const zaruziru::Document& document, const std::string& name) const;
+  // Those answers by the block's place in the document's block table, made on the first call.
+  const std::vector<std::uint8_t>& hatch_holders(const zaruziru::Document& document) const;
   // The column width an MTEXT wraps at when another MTEXT lists it as one of its further columns
   // (linked_mtext_column_widths), gathered once for the build on whatever thread asks first.
   std::optional<double> linked_column_width(const zaruziru::Document& document, zaruziru::Handle mtext) const;
@@ -138,8 +140,8 @@ struct BlockCache {
   mutable std::unordered_map<std::uint64_t, double> linked_columns_;
   mutable std::once_flag dimension_breaks_once_;
   mutable DimensionBreakPoints dimension_breaks_;
-  mutable std::mutex hatch_memo_mutex_;
-  mutable std::unordered_map<std::string, bool> hatch_memo_;
+  mutable std::once_flag hatch_holders_once_;
+  mutable std::vector<std::uint8_t> hatch_holders_;
 };
 
 // The settings of a block conversion, the same for every block of a build.

@@ -4,40 +4,44 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "zaruziru/entities/records.hpp"
+#include "scene/convert/name_places.hpp"
 
 namespace vorn::convert {
 
 namespace {
 
-// The blocks each block inserts, as places in the block table, each once and in the order met.
+// The blocks each block inserts, as places in the block table, each once and in the order met; the
+// blocks read on the pool.
 BlockGraph inserted_blocks(const zaruziru::Document& document) {
   const auto& records = document.block_records.entries();
-  // Names are mostly written as the block table has them: those are found without the table's
-  // case-folded key, which costs a new string per look-up.
-  std::unordered_map<std::string_view, std::size_t> as_written;
-  as_written.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) as_written.emplace(records[i].name, i);
-  BlockGraph graph(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    for (zaruziru::Handle h : records[i].entity_handles) {
-      const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
-      if (!insert) continue;
-      std::size_t j = 0;
-      if (const auto found = as_written.find(insert->block_name.view()); found != as_written.end()) {
-        j = found->second;
-      } else if (const zaruziru::BlockRecord* target = document.block_records.get(insert->block_name.view())) {
-        j = static_cast<std::size_t>(target - records.data());
-      } else {
-        continue;
+  const std::size_t n = records.size();
+  // Names are mostly written as the block table has them: those are found as written, without the
+  // table's case-folded key, which costs a new string per look-up.
+  std::vector<std::string_view> names(n);
+  for (std::size_t i = 0; i < n; ++i) names[i] = records[i].name;
+  const NamePlaces as_written(std::move(names));
+  BlockGraph graph(n);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i) {
+      for (zaruziru::Handle h : records[i].entity_handles) {
+        const auto* insert = document.get_entity_as<zaruziru::Insert>(h);
+        if (!insert) continue;
+        std::size_t j = as_written.find(insert->block_name.view());
+        if (j == NamePlaces::kNone) {
+          const zaruziru::BlockRecord* target = document.block_records.get(insert->block_name.view());
+          if (!target) continue;
+          j = static_cast<std::size_t>(target - records.data());
+        }
+        if (std::find(graph[i].begin(), graph[i].end(), j) == graph[i].end()) graph[i].push_back(j);
       }
-      if (std::find(graph[i].begin(), graph[i].end(), j) == graph[i].end()) graph[i].push_back(j);
     }
-  }
+  });
   return graph;
 }
 

@@ -109,15 +109,16 @@ WireModel default_wire(const TessellateRequest& request, const std::string& name
 
 namespace {
 
-PackedList<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
-  PackedList<std::array<double, 3>> out;
-  out.reserve(points.size());
-  for (const auto& p : points) out.push_back({p.x, p.y, p.z});
-  return out;
+// Made finished at once (a plan list in two coordinates), as the build's trim would leave it.
+PlanPointList<std::array<double, 3>> key_array(const std::vector<Vector3>& points) {
+  thread_local std::vector<std::array<double, 3>> keys;
+  keys.clear();
+  for (const auto& p : points) keys.push_back({p.x, p.y, p.z});
+  return PlanPointList<std::array<double, 3>>::packed(keys.begin(), keys.end());
 }
 
 void carry_snap_data(WireModel& wire, const EntityGeometry& geometry) {
-  wire.snap_pts = geometry.snap_points;
+  wire.snap_pts = PlanPointList<SnapPoint>::packed(geometry.snap_points.begin(), geometry.snap_points.end());
   wire.tangent_geoms = geometry.tangent_geoms;
   wire.key_vertices = key_array(geometry.key_vertices);
   wire.splines = geometry.splines;

@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include "zaruziru/entities/records.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "zaruziru/objects/basic_objects.hpp"
@@ -235,6 +239,62 @@ bool block_holds_hatch(const Document& document, const std::string& name, std::u
   if (!finished)
     for (const auto& [block, answer] : this_walk) memo.emplace(std::string(block), false);
   return finished;
+}
+
+std::vector<std::uint8_t> blocks_holding_hatches(const Document& document) {
+  const std::vector<zaruziru::BlockRecord>& records = document.block_records.entries();
+  const std::size_t n = records.size();
+  std::vector<std::uint8_t> holds(n, 0);
+  // The places of the blocks each block brings in, as the walk finds them by name; none are kept for
+  // a block that holds a hatch itself, whose answer does not depend on them.
+  std::vector<std::vector<std::uint32_t>> nested(n);
+  // Isolated: a thread of the pool that waits for this inside another task takes no other task of
+  // that kind meanwhile (which could ask for this answer again on the same thread).
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 256), [&](const tbb::blocked_range<std::size_t>& range) {
+      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+        for (const Handle h : records[i].entity_handles) {
+          const AnyEntity* entity = document.get_entity(h);
+          if (!entity) continue;
+          if (entity->kind() == EntityKind::Hatch) {
+            holds[i] = 1;
+            nested[i].clear();
+            break;
+          }
+          const std::optional<std::string_view> name = nested_block_name(document, *entity);
+          if (!name) continue;
+          if (const zaruziru::BlockRecord* record = block_record_by_name(document, *name))
+            nested[i].push_back(static_cast<std::uint32_t>(record - records.data()));
+        }
+      }
+    });
+  });
+  // Who brings in each block, then the answer spread from the holders to every block that reaches
+  // one: the order does not change what is marked.
+  std::vector<std::uint32_t> first(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const std::uint32_t w : nested[i]) ++first[w + 1];
+  for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<std::uint32_t> brought_in_by(first[n]);
+  {
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+      for (const std::uint32_t w : nested[i]) brought_in_by[next[w]++] = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::uint32_t> waiting;
+  for (std::size_t i = 0; i < n; ++i)
+    if (holds[i]) waiting.push_back(static_cast<std::uint32_t>(i));
+  while (!waiting.empty()) {
+    const std::uint32_t v = waiting.back();
+    waiting.pop_back();
+    for (std::uint32_t k = first[v]; k < first[v + 1]; ++k) {
+      const std::uint32_t u = brought_in_by[k];
+      if (holds[u]) continue;
+      holds[u] = 1;
+      waiting.push_back(u);
+    }
+  }
+  return holds;
 }
 
 std::optional<zaruziru::Insert> multileader_content_insert(const Document& document, const zaruziru::MultiLeader& leader) {

@@ -118,6 +118,12 @@ const zaruziru::BlockRecord* block_record_by_handle(const zaruziru::Document& do
 bool block_holds_hatch(const zaruziru::Document& document, const std::string& name,
                        std::unordered_map<std::string, bool>& memo);
 
+// For every block of the document's block table, by its place there: whether it holds a HATCH,
+// directly or in the blocks its entities reference (what block_holds_hatch answers for it). Made
+// for all blocks at once on the pool: each block's entities are read once, and the answer runs up
+// from the blocks holding a hatch to the blocks that reach them.
+std::vector<std::uint8_t> blocks_holding_hatches(const zaruziru::Document& document);
+
 // The synthetic block references of the content of a MULTILEADER and of an ACAD_TABLE's block.
 std::optional<zaruziru::Insert> multileader_content_insert(const zaruziru::Document& document,
                                                            const zaruziru::MultiLeader& leader);

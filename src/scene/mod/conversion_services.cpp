@@ -78,38 +78,14 @@ std::vector<WireModel> convert_for_build(const BuildConversion& conversion, cons
 }
 
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
+                                                                   ReachedBlocks reached,
                                                                    const BlockContentSettings& settings) {
-  // Every block name an INSERT reaches, through the blocks' own INSERTs and table cells; last added
-  // first. Names are kept as the document holds them until the list is made.
-  std::vector<std::string_view> reached;
-  std::unordered_set<std::string_view> seen;
-  std::unordered_map<std::string_view, std::uint64_t> placements;
-  seen.reserve(document.block_records.size());
-  placements.reserve(document.block_records.size());
-  for (const auto& e : document.entities) {
-    const auto* insert = e->get_if<zaruziru::Insert>();
-    if (!insert) continue;
-    const std::string_view name = insert->block_name.view();
-    placements[name] += std::uint64_t{insert->row_count} * insert->column_count;
-    if (seen.insert(name).second) reached.push_back(name);
-  }
-  std::vector<std::string_view> waiting = reached;
-  while (!waiting.empty()) {
-    const std::string_view name = waiting.back();
-    waiting.pop_back();
-    const zaruziru::BlockRecord* record = document.block_records.get(name);
-    if (!record) continue;
-    for (const std::string_view nested : convert::nested_block_names(document, *record)) {
-      if (seen.insert(nested).second) {
-        reached.push_back(nested);
-        waiting.push_back(nested);
-      }
-    }
-  }
-  const std::vector<std::string> names(reached.begin(), reached.end());
   auto cache = std::make_shared<convert::BlockCache>();
-  for (const auto& [name, count] : placements)
-    if (count > 1) cache->shareable_names.emplace(name);
+  cache->shareable_names = std::move(reached.placed_more_than_once);
+  // Whether each block holds a hatch is answered for all blocks before any is converted: the
+  // dimensions of the blocks and of the space ask it, and the first to ask would keep the others
+  // waiting meanwhile. (A cache of one block and its nested blocks answers on the first question.)
+  if (!reached.names.empty()) (void)cache->hatch_holders(document);
   convert::BlockConversionSettings block_settings;
   block_settings.document = &document;
   block_settings.scale = scale_selection(settings.annotation_scale);
@@ -118,7 +94,7 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
   block_settings.background = settings.background;
   block_settings.annotation_factor = 1.0f;
   block_settings.draw_order = settings.draw_depths.get();
-  convert::fill_block_cache(*cache, names, block_settings);
+  convert::fill_block_cache(*cache, reached.names, block_settings);
   return cache;
 }
 

@@ -16,6 +16,7 @@
 #include "vorn_core/geometry/hatch_model.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
+#include "scene/mod/reached_blocks.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"
 
@@ -89,8 +90,9 @@ bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zar
 // The render items of one entity under a build's settings (wires named after its handle in decimal).
 std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity);
 
-// The converted blocks of every block name the document's block references reach.
+// The converted blocks of every block name the document's block references reach (reached_blocks).
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,
+                                                                   ReachedBlocks reached,
                                                                    const BlockContentSettings& settings);
 
 }  // namespace services

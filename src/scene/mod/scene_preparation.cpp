@@ -2,6 +2,7 @@
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -529,9 +530,16 @@ std::shared_ptr<HeldBackgroundStart> enqueue_counted_held(tbb::task_arena& arena
 // The index of an opened drawing is made at low priority on a part of the pool: the first frame's
 // preparation and the software rasteriser's threads keep the rest. Each arena registers the wait at
 // exit after it is made, so the wait runs before the arena is torn down.
+// An arena of workers only asks for no more workers than the pool has: on a machine of two cores
+// the pool has one, and asking for more makes the thread library warn on standard error.
+int background_arena_concurrency(int wanted) {
+  const auto allowed = static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+  return std::clamp(wanted, 1, std::max(allowed - 1, 1));
+}
+
 tbb::task_arena& index_arena() {
-  static tbb::task_arena arena(std::max(2, tbb::this_task_arena::max_concurrency() / 3), 0,
-                               tbb::task_arena::priority::low);
+  static tbb::task_arena arena(background_arena_concurrency(std::max(2, tbb::this_task_arena::max_concurrency() / 3)),
+                               0, tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
@@ -540,7 +548,8 @@ tbb::task_arena& index_arena() {
 // In a window the index waits for the first frame, after which the pool is free for it: a pick that
 // comes meanwhile waits for as short a time as the pool allows.
 tbb::task_arena& index_after_first_frame_arena() {
-  static tbb::task_arena arena(tbb::task_arena::automatic, 0, tbb::task_arena::priority::low);
+  static tbb::task_arena arena(background_arena_concurrency(tbb::this_task_arena::max_concurrency()), 0,
+                               tbb::task_arena::priority::low);
   static const bool waits_at_exit = std::atexit(wait_for_background_work) == 0;
   (void)waits_at_exit;
   return arena;
@@ -753,7 +762,31 @@ std::optional<ContentBox> install_document_payload(Scene& scene, DocumentPayload
   return fit;
 }
 
+namespace {
+
+// The first frames of an opened drawing free what their preparation and upload held (the reduced
+// wires' lists, the upload's staging) into the heaps of the threads that made them, while the render
+// targets and the driver's buffers that come after them are pages of their own: given back after
+// each of the first two frames shown, so that the window's peak is what it keeps. On the pool, away
+// from the thread that shows the frames.
+constexpr int kFramesGivingBackHeap = 2;
+
+void give_back_heap_after_drawn_frames(int frames) {
+  if (frames <= 0 || !pipeline::drawing_area_made()) return;
+  pipeline::after_next_drawn_frame([frames] {
+    enqueue_counted(index_arena(), [] {
+      const auto start = std::chrono::steady_clock::now();
+      platform::give_back_free_heap();
+      if (perf_enabled()) services::diag_trace(fmt::format("[perf] first-frames-trimmed {}ms", whole_ms(start)));
+    });
+    give_back_heap_after_drawn_frames(frames - 1);
+  });
+}
+
+}  // namespace
+
 std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared) {
+  give_back_heap_after_drawn_frames(kFramesGivingBackHeap);
   if (prepared.index_start) hold_start_until_used(scene, prepared.index_start);
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();

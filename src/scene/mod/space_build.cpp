@@ -2,6 +2,7 @@
 // per-entity reuse, the block's draw order, the memo of whole builds and the index of their wires.
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <atomic>
@@ -204,8 +205,11 @@ std::shared_ptr<const SpaceBlockContent> Scene::space_content(std::optional<Hand
   settings.show_all_annotative = show_all_annotative;
   settings.background = bg;
   settings.viewport = viewport;
-  settings.draw_depths = draw_depth_index();
-  auto content = services::build_space_block_content(document, settings);
+  // The blocks to convert are found while the draw depths are made: the one only reads the document's
+  // blocks, the other its entities' draw order.
+  ReachedBlocks reached;
+  tbb::parallel_invoke([&] { settings.draw_depths = draw_depth_index(); }, [&] { reached = reached_blocks(document); });
+  auto content = services::build_space_block_content(document, std::move(reached), settings);
   std::erase_if(space_content_cache_, [&](const auto& entry) {
     return entry.second.geometry_stamp != geometry_stamp || entry.second.atlas_generation != atlas;
   });

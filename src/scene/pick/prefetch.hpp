@@ -27,6 +27,10 @@ const void* element_address(const List& list, std::size_t i) {
   return list.data() + i;
 }
 inline const void* element_address(const WirePointList& list, std::size_t i) { return list.address_of(i); }
+template <class T>
+const void* element_address(const PlanPointList<T>& list, std::size_t i) {
+  return list.address_of(i);
+}
 
 template <class List>
 [[gnu::always_inline]] inline void prefetch_pair_ahead(std::span<const WireModel> wires, std::span<const WirePart> pairs,

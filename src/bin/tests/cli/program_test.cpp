@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +28,31 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs `program` (the launcher unless named) in `cwd` with the arguments, standard error captured.
+// The first `count` CPUs this process may run on, or none when it may run on fewer.
+std::optional<cpu_set_t> first_cpus(int count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::nullopt;
+  cpu_set_t chosen;
+  CPU_ZERO(&chosen);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &chosen);
+      ++taken;
+    }
+  if (CPU_COUNT(&chosen) < count) return std::nullopt;
+  return chosen;
+}
+
+// Runs `program` (the launcher unless named) in `cwd` with the arguments, standard error captured;
+// on the given CPUs only when `cpus` is set.
 ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd,
-                       const std::string& program = VORN_EXECUTABLE) {
+                       const std::string& program = VORN_EXECUTABLE, const std::optional<cpu_set_t>& cpus = {}) {
   int pipe_fds[2];
   EXPECT_EQ(::pipe(pipe_fds), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (cpus && ::sched_setaffinity(0, sizeof *cpus, &*cpus) != 0) ::_exit(126);
     ::dup2(pipe_fds[1], 2);
     ::close(pipe_fds[0]);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -144,6 +163,18 @@ TEST_F(Program, AnalysesOfDrawingsWithTextsEndWithoutLostMemory) {
       ASSERT_EQ(r.err, *notes) << drawing << " run " << run;
     }
   }
+}
+
+// On a machine of two cores the thread pool has one worker: the background work of the open must not
+// ask for more, which the thread library answers with a warning on standard error.
+TEST_F(Program, OnTwoCoresStandardErrorHoldsOnlyTheDrawingsNotes) {
+  const std::optional<cpu_set_t> two = first_cpus(2);
+  if (!two) GTEST_SKIP() << "fewer than two CPUs";
+  const fs::path drawing = fs::path(VORN_TESTDATA_DIR) / "peer-b" / "text_fonts.dxf";
+  const auto r = run_vorn({"--analyze-json", "out.json", drawing.string()}, dir_, VORN_EXECUTABLE, two);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with(drawing.string() + ": ")) << line;
 }
 
 TEST_F(Program, HostRoleWinsAndTheInteractiveRoleNeedsADisplay) {

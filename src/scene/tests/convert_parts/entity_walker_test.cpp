@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -9,6 +12,7 @@
 #include "convert_test_support.hpp"
 #include "zaruziru/objects/basic_objects.hpp"
 #include "zaruziru/objects/dictionary_objects.hpp"
+#include "scene/convert/block_cache.hpp"
 #include "scene/convert/entity_walker.hpp"
 
 namespace vorn::convert {
@@ -252,6 +256,71 @@ TEST(BlockHatchTest, a_shared_memo_gives_each_block_its_own_answer_in_any_order)
     for (const std::string& name : order) EXPECT_EQ(block_holds_hatch(document, name, shared), alone[name]) << name;
     for (const auto& [name, answer] : shared) EXPECT_EQ(answer, alone[name]) << "kept for " << name;
   } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// The answers for all blocks at once are the walk's answer for each block, on one thread or many:
+// blocks in loops, a block placing itself, names of no block, names spelt in another case, a hatch
+// reached through a dimension's block, a multileader's content and a block missing from the table.
+TEST(BlockHatchTest, the_answers_for_every_block_at_once_are_the_walk_of_each) {
+  Document document;
+  const auto block = [&](const std::string& name) { test::add_block(document, name); };
+  for (const char* name : {"Fill", "Lines", "A", "B", "C", "Self", "Gone", "Dim", "DimBlock", "Leader", "Content", "Top",
+                           "Case", "Loop1", "Loop2", "Loop3", "Empty"})
+    block(name);
+  test::add_to_block(document, "Fill", Hatch());
+  test::add_to_block(document, "Lines", Line({0, 0, 0}, {1, 0, 0}));
+  // A and B place each other, and B places C, which places the hatch.
+  test::add_to_block(document, "A", Insert("B", {0, 0, 0}));
+  test::add_to_block(document, "B", Insert("A", {0, 0, 0}));
+  test::add_to_block(document, "B", Insert("C", {0, 0, 0}));
+  test::add_to_block(document, "C", Insert("fill", {0, 0, 0}));
+  test::add_to_block(document, "Self", Insert("Self", {0, 0, 0}));
+  test::add_to_block(document, "Self", Line({0, 0, 0}, {1, 0, 0}));
+  test::add_to_block(document, "Gone", Insert("NoSuchBlock", {0, 0, 0}));
+  test::add_to_block(document, "DimBlock", Insert("FILL", {0, 0, 0}));
+  AlignedDimension aligned({0, 0, 0}, {1, 0, 0});
+  aligned.block_name = "DimBlock";
+  test::add_to_block(document, "Dim", Dimension(aligned));
+  test::add_to_block(document, "Content", Hatch());
+  MultiLeader leader;
+  leader.content_type = 1;
+  leader.context.has_block = true;
+  leader.block_content = document.block_records.get("Content")->handle;
+  test::add_to_block(document, "Leader", leader);
+  test::add_to_block(document, "Top", Insert("Gone", {0, 0, 0}));
+  test::add_to_block(document, "Top", Insert("Leader", {0, 0, 0}));
+  test::add_to_block(document, "Case", Insert("lines", {0, 0, 0}));
+  // A loop of three without a hatch, one of them placing a block with lines.
+  test::add_to_block(document, "Loop1", Insert("Loop2", {0, 0, 0}));
+  test::add_to_block(document, "Loop2", Insert("Loop3", {0, 0, 0}));
+  test::add_to_block(document, "Loop3", Insert("Loop1", {0, 0, 0}));
+  test::add_to_block(document, "Loop3", Insert("Case", {0, 0, 0}));
+
+  const std::vector<BlockRecord>& records = document.block_records.entries();
+  std::vector<std::uint8_t> walked;
+  for (const BlockRecord& record : records) {
+    std::unordered_map<std::string, bool> fresh;
+    walked.push_back(block_holds_hatch(document, record.name, fresh) ? 1 : 0);
+  }
+  const std::map<std::string, bool> expected{{"Fill", true},  {"Lines", false},   {"A", true},      {"B", true},
+                                             {"C", true},     {"Self", false},    {"Gone", false},  {"Dim", true},
+                                             {"DimBlock", true}, {"Leader", true}, {"Content", true}, {"Top", true},
+                                             {"Case", false}, {"Loop1", false},   {"Loop2", false}, {"Loop3", false},
+                                             {"Empty", false}};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto known = expected.find(records[i].name);
+    if (known != expected.end()) EXPECT_EQ(walked[i] != 0, known->second) << records[i].name;
+  }
+  for (const int threads : {1, 4}) {
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    EXPECT_EQ(blocks_holding_hatches(document), walked) << threads << " threads";
+  }
+  // The cache answers by name as the document finds it, in any case, and no for a name of no block.
+  BlockCache cache;
+  EXPECT_TRUE(cache.holds_hatch(document, "a"));
+  EXPECT_FALSE(cache.holds_hatch(document, "LOOP2"));
+  EXPECT_FALSE(cache.holds_hatch(document, "NoSuchBlock"));
+  EXPECT_TRUE(cache.holds_hatch(document, "top"));
 }
 
 }  // namespace

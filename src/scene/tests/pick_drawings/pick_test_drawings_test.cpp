@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <tbb/global_control.h>
@@ -391,6 +392,77 @@ TEST(PickTestDrawings, SnapsAtSnapPointsAndKeyVerticesLandOnThem) {
     }
   }
   EXPECT_GT(snaps, 500u);
+}
+
+// A finished build packs the snap points and key vertices of its plan wires into two coordinates
+// (shrink_buffers): the packed wires read, index, pick and snap exactly as the converted ones.
+TEST(PickTestDrawings, PackedSnapDataReadsIndexesPicksAndSnapsAsConverted) {
+  if (!fs::exists(testdata())) GTEST_SKIP() << "no test drawings";
+  const snap::ObjectSnapSettings settings = snap::startup_snap_settings();
+  // Bit for bit (a snap point's padding aside).
+  auto same_bits = [](const auto& packed, const auto& converted) {
+    if (packed.size() != converted.size()) return false;
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      const auto a = packed[i], b = converted[i];
+      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, SnapPoint>) {
+        if (std::memcmp(&a.position, &b.position, sizeof(a.position)) != 0 || a.kind != b.kind) return false;
+      } else if (std::memcmp(&a, &b, sizeof(a)) != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::size_t packed_lists = 0, snaps = 0, picks = 0;
+  for (const ConvertedDrawing& drawing : converted_drawings()) {
+    const auto& [file, list] = drawing;
+    const std::vector<WireModel>& wires = *list;
+    std::vector<WireModel> packed = wires;
+    std::size_t converted_bytes = 0, packed_bytes = 0;
+    for (std::size_t w = 0; w < packed.size(); ++w) {
+      converted_bytes += wires[w].snap_pts.allocated_bytes() + wires[w].key_vertices.allocated_bytes();
+      packed[w].shrink_buffers();
+      const WireModel& p = packed[w];
+      packed_bytes += p.snap_pts.allocated_bytes() + p.key_vertices.allocated_bytes();
+      packed_lists += static_cast<std::size_t>(p.snap_pts.plan() && !p.snap_pts.empty()) +
+                      static_cast<std::size_t>(p.key_vertices.plan() && !p.key_vertices.empty());
+      ASSERT_TRUE(same_bits(p.snap_pts, wires[w].snap_pts)) << file << " wire " << w;
+      ASSERT_TRUE(same_bits(p.key_vertices, wires[w].key_vertices)) << file << " wire " << w;
+    }
+    EXPECT_LE(packed_bytes, converted_bytes) << file;
+    if (wires.empty() || wires.size() > 5000) continue;
+    const auto packed_list = std::make_shared<const std::vector<WireModel>>(std::move(packed));
+    const InteractionIndex packed_index = InteractionIndex::build(*packed_list);
+    const InteractionIndex& index = all_cores_index(drawing);
+    EXPECT_TRUE(same_layer(packed_index.wires, index.wires)) << file;
+    for (std::size_t k = 0; k < kPieceKindCount; ++k)
+      EXPECT_TRUE(same_layer(packed_index.pieces[k], index.pieces[k])) << file << " " << k;
+    const PickView view = view_of(extent_of(wires));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0.0f, 1000.0f), y(0.0f, 800.0f);
+    for (int n = 0; n < 40; ++n) {
+      const WindowPoint at{x(random), y(random)};
+      const InteractionOverlay seen = overlay_at_cursor(index, list, view, plane_point(view, at), 16);
+      const InteractionOverlay packed_seen =
+          overlay_at_cursor(packed_index, packed_list, view, plane_point(view, at), 16);
+      const std::string* picked = pick_at_point(at, seen, view, false, 8);
+      const std::string* packed_picked = pick_at_point(at, packed_seen, view, false, 8);
+      EXPECT_EQ(picked ? *picked : std::string(), packed_picked ? *packed_picked : std::string()) << file;
+      ++picks;
+      snap::SnapQuery query;
+      query.plane_point = plane_point(view, at);
+      query.cursor = {at.x, at.y};
+      query.view_projection = view.matrix;
+      query.eye = view.origin;
+      query.viewport = view.viewport;
+      const auto found = snap::find_object_snap(settings, query, std::span<const WireModel>(wires));
+      const auto packed_found = snap::find_object_snap(settings, query, std::span<const WireModel>(*packed_list));
+      EXPECT_EQ(found, packed_found) << file << " at " << at.x << "," << at.y;
+      snaps += found.has_value();
+    }
+  }
+  EXPECT_GT(packed_lists, 1000u);
+  EXPECT_GT(picks, 1000u);
+  EXPECT_GT(snaps, 100u);
 }
 
 // Every paper layout of every test drawing: what its viewports show of model space lies on the

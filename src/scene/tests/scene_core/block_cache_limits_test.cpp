@@ -304,6 +304,45 @@ TEST(BlockBounds, LoopedBlocksGetTheSameBoundsOnAnyNumberOfThreads) {
   EXPECT_EQ(stored(1), stored(8));
 }
 
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Whether the first block of a chain holds a hatch is answered for the price of a few look-ups of
+// each block by name (on one thread; some five): a walk that kept each answer under the block's name
+// as a new string, and each block it passed in tables of its own, cost eleven.
+TEST(BlockHatchAnswers, AChainIsAnsweredForAFewLookUpsOfEachBlock) {
+  tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
+  constexpr int kBlocks = 40'000;
+  zaruziru::Document document;
+  const auto name_of = [](int i) { return "CHAIN" + std::to_string(i); };
+  for (int i = 0; i < kBlocks; ++i) {
+    zaruziru::BlockRecord record(name_of(i));
+    record.handle = document.allocate_handle();
+    ASSERT_TRUE(document.block_records.add(std::move(record)));
+  }
+  for (int i = 0; i + 1 < kBlocks; ++i)
+    ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Insert>(name_of(i + 1), zaruziru::Vector3{1, 0, 0}), name_of(i)));
+  ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(), name_of(kBlocks - 1)));
+  double answer = 1e300, look_ups = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    const double start = thread_seconds();
+    BlockCache cache;
+    EXPECT_TRUE(cache.holds_hatch(document, name_of(0)));
+    answer = std::min(answer, thread_seconds() - start);
+    const double look_up_start = thread_seconds();
+    std::size_t found = 0;
+    for (const zaruziru::BlockRecord& record : document.block_records)
+      found += block_record_by_name(document, record.name) != nullptr ? 1 : 0;
+    look_ups = std::min(look_ups, thread_seconds() - look_up_start);
+    EXPECT_EQ(found, document.block_records.size());
+  }
+  EXPECT_LT(answer, 7.0 * look_ups) << answer << " s for the answer, " << look_ups << " s for a look-up of each block";
+  std::fprintf(stderr, "answer %.4f s, look-ups %.4f s\n", answer, look_ups);
+}
+
 }  // namespace
 }  // namespace vorn::convert
 

@@ -42,9 +42,10 @@ void WireModel::shrink_buffers() {
   release_slack(points);
   release_slack(points_low);
   release_slack(taper_widths);
-  release_slack(snap_pts);
+  // Also packs a plan wire's snap points and key vertices into two coordinates.
+  snap_pts.shrink_to_fit();
   release_slack(tangent_geoms);
-  release_slack(key_vertices);
+  key_vertices.shrink_to_fit();
   release_slack(fill_tris);
   release_slack(fill_tris_low);
   release_slack(pick_tris);

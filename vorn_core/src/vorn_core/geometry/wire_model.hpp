@@ -11,6 +11,7 @@
 
 #include "zaruziru/document/geometry.hpp"
 #include "vorn_core/geometry/packed_list.hpp"
+#include "vorn_core/geometry/plan_point_list.hpp"
 #include "vorn_core/geometry/wire_point_list.hpp"
 #include "vorn_core/geometry/wire_splines.hpp"
 
@@ -23,6 +24,14 @@ struct SnapPoint {
   SnapPointKind kind = SnapPointKind::Node;
 
   bool operator==(const SnapPoint&) const = default;
+};
+
+template <>
+struct PlanPointTraits<SnapPoint> {
+  static constexpr bool kTagged = true;
+  static const std::array<double, 3>& position(const SnapPoint& v) { return v.position; }
+  static std::uint8_t tag(const SnapPoint& v) { return static_cast<std::uint8_t>(v.kind); }
+  static SnapPoint make(double x, double y, std::uint8_t tag) { return {{x, y, 0.0}, static_cast<SnapPointKind>(tag)}; }
 };
 
 // The single-precision tangent geometry of one segment: kind 0 a line (p1, p2), kind 1 a circle
@@ -87,9 +96,9 @@ struct WireModel {
   bool fill_is_3d : 1 = false;
   bool fill_is_2d_solid : 1 = false;
   PackedList<float> taper_widths;
-  PackedList<SnapPoint> snap_pts;
+  PlanPointList<SnapPoint> snap_pts;
   PackedList<WireTangentGeom> tangent_geoms;
-  PackedList<std::array<double, 3>> key_vertices;
+  PlanPointList<std::array<double, 3>> key_vertices;
   PackedList<Point3f> fill_tris;
   PackedList<Point3f> fill_tris_low;
   PackedList<Point3f> pick_tris;

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "vorn_core/geometry/indexed_value_iterator.hpp"
+
 namespace vorn {
 
 using Point3f = std::array<float, 3>;
@@ -43,55 +45,7 @@ class WirePointList {
   using reference = const Point3f;
   using const_reference = const Point3f;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Point3f;
-    using difference_type = std::ptrdiff_t;
-    using reference = const Point3f;
-    using pointer = void;
-
-    const_iterator() = default;
-    const_iterator(const WirePointList* list, std::size_t i) : list_(list), i_(i) {}
-    const Point3f operator*() const { return (*list_)[i_]; }
-    const Point3f operator[](difference_type n) const { return (*list_)[i_ + static_cast<std::size_t>(n)]; }
-    const_iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator t = *this;
-      ++i_;
-      return t;
-    }
-    const_iterator& operator--() {
-      --i_;
-      return *this;
-    }
-    const_iterator operator--(int) {
-      const_iterator t = *this;
-      --i_;
-      return t;
-    }
-    const_iterator& operator+=(difference_type n) {
-      i_ = static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
-      return *this;
-    }
-    const_iterator& operator-=(difference_type n) { return *this += -n; }
-    friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-    friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-    friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-    auto operator<=>(const const_iterator& o) const { return i_ <=> o.i_; }
-    std::size_t index() const { return i_; }
-
-   private:
-    const WirePointList* list_ = nullptr;
-    std::size_t i_ = 0;
-  };
+  using const_iterator = IndexedValueIterator<WirePointList, Point3f>;
   using iterator = const_iterator;
 
   WirePointList() = default;
