@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "previewer/display_settings.hpp"
 #include "shell_window_fixture.hpp"
@@ -53,6 +54,15 @@ class PointerPairs : public ShellWindow {
   void zoom_in(ShellRuntime& runtime) {
     for (int i = 0; i < 3; ++i) xdotool({"click", "4"});
     ASSERT_TRUE(wait_for([&] { return runtime.state().views.world_per_pixel < fitted_ * 0.9f; }, 10s));
+    // The notches land one by one, each with its frame: the view stands still once the last has.
+    float last = runtime.state().views.world_per_pixel;
+    ASSERT_TRUE(wait_for(
+        [&] {
+          QTest::qWait(200);
+          const float now = runtime.state().views.world_per_pixel;
+          return std::exchange(last, now) == now;
+        },
+        10s));
   }
   bool is_fitted(const ShellRuntime& runtime) const {
     return std::abs(runtime.state().views.world_per_pixel - fitted_) <= fitted_ * 0.01f;
