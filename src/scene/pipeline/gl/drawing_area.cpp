@@ -276,10 +276,18 @@ void DrawingArea::read_frame_rows(const QRect& part, QImage& into, const QPoint&
   f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
   f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(into.bytesPerLine() / 4));
   uchar* const first = into.bits() + at.y() * into.bytesPerLine() + at.x() * 4;
-  // GL counts rows from the bottom: the rows land upside down and are turned in place.
+  // GL counts rows from the bottom. Mesa's drivers can write the rows top first as they read them;
+  // elsewhere the rows land upside down and are turned in place (a second pass over the frame).
+  constexpr GLenum kPackInvert = 0x8758;  // GL_PACK_INVERT_MESA
+  const bool read_top_first = context()->hasExtension("GL_MESA_pack_invert");
+  if (read_top_first) f->glPixelStorei(kPackInvert, GL_TRUE);
   f->glReadPixels(part.x(), frame_height - part.y() - part.height(), part.width(), part.height(), GL_BGRA,
                   GL_UNSIGNED_BYTE, first);
   f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  if (read_top_first) {
+    f->glPixelStorei(kPackInvert, GL_FALSE);
+    return;
+  }
   const auto row_bytes = static_cast<std::size_t>(part.width()) * 4;
   for (int top = 0, bottom = part.height() - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(first + top * into.bytesPerLine(), first + top * into.bytesPerLine() + row_bytes,
