@@ -87,7 +87,15 @@ ZoomRun zoom_in_window(const char* file, int notches) {
   const QPoint pointer(area->width() / 3, area->height() / 3);
   move_pointer_to(runtime, area, pointer);
   settle();
+  // The widgets over the area (the open's messages) change the screen without a frame of the area:
+  // the start is the picture once two looks a moment apart agree.
   run.start = shown_drawing(runtime);
+  for (int look = 0; look < 20; ++look) {
+    QTest::qWait(300);
+    QImage again = shown_drawing(runtime);
+    if (again == run.start) break;
+    run.start = std::move(again);
+  }
   recording = true;
   wheel_turned = std::chrono::steady_clock::now();
   turn_wheel(area, pointer, notches, 1ms);
