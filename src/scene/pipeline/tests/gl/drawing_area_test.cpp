@@ -259,6 +259,27 @@ TEST_F(DrawingAreaWidget, ItsFrameIsReadIntoAPictureWithOrWithoutAlpha) {
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
+// An area made a little smaller draws in the corner of its larger targets: the same picture as an
+// area that had the smaller size from the start.
+TEST_F(DrawingAreaWidget, DrawsTheSamePictureInTargetsOfALargerSize) {
+  const auto picture = [](QSize first, QSize then) {
+    DrawingArea area;
+    area.resize(first);
+    area.set_frame_source(background_and_viewcube());
+    area.show();
+    process_events_for(std::chrono::milliseconds(200));
+    area.resize(then);
+    process_events_for(std::chrono::milliseconds(300));
+    return area.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage fresh = picture({300, 200}, {300, 200});
+  const QImage in_larger = picture({300, 216}, {300, 200});
+  ASSERT_EQ(fresh.size(), QSize(300, 200));
+  ASSERT_EQ(in_larger.size(), fresh.size());
+  EXPECT_TRUE(in_larger == fresh);
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
 // Moved into another window, the area draws its frame again, with a renderer made anew.
 TEST_F(DrawingAreaWidget, DrawsOnInAnotherWindow) {
   QWidget first, second;
