@@ -152,7 +152,9 @@ TEST_F(PanelValuesInPlace, AStatusLineComesAndGoesBesideTheSameWidgets) {
         if (l->text() == QStringLiteral("Click Get Drawing Info to build the graph and load the circuit list.")) return true;
       return false;
     };
-    if (line.tab == PanelTab::Circuit) EXPECT_TRUE(empty_note_shown());
+    if (line.tab == PanelTab::Circuit) {
+      EXPECT_TRUE(empty_note_shown());
+    }
     for (const std::optional<std::string>& status :
          {std::optional<std::string>("Opened sample.dxf"), std::optional<std::string>(), std::optional<std::string>("Saved")}) {
       line.line(app) = status;
@@ -163,8 +165,12 @@ TEST_F(PanelValuesInPlace, AStatusLineComesAndGoesBesideTheSameWidgets) {
       for (std::size_t i = 0; i < std::min(now.size(), before.size()); ++i) EXPECT_TRUE(before[i] && before[i] == now[i]);
       const QList<QLabel*> boxes = panel.findChildren<QLabel*>(QStringLiteral("panel.status"));
       ASSERT_EQ(boxes.size(), status ? 1 : 0);
-      if (status) EXPECT_EQ(boxes.front()->text().toStdString(), *status);
-      if (line.tab == PanelTab::Circuit) EXPECT_EQ(empty_note_shown(), !status);
+      if (status) {
+        EXPECT_EQ(boxes.front()->text().toStdString(), *status);
+      }
+      if (line.tab == PanelTab::Circuit) {
+        EXPECT_EQ(empty_note_shown(), !status);
+      }
     }
   }
 }
