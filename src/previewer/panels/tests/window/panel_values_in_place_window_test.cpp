@@ -42,14 +42,8 @@ class PanelValuesInPlace : public ::vorn::previewer::panels::window_tests::Panel
 };
 
 PreviewerApp english_app(PanelTab tab) {
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  settings.language = "en";
-  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
-  app.ui_text.current_language = "en";
-  app.visible_panel_mask = 63;
+  PreviewerApp app = window_tests::english_panel_app(tab);
   app.show_serial_panel = false;
-  app.active_tab = tab;
   return app;
 }
 
@@ -91,6 +85,16 @@ void settle() {
   QTest::qWait(50);
 }
 
+// The panel in its window at the 1:1 window's full size, showing `app`, laid out.
+bool shown_at(SidePanel& panel, const PreviewerApp& app) {
+  panel.resize(420, 900);
+  panel.sync(app);
+  panel.show();
+  const bool exposed = QTest::qWaitForWindowExposed(&panel);
+  settle();
+  return exposed;
+}
+
 bool all_alive_and_same(const std::vector<QPointer<QWidget>>& before, SidePanel& panel) {
   const std::vector<QPointer<QWidget>> now = widgets_of(panel);
   if (now.size() != before.size()) return false;
@@ -104,13 +108,9 @@ TEST_F(PanelValuesInPlace, AStatusChangeKeepsThePanelsWidgetsAndShowsTheNewText)
   for (const StatusLine& line : status_lines()) {
     SCOPED_TRACE(line.tab_name);
     SidePanel panel([](PreviewerMessage) {});
-    panel.resize(420, 900);
     PreviewerApp app = english_app(line.tab);
     line.line(app) = "Ready";
-    panel.sync(app);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    settle();
+    ASSERT_TRUE(shown_at(panel, app));
     const std::vector<QPointer<QWidget>> before = widgets_of(panel);
     for (const std::string& text : kStatusTexts) {
       SCOPED_TRACE(text);
@@ -132,12 +132,8 @@ TEST_F(PanelValuesInPlace, AStatusLineComesAndGoesBesideTheSameWidgets) {
   for (const StatusLine& line : status_lines()) {
     SCOPED_TRACE(line.tab_name);
     SidePanel panel([](PreviewerMessage) {});
-    panel.resize(420, 900);
     PreviewerApp app = english_app(line.tab);
-    panel.sync(app);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    settle();
+    ASSERT_TRUE(shown_at(panel, app));
     const auto others = [&] {
       std::vector<QPointer<QWidget>> out;
       for (QWidget* w : panel.findChildren<QWidget*>()) {
@@ -253,13 +249,9 @@ TEST_F(PanelValuesInPlace, AValueThatKeepsTheLayoutIsShownByTheSameWidgets) {
     SCOPED_TRACE(value.what);
     std::vector<PreviewerMessage> sent;
     SidePanel panel([&](PreviewerMessage m) { sent.push_back(std::move(m)); });
-    panel.resize(420, 900);
     PreviewerApp app = english_app(value.tab);
     value.set(app, false);
-    panel.sync(app);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    settle();
+    ASSERT_TRUE(shown_at(panel, app));
     const std::vector<QPointer<QWidget>> before = widgets_of(panel);
     sent.clear();
     for (const bool on : {true, false, true}) {
@@ -297,12 +289,8 @@ TEST_F(PanelValuesInPlace, AChangeOfThePanelsStructureBuildsItAgain) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     SidePanel panel([](PreviewerMessage) {});
-    panel.resize(420, 900);
     PreviewerApp app = english_app(PanelTab::OneToOne);
-    panel.sync(app);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    settle();
+    ASSERT_TRUE(shown_at(panel, app));
     QPointer<QWidget> content = panel.findChild<QWidget*>(QStringLiteral("panel.content"));
     ASSERT_FALSE(content.isNull());
     change.apply(app);
@@ -316,13 +304,9 @@ TEST_F(PanelValuesInPlace, AChangeOfThePanelsStructureBuildsItAgain) {
 TEST_F(PanelValuesInPlace, ANewLayoutGenerationIsMeasuredAgainWithoutAStructuralChange) {
   std::vector<PreviewerMessage> sent;
   SidePanel panel([&](PreviewerMessage m) { sent.push_back(std::move(m)); });
-  panel.resize(420, 900);
   PreviewerApp app = english_app(PanelTab::Path);
   app.path_panel.status_text = "Reading the table";
-  panel.sync(app);
-  panel.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-  settle();
+  ASSERT_TRUE(shown_at(panel, app));
   // The application opened the window out to full height for a new measure (a failed table read).
   sent.clear();
   app.one_to_one_measure_count += 1;
