@@ -179,6 +179,7 @@ std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<f
   const SegmentDistances& sd = scratch_distances(w);
   const std::array<std::uint8_t, 4> packed = pack_wire_color(color);
   const std::array<float, 4> pat0 = pattern_half(w, 0), pat1 = pattern_half(w, 4);
+  const float pattern_length = w.dash->pattern_length;
   std::uint32_t written = 0;
   for (std::size_t j = 0; j + 1 < w.points.size(); ++j) {
     if (!wire_segment_drawable(w, j)) continue;
@@ -188,7 +189,7 @@ std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<f
     inst.pos_b = w.points[j + 1];
     inst.pos_b_low = low_of(w, j + 1);
     inst.color = packed;
-    inst.dists = {sd.distances[j], sd.distances[j + 1], w.line_weight_px / 2.0f, w.dash->pattern_length};
+    inst.dists = {sd.distances[j], sd.distances[j + 1], w.line_weight_px / 2.0f, pattern_length};
     inst.pat0 = pat0;
     inst.pat1 = pat1;
     inst.misc = {draw_depth, sd.align_end, sd.align_total, w.world_width / 2.0f};
