@@ -58,7 +58,7 @@ std::vector<WireModel> polylines(std::size_t count) {
     w.name = std::to_string(i + 1);
     w.color = {1, 1, 1, 1};
     w.line_weight_px = 1.0f;
-    if (i % 40 == 0) w.pattern_length = 0.5f;
+    if (i % 40 == 0) w.dash = vorn::WireDash{.pattern_length = 0.5f};
     const double x0 = next() * 1000.0, y0 = next() * 560.0;
     const bool stroke = i % 2 == 1;
     const int count = stroke ? 64 : 24;

@@ -98,7 +98,7 @@ TEST(PackedList, AnEmptyListHoldsNoBlockAndMovesLeaveNone) {
 // The record is held once per wire: its size is part of what a large drawing costs.
 TEST(PackedList, KeepsTheWireRecordSmall) {
   EXPECT_EQ(sizeof(PackedList<TextVertex>), 8u);
-  EXPECT_LE(sizeof(WireModel), 256u);
+  EXPECT_LE(sizeof(WireModel), 192u);
 }
 
 }  // namespace

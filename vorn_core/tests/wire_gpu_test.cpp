@@ -86,14 +86,12 @@ TEST(WireSegmentDistances, PatternAlignment) {
   };
   for (const Case& c : cases) {
     WireModel w = wire_of({{0, 0, 0}, {c.length, 0, 0}});
-    float period = 0;
+    WireDash dash{.align_end = c.align_end_given, .from_start = c.dash_from_start};
     for (std::size_t i = 0; i < c.pattern.size(); ++i) {
-      w.pattern[i] = c.pattern[i];
-      period += std::fabs(c.pattern[i]);
+      dash.pattern[i] = c.pattern[i];
+      dash.pattern_length += std::fabs(c.pattern[i]);
     }
-    w.pattern_length = period;
-    w.dash_from_start = c.dash_from_start;
-    w.dash_align_end = c.align_end_given;
+    w.dash = dash;
     const SegmentDistances sd = wire_segment_distances(w);
     EXPECT_FLOAT_EQ(sd.align_end, c.align_end) << c.what;
     EXPECT_FLOAT_EQ(sd.align_total, c.align_total) << c.what;
@@ -104,8 +102,7 @@ TEST(WireSegmentDistances, PatternAlignment) {
 
 TEST(WireSegmentDistances, SeparatorTurnsAlignmentOff) {
   WireModel w = wire_of({{0, 0, 0}, {10, 0, 0}, {kNan, 0, 0}, {0, 1, 0}, {10, 1, 0}});
-  w.pattern = {-0.5f, 1};
-  w.pattern_length = 1.5f;
+  w.dash = WireDash{.pattern = {-0.5f, 1}, .pattern_length = 1.5f};
   const SegmentDistances sd = wire_segment_distances(w);
   EXPECT_EQ(sd.align_total, 0.0f);
   EXPECT_EQ(sd.distances[1], 10.0f);  // no shift either
@@ -127,8 +124,7 @@ TEST(BuildPackedWireInstances, FillsEveryField) {
   w.line_weight_px = 3;
   w.world_width = 2;
   w.taper_widths = {1, 4};
-  w.pattern = {1, -1, 0, -1, 2, -2, 0, 0};
-  w.pattern_length = 7;
+  w.dash = WireDash{.pattern = {1, -1, 0, -1, 2, -2, 0, 0}, .pattern_length = 7};
   const std::vector<WireInstance> list = build_packed_wire_instances(w, {0, 1, 0, 0.5f}, 0.25f);
   ASSERT_EQ(list.size(), 1u);
   const WireInstance& i = list[0];
@@ -149,8 +145,7 @@ TEST(BuildWireInstances, TaperRatiosAndSmallestElement) {
   WireModel w = wire_of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   w.world_width = 2;
   w.taper_widths = {3, 0.00001f, 1};
-  w.pattern = {0.5f, -0.25f, 0, kNan};
-  w.pattern_length = 0.75f;
+  w.dash = WireDash{.pattern = {0.5f, -0.25f, 0, kNan}, .pattern_length = 0.75f};
   const IndexedWireInstances built = build_wire_instances(w, 7, {1, 0, 0, 1}, -1.5f);
   ASSERT_EQ(built.instances.size(), 2u);
   EXPECT_EQ(built.instances[0].taper_ratio[0], 65535);  // wider than world_width

@@ -25,10 +25,8 @@ TEST(WireModel, FromPointsSplitsHighAndLowParts) {
   EXPECT_TRUE(std::isnan(w.points[1][0]));  // a run separator stays one
   EXPECT_EQ(w.line_weight_px, 1.0f);
   EXPECT_EQ(w.world_width, 0.0f);
-  EXPECT_EQ(w.pattern_length, 0.0f);
+  EXPECT_EQ(*w.dash, WireDash{});
   EXPECT_TRUE(w.plinegen);
-  EXPECT_FALSE(w.dash_from_start);
-  EXPECT_FALSE(w.dash_align_end);
   EXPECT_FALSE(w.depth_override);
   EXPECT_EQ(w.aabb[0], -std::numeric_limits<float>::infinity());
   EXPECT_EQ(w.aabb[3], std::numeric_limits<float>::infinity());

@@ -271,8 +271,7 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
       set_f32_points(wire, points);
       wire.color = extension_color;
       wire.line_weight_px = extension_weight;
-      wire.pattern = pattern.pattern;
-      wire.pattern_length = pattern.pattern_length;
+      wire.dash = WireDash{.pattern = pattern.pattern, .pattern_length = pattern.pattern_length};
       out.push_back(std::move(wire));
     };
     if (extension1 == extension2) {
@@ -298,8 +297,7 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
   dimension_item.fill_tris_low.resize(wires.arrow_fills.size(), Point3f{0.0f, 0.0f, 0.0f});
   dimension_item.color = line_color;
   dimension_item.line_weight_px = line_weight;
-  dimension_item.pattern = line_pattern.pattern;
-  dimension_item.pattern_length = line_pattern.pattern_length;
+  dimension_item.dash = WireDash{.pattern = line_pattern.pattern, .pattern_length = line_pattern.pattern_length};
   dimension_item.snap_pts = dimension_snap_points(dimension);
   for (const auto* list : {&wires.dimension_lines, &wires.extension_lines}) {
     for (const auto& p : *list) {

@@ -108,8 +108,7 @@ WireModel leader_record(const zaruziru::MultiLeader& leader, const zaruziru::Doc
                         const std::array<float, 4>& leader_color, float leader_weight, const convert::DashPattern& dash) {
   const auto& ctx = leader.context;
   WireModel wire = named_wire(name, leader_color, request.selected, leader_weight);
-  wire.pattern_length = dash.pattern_length;
-  wire.pattern = dash.pattern;
+  wire.dash = WireDash{.pattern = dash.pattern, .pattern_length = dash.pattern_length};
 
   const float arrow_size = std::max(static_cast<float>(ctx.arrowhead_size), 0.001f);
   const convert::ArrowheadShape shape = leader.arrowhead && !leader.arrowhead->is_null()

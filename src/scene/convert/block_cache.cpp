@@ -967,8 +967,8 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (style.fade && !style.selected) {
     for (int i = 0; i < 3; ++i) color[i] = 0.5f * color[i] + 0.5f * style.background[i];
   }
-  std::array<float, 8> pattern = wire.pattern;
-  float pattern_length = wire.pattern_length;
+  std::array<float, 8> pattern = wire.dash->pattern;
+  float pattern_length = wire.dash->pattern_length;
   if (primitive.linetype_by_block) {
     pattern = style.by_block.pattern;
     pattern_length = style.by_block.pattern_length;
@@ -1040,8 +1040,7 @@ void instantiate_primitive(const BlockPrimitive& primitive, const Matrix4& m, co
   if (batch.points.empty() && batch.fill_tris.empty() && batch.text_verts.empty() && batch.pick_tris.empty()) {
     batch.color = color;
     batch.aci = aci;
-    batch.pattern = pattern;
-    batch.pattern_length = pattern_length;
+    batch.dash = WireDash{.pattern = pattern, .pattern_length = pattern_length};
     batch.line_weight_px = line_weight;
     batch.world_width = world_width;
     batch.plinegen = wire.plinegen;

@@ -502,9 +502,11 @@ std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntit
             wire.aci = style.aci;
             wire_aabb(wire, kInfiniteBox);
             if (total > 1e-6f) {
-              wire.pattern = dashes;
-              wire.pattern_length = total;
-              wire.dash_from_start = true;
+              WireDash dash = *wire.dash;
+              dash.pattern = dashes;
+              dash.pattern_length = total;
+              dash.from_start = true;
+              wire.dash = dash;
             }
             offset_items.push_back(std::move(wire));
           }

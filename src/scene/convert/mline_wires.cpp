@@ -108,15 +108,15 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
       wire.plinegen = false;
       if (!request.selected) {
         const DashPattern dash = linetype_dash_pattern(request.document->linetypes, element.linetype, k);
-        wire.pattern = dash.pattern;
-        wire.pattern_length = dash.pattern_length;
+        WireDash wire_dash{.pattern = dash.pattern, .pattern_length = dash.pattern_length};
         const float p = dash.pattern_length;
         if (p > 1e-6f && dash.pattern[0] > 0.0f && total > p && dash.pattern[1] < 0.0f) {
           float n = std::round((total - dash.pattern[0]) / p);
           n = std::max(n, 1.0f);
           const float offset = (total - n * p + dash.pattern[0]) * 0.5f;
-          wire.dash_align_end = std::max(offset, 1e-4f);
+          wire_dash.align_end = std::max(offset, 1e-4f);
         }
+        wire.dash = wire_dash;
       }
       SplitWirePoints split = split_wire_points(element.points);
       wire.points = std::move(split.high);

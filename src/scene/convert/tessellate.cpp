@@ -101,8 +101,7 @@ WireModel default_wire(const TessellateRequest& request, const std::string& name
   wire.name = name;
   wire.color = request.selected ? kSelectionColor : request.color;
   wire.selected = request.selected;
-  wire.pattern = request.pattern;
-  wire.pattern_length = request.pattern_length;
+  wire.dash = WireDash{.pattern = request.pattern, .pattern_length = request.pattern_length};
   wire.line_weight_px = request.line_weight_px;
   return wire;
 }
@@ -124,10 +123,7 @@ void carry_snap_data(WireModel& wire, const EntityGeometry& geometry) {
   wire.splines = geometry.splines;
 }
 
-void clear_pattern(WireModel& wire) {
-  wire.pattern = {};
-  wire.pattern_length = 0.0f;
-}
+void clear_pattern(WireModel& wire) { wire.dash = WireDashRef{}; }
 
 bool has_thickness(const zaruziru::AnyEntity& entity) {
   if (const auto* p = entity.get_if<zaruziru::LwPolyline>()) return std::fabs(p->thickness) > 1e-10;

@@ -165,8 +165,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
   std::vector<WireModel> out;
   auto base_wire = [&] {
     WireModel wire = default_wire(request, name);
-    wire.pattern = {};
-    wire.pattern_length = 0.0f;
+    wire.dash = WireDashRef{};
     return wire;
   };
   auto carry_first = [&](WireModel& wire) {

@@ -15,14 +15,15 @@ WireModel empty_piece(const WireModel& wire) {
   piece.name = wire.name;
   piece.color = wire.color;
   piece.selected = wire.selected;
-  piece.pattern_length = wire.pattern_length;
-  piece.pattern = wire.pattern;
+  // The end alignment of dashes belongs to the last piece alone.
+  WireDash dash = *wire.dash;
+  dash.align_end.reset();
+  piece.dash = dash;
   piece.line_weight_px = wire.line_weight_px;
   piece.world_width = wire.world_width;
   piece.aci = wire.aci;
   piece.aabb = wire.aabb;
   piece.plinegen = wire.plinegen;
-  piece.dash_from_start = wire.dash_from_start;
   piece.depth_override = wire.depth_override;
   piece.fill_is_3d = wire.fill_is_3d;
   piece.fill_is_2d_solid = wire.fill_is_2d_solid;
@@ -87,7 +88,7 @@ std::vector<WireModel> split_wire_points(WireModel wire, std::size_t limit) {
   first.text_verts = std::move(wire.text_verts);
   if (!has_widths && !wire.taper_widths.empty()) first.taper_widths = std::move(wire.taper_widths);
   // The end alignment of dashes belongs to where the line ends.
-  pieces.back().dash_align_end = wire.dash_align_end;
+  pieces.back().dash = wire.dash;
   return pieces;
 }
 

@@ -86,8 +86,7 @@ std::optional<WireModel> printable_area_wire(const zaruziru::Layout& layout, con
                  {f(x0), f(y0), 0.0f}};
   wire.color = {0.5f, 0.5f, 0.5f, 1.0f};
   const float unit = static_cast<float>(s);
-  wire.pattern = {4.0f * unit, -3.0f * unit, 0, 0, 0, 0, 0, 0};
-  wire.pattern_length = 7.0f * unit;
+  wire.dash = WireDash{.pattern = {4.0f * unit, -3.0f * unit, 0, 0, 0, 0, 0, 0}, .pattern_length = 7.0f * unit};
   wire.line_weight_px = 1.0f;
   wire.world_width = 0.0f;
   wire.plinegen = true;

@@ -767,7 +767,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
   f.aabb = w.aabb;
   f.line_weight_px = w.line_weight_px;
   f.world_width = w.world_width;
-  f.pattern_length = w.pattern_length;
+  f.dash = WireDash{.pattern_length = w.dash->pattern_length};
   std::vector<float>& distances = out.distances.distances;
   distances.clear();
   distances.reserve(total);
@@ -817,7 +817,7 @@ bool refine_curve(const WireModel& w, const SegmentDistances& sd, const PlanScre
 // The distances along a wire its instances carry. Only the fragments of a dashed wire read them: a
 // continuous wire's instances carry zeros instead of lengths measured again at every change of scale.
 void instance_distances(const WireModel& w, SegmentDistances& sd) {
-  if (w.pattern_length > 0.0f) {
+  if (w.dash->pattern_length > 0.0f) {
     wire_segment_distances(w, sd);
   } else {
     sd.distances.assign(w.points.size(), 0.0f);
@@ -1229,7 +1229,7 @@ void WireLod::reduce_run(const Set& set, std::pair<std::uint32_t, std::uint32_t>
   const bool with_points = main_set && edges == ScreenEdges::Keep;
   for (std::uint32_t i = run.first; i < run.second; ++i) {
     const WireModel& w = *set.wires[i];
-    const bool dashed = !main_set || w.pattern_length > 0.0f;
+    const bool dashed = !main_set || w.dash->pattern_length > 0.0f;
     append_reduced_wire(w, i, map, out[dashed ? kDashedSegments : kSegments], edges,
                         with_points ? &out[dashed ? kDashedPoints : kPoints] : nullptr,
                         with_points && point_ends ? &(*point_ends)[dashed ? 1 : 0] : nullptr);

@@ -209,15 +209,15 @@ std::optional<WireModel> project_wire(const WireModel& wire, const ViewportProje
   }
   out.color = paper_tone(wire.color, paper);
   out.selected = wire.selected;
-  out.pattern_length = wire.pattern_length * pattern_factor;
-  for (std::size_t k = 0; k < out.pattern.size(); ++k) out.pattern[k] = wire.pattern[k] * pattern_factor;
+  WireDash dash = *wire.dash;
+  dash.pattern_length *= pattern_factor;
+  for (float& element : dash.pattern) element *= pattern_factor;
+  out.dash = dash;
   out.line_weight_px = wire.line_weight_px;
   out.world_width = wire.world_width;
   out.taper_widths = wire.taper_widths;
   out.aci = wire.aci;
   out.plinegen = wire.plinegen;
-  out.dash_from_start = wire.dash_from_start;
-  out.dash_align_end = wire.dash_align_end;
   // Fill triangles are not carried onto the sheet: the viewport's own frame draws them, clipped by
   // its boundary; unclipped here they would spill over the viewport's edge.
   out.depth_override = wire.depth_override;

@@ -191,7 +191,7 @@ bool same_items(const std::vector<std::vector<WireModel>>& a, const std::vector<
     for (std::size_t j = 0; j < a[i].size(); ++j) {
       const auto& x = a[i][j];
       const auto& y = b[i][j];
-      if (x.name != y.name || x.color != y.color || x.pattern != y.pattern || x.aci != y.aci) return false;
+      if (x.name != y.name || x.color != y.color || x.dash->pattern != y.dash->pattern || x.aci != y.aci) return false;
       if (x.points.size() != y.points.size() || x.fill_tris.size() != y.fill_tris.size()) return false;
       if (!x.points.empty() && std::memcmp(x.points.to_vector().data(), y.points.to_vector().data(),
                                            x.points.size() * sizeof(Point3f)) != 0)

@@ -364,7 +364,7 @@ TEST(ConversionEntry, viewport_frames_by_status) {
   params.viewport = Handle{0x50};
   const auto active = convert_entity(params, viewport);
   ASSERT_FALSE(active.empty());
-  EXPECT_EQ(active[0].pattern_length, 1.5f);
+  EXPECT_EQ(active[0].dash->pattern_length, 1.5f);
   EXPECT_EQ(active[0].line_weight_px, 1.5f);
 }
 

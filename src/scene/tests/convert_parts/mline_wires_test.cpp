@@ -89,9 +89,9 @@ TEST(MLineWires, one_wire_per_element_with_its_colour_and_the_snap_data_on_the_f
     EXPECT_EQ(selected[i].color, (Rgba{0.15f, 0.55f, 1.0f, 1.0f}));
     EXPECT_EQ(selected[i].aci, i);
     EXPECT_TRUE(selected[i].selected);
-    EXPECT_EQ(selected[i].pattern, (std::array<float, 8>{}));
-    EXPECT_EQ(selected[i].pattern_length, 0.0f);
-    EXPECT_FALSE(selected[i].dash_align_end);
+    EXPECT_EQ(selected[i].dash->pattern, (std::array<float, 8>{}));
+    EXPECT_EQ(selected[i].dash->pattern_length, 0.0f);
+    EXPECT_FALSE(selected[i].dash->align_end);
   }
 
   // No vertices, or no elements at all: nothing to draw.
@@ -120,8 +120,8 @@ TEST(MLineWires, dash_patterns_are_aligned_on_the_multiline_length) {
     add_mline_style(document, {{"STEPS", 0.0, Color::by_layer()}});
     const auto wires = wires_of(document, straight_mline(c.length), false);
     ASSERT_EQ(wires.size(), 1u) << c.what;
-    EXPECT_EQ(wires[0].pattern[0], static_cast<float>(c.pattern[0])) << c.what;
-    EXPECT_EQ(wires[0].dash_align_end, c.align_end) << c.what;
+    EXPECT_EQ(wires[0].dash->pattern[0], static_cast<float>(c.pattern[0])) << c.what;
+    EXPECT_EQ(wires[0].dash->align_end, c.align_end) << c.what;
   }
 }
 

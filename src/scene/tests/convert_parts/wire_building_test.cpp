@@ -165,7 +165,7 @@ TEST(Tessellation, wires_by_kind) {
   ASSERT_EQ(wires.size(), 1u);
   EXPECT_EQ(wires[0].name, "42");
   EXPECT_EQ(wires[0].color, kSelectionColor);
-  EXPECT_EQ(wires[0].pattern_length, 2.0f);
+  EXPECT_EQ(wires[0].dash->pattern_length, 2.0f);
   request.selected = false;
 
   const Hatch hatch;
@@ -207,7 +207,7 @@ TEST(Tessellation, wires_by_kind) {
     wires = tessellate_entity(request);
     ASSERT_EQ(wires.size(), 1u) << c.pdmode;
     EXPECT_EQ(wires[0].points.size(), c.points) << c.pdmode;
-    EXPECT_EQ(wires[0].pattern_length, 0.0f) << c.pdmode;
+    EXPECT_EQ(wires[0].dash->pattern_length, 0.0f) << c.pdmode;
     ASSERT_EQ(wires[0].snap_pts.size(), 1u) << c.pdmode;
     EXPECT_EQ(wires[0].snap_pts[0].kind, SnapPointKind::Node) << c.pdmode;
   }

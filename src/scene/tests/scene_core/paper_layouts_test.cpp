@@ -99,8 +99,8 @@ TEST(PaperLayouts, PrintableAreaTable) {
     EXPECT_EQ(wire->points, expected) << c.what;
     EXPECT_TRUE(wire->points_low.empty());
     EXPECT_EQ(wire->color, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f}));
-    EXPECT_EQ(wire->pattern, (std::array<float, 8>{4, -3, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(wire->pattern_length, 7.0f);
+    EXPECT_EQ(wire->dash->pattern, (std::array<float, 8>{4, -3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(wire->dash->pattern_length, 7.0f);
     EXPECT_EQ(wire->line_weight_px, 1.0f);
     EXPECT_TRUE(std::isinf(wire->aabb[0]) && wire->aabb[0] < 0 && std::isinf(wire->aabb[2]) && wire->aabb[2] > 0);
   }
@@ -108,7 +108,7 @@ TEST(PaperLayouts, PrintableAreaTable) {
   const zaruziru::Layout inches = make_layout({.units = 0, .margins = {10, 10, 10, 10}});
   const auto wire = printable_area_wire(inches, layout_sheet(inches), layout_unit_scale(inches));
   ASSERT_TRUE(wire);
-  EXPECT_EQ(wire->pattern_length, 7.0f * static_cast<float>(1.0 / 25.4));
+  EXPECT_EQ(wire->dash->pattern_length, 7.0f * static_cast<float>(1.0 / 25.4));
 }
 
 TEST(PaperLayouts, SceneSheetAndWires) {

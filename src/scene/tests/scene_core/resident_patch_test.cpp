@@ -55,7 +55,7 @@ void expect_same_wires(const WireList& patched, const WireList& fresh, int step)
       EXPECT_TRUE(same_points(x.points, y.points)) << where;
       EXPECT_TRUE(same_points(x.points_low, y.points_low)) << where;
       EXPECT_EQ(x.color, y.color) << where;
-      EXPECT_EQ(x.pattern, y.pattern) << where;
+      EXPECT_EQ(x.dash->pattern, y.dash->pattern) << where;
       EXPECT_EQ(x.line_weight_px, y.line_weight_px) << where;
       EXPECT_EQ(x.aabb, y.aabb) << where;
       EXPECT_EQ(x.fill_tris, y.fill_tris) << where;

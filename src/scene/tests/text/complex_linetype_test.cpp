@@ -31,7 +31,7 @@ TEST(ComplexLinetype, DashesAndGaps) {
     EXPECT_EQ(w.points.size(), 2u);
     EXPECT_TRUE(w.plinegen);
     EXPECT_EQ(w.line_weight_px, 2.0f);
-    EXPECT_EQ(w.pattern_length, 0.0f);
+    EXPECT_EQ(w.dash->pattern_length, 0.0f);
     EXPECT_TRUE(std::isinf(w.aabb[0]));
   }
   // A vertex inside a dash: the dash goes on over it as one run of three points.

@@ -76,8 +76,7 @@ TEST(ProjectWire, OntoTheSheetClippedAndToned) {
   w.points = {{90, 100, 0}, {200, 100, 0}};
   w.points_low = {{0.5f, 0, 0}};
   w.color = {1, 0, 0, 1};
-  w.pattern = {1, -1, 0, 0, 0, 0, 0, 0};
-  w.pattern_length = 2.0f;
+  w.dash = WireDash{.pattern = {1, -1, 0, 0, 0, 0, 0, 0}, .pattern_length = 2.0f};
   w.pick_tris = {{0, 0, 0}};
   const std::optional<WireModel> out = project_wire(w, p, {1, 1, 1, 1}, 3.0f);
   ASSERT_TRUE(out);
@@ -86,7 +85,7 @@ TEST(ProjectWire, OntoTheSheetClippedAndToned) {
   EXPECT_EQ(out->points[1][0], 70.0f);  // the viewport's right edge
   EXPECT_TRUE(out->points_low.empty());
   EXPECT_TRUE(out->pick_tris.empty());
-  EXPECT_EQ(out->pattern_length, 6.0f);
+  EXPECT_EQ(out->dash->pattern_length, 6.0f);
   EXPECT_FLOAT_EQ(out->color[0], 0.8f);
   EXPECT_EQ(out->aabb[2], 70.0f);
 }

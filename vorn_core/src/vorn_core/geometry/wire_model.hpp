@@ -12,6 +12,7 @@
 #include "zaruziru/document/geometry.hpp"
 #include "vorn_core/geometry/packed_list.hpp"
 #include "vorn_core/geometry/plan_point_list.hpp"
+#include "vorn_core/geometry/wire_dash.hpp"
 #include "vorn_core/geometry/wire_point_list.hpp"
 #include "vorn_core/geometry/wire_splines.hpp"
 
@@ -79,22 +80,20 @@ struct WireModel {
   WirePointList points;
   WirePointList points_low;
   std::array<float, 4> color{};
-  std::array<float, 8> pattern{};
-  float pattern_length = 0.0f;
   float line_weight_px = 1.0f;
   float world_width = 0.0f;
   // min x, min y, max x, max y; the unbounded box until conversion sets the box of the points.
   std::array<float, 4> aabb{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
-  std::optional<float> dash_align_end;
   std::optional<float> depth_override;
   std::uint8_t aci = 0;
   // One bit each, so that the flags share a byte with the colour index.
   bool selected : 1 = false;
   bool plinegen : 1 = true;
-  bool dash_from_start : 1 = false;
   bool fill_is_3d : 1 = false;
   bool fill_is_2d_solid : 1 = false;
+  // The dash pattern, none for a continuous wire; wires that draw one pattern share it.
+  WireDashRef dash;
   PackedList<float> taper_widths;
   PlanPointList<SnapPoint> snap_pts;
   PackedList<WireTangentGeom> tangent_geoms;

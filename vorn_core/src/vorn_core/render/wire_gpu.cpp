@@ -71,25 +71,26 @@ void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
   }
 
   const float total = result.distances.back();
-  const float period = w.pattern_length;
+  const WireDash& dash = *w.dash;
+  const float period = dash.pattern_length;
   if (!wire_pattern_may_align(w) || has_separator || total <= 1e-6f) return;
 
   const auto clamp_end = [&](float v) { return std::min(std::max(v, 1e-4f), total / 2.0f); };
-  if (w.dash_align_end) {
+  if (dash.align_end) {
     if (period >= total) {
       result.align_end = result.align_total = total;
     } else {
-      result.align_end = clamp_end(*w.dash_align_end);
+      result.align_end = clamp_end(*dash.align_end);
       result.align_total = total;
     }
     return;
   }
-  if (w.pattern[0] > 0.0f && w.pattern[1] < 0.0f) {
+  if (dash.pattern[0] > 0.0f && dash.pattern[1] < 0.0f) {
     if (period >= total) {
       result.align_end = result.align_total = total;
       return;
     }
-    const float p0 = w.pattern[0];
+    const float p0 = dash.pattern[0];
     const float t = std::max(1.0f, std::round((total - p0) / period));
     float u = (total - period * t + p0) / 2.0f;
     if (u <= 1e-4f) u = (p0 + total - period * std::max(t - 1.0f, 0.0f)) / 2.0f;
@@ -99,14 +100,14 @@ void wire_segment_distances(const WireModel& w, SegmentDistances& result) {
   }
   // A pattern that starts with a dot begins with that dot on the wire's first point, as the programs
   // that write such linetypes draw them (no end dashes: a dotted line is dots to its ends).
-  if (w.pattern[0] == 0.0f) return;
+  if (dash.pattern[0] == 0.0f) return;
   // A pattern that starts with a gap: centre the first mark on the wire.
-  const float shift = (total + first_mark_length(w.pattern)) / 2.0f;
+  const float shift = (total + first_mark_length(dash.pattern)) / 2.0f;
   for (float& d : result.distances) d += shift;
   return;
 }
 
-bool wire_pattern_may_align(const WireModel& w) { return !(w.pattern_length <= 1e-6f) && !w.dash_from_start; }
+bool wire_pattern_may_align(const WireModel& w) { return !(w.dash->pattern_length <= 1e-6f) && !w.dash->from_start; }
 
 bool wire_segment_drawable(const WireModel& w, std::size_t j) {
   const Point3f& a = w.points[j];
@@ -152,12 +153,13 @@ std::uint16_t taper_ratio(const WireModel& w, std::size_t i) {
 }
 
 std::array<float, 4> pattern_half(const WireModel& w, int first) {
-  return {w.pattern[first], w.pattern[first + 1], w.pattern[first + 2], w.pattern[first + 3]};
+  const std::array<float, 8>& pattern = w.dash->pattern;
+  return {pattern[first], pattern[first + 1], pattern[first + 2], pattern[first + 3]};
 }
 
 float smallest_dash_element(const WireModel& w) {
-  float smallest = w.pattern_length;
-  for (const float e : w.pattern)
+  float smallest = w.dash->pattern_length;
+  for (const float e : w.dash->pattern)
     if (e != 0.0f && !std::isnan(e)) smallest = std::min(smallest, std::fabs(e));
   return smallest;
 }
@@ -177,6 +179,7 @@ std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<f
   const SegmentDistances& sd = scratch_distances(w);
   const std::array<std::uint8_t, 4> packed = pack_wire_color(color);
   const std::array<float, 4> pat0 = pattern_half(w, 0), pat1 = pattern_half(w, 4);
+  const float pattern_length = w.dash->pattern_length;
   std::uint32_t written = 0;
   for (std::size_t j = 0; j + 1 < w.points.size(); ++j) {
     if (!wire_segment_drawable(w, j)) continue;
@@ -186,7 +189,7 @@ std::uint32_t write_packed_wire_instances(const WireModel& w, const std::array<f
     inst.pos_b = w.points[j + 1];
     inst.pos_b_low = low_of(w, j + 1);
     inst.color = packed;
-    inst.dists = {sd.distances[j], sd.distances[j + 1], w.line_weight_px / 2.0f, w.pattern_length};
+    inst.dists = {sd.distances[j], sd.distances[j + 1], w.line_weight_px / 2.0f, pattern_length};
     inst.pat0 = pat0;
     inst.pat1 = pat1;
     inst.misc = {draw_depth, sd.align_end, sd.align_total, w.world_width / 2.0f};
@@ -202,7 +205,7 @@ WireConst wire_constants(const WireModel& w, const SegmentDistances& distances, 
   c.pat0 = pattern_half(w, 0);
   c.pat1 = pattern_half(w, 4);
   c.half_width = w.line_weight_px / 2.0f;
-  c.pattern_length = w.pattern_length;
+  c.pattern_length = w.dash->pattern_length;
   c.draw_depth = draw_depth;
   c.align_end = distances.align_end;
   c.align_total = distances.align_total;

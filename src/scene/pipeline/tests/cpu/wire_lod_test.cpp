@@ -165,7 +165,7 @@ TEST(WireLod, MergedSegmentsKeepTheirEndsAndDistances) {
   points.push_back({60, 20, 0});
   // Dashed, so that its fragments read the distances along it.
   WireModel w = polyline(std::move(points));
-  w.pattern_length = 2.0f;
+  w.dash = WireDash{.pattern_length = 2.0f};
   std::vector<IndexedWireInstance> out;
   ASSERT_EQ(append_reduced_wire(w, 0, map_of(1.0), out), 2u);
   EXPECT_FLOAT_EQ(out[0].pos_a[0], 10.0f);
@@ -846,8 +846,7 @@ TEST(WireLod, KeptPointsAreDrawnAsTheReductionOfEachWireMakesThem) {
     // Points whose low parts are not zero, and a dashed wire under a pixel.
     WireModel w = circle(50, 50, 0.2f);
     w.points_low = std::vector<Point3f>(w.points.size(), Point3f{1e-6f, -2e-6f, 0.0f});
-    w.pattern = {0.1f, -0.1f};
-    w.pattern_length = 0.2f;
+    w.dash = WireDash{.pattern = {0.1f, -0.1f}, .pattern_length = 0.2f};
     cases.push_back({"a dashed circle under a pixel, with low parts", std::move(w)});
   }
   {
@@ -917,8 +916,7 @@ TEST(WireLod, ViewsAfterAZoomFillTheBuffersOfTheLastViewAndDrawWhatAFreshReducti
     wires->push_back(circle(8.0f + 14.0f * static_cast<float>(i % 10), 8.0f + 14.0f * static_cast<float>(i / 10),
                             0.2f + 0.4f * static_cast<float>(i % 7)));
     if (i % 3 == 0) {
-      wires->back().pattern_length = 2.0f;
-      wires->back().pattern = {1.0f, -1.0f, 0, 0, 0, 0, 0, 0};
+      wires->back().dash = WireDash{.pattern = {1.0f, -1.0f, 0, 0, 0, 0, 0, 0}, .pattern_length = 2.0f};
     }
     wires->back().name = std::to_string(100 + i);
   }

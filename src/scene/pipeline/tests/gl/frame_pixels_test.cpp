@@ -97,9 +97,8 @@ TEST_P(FramePixels, DashesMakeRuns) {
   ViewerPipelines& r = frame.prepare(device());
   // One pixel wide along the centre of image row 127.
   WireModel w = line("1", {32, 128.5f, 0}, {352, 128.5f, 0}, {1, 1, 1, 1}, 1);
-  w.pattern = {20, -20};
-  w.pattern_length = 40;
-  w.dash_from_start = true;  // dashes from the first point: 8 dashes of 20 px over 320 px
+  // Dashes from the first point: 8 dashes of 20 px over 320 px.
+  w.dash = WireDash{.pattern = {20, -20}, .pattern_length = 40, .from_start = true};
   r.draw.wire_records = runs_of(device(), r, std::vector<WireModel>{w});
   const std::vector<std::uint8_t> px = frame.render(device());
   int runs = 0;
@@ -281,8 +280,7 @@ TEST_P(FramePixels, ShortSegmentsDrawnAsPointsCoverTheirQuadsPixels) {
       wires.push_back(line(std::to_string(i + 1), {x, y, 0},
                            {x + length * std::cos(angle), y + length * std::sin(angle), 0}, {1, 1, 1, 1}, width));
       if (dashed) {
-        wires.back().pattern = {2.0f, -1.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        wires.back().pattern_length = 3.5f;
+        wires.back().dash = WireDash{.pattern = {2.0f, -1.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, .pattern_length = 3.5f};
       }
     }
     const FullAndReduced drawn = drawn_full_and_reduced(device(), wires);
@@ -314,8 +312,7 @@ TEST_P(FramePixels, AFrameHandedToTheDriverInBatchesIsTheSameFrame) {
     wires.push_back(line(std::to_string(i + 1), {x, y, 0}, {x + length * std::cos(angle), y + length * std::sin(angle), 0},
                          color, 1.0f + static_cast<float>(i % 4)));
     if (i % 4 == 1) {
-      wires.back().pattern = {6.0f, -2.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-      wires.back().pattern_length = 10.0f;
+      wires.back().dash = WireDash{.pattern = {6.0f, -2.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f}, .pattern_length = 10.0f};
     }
     depths[zaruziru::Handle{static_cast<std::uint64_t>(i + 1)}] = {static_cast<float>((i * 7) % 13) / 13.0f - 0.5f, 0};
   }
@@ -389,8 +386,7 @@ TEST_P(FramePixels, AViewDrawnFromTheBuffersOfTheLastViewIsTheFreshReductionsFra
     }
     w.aabb = {cx - radius, cy - radius, cx + radius, cy + radius};
     if (i % 3 == 0) {
-      w.pattern_length = 3.0f;
-      w.pattern = {2.0f, -1.0f, 0, 0, 0, 0, 0, 0};
+      w.dash = WireDash{.pattern = {2.0f, -1.0f, 0, 0, 0, 0, 0, 0}, .pattern_length = 3.0f};
     }
     wires.push_back(std::move(w));
     wires.push_back(line(std::to_string(i + 100), {cx + 9, cy - 9, 0}, {cx + 10, cy - 8.5f, 0}, {1, 0.5f, 0, 1}, 4.0f));
