@@ -219,6 +219,14 @@ std::vector<OrderedEntity> entities_with_depth(const std::vector<zaruziru::Entit
   return found;
 }
 
+// Owner groups, a few at a time on the pool.
+template <class F>
+void for_each_group(const std::vector<std::size_t>& starts, F&& work) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, starts.size() - 1, 64), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t g = r.begin(); g != r.end(); ++g) work(g, starts[g], starts[g + 1]);
+  });
+}
+
 // The entities of each owner side by side, the owners in handle order, each owner's in its draw
 // order with their keys spread: the same on any number of threads.
 struct OwnerGroups {
@@ -227,7 +235,7 @@ struct OwnerGroups {
   std::vector<std::size_t> starts;
 };
 
-OwnerGroups group_by_owner(const std::vector<OrderedEntity>& found) {
+OwnerGroups group_by_owner(std::vector<OrderedEntity> found) {
   // The runs of one owner in document order: a block's entities mostly follow each other.
   struct Run {
     Handle owner;
@@ -240,7 +248,8 @@ OwnerGroups group_by_owner(const std::vector<OrderedEntity>& found) {
     runs.back().end = i + 1;
   }
   const auto run_before = [](const Run& a, const Run& b) { return a.owner != b.owner ? a.owner < b.owner : a.begin < b.begin; };
-  if (!std::is_sorted(runs.begin(), runs.end(), run_before)) tbb::parallel_sort(runs.begin(), runs.end(), run_before);
+  const bool runs_in_order = std::is_sorted(runs.begin(), runs.end(), run_before);
+  if (!runs_in_order) tbb::parallel_sort(runs.begin(), runs.end(), run_before);
   OwnerGroups groups;
   std::vector<std::size_t> first_runs;
   std::size_t placed = 0;
@@ -253,30 +262,28 @@ OwnerGroups group_by_owner(const std::vector<OrderedEntity>& found) {
   }
   first_runs.push_back(runs.size());
   groups.starts.push_back(placed);
-  groups.entities.resize(placed);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, first_runs.size() - 1, 64), [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t g = range.begin(); g != range.end(); ++g) {
-      const auto begin = groups.entities.begin() + static_cast<std::ptrdiff_t>(groups.starts[g]);
+  // Owners that each come in one run, in owner order, are grouped already.
+  const bool grouped = runs_in_order && first_runs.size() == runs.size() + 1;
+  if (grouped)
+    groups.entities = std::move(found);
+  else
+    groups.entities.resize(placed);
+  for_each_group(groups.starts, [&](std::size_t g, std::size_t first, std::size_t last) {
+    const auto begin = groups.entities.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = groups.entities.begin() + static_cast<std::ptrdiff_t>(last);
+    if (!grouped) {
       auto out = begin;
       for (std::size_t r = first_runs[g]; r != first_runs[g + 1]; ++r)
         out = std::copy(found.begin() + static_cast<std::ptrdiff_t>(runs[r].begin),
                         found.begin() + static_cast<std::ptrdiff_t>(runs[r].end), out);
-      const auto by_order = [](const OrderedEntity& a, const OrderedEntity& b) { return order_before(a.record, b.record); };
-      // In place already for a drawing without a sort table, as in `spread_order_list`.
-      if (!std::is_sorted(begin, out, by_order)) std::sort(begin, out, by_order);
-      const EvenKeys keys(static_cast<std::uint64_t>(out - begin));
-      for (auto it = begin; it != out; ++it) keys.place(it->record, static_cast<std::uint64_t>(it - begin));
     }
+    const auto by_order = [](const OrderedEntity& a, const OrderedEntity& b) { return order_before(a.record, b.record); };
+    // In place already for a drawing without a sort table, as in `spread_order_list`.
+    if (!std::is_sorted(begin, end, by_order)) std::sort(begin, end, by_order);
+    const EvenKeys keys(static_cast<std::uint64_t>(end - begin));
+    for (auto it = begin; it != end; ++it) keys.place(it->record, static_cast<std::uint64_t>(it - begin));
   });
   return groups;
-}
-
-// Owner groups, a few at a time on the pool.
-template <class F>
-void for_each_group(const std::vector<std::size_t>& starts, F&& work) {
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, starts.size() - 1, 64), [&](const tbb::blocked_range<std::size_t>& r) {
-    for (std::size_t g = r.begin(); g != r.end(); ++g) work(g, starts[g], starts[g + 1]);
-  });
 }
 
 }  // namespace
