@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -32,6 +34,7 @@
 #include "previewer/panels/styles/panel_styles.hpp"
 #include "previewer/serial/qt/serial_panel_view.hpp"
 #include "previewer/serial/serial_shell.hpp"
+#include "scene/pipeline/perf_trace.hpp"
 
 namespace vorn::previewer::panels {
 namespace {
@@ -88,6 +91,34 @@ QFont font_of_size(const QFont& base, int pixels) {
   QFont f(base);
   f.setPixelSize(pixels);
   return f;
+}
+
+// A tab's status line in its box (`card_style`), in the font its script needs.
+QLabel* make_status_box(const QString& text, const QFont& base, const ThemeRoles& theme) {
+  auto* box = new QLabel(text);
+  box->setFont(font_for_text(base, 10, text));
+  box->setWordWrap(true);
+  box->setObjectName(QStringLiteral("panel.status"));
+  box->setStyleSheet(css("QLabel", card_style(theme)) + " QLabel { padding: 4px 8px; }");
+  return box;
+}
+
+// What the circuit tab says in place of a status line while it has none.
+QLabel* make_circuit_empty_note(const i18n::UiText& t, const QFont& base) {
+  const QString text = panel_text(t.get("circuit.empty"));
+  auto* note = new QLabel(text);
+  note->setFont(font_for_text(base, 10, text));
+  note->setWordWrap(true);
+  note->setObjectName(QStringLiteral("circuit.empty"));
+  return note;
+}
+
+// Takes a widget out of the panel at once (a control of it may be sending this very update) and
+// frees it later.
+void drop_widget(QWidget* widget) {
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
 }
 
 // A tab of the tab bar. A press of the left button and its release report the tab; the pointer's
@@ -151,7 +182,34 @@ class RowButton : public QPushButton {
   std::function<void(QPoint)> right_pressed_;
 };
 
-// A fingerprint of the texts the 1:1, path, media and circuit tabs show, so that a change of any rebuilds them.
+// The status line the active tab shows in its status box, or none when it shows no box. The circuit
+// tab shows its empty-list note instead of an empty status.
+const std::string* tab_status(const PreviewerApp& app) {
+  const auto shown = [](const std::optional<std::string>& status) { return status ? &*status : nullptr; };
+  switch (app.active_tab) {
+    case PanelTab::OneToOne:
+      return shown(app.status_text);
+    case PanelTab::Path:
+      return shown(app.path_panel.status_text);
+    case PanelTab::Media:
+      return shown(app.media.status);
+    case PanelTab::Circuit:
+      return app.circuit_panel.status && !app.circuit_panel.status->empty() ? &*app.circuit_panel.status : nullptr;
+    case PanelTab::Settings:
+    case PanelTab::Serial:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// The speech rate's line below its slider.
+QString speech_rate_text(const PreviewerApp& app) {
+  const std::string value = fmt::format("{}", app.speech_rate);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"value", value}}};
+  return panel_text(app.ui_text.format("settings.speechCurrent", args));
+}
+
+// A fingerprint of the rows the path and circuit tabs list, so that a change of any rebuilds them.
 std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
   std::uint64_t h = 14695981039346656037ull;
   const auto add = [&h](std::string_view text) {
@@ -159,22 +217,13 @@ std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
     h = (h ^ 0xFFu) * 1099511628211ull;
   };
   const auto add_number = [&](std::uint64_t n) { add(fmt::format("{}", n)); };
-  if (app.active_tab == PanelTab::OneToOne) {
-    add(app.status_text.value_or(std::string()));
-    add_number(app.status_text.has_value());
-  } else if (app.active_tab == PanelTab::Path) {
-    add(app.path_panel.status_text.value_or(std::string()));
-    add_number(app.path_panel.status_text.has_value());
+  if (app.active_tab == PanelTab::Path) {
     for (const path::TableRow& row : app.path_panel.circuit_table.rows) {
       for (const std::string& cell : row) add(cell);
       add("\n");
     }
-  } else if (app.active_tab == PanelTab::Media) {
-    add(app.media.status.value_or(std::string()));
-    add_number(app.media.status.has_value());
   } else if (app.active_tab == PanelTab::Circuit) {
     const circuit::CircuitPanelState& panel = app.circuit_panel;
-    add(panel.status.value_or(std::string()));
     for (const circuit::LineNumberRecord& r : panel.rows) {
       add_number(r.seq);
       for (const std::string* text : {&r.line_number, &r.circuit_number, &r.remark, &r.completion}) add(*text);
@@ -192,15 +241,16 @@ std::uint64_t tab_texts_fingerprint(const PreviewerApp& app) {
   return h;
 }
 
-// What the panel is built from, besides the texts typed into its inputs.
+// What the panel's widgets are built from. The values they show without a change of layout (the
+// texts typed into its inputs, the status line and whether there is one, the check boxes, the speech
+// rate) are not part of it: those the widgets take over as they are (SidePanel::show_values).
 std::string panel_shape(const PreviewerApp& app) {
-  std::string s = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", static_cast<int>(app.active_tab),
+  std::string s = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", static_cast<int>(app.active_tab),
                               app.ui_text.current_language, app.visible_panel_mask, app.show_serial_panel,
-                              app.start_fullscreen, app.independent_viewports, app.panels.expanded_mosaic.has_value(),
+                              app.independent_viewports, app.panels.expanded_mosaic.has_value(),
                               app.views.view.model_viewports.size(), app.in_interactive_mode(),
                               app.grip_drag.has_value(),
-                              quit_label_key(app.exit_pressed_at, std::chrono::steady_clock::now()),
-                              app.media_viewer_autoplay, app.highlight_blink, app.speech_rate);
+                              quit_label_key(app.exit_pressed_at, std::chrono::steady_clock::now()));
   for (const MonitorPreset& p : app.monitor_presets) s += p.key + "=" + p.label + ";";
   s += "|" + app.fullscreen_target.key;
   s += fmt::format("|{}", tab_texts_fingerprint(app));
@@ -239,13 +289,22 @@ void SidePanel::send(PreviewerMessage message) const {
 }
 
 void SidePanel::sync(const PreviewerApp& app) {
+  const pipeline::PerfTimer timer;
+  const bool new_generation = app.one_to_one_measure_count != generation_;
   generation_ = app.one_to_one_measure_count;
   window_ = app.one_to_one_window;
   const std::string shape = panel_shape(app);
-  if (shape != shape_ || !content_) {
+  const bool rebuilt = shape != shape_ || !content_;
+  if (rebuilt) {
     shape_ = shape;
     rebuild(app);
+  } else if (new_generation) {
+    // The application opened the window out to measure the same content again (after a status
+    // line that may wrap differently): the next layout reports its size, as a new content's would.
+    reported_ = QSize();
+    QCoreApplication::postEvent(content_, new QEvent(QEvent::LayoutRequest));
   }
+  show_values(app);
   // The inputs follow the state unless they are being typed into.
   const std::array<std::pair<const char*, const std::string*>, 14> fields{{
       {"scale.height", &app.monitor_height_text},
@@ -272,6 +331,64 @@ void SidePanel::sync(const PreviewerApp& app) {
     url->setText(panel_text(app.media.url_text));
   }
   if (serial_view_) serial_view_->show_state(serial::shown_serial_state(app), app.ui_text);
+  // When it ended (steady clock), to place it between an open's steps and its frames.
+  timer.trace("[perf] side-panel-sync {:.1f}ms rebuilt={} at={:.1f}ms", rebuilt,
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void SidePanel::show_values(const PreviewerApp& app) {
+  const QFont base = font();
+  // A text in the font its script needs, as the panel's build gives it.
+  const auto show_text = [&](QLabel* label, const QString& text, int pixels) {
+    if (!label || label->text() == text) return;
+    label->setFont(font_for_text(base, pixels, text));
+    label->setText(text);
+  };
+  show_status(app);
+  const std::array<std::pair<const char*, bool>, 3> boxes{{
+      {"display.start", app.start_fullscreen},
+      {"settings.highlightBlink", app.highlight_blink},
+      {"viewer.autoplay", app.media_viewer_autoplay},
+  }};
+  for (const auto& [name, on] : boxes) {
+    // Only a click on the box tells the application; setting it here sends nothing.
+    if (auto* box = content_->findChild<QCheckBox*>(QString::fromLatin1(name)); box && box->isChecked() != on)
+      box->setChecked(on);
+  }
+  if (auto* slider = content_->findChild<QSlider*>(QStringLiteral("settings.speechSlider"))) {
+    const int rate = std::clamp(app.speech_rate, -10, 10);
+    if (slider->value() != rate) {
+      // The slider's moves are the user's edits; showing the state's rate is none.
+      const QSignalBlocker quiet(slider);
+      slider->setValue(rate);
+    }
+    show_text(content_->findChild<QLabel*>(QStringLiteral("settings.speechCurrent")), speech_rate_text(app), 10);
+  }
+}
+
+void SidePanel::show_status(const PreviewerApp& app) {
+  if (status_slot_ < 0) return;
+  const std::string* status = tab_status(app);
+  QLayoutItem* item = column_->itemAt(status_slot_);
+  QWidget* shown = item ? item->widget() : nullptr;
+  const bool box_shown = shown && shown->objectName() == QStringLiteral("panel.status");
+  const bool note_shown = shown && shown->objectName() == QStringLiteral("circuit.empty");
+  if (status && box_shown) {
+    auto* box = static_cast<QLabel*>(shown);
+    const QString text = panel_text(*status);
+    if (box->text() == text) return;
+    box->setFont(font_for_text(font(), 10, text));
+    box->setText(text);
+    return;
+  }
+  if (!status && !box_shown) return;
+  // The line comes or goes: the widgets around it stay.
+  if (box_shown || note_shown) drop_widget(shown);
+  if (status) {
+    column_->insertWidget(status_slot_, make_status_box(panel_text(*status), font(), theme_roles(palette())));
+  } else if (app.active_tab == PanelTab::Circuit) {
+    column_->insertWidget(status_slot_, make_circuit_empty_note(app.ui_text, font()));
+  }
 }
 
 void MenuLayer::mousePressEvent(QMouseEvent* event) {
@@ -329,6 +446,8 @@ void SidePanel::rebuild(const PreviewerApp& app) {
   content_ = new QWidget(this);
   content_->setObjectName(QStringLiteral("panel.content"));
   auto* column = new QVBoxLayout(content_);
+  column_ = column;
+  status_slot_ = -1;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(5);
 
@@ -388,11 +507,14 @@ void SidePanel::rebuild(const PreviewerApp& app) {
     inner->addLayout(body);
     return frame;
   };
-  const auto status_box = [&](const std::string& text) {
-    QLabel* box = label(panel_text(text), 10);
-    box->setObjectName(QStringLiteral("panel.status"));
-    box->setStyleSheet(css("QLabel", card_style(theme)) + " QLabel { padding: 4px 8px; }");
-    return box;
+  // The place of the status line (or the circuit tab's note) in the column.
+  const auto status_slot = [&] {
+    status_slot_ = column->count();
+    if (const std::string* status = tab_status(app)) {
+      column->addWidget(make_status_box(panel_text(*status), base, theme));
+    } else if (app.active_tab == PanelTab::Circuit) {
+      column->addWidget(make_circuit_empty_note(t, base));
+    }
   };
   const auto status_css = [](const char* selector, auto style) {
     const QString s = QString::fromLatin1(selector);
@@ -616,7 +738,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       column->addWidget(card(viewports));
       // The results of this tab's buttons. The same line over the drawing area lies under this window
       // while it is open.
-      if (app.status_text) column->addWidget(status_box(*app.status_text));
+      status_slot();
       break;
     }
     case PanelTab::Settings: {
@@ -650,9 +772,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       row->addWidget(slider, 1);
       row->addWidget(label(tr("settings.speechFast"), 10));
       column->addLayout(row);
-      const std::string value = fmt::format("{}", app.speech_rate);
-      const std::array<std::pair<std::string_view, std::string_view>, 1> args{{{"value", value}}};
-      auto* current = label(panel_text(t.format("settings.speechCurrent", args)), 10);
+      auto* current = label(speech_rate_text(app), 10);
       current->setObjectName(QStringLiteral("settings.speechCurrent"));
       column->addWidget(current);
       break;
@@ -709,7 +829,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       hide->setFont(font_for_text(base, 10, hide->text()));
       column->addLayout(buttons_row({show, hide}, 6));
       column->addWidget(label(tr("viewer.middlePan"), 10));
-      if (app.media.status) column->addWidget(status_box(*app.media.status));
+      status_slot();
       break;
     }
     case PanelTab::Path: {
@@ -725,7 +845,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
                                      path_button("path.assignStart", path_message::BranchStart{}),
                                      path_button("path.deleteTemp", path_message::DeleteTemp{})},
                                     6));
-      if (app.path_panel.status_text) column->addWidget(status_box(*app.path_panel.status_text));
+      status_slot();
       const path::TableRows& sheet = app.path_panel.circuit_table.rows;
       if (!sheet.empty()) {
         // The header's texts, then every data row cut or filled to the header's width.
@@ -764,11 +884,7 @@ void SidePanel::rebuild(const PreviewerApp& app) {
       column->addLayout(buttons_row({circuit_button("circuit.next", circuit_message::Next{}),
                                      circuit_button("circuit.restore", circuit_message::Restore{})},
                                     6));
-      if (panel.status && !panel.status->empty()) {
-        column->addWidget(status_box(*panel.status));
-      } else {
-        column->addWidget(label(tr("circuit.empty"), 10));
-      }
+      status_slot();
       if (!panel.rows.empty()) {
         auto* table = new QWidget;
         auto* rows = new QVBoxLayout(table);

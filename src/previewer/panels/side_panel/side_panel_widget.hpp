@@ -2,7 +2,9 @@
 
 // The side panel: the whole content of the 1:1 window. A header (title, language list, open and
 // quit buttons), the tab bar of the tabs the settings show, and the active tab's content. It is
-// built again from the state whenever what it shows changes; every action leaves it as a message.
+// built again from the state whenever its structure changes; a value that keeps the rest of the
+// layout (a tab's status line coming, changing or going, a check box, the speech rate) is shown by
+// the widgets it has. Every action leaves it as a message.
 // After each layout it reports the size of its content so that the window can fit it.
 
 #include <functional>
@@ -29,7 +31,7 @@ class SidePanel : public QWidget {
   explicit SidePanel(Sink sink, QWidget* parent = nullptr);
 
   // Brings the panel up to date with the state: rebuilt when its structure changed, else only the
-  // values of its inputs that are not being typed into.
+  // values its widgets show (inputs only while they are not being typed into).
   void sync(const PreviewerApp& app);
 
  protected:
@@ -38,6 +40,10 @@ class SidePanel : public QWidget {
 
  private:
   void rebuild(const PreviewerApp& app);
+  // The state's values that leave the layout as it is, into the widgets that show them.
+  void show_values(const PreviewerApp& app);
+  // The active tab's status line: its text, or the line put in or taken out at its place.
+  void show_status(const PreviewerApp& app);
   void send(PreviewerMessage message) const;
 
   Sink sink_;
@@ -45,6 +51,9 @@ class SidePanel : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
   QWidget* content_ = nullptr;
+  // The content's column, and the place in it of the active tab's status line (-1: the tab has none).
+  QVBoxLayout* column_ = nullptr;
+  int status_slot_ = -1;
   std::string shape_;
   std::uint64_t generation_ = 0;
   // The 1:1 window the panel is shown in, whose pointer positions the panel reports.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include "previewer/previewer_app.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 namespace vorn::previewer::panels::window_tests {
@@ -43,5 +44,18 @@ class PanelsWindowTest : public ::testing::Test {
   }
   std::filesystem::path folder_, home_;
 };
+
+// The application's state as the panel tests start it: English, every tab in the bar, `tab` shown,
+// no fullscreen at start.
+inline PreviewerApp english_panel_app(PanelTab tab) {
+  DisplayCalibration settings;
+  settings.start_fullscreen = false;
+  settings.language = "en";
+  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
+  app.ui_text.current_language = "en";
+  app.visible_panel_mask = 63;
+  app.active_tab = tab;
+  return app;
+}
 
 }  // namespace vorn::previewer::panels::window_tests

@@ -23,16 +23,7 @@ class PathCircuitTabs : public ::vorn::previewer::panels::window_tests::PanelsWi
   }
 };
 
-PreviewerApp tabs_test_app(PanelTab tab) {
-  DisplayCalibration settings;
-  settings.start_fullscreen = false;
-  settings.language = "en";
-  PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
-  app.ui_text.current_language = "en";
-  app.visible_panel_mask = 63;
-  app.active_tab = tab;
-  return app;
-}
+PreviewerApp tabs_test_app(PanelTab tab) { return window_tests::english_panel_app(tab); }
 
 template <class Wanted>
 const Wanted* last_circuit(const std::vector<PreviewerMessage>& sent) {
