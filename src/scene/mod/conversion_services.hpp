@@ -16,6 +16,7 @@
 #include "vorn_core/geometry/hatch_model.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
+#include "scene/convert/text_stroke_share.hpp"
 #include "scene/mod/reached_blocks.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"
@@ -46,6 +47,8 @@ struct BuildConversion {
   std::optional<std::array<float, 4>> region;
   bool paper = false;
   std::shared_ptr<const DrawDepthIndex> draw_depths;
+  // The text strokes of this build's texts, kept once for each content while the build runs.
+  std::shared_ptr<convert::TextStrokeShare> text_strokes = std::make_shared<convert::TextStrokeShare>();
 };
 
 // The settings of a space's block content.
