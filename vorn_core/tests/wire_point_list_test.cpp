@@ -214,10 +214,10 @@ TEST(WirePointList, PairsPlacedFromOnePlaneReadTheirOwnPlacesOfTheSamePoints) {
   expect_same_points(a.second, reads(first_alone.second));
   expect_same_points(b.first, reads(second_alone.first));
   expect_same_points(b.second, reads(second_alone.second));
-  // The pair reading another's points counts its placement alone.
+  // The pair reading another's points counts its placement and where the points are.
   EXPECT_LT(b.first.allocated_bytes() + b.second.allocated_bytes(), a.first.allocated_bytes() + a.second.allocated_bytes());
-  EXPECT_EQ(b.first.allocated_bytes() + b.second.allocated_bytes(), a.first.allocated_bytes() + a.second.allocated_bytes() -
-                                                                          plane.size() * 2 * sizeof(float));
+  EXPECT_EQ(b.first.allocated_bytes() + b.second.allocated_bytes(),
+            a.first.allocated_bytes() + a.second.allocated_bytes() - plane.size() * 2 * sizeof(float) + sizeof(void*));
 
   // A plane taken from the pair that reads another's points is the same points again.
   auto c = WirePointList::placed_split_sharing(b.second.plane(), first.scale, first.x, first.y, first.z);

@@ -81,7 +81,7 @@ class WirePointList {
     size_type size() const { return owner_ ? owner_->size : 0; }
     // The plane's x, y pairs.
     const std::array<float, 2>* data() const {
-      return owner_ ? reinterpret_cast<const std::array<float, 2>*>(owner_->values) : nullptr;
+      return owner_ ? reinterpret_cast<const std::array<float, 2>*>(own_values(owner_)) : nullptr;
     }
     // Whether both hold the same points, bit for bit.
     bool same_points(const std::array<float, 2>* points, size_type n) const {
@@ -108,8 +108,7 @@ class WirePointList {
     if (plane.size() > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("WirePointList");
     auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed) + plane.size() * 2 * sizeof(float)));
     if (!placed) throw std::bad_alloc();
-    new (placed) Placed{{2}, static_cast<std::uint32_t>(plane.size()), nullptr};
-    placed->values = own_values(placed);
+    new (placed) Placed{{2}, static_cast<std::uint32_t>(plane.size()), false};
     place(*placed, scale, origin_x, origin_y, z);
     std::memcpy(own_values(placed), plane.data(), plane.size() * 2 * sizeof(float));
     out.first.block_ = tagged(placed, kPlacedHigh);
@@ -122,11 +121,12 @@ class WirePointList {
                                                                       double origin_x, double origin_y, double z) {
     std::pair<WirePointList, WirePointList> out;
     if (plane.size() == 0) return out;
-    auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed)));
+    auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed) + sizeof(Placed*)));
     if (!placed) throw std::bad_alloc();
-    new (placed) Placed{{2}, plane.owner_->size, plane.owner_->values};
+    new (placed) Placed{{2}, plane.owner_->size, true};
     place(*placed, scale, origin_x, origin_y, z);
     plane.owner_->users.fetch_add(1, std::memory_order_relaxed);
+    std::memcpy(own_values(placed), &plane.owner_, sizeof(Placed*));
     out.first.block_ = tagged(placed, kPlacedHigh);
     out.second.block_ = tagged(placed, kPlacedLow);
     return out;
@@ -182,7 +182,7 @@ class WirePointList {
   const void* storage() const { return tag() ? static_cast<const void*>(placed_source()) : block_; }
   const void* address_of(size_type i) const {
     if (tag()) [[unlikely]]
-      return placed_source()->values + 2 * i;
+      return placed_values(placed_source()) + 2 * i;
     return reinterpret_cast<const unsigned char*>(values(block_)) + i * stride(block_->flat);
   }
   // The bytes the list's block takes (a placed list: its share, half its placement and half the
@@ -190,7 +190,7 @@ class WirePointList {
   size_type allocated_bytes() const {
     if (tag()) [[unlikely]] {
       const Placed* s = placed_source();
-      return (sizeof(Placed) + (s->values == own_values(s) ? s->size * 2 * sizeof(float) : 0)) / 2;
+      return (sizeof(Placed) + (s->reads_other ? sizeof(Placed*) : s->size * 2 * sizeof(float))) / 2;
     }
     return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0;
   }
@@ -334,13 +334,13 @@ class WirePointList {
   static constexpr std::uintptr_t kPlacedHigh = 1;
   static constexpr std::uintptr_t kPlacedLow = 2;
 
-  // The placement of a placed pair of lists and where its plane's x, y pairs lie: right after it, or
-  // after the block of the pair whose points it reads (which it keeps as one of its users). Users
-  // are the lists, the Plane references and the blocks reading this one's points.
+  // The placement of a placed pair of lists; the plane's x, y pairs follow, or, where it reads another
+  // pair's points, the block that keeps them (of which it is one of the users). Users are the
+  // lists, the Plane references and the blocks reading this one's points.
   struct Placed {
     std::atomic<std::uint32_t> users;
-    std::uint32_t size;
-    const float* values;
+    std::uint32_t size : 31;
+    std::uint32_t reads_other : 1;
     double scale = 0.0;
     double origin_x = 0.0;
     double origin_y = 0.0;
@@ -388,11 +388,17 @@ class WirePointList {
   static const float* own_values(const Placed* p) {
     return reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(p) + sizeof(Placed));
   }
-  // The block that keeps the points `p` reads.
+  // The block that keeps the points `p` reads, and the points.
   static Placed* points_owner(Placed* p) {
-    if (p->values == own_values(p)) return p;
-    return reinterpret_cast<Placed*>(const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(p->values)) -
-                                     sizeof(Placed));
+    if (!p->reads_other) return p;
+    Placed* owner;
+    std::memcpy(&owner, own_values(p), sizeof(Placed*));
+    return owner;
+  }
+  static const float* placed_values(const Placed* p) {
+    if (!p->reads_other) [[likely]]
+      return own_values(p);
+    return own_values(points_owner(const_cast<Placed*>(p)));
   }
   static void place(Placed& p, double scale, double origin_x, double origin_y, double z) {
     const float high_z = static_cast<float>(z);
@@ -416,7 +422,7 @@ class WirePointList {
   // the rest (a break: NaN high, zero rest).
   Point3f placed_point(size_type i) const {
     const Placed* s = placed_source();
-    const float* q = s->values + 2 * i;
+    const float* q = placed_values(s) + 2 * i;
     const bool high = tag() == kPlacedHigh;
     if (std::isnan(q[0])) return high ? Point3f{kNaN, kNaN, kNaN} : Point3f{0.0f, 0.0f, 0.0f};
     const double x = static_cast<double>(q[0]) * s->scale + s->origin_x;
