@@ -47,8 +47,9 @@ struct BuildConversion {
   std::optional<std::array<float, 4>> region;
   bool paper = false;
   std::shared_ptr<const DrawDepthIndex> draw_depths;
-  // The text strokes of this build's texts, kept once for each content while the build runs.
-  std::shared_ptr<convert::TextStrokeShare> text_strokes = std::make_shared<convert::TextStrokeShare>();
+  // Where a build of many entities keeps its texts' strokes once for each content while it runs
+  // (none: each text keeps its own).
+  std::shared_ptr<convert::TextStrokeShare> text_strokes;
 };
 
 // The settings of a space's block content.
