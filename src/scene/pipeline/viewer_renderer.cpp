@@ -174,10 +174,26 @@ std::uint32_t target_allocation(std::uint32_t requested) {
   return (v + 7) / 8 * 8;
 }
 
+namespace {
+
+// Whether targets of `allocated` draw a frame of `needed` without much room left over: a frame
+// smaller than its targets is drawn in their corner. A window that shrinks a little and grows back
+// (restored, then maximised or put fullscreen) then keeps one set of targets. A software driver
+// gives a deleted target's memory back only once the frames it drew no longer hold it, which is
+// after the next size's targets were made: each such resize held both sizes at once.
+bool holds_with_little_room_left(TargetSize allocated, TargetSize needed) {
+  constexpr std::uint64_t kMostRoomInQuarters = 5;  // at most a quarter more pixels than needed
+  return needed.width <= allocated.width && needed.height <= allocated.height &&
+         std::uint64_t{allocated.width} * allocated.height * 4 <=
+             std::uint64_t{needed.width} * needed.height * kMostRoomInQuarters;
+}
+
+}  // namespace
+
 void ViewerRenderer::resize_targets(ViewerPipelines& r, gpu::Device& device, std::uint32_t width, std::uint32_t height) {
   r.requested = {width, height};
   const TargetSize allocation{target_allocation(width), target_allocation(height)};
-  if (r.allocated == allocation) return;
+  if (r.allocated && (*r.allocated == allocation || holds_with_little_room_left(*r.allocated, allocation))) return;
   // The targets of the old size go before those of the new one are made: on a software rasteriser
   // both sets at once would be the peak of the process's resident memory (70 MB at 1920 x 1080).
   r.blit_bind_group.reset();

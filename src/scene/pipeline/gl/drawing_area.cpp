@@ -188,11 +188,15 @@ void DrawingArea::paint_frame_region(QPainter& painter, const QRegion& region) {
   const double scale = devicePixelRatioF();
   const QRect frame(0, 0, static_cast<int>(framebuffer_size_[0]), static_cast<int>(framebuffer_size_[1]));
   // Where the painter writes: the window's own picture, when the area is painted into it unscaled
-  // apart from the screen's pixel ratio. Then the frame's rows are read straight into it.
+  // apart from the screen's pixel ratio. Then the frame's rows are read straight into it. The frame
+  // is opaque, so its pixels are the same bytes in a picture with premultiplied alpha, which is what
+  // the X11 platform gives a window's picture.
   const QTransform to_device = painter.deviceTransform();
   QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
   auto* window_picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
-  const bool straight = window_picture && window_picture->format() == kFrameFormat && window_picture->isDetached() &&
+  const bool same_bytes = window_picture && (window_picture->format() == kFrameFormat ||
+                                             window_picture->format() == QImage::Format_ARGB32_Premultiplied);
+  const bool straight = same_bytes && window_picture->isDetached() &&
                         to_device.type() <= QTransform::TxScale && to_device.m11() == scale && to_device.m22() == scale;
   // A frame of an older size (the frame after a resize was prepared apart) leaves the rest cleared.
   if (frame.size() != QSize(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale))))

@@ -84,6 +84,37 @@ TEST(ResizeTargets, ReallocatesOnlyWhenTheRoundedSizeChanges) {
   EXPECT_EQ(r->depth_texture->desc().format, gpu::TextureFormat::Depth24PlusStencil8);
 }
 
+// A size the targets hold with at most a quarter more pixels than it needs keeps them: a window
+// put fullscreen after it was restored a little smaller makes no second set.
+TEST(ResizeTargets, KeepsTargetsThatHoldTheNewSizeWithLittleRoomLeft) {
+  struct Step {
+    TargetSize to;
+    bool kept;
+    TargetSize allocated;
+  };
+  const Step steps[] = {
+      {{1920, 1080}, true, {1920, 1200}},  // 11% more pixels than needed
+      {{1920, 1200}, true, {1920, 1200}},
+      {{1900, 1150}, true, {1920, 1200}},
+      {{1920, 1201}, false, {1920, 1208}},  // larger than the targets
+      {{1280, 720}, false, {1280, 720}},    // 2.7 times what it needs
+      {{1024, 720}, true, {1280, 720}},     // exactly a quarter more
+      {{1016, 720}, false, {1016, 720}},
+  };
+  MemoryDevice device;
+  const auto r = ViewerPipelines::create(device, gpu::TextureFormat::Rgba8Unorm);
+  ViewerRenderer::resize_targets(*r, device, 1920, 1200);
+  for (const Step& s : steps) {
+    const gpu::TextureRef resolve = r->resolve_texture, msaa = r->msaa_texture, depth = r->depth_texture;
+    ViewerRenderer::resize_targets(*r, device, s.to.width, s.to.height);
+    const std::string at = std::to_string(s.to.width) + "x" + std::to_string(s.to.height);
+    EXPECT_EQ(r->requested, s.to) << at;
+    EXPECT_EQ(*r->allocated, s.allocated) << at;
+    EXPECT_EQ(r->resolve_texture == resolve && r->msaa_texture == msaa && r->depth_texture == depth, s.kept) << at;
+    EXPECT_EQ(r->resolve_texture->width(), s.allocated.width) << at;
+  }
+}
+
 // A window made larger or smaller holds one set of targets at a time: the old size's go before the
 // new size's are made, so that the two never add up on a driver that keeps them in memory.
 TEST(ResizeTargets, NeverHoldTheOldAndTheNewSizeAtOnce) {

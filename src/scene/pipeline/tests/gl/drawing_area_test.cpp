@@ -233,6 +233,53 @@ TEST_F(DrawingAreaWidget, AWidgetOverTheAreaPaintsOverItsFrameWithoutANewFrame) 
   EXPECT_EQ(gpu_error_count(), 0u);
 }
 
+// The window's picture on X11 has premultiplied alpha: the opaque frame is read into it as it is
+// into a picture without alpha, the same pixels either way.
+TEST_F(DrawingAreaWidget, ItsFrameIsReadIntoAPictureWithOrWithoutAlpha) {
+  DrawingArea area;
+  area.resize(200, 120);
+  area.set_frame_source(background_and_viewcube());
+  area.show();
+  process_events_for(std::chrono::milliseconds(300));
+  const QImage frame = area.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(area.failure()) << *area.failure();
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage picture(area.size(), format);
+    picture.fill(Qt::transparent);
+    area.render(&picture);
+    int differing = 0, see_through = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        differing += (picture.pixel(x, y) & 0xffffffu) != (frame.pixel(x, y) & 0xffffffu);
+        see_through += qAlpha(picture.pixel(x, y)) != 255;
+      }
+    EXPECT_EQ(differing, 0) << "format " << format;
+    EXPECT_EQ(see_through, 0) << "format " << format;
+  }
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
+// An area made a little smaller draws in the corner of its larger targets: the same picture as an
+// area that had the smaller size from the start.
+TEST_F(DrawingAreaWidget, DrawsTheSamePictureInTargetsOfALargerSize) {
+  const auto picture = [](QSize first, QSize then) {
+    DrawingArea area;
+    area.resize(first);
+    area.set_frame_source(background_and_viewcube());
+    area.show();
+    process_events_for(std::chrono::milliseconds(200));
+    area.resize(then);
+    process_events_for(std::chrono::milliseconds(300));
+    return area.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage fresh = picture({300, 200}, {300, 200});
+  const QImage in_larger = picture({300, 216}, {300, 200});
+  ASSERT_EQ(fresh.size(), QSize(300, 200));
+  ASSERT_EQ(in_larger.size(), fresh.size());
+  EXPECT_TRUE(in_larger == fresh);
+  EXPECT_EQ(gpu_error_count(), 0u);
+}
+
 // Moved into another window, the area draws its frame again, with a renderer made anew.
 TEST_F(DrawingAreaWidget, DrawsOnInAnotherWindow) {
   QWidget first, second;
