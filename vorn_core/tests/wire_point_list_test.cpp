@@ -188,5 +188,75 @@ TEST(WirePointList, PlacedPointsReadAndEditAsTheSplitPoints) {
   }
 }
 
+// A pair placed from another pair's plane keeps its own placement and reads the other's points: each
+// reads exactly what a pair of its own points would, the points stay while any pair reads them, and
+// an edit of one writes that list out without changing the others.
+TEST(WirePointList, PairsPlacedFromOnePlaneReadTheirOwnPlacesOfTheSamePoints) {
+  const std::vector<std::array<float, 2>> plane{{0.1f, 0.2f}, {1.7f, -0.3f}, {kListNaN, kListNaN}, {2.5f, 9.0f}};
+  struct Placement {
+    double scale, x, y, z;
+  };
+  const Placement first{1.37, 123456.789, -98765.4321, 0.1}, second{2.0, -5.5, 7.25, -3.3};
+  auto alone = [&](const Placement& at) { return WirePointList::placed_split(plane, at.scale, at.x, at.y, at.z); };
+  auto reads = [](const WirePointList& list) { return list.to_vector(); };
+  const auto first_alone = alone(first), second_alone = alone(second);
+
+  auto a = alone(first);
+  const WirePointList::Plane points = a.first.plane();
+  EXPECT_EQ(points.size(), plane.size());
+  EXPECT_TRUE(points.same_points(plane.data(), plane.size()));
+  auto b = WirePointList::placed_split_sharing(points, second.scale, second.x, second.y, second.z);
+  EXPECT_TRUE(b.first.placed() && b.second.placed());
+  EXPECT_EQ(b.first.address_of(0), a.first.address_of(0));
+  EXPECT_EQ(b.second.address_of(3), a.second.address_of(3));
+  EXPECT_NE(second_alone.first.address_of(0), a.first.address_of(0));
+  expect_same_points(a.first, reads(first_alone.first));
+  expect_same_points(a.second, reads(first_alone.second));
+  expect_same_points(b.first, reads(second_alone.first));
+  expect_same_points(b.second, reads(second_alone.second));
+  // The pair reading another's points counts its placement and where the points are.
+  EXPECT_LT(b.first.allocated_bytes() + b.second.allocated_bytes(), a.first.allocated_bytes() + a.second.allocated_bytes());
+  EXPECT_EQ(b.first.allocated_bytes() + b.second.allocated_bytes(),
+            a.first.allocated_bytes() + a.second.allocated_bytes() - plane.size() * 2 * sizeof(float) + sizeof(void*));
+
+  // A plane taken from the pair that reads another's points is the same points again.
+  auto c = WirePointList::placed_split_sharing(b.second.plane(), first.scale, first.x, first.y, first.z);
+  EXPECT_EQ(c.first.address_of(0), a.first.address_of(0));
+  expect_same_points(c.first, reads(first_alone.first));
+
+  // Edits, copies and moves of one list leave the others as they were.
+  b.first.set(1, plan_point(8));
+  EXPECT_FALSE(b.first.placed());
+  std::vector<Point3f> edited = reads(second_alone.first);
+  edited[1] = plan_point(8);
+  expect_same_points(b.first, edited);
+  expect_same_points(b.second, reads(second_alone.second));
+  expect_same_points(a.first, reads(first_alone.first));
+  expect_same_points(c.first, reads(first_alone.first));
+  WirePointList copied = c.second;
+  WirePointList moved = std::move(c.first);
+  EXPECT_TRUE(copied.placed() && moved.placed());
+  expect_same_points(copied, reads(first_alone.second));
+  expect_same_points(moved, reads(first_alone.first));
+  a.second.push_back(plan_point(3));
+  EXPECT_FALSE(a.second.placed());
+  expect_same_points(copied, reads(first_alone.second));
+
+  // The points outlive the pair that made them.
+  { const auto dropped = std::move(a); }
+  expect_same_points(b.second, reads(second_alone.second));
+  expect_same_points(moved, reads(first_alone.first));
+  EXPECT_TRUE(points.same_points(plane.data(), plane.size()));
+
+  // Only points equal bit for bit are the same points; a list that is not placed has none.
+  std::vector<std::array<float, 2>> other = plane;
+  other[0][0] = -other[0][0];
+  EXPECT_FALSE(points.same_points(other.data(), other.size()));
+  EXPECT_FALSE(points.same_points(plane.data(), plane.size() - 1));
+  const WirePointList plain{plan_point(1), plan_point(2)};
+  EXPECT_EQ(plain.plane().size(), 0u);
+  EXPECT_TRUE(WirePointList::placed_split_sharing(plain.plane(), 1.0, 0.0, 0.0, 0.0).first.empty());
+}
+
 }  // namespace
 }  // namespace vorn

@@ -24,6 +24,7 @@
 #include "scene/convert/insert_conversion.hpp"
 #include "scene/convert/name_places.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/convert/text_stroke_share.hpp"
 #include "scene/convert/text_compare.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/convert/wire_pieces.hpp"
@@ -137,6 +138,7 @@ ConvertParams block_params(const BlockConversionSettings& settings) {
   params.annotation_factor = settings.annotation_factor;
   params.scale = settings.scale;
   params.draw_order = settings.draw_order;
+  params.text_strokes = settings.text_strokes;
   // Not owned: the cache outlives its fill.
   if (settings.filling) params.block_cache = std::shared_ptr<const BlockCache>(std::shared_ptr<const BlockCache>(), settings.filling);
   return params;
@@ -296,6 +298,7 @@ std::vector<BlockPrimitive> convert_walked_entity(const Document& document, cons
     request.annotation_factor = settings.annotation_factor;
     request.scale = settings.scale;
     request.window_color = settings.background;
+    request.text_strokes = settings.text_strokes;
     wires = tessellate_entity(request);
   }
   const float depth = draw_fraction(settings.draw_order, entity.handle());
@@ -860,6 +863,8 @@ std::vector<Rect> block_extents(const BlockCache& cache, const std::vector<std::
 void fill_block_cache(BlockCache& cache, const std::vector<std::string>& names, const BlockConversionSettings& settings) {
   BlockConversionSettings filling = settings;
   filling.filling = &cache;
+  TextStrokeShare strokes;
+  if (!filling.text_strokes) filling.text_strokes = &strokes;
   std::vector<std::shared_ptr<CachedBlock>> converted(names.size());
   tbb::parallel_for(std::size_t{0}, names.size(), [&](std::size_t i) {
     converted[i] = std::make_shared<CachedBlock>(convert_block_entities(*filling.document, names[i], filling));

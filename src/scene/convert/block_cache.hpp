@@ -157,6 +157,8 @@ struct BlockConversionSettings {
   // holds a hatch, each block walked once (a chain of blocks, each holding a dimension that names
   // the next, walked the rest of the chain again for every link).
   const BlockCache* filling = nullptr;
+  // Where the fill keeps text strokes once for each content (none: each text keeps its own).
+  TextStrokeShare* text_strokes = nullptr;
 };
 
 CachedBlock convert_block_entities(const zaruziru::Document& document, const std::string& name,

@@ -359,6 +359,7 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
     settings.background = params.background;
     settings.annotation_factor = params.annotation_factor;
     settings.draw_order = params.draw_order;
+    settings.text_strokes = params.text_strokes;
     own_cache = build_block_cache_for_block(document, std::string(insert.block_name), settings);
     cache = own_cache.get();
   }
@@ -415,6 +416,7 @@ std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntit
   request.view_dependent = params.cull_small;
   request.world_per_pixel = params.pixel_size;
   request.window_color = params.background;
+  request.text_strokes = params.text_strokes;
   std::vector<WireModel> items = tessellate_entity(request);
   const auto box = entity_box_f32(entity);
   // The box of a text counts its characters at an average width; a text drawn as glyph fills (a

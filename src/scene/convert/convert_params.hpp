@@ -18,6 +18,7 @@
 namespace vorn::convert {
 
 struct BlockCache;
+class TextStrokeShare;
 
 // A visible world rectangle: min x, min y, max x, max y.
 using ViewRect = std::array<float, 4>;
@@ -51,6 +52,8 @@ struct ConvertParams {
   // by all of them so that blocks of dimensions holding several dimensions cannot fan out
   // exponentially; set by the outermost such walk.
   std::uint64_t* owner_visits = nullptr;
+  // Where the run keeps text strokes once for each content (none: each text keeps its own).
+  TextStrokeShare* text_strokes = nullptr;
 
   bool is_selected(zaruziru::Handle h) const { return selection && !selection->empty() && selection->contains(h); }
 };

@@ -281,6 +281,7 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
     request.view_dependent = params.cull_small;
     request.world_per_pixel = params.pixel_size;
     request.window_color = style.background;
+    request.text_strokes = params.text_strokes;
     for (auto& wire : tessellate_entity(request)) {
       wire.name = name;
       wire.aci = resolved.aci;

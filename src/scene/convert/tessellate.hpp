@@ -20,6 +20,8 @@
 
 namespace vorn::convert {
 
+class TextStrokeShare;
+
 // Whether a VIEWPORT is its layout's own, the sheet, which draws no frame and has no area: the one
 // of id 1 when the viewports are numbered (DXF 69; the DWG reader numbers them in the order of their
 // layout's block), else one of status 1 (DXF 68) or the one its layout was last active in.
@@ -43,6 +45,8 @@ struct TessellateRequest {
   bool truetype_outlines = false;
   // How many multileaders' block contents hold the entity.
   std::uint8_t multileader_depth = 0;
+  // Where the run keeps text strokes once for each content (none: each text keeps its own).
+  TextStrokeShare* text_strokes = nullptr;
 };
 
 std::vector<WireModel> tessellate_entity(const TessellateRequest& request);

@@ -10,6 +10,7 @@
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_geometry.hpp"
+#include "scene/convert/text_stroke_share.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/text/glyph_run.hpp"
 
@@ -121,7 +122,9 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
         if (!plane.empty()) plane.push_back({nan, nan});
         plane.insert(plane.end(), run.begin(), run.end());
       }
-      std::tie(group->points, group->points_low) = WirePointList::placed_split(plane, s, a[0], a[1], z);
+      std::tie(group->points, group->points_low) = request.text_strokes
+                                                       ? request.text_strokes->placed_split(plane, s, a[0], a[1], z)
+                                                       : WirePointList::placed_split(plane, s, a[0], a[1], z);
     } else {
       // Room for the piece's runs and their breaks at once, growing as push_back would.
       if (const std::size_t want = group->points.size() + needed; want > group->points.capacity()) {

@@ -74,6 +74,7 @@ std::vector<WireModel> convert_for_build(const BuildConversion& conversion, cons
   params.view_clip = conversion.region;
   params.paper_space = conversion.paper;
   params.draw_order = conversion.draw_depths.get();
+  params.text_strokes = conversion.text_strokes.get();
   return convert::convert_entity(params, entity);
 }
 

@@ -16,6 +16,7 @@
 #include "vorn_core/geometry/hatch_model.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
+#include "scene/convert/text_stroke_share.hpp"
 #include "scene/mod/reached_blocks.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/mod/handle_hash.hpp"
@@ -46,6 +47,9 @@ struct BuildConversion {
   std::optional<std::array<float, 4>> region;
   bool paper = false;
   std::shared_ptr<const DrawDepthIndex> draw_depths;
+  // Where a build of many entities keeps its texts' strokes once for each content while it runs
+  // (none: each text keeps its own).
+  std::shared_ptr<convert::TextStrokeShare> text_strokes;
 };
 
 // The settings of a space's block content.

@@ -298,6 +298,7 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
   conversion.paper = !model_layout;
   conversion.block_content = space_content(request.annotation_scale, request.show_all_annotative, request.viewport);
   conversion.draw_depths = draw_depth_index();
+  conversion.text_strokes = std::make_shared<convert::TextStrokeShare>();
 
   const bool no_frozen = !request.frozen_layers || request.frozen_layers->empty();
   const bool plain = no_frozen && !request.annotation_factor && !request.region && request.block == model_block;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <functional>
 
 #include "convert_test_support.hpp"
 #include "support/record_reads.hpp"
@@ -13,6 +14,7 @@
 #include "scene/convert/entity_outline.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/tessellate.hpp"
+#include "scene/convert/text_stroke_share.hpp"
 #include "scene/entity/solid_corners.hpp"
 
 namespace vorn::convert {
@@ -332,6 +334,129 @@ TEST(Tessellation, a_text_of_one_piece_keeps_its_strokes_once_and_reads_them_as_
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_FALSE(joined[0].points.placed());
   EXPECT_EQ(joined[0].points.size(), 13u);
+}
+
+// Texts of one content converted in one run keep their stroke points once: each reads exactly the
+// points it reads alone, at its own place; texts whose strokes differ in any bit keep their own.
+TEST(Tessellation, texts_of_one_content_in_one_run_share_their_stroke_points) {
+  Document document;
+  TessellateRequest request;
+  request.document = &document;
+  request.color = {1, 1, 1, 1};
+  const std::vector<std::vector<TextPoint>> runs{{{0.1f, 0.2f}, {1.3f, 0.4f}, {2, 2}}, {{3, 1}, {4, 1.5f}}};
+  struct Placed {
+    std::vector<std::vector<TextPoint>> runs;
+    std::array<double, 2> anchor;
+    double z;
+  };
+  auto convert = [&](const Placed& at, TextStrokeShare* share) {
+    Text text;
+    text.insertion_point = {at.anchor[0], at.anchor[1], at.z};
+    request.entity = &text;
+    request.text_strokes = share;
+    TextPiece piece;
+    piece.runs = at.runs;
+    piece.anchor = at.anchor;
+    GeometryShape::Text one;
+    one.pieces = {piece};
+    auto wires = text_wires(request, EntityGeometry{}, one, "7");
+    EXPECT_EQ(wires.size(), 1u);
+    return wires.empty() ? WireModel{} : std::move(wires[0]);
+  };
+  const Placed first{runs, {123456.7, -7654.3}, 0.1};
+  auto other_runs = [&](auto change) {
+    auto changed = runs;
+    change(changed);
+    return Placed{changed, {-50.5, 20.25}, 3.0};
+  };
+  struct Case {
+    const char* what;
+    Placed second;
+    bool shares;
+  };
+  const std::vector<Case> cases{
+      {"the same strokes elsewhere", {runs, {-50.5, 20.25}, 3.0}, true},
+      {"the same strokes at the same place", first, true},
+      {"a point moved", other_runs([](auto& r) { r[1][1][1] = 1.25f; }), false},
+      {"a point one bit off", other_runs([](auto& r) { r[0][0][1] = std::nextafter(r[0][0][1], 1.0f); }), false},
+      {"a point fewer", other_runs([](auto& r) { r[0].pop_back(); }), false},
+      {"the runs cut elsewhere", other_runs([](auto& r) { r[0].push_back(r[1].front()); r[1].erase(r[1].begin()); r[1].push_back({5, 5}); }), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStrokeShare share;
+    const WireModel a = convert(first, &share);
+    WireModel b = convert(c.second, &share);
+    const WireModel a_alone = convert(first, nullptr), b_alone = convert(c.second, nullptr);
+    ASSERT_TRUE(a.points.placed() && b.points.placed());
+    EXPECT_EQ(a.points.address_of(0) == b.points.address_of(0), c.shares);
+    EXPECT_EQ(a.points_low.address_of(0) == b.points_low.address_of(0), c.shares);
+    EXPECT_NE(a_alone.points.address_of(0), b_alone.points.address_of(0));
+    EXPECT_TRUE(test::same_point_bits(a.points, a_alone.points));
+    EXPECT_TRUE(test::same_point_bits(a.points_low, a_alone.points_low));
+    EXPECT_TRUE(test::same_point_bits(b.points, b_alone.points));
+    EXPECT_TRUE(test::same_point_bits(b.points_low, b_alone.points_low));
+    // An edit of one text's list leaves the text it shares with as it was.
+    b.points.set(0, {1, 2, 3});
+    b.points_low.set(0, {0, 0, 0});
+    EXPECT_TRUE(test::same_point_bits(a.points, a_alone.points));
+    EXPECT_TRUE(test::same_point_bits(a.points_low, a_alone.points_low));
+    const WireModel copied = a;
+    EXPECT_EQ(copied.points.address_of(0), a.points.address_of(0));
+    EXPECT_TRUE(test::same_point_bits(copied.points, a_alone.points));
+  }
+}
+
+// The TEXT inputs that decide its strokes (string, style, height, width factor, oblique angle,
+// rotation) keep texts apart; texts that differ only in where they stand share their strokes.
+TEST(Tessellation, texts_share_strokes_only_where_what_decides_them_is_the_same) {
+  Document document;
+  zaruziru::TextStyle narrow;
+  narrow.name = "NARROW";
+  narrow.font_file = "romans";
+  (void)document.text_styles.add(narrow);
+  Text base;
+  base.value = "AB-12";
+  base.height = 2.5;
+  base.insertion_point = {100.25, -40.5, 0.0};
+  struct Case {
+    const char* what;
+    std::function<void(Text&)> change;
+    bool shares;
+  };
+  const std::vector<Case> cases{
+      {"another place", [](Text& t) { t.insertion_point = {-3000.5, 77.125, 2.0}; }, true},
+      {"another string", [](Text& t) { t.value = "AB-13"; }, false},
+      {"another height", [](Text& t) { t.height = 2.0; }, false},
+      {"another width factor", [](Text& t) { t.width_factor = 0.8; }, false},
+      {"an oblique angle", [](Text& t) { t.oblique_angle = 0.26; }, false},
+      {"a rotation", [](Text& t) { t.rotation = 0.5; }, false},
+      {"another style", [](Text& t) { t.style = "NARROW"; }, false},
+  };
+  auto convert = [&](const Text& text, TextStrokeShare* share) {
+    TessellateRequest request;
+    request.document = &document;
+    request.entity = &text;
+    request.color = {1, 1, 1, 1};
+    request.text_strokes = share;
+    std::vector<WireModel> wires = tessellate_entity(request);
+    for (auto& wire : wires)
+      if (!wire.points.empty()) return std::move(wire);
+    ADD_FAILURE() << "no strokes";
+    return WireModel{};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text other = base;
+    c.change(other);
+    TextStrokeShare share;
+    const WireModel a = convert(base, &share), b = convert(other, &share);
+    ASSERT_TRUE(a.points.placed() && b.points.placed());
+    EXPECT_EQ(a.points.address_of(0) == b.points.address_of(0), c.shares);
+    EXPECT_TRUE(test::same_point_bits(a.points, convert(base, nullptr).points));
+    EXPECT_TRUE(test::same_point_bits(b.points, convert(other, nullptr).points));
+    EXPECT_TRUE(test::same_point_bits(b.points_low, convert(other, nullptr).points_low));
+  }
 }
 
 TEST(SolidCorners, orders_and_placements) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -218,6 +220,55 @@ TEST(ScenePreparation, TheFirstViewFramesATextFittedBetweenItsPointsByItsGlyphs)
       EXPECT_NEAR(box[3], 10.0f, 0.1f) << font << " " << int{justification};
     }
   }
+}
+
+// The texts of one string placed all over a drawing keep their strokes once in the drawing's build:
+// each text reads its own place of them, and reads the same bits on one thread as on all.
+TEST(ScenePreparation, TextsOfOneStringKeepTheirStrokesOnceAndReadTheSameOnAnyNumberOfThreads) {
+  auto drawing = [] {
+    zaruziru::Document doc;
+    const char* strings[] = {"PUMP-1", "VALVE", "PUMP-2"};
+    for (int k = 0; k < 300; ++k) {
+      zaruziru::Text text;
+      text.value = strings[k % 3];
+      text.height = 2.5;
+      text.insertion_point = {1000.0 + 13.7 * k, -250.0 + 7.3 * (k % 17), 0.0};
+      (void)doc.add_entity(text);
+    }
+    return doc;
+  };
+  auto build = [&] {
+    PreparedScene prepared = prepare_scene_for_document(drawing(), DocumentPayload{}, kModelBackground, false, true, nullptr);
+    return prepared.build;
+  };
+  const ResidentBuild all = build();
+  ResidentBuild one;
+  {
+    tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+    one = build();
+  }
+  ASSERT_TRUE(all && one);
+  ASSERT_EQ(all->size(), one->size());
+  std::vector<const void*> planes;
+  std::size_t texts = 0;
+  for (std::size_t i = 0; i < all->size(); ++i) {
+    const WireModel& wire = (*all)[i];
+    if (wire.points.empty()) continue;
+    ++texts;
+    ASSERT_TRUE(wire.points.placed()) << i;
+    if (std::find(planes.begin(), planes.end(), wire.points.address_of(0)) == planes.end())
+      planes.push_back(wire.points.address_of(0));
+    const WireModel& alone = (*one)[i];
+    ASSERT_EQ(wire.name, alone.name);
+    ASSERT_EQ(wire.points.size(), alone.points.size()) << i;
+    auto bits = [](const Point3f& p) { return std::bit_cast<std::array<std::uint32_t, 3>>(p); };
+    for (std::size_t k = 0; k < wire.points.size(); ++k) {
+      EXPECT_EQ(bits(wire.points[k]), bits(alone.points[k])) << i << " at " << k;
+      EXPECT_EQ(bits(wire.points_low[k]), bits(alone.points_low[k])) << i << " at " << k;
+    }
+  }
+  EXPECT_EQ(texts, 300u);
+  EXPECT_EQ(planes.size(), 3u);
 }
 
 double triangles_area(const std::vector<std::array<float, 2>>& t) {

@@ -11,8 +11,11 @@
 //
 // Text strokes are many points laid out in the text's own plane: `placed_split` keeps such points once
 // for the high and the low list of a wire (8 bytes a point where the two lists keep 16) and places
-// each point when it is read, exactly as splitting the placed point would have. Any change to a list
-// kept so first writes its points out as an ordinary list.
+// each point when it is read, exactly as splitting the placed point would have. Texts of the same
+// content elsewhere lay out the same plane points: a pair placed from another pair's `plane()`
+// (`placed_split_sharing`) keeps its own placement and reads the other's points, which never change
+// and stay while any pair reads them. Any change to a list kept so first writes its points out as an
+// ordinary list.
 
 #include <array>
 #include <atomic>
@@ -38,6 +41,8 @@ namespace vorn {
 using Point3f = std::array<float, 3>;
 
 class WirePointList {
+  struct Placed;
+
  public:
   using value_type = Point3f;
   using size_type = std::size_t;
@@ -59,6 +64,39 @@ class WirePointList {
   WirePointList(const WirePointList& other) { copy_from(other); }
   WirePointList(WirePointList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
 
+  // One reference to the plane points of a placed pair of lists, to place the same points again
+  // elsewhere without a copy of them (placed_split_sharing). Empty for a list that is not placed.
+  class Plane {
+   public:
+    Plane() = default;
+    Plane(const Plane& other) : owner_(other.owner_) { hold(); }
+    Plane(Plane&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+    Plane& operator=(Plane other) noexcept {
+      std::swap(owner_, other.owner_);
+      return *this;
+    }
+    ~Plane() {
+      if (owner_) WirePointList::release_placed(owner_);
+    }
+    size_type size() const { return owner_ ? owner_->size : 0; }
+    // The plane's x, y pairs.
+    const std::array<float, 2>* data() const {
+      return owner_ ? reinterpret_cast<const std::array<float, 2>*>(own_values(owner_)) : nullptr;
+    }
+    // Whether both hold the same points, bit for bit.
+    bool same_points(const std::array<float, 2>* points, size_type n) const {
+      return n == size() && (n == 0 || std::memcmp(data(), points, n * sizeof(std::array<float, 2>)) == 0);
+    }
+
+   private:
+    friend class WirePointList;
+    explicit Plane(Placed* owner) : owner_(owner) { hold(); }
+    void hold() {
+      if (owner_) owner_->users.fetch_add(1, std::memory_order_relaxed);
+    }
+    Placed* owner_ = nullptr;
+  };
+
   // The high and the low list of points given in a plane of their own (a point whose x is NaN
   // separates runs), read as the points (x * scale + origin x, y * scale + origin y, z) split into an
   // f32 high part and the f32 rest. Both lists share the one copy of the plane's points.
@@ -70,13 +108,33 @@ class WirePointList {
     if (plane.size() > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("WirePointList");
     auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed) + plane.size() * 2 * sizeof(float)));
     if (!placed) throw std::bad_alloc();
-    const float high_z = static_cast<float>(z);
-    new (placed) Placed{{2}, static_cast<std::uint32_t>(plane.size()), scale, origin_x, origin_y, high_z,
-                        static_cast<float>(z - static_cast<double>(high_z))};
-    std::memcpy(placed_values(placed), plane.data(), plane.size() * 2 * sizeof(float));
+    new (placed) Placed{{2}, static_cast<std::uint32_t>(plane.size()), false};
+    place(*placed, scale, origin_x, origin_y, z);
+    std::memcpy(own_values(placed), plane.data(), plane.size() * 2 * sizeof(float));
     out.first.block_ = tagged(placed, kPlacedHigh);
     out.second.block_ = tagged(placed, kPlacedLow);
     return out;
+  }
+  // The same, reading the points of `plane` (which it keeps while either list reads them) instead
+  // of a copy of its own.
+  static std::pair<WirePointList, WirePointList> placed_split_sharing(const Plane& plane, double scale,
+                                                                      double origin_x, double origin_y, double z) {
+    std::pair<WirePointList, WirePointList> out;
+    if (plane.size() == 0) return out;
+    auto* placed = static_cast<Placed*>(std::malloc(sizeof(Placed) + sizeof(Placed*)));
+    if (!placed) throw std::bad_alloc();
+    new (placed) Placed{{2}, plane.owner_->size, true};
+    place(*placed, scale, origin_x, origin_y, z);
+    plane.owner_->users.fetch_add(1, std::memory_order_relaxed);
+    std::memcpy(own_values(placed), &plane.owner_, sizeof(Placed*));
+    out.first.block_ = tagged(placed, kPlacedHigh);
+    out.second.block_ = tagged(placed, kPlacedLow);
+    return out;
+  }
+  // The plane points this list reads (empty unless placed).
+  Plane plane() const {
+    if (!tag()) return Plane{};
+    return Plane(points_owner(const_cast<Placed*>(placed_source())));
   }
   WirePointList& operator=(const WirePointList& other) {
     if (this != &other) copy_from(other);
@@ -127,10 +185,13 @@ class WirePointList {
       return placed_values(placed_source()) + 2 * i;
     return reinterpret_cast<const unsigned char*>(values(block_)) + i * stride(block_->flat);
   }
-  // The bytes the list's block takes (a placed list: its share, half the shared block).
+  // The bytes the list's block takes (a placed list: its share, half its placement and half the
+  // plane points where it keeps them; nothing of points it reads from another pair).
   size_type allocated_bytes() const {
-    if (tag()) [[unlikely]]
-      return (sizeof(Placed) + placed_source()->size * 2 * sizeof(float)) / 2;
+    if (tag()) [[unlikely]] {
+      const Placed* s = placed_source();
+      return (sizeof(Placed) + (s->reads_other ? sizeof(Placed*) : s->size * 2 * sizeof(float))) / 2;
+    }
     return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0;
   }
 
@@ -273,15 +334,18 @@ class WirePointList {
   static constexpr std::uintptr_t kPlacedHigh = 1;
   static constexpr std::uintptr_t kPlacedLow = 2;
 
-  // The shared points of a placed pair of lists; the plane's x, y pairs follow.
+  // The placement of a placed pair of lists; the plane's x, y pairs follow, or, where it reads another
+  // pair's points, the block that keeps them (of which it is one of the users). Users are the
+  // lists, the Plane references and the blocks reading this one's points.
   struct Placed {
     std::atomic<std::uint32_t> users;
-    std::uint32_t size;
-    double scale;
-    double origin_x;
-    double origin_y;
-    float high_z;
-    float low_z;
+    std::uint32_t size : 31;
+    std::uint32_t reads_other : 1;
+    double scale = 0.0;
+    double origin_x = 0.0;
+    double origin_y = 0.0;
+    float high_z = 0.0f;
+    float low_z = 0.0f;
   };
 
   struct Block {
@@ -318,11 +382,41 @@ class WirePointList {
   const Placed* placed_source() const {
     return reinterpret_cast<const Placed*>(reinterpret_cast<std::uintptr_t>(block_) & ~std::uintptr_t{3});
   }
-  static float* placed_values(Placed* p) {
+  static float* own_values(Placed* p) {
     return reinterpret_cast<float*>(reinterpret_cast<unsigned char*>(p) + sizeof(Placed));
   }
-  static const float* placed_values(const Placed* p) {
+  static const float* own_values(const Placed* p) {
     return reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(p) + sizeof(Placed));
+  }
+  // The block that keeps the points `p` reads, and the points.
+  static Placed* points_owner(Placed* p) {
+    if (!p->reads_other) return p;
+    Placed* owner;
+    std::memcpy(&owner, own_values(p), sizeof(Placed*));
+    return owner;
+  }
+  static const float* placed_values(const Placed* p) {
+    if (!p->reads_other) [[likely]]
+      return own_values(p);
+    return own_values(points_owner(const_cast<Placed*>(p)));
+  }
+  static void place(Placed& p, double scale, double origin_x, double origin_y, double z) {
+    const float high_z = static_cast<float>(z);
+    p.scale = scale;
+    p.origin_x = origin_x;
+    p.origin_y = origin_y;
+    p.high_z = high_z;
+    p.low_z = static_cast<float>(z - static_cast<double>(high_z));
+  }
+  // Gives up one user's share of a placed block; the last user frees it, and with it its share of
+  // the block whose points it read (which keeps its own points: never more than one step).
+  static void release_placed(Placed* s) {
+    while (s && s->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      Placed* owner = points_owner(s);
+      s->~Placed();
+      std::free(s);
+      s = owner != s ? owner : nullptr;
+    }
   }
   // Point i of a placed list: the plane's point placed in double precision, then its high part or
   // the rest (a break: NaN high, zero rest).
@@ -343,11 +437,7 @@ class WirePointList {
       std::free(block_);
       return;
     }
-    auto* s = const_cast<Placed*>(placed_source());
-    if (s->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      s->~Placed();
-      std::free(s);
-    }
+    release_placed(const_cast<Placed*>(placed_source()));
   }
   // A placed list written out as an ordinary one, before it is changed.
   void own() {
