@@ -1,6 +1,7 @@
 #include "entities/polyline/convert_polyline.hpp"
 
 #include "entities/polyline/bulge_polyline_geometry.hpp"
+#include "vorn_core/geometry/polyline.hpp"
 
 namespace vorn::entities {
 
@@ -15,12 +16,10 @@ convert::EntityGeometry convert_bulged_polyline(const zaruziru::Polyline2D& poly
 }
 
 convert::EntityGeometry convert_vertex_polyline(const zaruziru::Polyline& polyline) {
+  VertexListWire wire = polyline3d_wire_points(polyline);
   convert::EntityGeometry g;
-  g.key_vertices.reserve(polyline.vertices.size());
-  for (const auto& v : polyline.vertices) g.key_vertices.push_back(v.location);
-  std::vector<Vector3> points = g.key_vertices;
-  if (polyline.closed && points.size() > 1) points.push_back(points.front());
-  g.shape.value = convert::GeometryShape::Runs{std::move(points)};
+  g.key_vertices = std::move(wire.vertex_points);
+  g.shape.value = convert::GeometryShape::Runs{std::move(wire.points)};
   return g;
 }
 

@@ -187,7 +187,7 @@ OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruzi
     case EntityKind::PolygonMesh:
       return polygon_mesh_placeholder(*entity.get_if<zaruziru::PolygonMesh>());
     case EntityKind::Polyline:
-      return vertex_wire_geometry(polyline3d_wire_points(*entity.get_if<zaruziru::Polyline>()));
+      return entities::convert_vertex_polyline(*entity.get_if<zaruziru::Polyline>());
     case EntityKind::Polyline2D: {
       // Values that are not numbers are refused (and noted) by the polyline's own converter.
       const auto& polyline = *entity.get_if<zaruziru::Polyline2D>();
