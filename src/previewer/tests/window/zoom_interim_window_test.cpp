@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -55,6 +57,22 @@ double cell_overlap(const QImage& a, const QImage& b) {
     either += ca[i] || cb[i] ? 1 : 0;
   }
   return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+}
+
+// The count and the bounding box of the pixels in which two pictures of one size differ.
+std::string where_they_differ(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  int count = 0;
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++count;
+        box |= QRect(x, y, 1, 1);
+      }
+  return std::to_string(count) + " pixels in " + std::to_string(box.width()) + "x" + std::to_string(box.height()) +
+         " at " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " of " + std::to_string(a.width()) + "x" +
+         std::to_string(a.height());
 }
 
 // What the screen showed of the area from before the notches until it settled after them.
@@ -130,7 +148,8 @@ TEST_P(ZoomInterim, ShowsTheScaledPictureThenTheExactFrame) {
   const ZoomRun run = zoom_in_window(c.file, c.notches);
   ASSERT_FALSE(HasFailure());
 
-  ASSERT_EQ(run.start, exact.start) << "the two windows did not start from the same picture";
+  ASSERT_EQ(run.start, exact.start) << "the two windows did not start from the same picture: "
+                                     << where_they_differ(run.start, exact.start);
   ASSERT_NE(exact.settled, exact.start) << "the wheel did not zoom";
   // The exact frame is the full draw's.
   EXPECT_EQ(run.settled, exact.settled) << "the frame after the stand-in is not the full draw's";
