@@ -595,8 +595,11 @@ std::pair<QRgb, std::size_t> most_common_change(const QImage& before, const QIma
       }
   QRgb colour = 0;
   std::size_t most = 0;
-  for (const auto& [c, n] : counts)
-    if (n > most) most = n, colour = c;
+  for (const auto& [c, n] : counts) {
+    if (n <= most) continue;
+    most = n;
+    colour = c;
+  }
   return {colour, changed};
 }
 
