@@ -118,7 +118,8 @@ Refusal spline_refusal(const zaruziru::Spline& s) {
       if (!std::isfinite(s.knots[i])) return "a knot is not a number";
       if (i > 0 && s.knots[i] < s.knots[i - 1]) return "the knots fall";
     }
-    if (s.knots.size() != s.control_points.size() + static_cast<std::size_t>(s.degree) + 1)
+    // A periodic spline may be stored by one period, which its curve carries round when drawn.
+    if (!s.periodic && s.knots.size() != s.control_points.size() + static_cast<std::size_t>(s.degree) + 1)
       return "the number of knots does not fit the control points and the degree";
   }
   if (s.control_points.size() > 1) {

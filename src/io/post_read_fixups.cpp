@@ -38,9 +38,11 @@ std::vector<double> clamped_uniform_knots(std::size_t n, std::size_t p, double f
 }
 
 // A spline whose knots are numbers in order but too few or too many for its control points and
-// degree: other readers draw it with knots made anew, and so does this one.
+// degree: other readers draw it with knots made anew, and so does this one. A periodic spline is
+// kept as read: it may be stored by one period (n + 1 knots for n control points), which the curve
+// carries round the period when it is drawn; clamped knots would open it.
 bool knots_need_repair(const zaruziru::Spline& s) {
-  if (s.degree <= 0 || s.knots.empty()) return false;
+  if (s.degree <= 0 || s.knots.empty() || s.periodic) return false;
   const auto p = static_cast<std::size_t>(s.degree);
   if (s.control_points.size() < p + 1 || s.knots.size() == s.control_points.size() + p + 1) return false;
   for (std::size_t i = 0; i < s.knots.size(); ++i)

@@ -28,7 +28,8 @@ void resolve_referenced_files(zaruziru::Document& document, const std::optional<
                               std::map<zaruziru::Handle, ReadFileName>* changed = nullptr);
 
 // Splines whose knots are in order but do not number (control points + degree + 1) get clamped
-// knots spaced evenly over the range of the read ones, with a note for each.
+// knots spaced evenly over the range of the read ones, with a note for each; periodic splines keep
+// theirs.
 void repair_spline_knots(zaruziru::Document& document);
 
 // The handle of the first entry named `name` (ASCII case ignored) of any dictionary of the document.

@@ -206,7 +206,12 @@ Vector3 text_records(const zaruziru::MultiLeader& leader, const zaruziru::Docume
   const float height = ctx.text_height > 0.0 ? static_cast<float>(ctx.text_height)
                                              : scale_factor * static_cast<float>(leader.default_text_height);
   Vector3 location = ctx.text_location;
-  double r = multileader_base_rotation(leader) + (leader.text_direction_negative ? kPi : 0.0);
+  double r = multileader_base_rotation(leader);
+  // The flag says that the text runs against the x axis of the leader's plane, as it does in a
+  // multileader that was mirrored. The program that mirrored it keeps the text readable and stores
+  // the direction the text reads in: a half turn makes a text that would read from the right read
+  // from the left, and never turns a readable text upside down.
+  if (leader.text_direction_negative && std::cos(r) < 0.0) r += kPi;
   if (std::fabs(r) < 0.001 && !ctx.leaders.empty() && leader.text_attachment_direction == 0)
     location.y = ctx.leaders.front().connection_point.y;
   const text::TextStyleFont font = multileader_style_font(leader, document);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "keelspan/geom2d/angles.hpp"
+#include "keelspan/geom2d/periodic_spline.hpp"
 #include "keelspan/geom2d/sampling.hpp"
 #include "vorn_core/geometry/kernel_vectors.hpp"
 #include "keelspan/space/nurbs.hpp"
@@ -108,8 +109,10 @@ std::vector<Vector3> spline_points_3d(const zaruziru::Spline& spline, double ste
     std::vector<keelspan::Vector3> control;
     control.reserve(n);
     for (const Vector3& p : spline.control_points) control.push_back(kv(p));
-    if (auto nurbs = keelspan::NurbsCurve3d::create(static_cast<std::uint32_t>(spline.degree), std::move(control),
-                                                    spline.knots, std::move(weights))) {
+    const auto degree = static_cast<std::uint32_t>(spline.degree);
+    std::vector<double> knots = spline.knots;
+    if (spline.periodic) keelspan::unwrap_periodic_spline(degree, control, knots, weights);
+    if (auto nurbs = keelspan::NurbsCurve3d::create(degree, std::move(control), std::move(knots), std::move(weights))) {
       auto sampled = keelspan::nurbs3d_sample(*nurbs, step);
       if (sampled.budget_reached) add_note(notes, GeometryNote::PointBudget);
       std::vector<Vector3> out;

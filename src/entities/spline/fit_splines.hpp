@@ -43,7 +43,7 @@ std::vector<Vector3> catmull_rom_segment_points(const CatmullRomSegment& segment
 // The world points of a spline of at least two control points that does not lie in a plane: its
 // NURBS (stored weights when there is one per control point, a weight of magnitude below 1e-12
 // counting as 1) when 1 <= degree < control points and the knots can be evaluated, else the
-// control polygon.
+// control polygon. A periodic spline stored by one period is evaluated round its whole period.
 std::vector<Vector3> spline_points_3d(const zaruziru::Spline& spline, double angle_step, GeometryNotes* notes);
 
 // The open cubic through the fit points (chord-length, square-root or uniform parameters by the

@@ -137,7 +137,14 @@ class MeshPass {
     });
   }
 
-  void highlights() {
+  // Highlighted meshes: their faces drawn over in the highlight colours, or, where faces are not
+  // drawn, their edges drawn again in the colours of highlighted wires, as a highlighted wire is:
+  // faces drawn over a wireframe would hide the edges they highlight.
+  void highlights(bool faces_off) {
+    if (faces_off) {
+      edge_highlights();
+      return;
+    }
     for (const std::uint8_t kind : {std::uint8_t{0}, std::uint8_t{1}}) {
       bool pipeline_set = false;
       for (const MeshHighlight& h : r_.draw.mesh_highlights) {
@@ -154,6 +161,36 @@ class MeshPass {
         e_.add(gpu::SetVertexBuffer{0, b.vertex_buffer, 0});
         e_.add(gpu::SetIndexBuffer{h.range.transparent ? b.transparent_index_buffer : b.index_buffer});
         e_.add(gpu::DrawIndexed{h.range.index_count, h.range.instance_count, h.range.first_index, 0, h.range.first_instance});
+      }
+    }
+  }
+
+  void edge_highlights() {
+    for (const std::uint8_t kind : {std::uint8_t{0}, std::uint8_t{1}}) {
+      bool pipeline_set = false;
+      for (const MeshHighlight& h : r_.draw.mesh_highlights) {
+        if (h.kind != kind) continue;
+        const std::vector<MeshBatch>& list = h.range.list == 0 ? r_.draw.meshes.batches : r_.draw.meshes.dynamic_batches;
+        if (h.range.batch >= list.size()) continue;
+        const MeshBatch& b = list[h.range.batch];
+        if (!b.visible || (h.range.wire_index_count == 0 && h.range.edge_vertex_count == 0)) continue;
+        if (!pipeline_set) {
+          e_.add(gpu::SetPipeline{kind == 0 ? r_.mesh_edge_highlight_selected_pipeline
+                                            : r_.mesh_edge_highlight_hover_pipeline});
+          e_.add(gpu::SetBindGroup{1, r_.default_material_bind_group});
+          pipeline_set = true;
+        }
+        if (h.range.wire_index_count > 0) {
+          e_.add(gpu::SetVertexBuffer{0, b.vertex_buffer, 0});
+          e_.add(gpu::SetIndexBuffer{b.wire_index_buffer});
+          e_.add(gpu::DrawIndexed{h.range.wire_index_count, h.range.instance_count, h.range.first_wire_index, 0,
+                                  h.range.first_instance});
+        }
+        if (h.range.edge_vertex_count > 0) {
+          e_.add(gpu::SetVertexBuffer{0, b.edge_vertex_buffer, 0});
+          e_.add(gpu::Draw{h.range.edge_vertex_count, h.range.instance_count, h.range.first_edge_vertex,
+                           h.range.first_instance});
+        }
       }
     }
   }
@@ -194,7 +231,7 @@ void mesh_passes(CommandEncoder& e, const ViewerPipelines& r, std::uint32_t widt
     e.add(gpu::SetPipeline{r.mesh_transparent_pipeline});
     pass.shaded(false);
   }
-  pass.highlights();
+  pass.highlights(style.faces_off);
   if (!style.faces_off && style.edges_3d) {
     e.add(gpu::SetPipeline{r.mesh_edge_black_pipeline});
     pass.all_edges(true);

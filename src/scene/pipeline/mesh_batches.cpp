@@ -441,20 +441,33 @@ class PlainBatcher {
     const VertexMaker maker(g, *g.level, *g.source);
     const auto base = static_cast<std::uint32_t>(open_.vertices.size());
     for (std::uint32_t i = 0; i < level_vertices; ++i) open_.vertices.push_back(maker.make(i));
+    MeshRange range{g.handle.value_or(zaruziru::Handle{}), 0, 0, 0, 1, transparent};
     if (g.faces_visible) {
       std::vector<std::uint32_t>& list = transparent ? open_.transparent : open_.opaque;
-      const auto first = static_cast<std::uint32_t>(list.size());
+      range.first_index = static_cast<std::uint32_t>(list.size());
+      range.index_count = static_cast<std::uint32_t>(g.indices.size());
       for (const std::uint32_t i : g.indices) list.push_back(i + base);
-      if (g.handle)
-        open_.ranges.push_back({*g.handle, first, static_cast<std::uint32_t>(g.indices.size()), 0, 1, transparent});
       triangles_ += g.triangles();
     }
-    if (g.edges_visible && mesh.edge_verts.empty()) add_wire_indices(open_.wire, g.indices, base);
+    if (g.edges_visible && mesh.edge_verts.empty()) {
+      range.first_wire_index = static_cast<std::uint32_t>(open_.wire.size());
+      add_wire_indices(open_.wire, g.indices, base);
+      range.wire_index_count = static_cast<std::uint32_t>(open_.wire.size()) - range.first_wire_index;
+    }
+    if (edges_in_open_) {
+      range.first_edge_vertex = edges_in_open_->first_edge_vertex;
+      range.edge_vertex_count = edges_in_open_->edge_vertex_count;
+      edges_in_open_.reset();
+    }
+    if (g.handle && (range.index_count > 0 || range.wire_index_count > 0 || range.edge_vertex_count > 0))
+      open_.ranges.push_back(range);
     if (g.handle) open_.handles.insert(*g.handle);
     if (!open_.material) open_.material = g.material;
   }
 
   void close() {
+    if (edges_in_open_) open_.ranges.push_back(*edges_in_open_);
+    edges_in_open_.reset();
     if (!empty()) out_.push_back(std::move(open_));
     open_ = BatchData{};
   }
@@ -477,9 +490,14 @@ class PlainBatcher {
         if (limits_.vertex_limit < 2) return;  // no pair ever fits
         continue;
       }
+      if (g.handle && !edges_in_open_) {
+        edges_in_open_ = MeshRange{*g.handle};
+        edges_in_open_->first_edge_vertex = static_cast<std::uint32_t>(open_.edges.size());
+      }
       for (std::size_t i = next; i < next + take; ++i)
         open_.edges.push_back(edge_vertex(g, mesh.edge_verts[i],
                                           i < mesh.edge_verts_low.size() ? mesh.edge_verts_low[i] : Point3f{0, 0, 0}, color));
+      if (edges_in_open_) edges_in_open_->edge_vertex_count += static_cast<std::uint32_t>(take);
       next += take;
     }
     if (g.handle) open_.handles.insert(*g.handle);
@@ -504,7 +522,9 @@ class PlainBatcher {
       }
       if (g.handle) {
         b.handles.insert(*g.handle);
-        if (g.faces_visible) b.ranges.push_back({*g.handle, 0, count * 3, 0, 1, transparent});
+        MeshRange range{*g.handle, 0, g.faces_visible ? count * 3 : 0, 0, 1, transparent};
+        range.wire_index_count = static_cast<std::uint32_t>(b.wire.size());
+        if (range.index_count > 0 || range.wire_index_count > 0) b.ranges.push_back(range);
       }
       if (g.faces_visible) triangles_ += count;
       out_.push_back(std::move(b));
@@ -515,6 +535,9 @@ class PlainBatcher {
   std::vector<BatchData>& out_;
   std::uint64_t& triangles_;
   BatchData open_;
+  // The edge vertices that the open batch holds of the group being added, which the group's range
+  // there takes up (or, when the batch closes first, a range of their own).
+  std::optional<MeshRange> edges_in_open_;
   std::optional<MeshDrawKey> previous_key_;
 };
 
@@ -549,9 +572,12 @@ void add_instanced(const std::vector<const MeshGroup*>& members, std::vector<Bat
       b.instances.push_back(mesh_instance(*g.mesh->instance_transform));
       if (g.handle) {
         b.handles.insert(*g.handle);
-        if (g.faces_visible)
-          b.ranges.push_back({*g.handle, 0, static_cast<std::uint32_t>(g.indices.size()), static_cast<std::uint32_t>(m - start),
-                              1, transparent});
+        // Every instance draws the shared edges.
+        MeshRange range{*g.handle, 0, g.faces_visible ? static_cast<std::uint32_t>(g.indices.size()) : 0,
+                        static_cast<std::uint32_t>(m - start), 1, transparent};
+        range.wire_index_count = static_cast<std::uint32_t>(b.wire.size());
+        range.edge_vertex_count = static_cast<std::uint32_t>(b.edges.size());
+        if (range.index_count > 0 || range.wire_index_count > 0 || range.edge_vertex_count > 0) b.ranges.push_back(range);
       }
       if (g.faces_visible) triangles += g.triangles();
       const auto& w = g.mesh->world_aabb;

@@ -75,6 +75,9 @@ struct MaterialMaps {
 };
 static_assert(sizeof(MaterialMaps) == 144);
 
+// One entity's share of a batch: its triangles (in the opaque or the transparent index list), its
+// instances, and its edges, which are wire indices over the batch's vertices and edge vertices of its
+// own.
 struct MeshRange {
   zaruziru::Handle handle;
   std::uint32_t first_index = 0;
@@ -82,6 +85,10 @@ struct MeshRange {
   std::uint32_t first_instance = 0;
   std::uint32_t instance_count = 1;
   bool transparent = false;
+  std::uint32_t first_wire_index = 0;
+  std::uint32_t wire_index_count = 0;
+  std::uint32_t first_edge_vertex = 0;
+  std::uint32_t edge_vertex_count = 0;
 };
 
 struct MeshBatch {
@@ -104,7 +111,8 @@ struct MeshBatch {
   bool visible = true;
 };
 
-// Where one entity lies: its batch (position in the static or dynamic list) and index range.
+// Where one entity lies: its batch (position in the static or dynamic list), its index range and its
+// edges there.
 struct MeshRangeRef {
   std::uint64_t batch = 0;
   std::uint32_t first_index = 0;
@@ -113,6 +121,10 @@ struct MeshRangeRef {
   std::uint32_t instance_count = 1;
   std::uint8_t list = 0;  // 0 static, 1 dynamic
   bool transparent = false;
+  std::uint32_t first_wire_index = 0;
+  std::uint32_t wire_index_count = 0;
+  std::uint32_t first_edge_vertex = 0;
+  std::uint32_t edge_vertex_count = 0;
 };
 
 // The compute culling objects of a record (GPU cull mode only).

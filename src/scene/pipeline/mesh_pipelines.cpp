@@ -93,6 +93,14 @@ void create_mesh_pipelines(ViewerPipelines& r, gpu::Device& device) {
   r.mesh_highlight_hover_pipeline =
       pipeline(device, "mesh.highlight.hover.pipeline", mesh, "vs_main", "fs_highlight_hover", mesh_vertex_layout(),
                gpu::standard_stencil(false, CompareFunction::Always), blend, mesh_layout);
+  r.mesh_edge_highlight_selected_pipeline =
+      pipeline(device, "mesh.edge_highlight.selected.pipeline", mesh, "vs_edge", "fs_edge_highlight_selected",
+               mesh_edge_layout(), gpu::standard_stencil(false, CompareFunction::Always), blend, mesh_layout,
+               gpu::Topology::LineList);
+  r.mesh_edge_highlight_hover_pipeline =
+      pipeline(device, "mesh.edge_highlight.hover.pipeline", mesh, "vs_edge", "fs_edge_highlight_hover",
+               mesh_edge_layout(), gpu::standard_stencil(false, CompareFunction::Always), blend, mesh_layout,
+               gpu::Topology::LineList);
   r.mesh_wireframe_pipeline = pipeline(device, "mesh.wireframe.pipeline", mesh, "vs_edge", "fs_edge", mesh_edge_layout(),
                                        gpu::standard_stencil(true, CompareFunction::LessEqual), blend, mesh_layout,
                                        gpu::Topology::LineList);

@@ -42,7 +42,9 @@ void refill_ranges(MeshState& m) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (skip_retired && m.retired.count(i)) continue;
       for (const MeshRange& r : list[i].ranges)
-        m.ranges[r.handle].push_back({i, r.first_index, r.index_count, r.first_instance, r.instance_count, which, r.transparent});
+        m.ranges[r.handle].push_back({i, r.first_index, r.index_count, r.first_instance, r.instance_count, which,
+                                      r.transparent, r.first_wire_index, r.wire_index_count, r.first_edge_vertex,
+                                      r.edge_vertex_count});
     }
   };
   add(m.batches, 0, true);

@@ -222,6 +222,9 @@ struct ViewerPipelines {
   gpu::RenderPipelineRef mesh_transparent_pipeline;
   gpu::RenderPipelineRef mesh_highlight_selected_pipeline;
   gpu::RenderPipelineRef mesh_highlight_hover_pipeline;
+  // The edges of highlighted meshes in a display without faces.
+  gpu::RenderPipelineRef mesh_edge_highlight_selected_pipeline;
+  gpu::RenderPipelineRef mesh_edge_highlight_hover_pipeline;
   gpu::RenderPipelineRef mesh_wireframe_pipeline;
   gpu::RenderPipelineRef mesh_edge_black_pipeline;
   gpu::RenderPipelineRef mesh_depth_pipeline;

@@ -2,6 +2,7 @@
 // points or fit points, and the adaptive rule that samples every piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -66,6 +67,41 @@ TEST(ConvertSpline, closed_planar_spline_gets_its_first_point_again_only_when_op
   loop.closed = false;
   EXPECT_EQ(spline_points(g), spline_points(convert_spline(loop, kSplineStep)));
   EXPECT_TRUE(g.snap_points.empty());  // the curve's ends meet
+}
+
+// The largest turn, in radians, from one piece of a closed run to the next, the piece back to the
+// first point included.
+double largest_turn_of_loop(const Points& p) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    const Vector3 a = p[i + 1] - p[i];
+    const Vector3 b = i + 2 < p.size() ? p[i + 2] - p[i + 1] : p[1] - p[0];
+    const double cosine = a.dot(b) / (a.length() * b.length());
+    largest = std::max(largest, std::acos(std::clamp(cosine, -1.0, 1.0)));
+  }
+  return largest;
+}
+
+// A closed periodic rational cubic stored by one period (four control points, five knots), in its
+// plane and lifted out of it: a smooth loop round its control points that meets itself without a
+// corner, not a clamped curve from the first control point to the last closed by a chord.
+TEST(ConvertSpline, periodic_spline_stored_by_one_period_is_a_smooth_loop) {
+  for (const bool in_space : {false, true}) {
+    zaruziru::Spline s = spline({{0, 0, 0}, {1250, 1560, in_space ? 500.0 : 0.0}, {3130, 610, 0}, {2250, 1250, in_space ? 300.0 : 0.0}}, {});
+    s.knots = {0, 1, 2, 3, 4};
+    s.weights = {3, 1, 1, 1};
+    s.closed = s.periodic = true;
+    const EntityGeometry g = convert_spline(s, kSplineStep);
+    const Points& p = spline_points(g);
+    ASSERT_GT(p.size(), 16u) << in_space;
+    EXPECT_LT((p.back() - p.front()).length(), 1e-6) << in_space;
+    EXPECT_LT(largest_turn_of_loop(p), std::numbers::pi / 6) << in_space;
+    // The loop passes near its heavy first control point without reaching it.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Vector3& q : p) nearest = std::min(nearest, q.length());
+    EXPECT_GT(nearest, 1.0) << in_space;
+    EXPECT_LT(nearest, 500.0) << in_space;
+  }
 }
 
 TEST(ConvertSpline, spline_in_space_with_degree_not_below_its_points_is_its_control_polygon) {

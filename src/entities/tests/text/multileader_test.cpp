@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/test_drawings.hpp"
 #include "zaruziru/document/document.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "entities/multileader/multileader_content.hpp"
 
 namespace vorn::entities {
@@ -339,6 +341,81 @@ TEST(MultiLeaderContent, TextRecordsLieInTheTextPlaneAlongTheirDirection) {
   const auto flipped = convert_multileader_content(mirrored, doc, {.key = 4});
   EXPECT_NEAR(flipped[1].aabb[2], 12.0f - (plain[1].aabb[0] - 12.0f), 1e-3f);
   EXPECT_LE(flipped[1].aabb[1], plain[1].aabb[1] + 1e-3f);
+}
+
+// A multileader that was mirrored runs its text against the x axis of its plane and says so; the
+// direction stored with it is the one its text reads in. The half turn of that flag makes a text that
+// would read from the right read from the left, and leaves a readable one as it is: either way the
+// top-attached text reads to the right of its location and hangs below it. Without the flag a text
+// along -x reads from the right.
+TEST(MultiLeaderContent, ANegativeTextDirectionNeverTurnsTheTextUpsideDown) {
+  const zaruziru::Document doc = zaruziru::Document::create();
+  struct Case {
+    Vector3 direction;
+    bool negative;
+    bool reads_rightward;
+  };
+  for (const Case& c : {Case{{1, 0, 0}, true, true}, Case{{-1, 0, 0}, true, true}, Case{{1, 0, 0}, false, true},
+                        Case{{-1, 0, 0}, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.direction.x << (c.negative ? " negative" : ""));
+    zaruziru::MultiLeader m = text_leader();
+    m.context.left_attachment = 0;  // the text's top at the location
+    m.context.text_attachment = 1;  // its left end there
+    m.context.text_direction = c.direction;
+    m.text_direction_negative = c.negative;
+    if (c.negative) m.context.plane_x_axis = {-1, 0, 0};
+    const auto wires = convert_multileader_content(m, doc, {.key = 3});
+    ASSERT_EQ(wires.size(), 2u);
+    // The glyph quads reach a fifth of the text height beyond the glyphs.
+    const auto& box = wires[1].aabb;  // min x, min y, max x, max y
+    const float x = 12.0f, y = 5.0f, margin = 0.25f;
+    if (c.reads_rightward) {
+      EXPECT_GE(box[0], x - margin);
+      EXPECT_GT(box[2], x + 1.0f);
+      EXPECT_LE(box[3], y + margin);
+      EXPECT_LT(box[1], y - 0.5f);
+    } else {
+      EXPECT_LE(box[2], x + margin);
+      EXPECT_LT(box[0], x - 1.0f);
+      EXPECT_GE(box[1], y - margin);
+      EXPECT_GT(box[3], y + 0.5f);
+    }
+  }
+}
+
+// A drawing of 36 multileaders, 33 of them with text and six of those mirrored copies of others:
+// every text stands upright, hanging from its location, reads from its location as its alignment
+// says (left-aligned texts begin there, right-aligned ones end there) and lies beyond the end of its
+// landing. (How far beyond depends on the widths of the font's glyphs.)
+TEST(MultiLeaderContent, MirroredMultileadersOfADrawingReadUprightAtTheirLandings) {
+  auto read = zaruziru::read_dwg_file(zaruziru::test_support::testdata() /
+                                      "wild/cadview-architectural-mirrored-multileaders.dwg", true);
+  ASSERT_TRUE(read);
+  const zaruziru::Document& doc = read->document;
+  std::size_t texts = 0, mirrored = 0;
+  for (const auto& entity : doc.entities) {
+    const auto* m = entity->get_if<zaruziru::MultiLeader>();
+    if (!m || m->content_type != 2 || m->context.text_contents.empty() || m->context.leaders.empty()) continue;
+    SCOPED_TRACE(::testing::Message() << "multileader " << std::hex << entity->handle().value);
+    ++texts;
+    if (m->text_direction_negative) ++mirrored;
+    const auto wires = convert_multileader_content(*m, doc, {.key = entity->handle().value});
+    ASSERT_GE(wires.size(), 2u);
+    const auto& box = wires[1].aabb;  // min x, min y, max x, max y
+    const Vector3& at = m->context.text_location;
+    // The glyph quads reach a fifth of the text height beyond the glyphs.
+    const double height = m->context.text_height, margin = 0.25 * height;
+    EXPECT_LE(box[3], at.y + margin) << "the text does not hang from its location";
+    EXPECT_LT(box[1], at.y - 0.5 * height) << "the text does not hang from its location";
+    const double anchor = m->context.text_attachment == 3 ? box[2] : box[0];
+    ASSERT_NE(m->context.text_attachment, 2);
+    EXPECT_NEAR(anchor, at.x, margin) << "the text runs from " << box[0] << " to " << box[2];
+    const zaruziru::MLeaderBranch& root = m->context.leaders.front();
+    const double landing_end = root.connection_point.x + root.dogleg_vector.x * root.dogleg_length;
+    EXPECT_GT(((box[0] + box[2]) / 2 - landing_end) * root.dogleg_vector.x, 0.0) << "the text lies behind its landing";
+  }
+  EXPECT_EQ(texts, 33u);
+  EXPECT_EQ(mirrored, 6u);
 }
 
 }  // namespace

@@ -29,11 +29,12 @@ zaruziru::Ellipse ellipse(double start, double end) {
   return e;
 }
 
-zaruziru::Spline spline(int degree, std::vector<Vector3> points, std::vector<double> knots) {
+zaruziru::Spline spline(int degree, std::vector<Vector3> points, std::vector<double> knots, bool periodic = false) {
   zaruziru::Spline s;
   s.degree = degree;
   s.control_points = std::move(points);
   s.knots = std::move(knots);
+  s.closed = s.periodic = periodic;
   return s;
 }
 
@@ -74,6 +75,8 @@ std::vector<ValidityCase> validity_cases() {
       {"arc infinite angle", std::make_shared<zaruziru::Arc>(arc(1, 0, kInf)), false},
       {"spline 4 points 8 knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 0, 1, 1, 1, 1})), true},
       {"spline 4 points 7 knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 0, 1, 1, 1})), false},
+      {"periodic spline 4 points 5 knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 1, 2, 3, 4}, true)), true},
+      {"periodic spline falling knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 2, 1, 3, 4}, true)), false},
       {"spline without knots", std::make_shared<zaruziru::Spline>(spline(3, square, {})), true},
       {"spline falling knots", std::make_shared<zaruziru::Spline>(spline(3, square, {0, 0, 0, 1, 0, 1, 1, 1})), false},
       {"spline degree 0", std::make_shared<zaruziru::Spline>(spline(0, square, {})), false},

@@ -117,10 +117,12 @@ struct KnotRepairCase {
   std::size_t control_points;
   std::vector<double> knots;
   std::vector<double> expected;  // the knots after the fix-up
+  bool periodic = false;
 };
 
 // Knots in order but of the wrong count are made anew, clamped and spaced evenly over the read
-// range; knots of the right count, falling knots and too few control points are left as read.
+// range; knots of the right count, falling knots, too few control points and the knots of a periodic
+// spline (one period's, or any other count) are left as read.
 TEST(PostReadFixups, SplineKnotsOfTheWrongCountAreMadeAnew) {
   const std::vector<KnotRepairCase> cases = {
       {"5 knots for 4 points of degree 3", 3, 4, {0, 1, 2, 3, 4}, {0, 0, 0, 0, 4, 4, 4, 4}},
@@ -131,6 +133,8 @@ TEST(PostReadFixups, SplineKnotsOfTheWrongCountAreMadeAnew) {
       {"falling knots", 3, 4, {0, 2, 1}, {0, 2, 1}},
       {"fewer points than the degree needs", 3, 3, {0, 1, 2}, {0, 1, 2}},
       {"no knots", 3, 4, {}, {}},
+      {"one period of a periodic spline", 3, 4, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, true},
+      {"6 knots for 5 points of a periodic spline", 3, 5, {0, 0, 1, 2, 2, 2}, {0, 0, 1, 2, 2, 2}, true},
   };
   for (const auto& c : cases) {
     zaruziru::Document doc;
@@ -138,6 +142,7 @@ TEST(PostReadFixups, SplineKnotsOfTheWrongCountAreMadeAnew) {
     spline.degree = c.degree;
     for (std::size_t i = 0; i < c.control_points; ++i) spline.control_points.push_back({static_cast<double>(i), 1.0 * (i % 2), 0});
     spline.knots = c.knots;
+    spline.closed = spline.periodic = c.periodic;
     const auto handle = *doc.add_entity(spline);
     repair_spline_knots(doc);
     EXPECT_EQ(doc.get_entity_as<zaruziru::Spline>(handle)->knots, c.expected) << c.what;

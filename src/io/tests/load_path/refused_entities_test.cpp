@@ -57,16 +57,18 @@ TEST(RefusedEntities, NearFullArcsOfARealDrawingAreDrawn) {
   EXPECT_EQ(refusal_notes_with(opened.loaded.document, "not drawn"), 0u);
 }
 
-// A rational spline with 5 knots for 4 control points of degree 3 is drawn with knots made anew.
-TEST(RefusedEntities, SplineWithTooFewKnotsIsRepairedAndDrawn) {
+// A closed periodic rational spline stored by one period, 5 knots for 4 control points of degree 3,
+// keeps its knots as read and is drawn, without a note: the knots are its period's, not too few.
+TEST(RefusedEntities, PeriodicSplineStoredByOnePeriodIsKeptAndDrawn) {
   const OpenedDrawing opened = open_for_refusal_test(zaruziru::test_support::testdata() / "wild" / "rational_spline.dxf");
   EXPECT_EQ(opened.loaded.payload.corrupt_dropped, 0u);
   const auto* spline = opened.loaded.document.get_entity_as<zaruziru::Spline>(zaruziru::Handle{0x2D});
   ASSERT_NE(spline, nullptr);
-  EXPECT_EQ(spline->knots, (std::vector<double>{0, 0, 0, 0, 4, 4, 4, 4}));
+  EXPECT_TRUE(spline->periodic);
+  EXPECT_EQ(spline->knots, (std::vector<double>{0, 1, 2, 3, 4}));
   EXPECT_EQ(spline->weights, (std::vector<double>{3, 1, 1, 1}));
   EXPECT_TRUE(drawn_wire_names(opened).contains(std::to_string(0x2D)));
-  EXPECT_EQ(refusal_notes_with(opened.loaded.document, "SPLINE 2D has 5 knots for 4 control points of degree 3"), 1u);
+  EXPECT_EQ(refusal_notes_with(opened.loaded.document, "SPLINE 2D"), 0u);
 }
 
 // An arc of radius 0 is not drawn, but it stays in the drawing: a save after the open writes it.

@@ -3,6 +3,7 @@
 // of the same view shows; an edit after a pan is drawn in full. A rest of the pointer over an entity
 // draws its highlight alone over the kept scene, pixel for pixel what a full draw shows. Frames that
 // neither pan nor highlight give the kept pictures back, and so does a still view without highlights.
+// A hovered mesh drawn as its edges shows them in the colour of a hovered line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,15 @@ class PanReuseWindow : public ShellWindow {
       QTest::qWait(400);
     } while (drawn_frames_ != seen && std::chrono::steady_clock::now() < end);
     return runtime.window()->drawing_area()->grabFramebuffer();
+  }
+
+  // Rests the pointer at the point until something comes under it (or, without `focus`, nothing
+  // does) and reads the frame that shows it.
+  QImage hover_at(ShellRuntime& runtime, QPoint point, bool focus) {
+    move_pointer_to(runtime, runtime.window()->drawing_area(), point);
+    EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
+        << (focus ? "nothing came under the pointer" : "the hover stayed");
+    return settle(runtime);
   }
 
   // Moves the pointer there with the middle button held and reads the frame that shows the move.
@@ -282,24 +292,18 @@ TEST_F(PanReuseWindow, AHoverDrawsItsHighlightOverTheKeptSceneAsAFullDrawWould) 
     ASSERT_GE(over.x(), 0) << "nothing drawn";
     move_pointer_to(runtime, area, away);
     const QImage start = settle(runtime);
-    const auto hover_at = [&](QPoint point, bool focus) {
-      move_pointer_to(runtime, area, point);
-      EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
-          << (focus ? "nothing came under the pointer" : "the hover stayed");
-      return settle(runtime);
-    };
 
     const std::uint64_t before = highlight_frames(window);
-    const QImage hovered = hover_at(over, true);
+    const QImage hovered = hover_at(runtime, over, true);
     EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
     EXPECT_NE(hovered, start) << "the hover showed no highlight";
-    const QImage left = hover_at(away, false);
+    const QImage left = hover_at(runtime, away, false);
     EXPECT_EQ(highlight_frames(window), before + 2) << "leaving the entity drew the whole scene";
     EXPECT_EQ(left, start) << "the highlight stayed on screen";
 
     // The same hover drawn in full.
     ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
-    const QImage full = hover_at(over, true);
+    const QImage full = hover_at(runtime, over, true);
     EXPECT_EQ(highlight_frames(window), before + 2) << "the full draw drew the highlight alone";
     ::unsetenv("VQS_HIGHLIGHT_REUSE");
     if (hovered != full || std::getenv("VORN_VIEW_DEBUG")) {
@@ -347,12 +351,6 @@ TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) 
   if (HasFatalFailure()) return;
   MainWindow* window = runtime.window();
   QWidget* area = window->drawing_area();
-  const auto hover_at = [&](QPoint point, bool focus) {
-    move_pointer_to(runtime, area, point);
-    EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
-        << (focus ? "nothing came under the pointer" : "the hover stayed");
-    return settle(runtime);
-  };
   const QPoint middle(area->width() / 2, area->height() / 2);
   move_pointer_to(runtime, area, middle);
   settle(runtime);
@@ -365,9 +363,9 @@ TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) 
   const QPoint away = empty_point(panned), over = drawn_point_near_middle(panned);
   ASSERT_GE(away.x(), 0) << "no empty part";
   ASSERT_GE(over.x(), 0) << "nothing drawn";
-  hover_at(away, false);
-  hover_at(over, true);
-  hover_at(away, false);
+  hover_at(runtime, away, false);
+  hover_at(runtime, over, true);
+  hover_at(runtime, away, false);
   ASSERT_EQ(records_holding(window, &pipeline::ViewerPipelines::kept_texture), 1u);
   ASSERT_EQ(records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture), 1u);
 
@@ -386,12 +384,12 @@ TEST_F(PanReuseWindow, FramesThatNeitherPanNorHighlightGiveTheKeptPicturesBack) 
   const QPoint again = drawn_point_near_middle(start);
   ASSERT_GE(again.x(), 0) << "nothing drawn";
   const std::uint64_t before = highlight_frames(window);
-  const QImage hovered = hover_at(again, true);
+  const QImage hovered = hover_at(runtime, again, true);
   EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
   EXPECT_EQ(records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture), 1u);
-  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  EXPECT_EQ(hover_at(runtime, away, false), start) << "the highlight stayed on screen";
   ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
-  const QImage full = hover_at(again, true);
+  const QImage full = hover_at(runtime, again, true);
   ::unsetenv("VQS_HIGHLIGHT_REUSE");
   EXPECT_NE(hovered, start) << "the hover showed no highlight";
   EXPECT_EQ(hovered, full) << "the highlight over the samples made again differs from the full draw";
@@ -412,24 +410,18 @@ TEST_F(PanReuseWindow, AStillViewWithoutHighlightsGivesTheHoversSceneSamplesBack
   const QPoint away = empty_point(opened), over = drawn_point_near_middle(opened);
   ASSERT_GE(away.x(), 0) << "no empty part";
   ASSERT_GE(over.x(), 0) << "nothing drawn";
-  const auto hover_at = [&](QPoint point, bool focus) {
-    move_pointer_to(runtime, area, point);
-    EXPECT_TRUE(wait_for([&] { return runtime.state().scene->focus_handle.has_value() == focus; }, 60s))
-        << (focus ? "nothing came under the pointer" : "the hover stayed");
-    return settle(runtime);
-  };
   const auto samples_kept = [&] { return records_holding(window, &pipeline::ViewerPipelines::scene_samples_texture); };
-  const QImage start = hover_at(away, false);
+  const QImage start = hover_at(runtime, away, false);
   const std::uint64_t before = highlight_frames(window);
 
-  const QImage hovered = hover_at(over, true);
+  const QImage hovered = hover_at(runtime, over, true);
   EXPECT_NE(hovered, start) << "the hover showed no highlight";
   EXPECT_EQ(highlight_frames(window), before + 1) << "the hover drew the whole scene";
   EXPECT_EQ(samples_kept(), 1u);
   // Resting on the entity: its highlight stays on screen, and the samples with it.
   QTest::qWait(4500);
   EXPECT_EQ(samples_kept(), 1u) << "the samples went while the highlight was on screen";
-  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  EXPECT_EQ(hover_at(runtime, away, false), start) << "the highlight stayed on screen";
   EXPECT_EQ(highlight_frames(window), before + 2) << "leaving the entity drew the whole scene";
 
   const std::uint64_t frames = drawn_frames_;
@@ -437,14 +429,14 @@ TEST_F(PanReuseWindow, AStillViewWithoutHighlightsGivesTheHoversSceneSamplesBack
   EXPECT_EQ(drawn_frames_, frames) << "giving the samples back drew a frame";
   EXPECT_EQ(window->drawing_area()->grabFramebuffer(), start);
 
-  const QImage again = hover_at(over, true);
+  const QImage again = hover_at(runtime, over, true);
   EXPECT_EQ(highlight_frames(window), before + 3) << "the hover after the give-back drew the whole scene";
   EXPECT_EQ(samples_kept(), 1u) << "the hover kept no samples again";
   EXPECT_EQ(again, hovered) << "the same hover shows another picture";
-  EXPECT_EQ(hover_at(away, false), start) << "the highlight stayed on screen";
+  EXPECT_EQ(hover_at(runtime, away, false), start) << "the highlight stayed on screen";
   EXPECT_EQ(highlight_frames(window), before + 4) << "leaving the entity drew the whole scene";
   ::setenv("VQS_HIGHLIGHT_REUSE", "0", 1);
-  const QImage full = hover_at(over, true);
+  const QImage full = hover_at(runtime, over, true);
   ::unsetenv("VQS_HIGHLIGHT_REUSE");
   EXPECT_EQ(highlight_frames(window), before + 4) << "the full draw drew the highlight alone";
   EXPECT_EQ(again, full) << "the highlight over the samples kept again differs from the full draw";
@@ -589,6 +581,80 @@ TEST_F(PanReuseWindow, TheIndexOfTheOpenedDrawingIsMadeOnceThePointerComesOverIt
       pick_entity(const_cast<PreviewerApp&>(runtime.state()),
                   Size2{static_cast<float>(over.x()), static_cast<float>(over.y())}, runtime.state().canvas_size, true);
   EXPECT_TRUE(picked) << "no entity under a drawn pixel";
+}
+
+// The most common colour among the pixels of `after` that differ from `before`, and how many differ.
+std::pair<QRgb, std::size_t> most_common_change(const QImage& before, const QImage& after) {
+  std::map<QRgb, std::size_t> counts;
+  std::size_t changed = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) != before.pixel(x, y)) {
+        ++counts[after.pixel(x, y)];
+        ++changed;
+      }
+  QRgb colour = 0;
+  std::size_t most = 0;
+  for (const auto& [c, n] : counts) {
+    if (n <= most) continue;
+    most = n;
+    colour = c;
+  }
+  return {colour, changed};
+}
+
+// A polyface mesh under the pointer, drawn as its edges, is highlighted as a line is: its edges are
+// drawn again in the colour of a hovered line, and nothing fills the faces between them, which would
+// hide the edges until the pointer leaves. Two drawings: four meshes in model space, and one mesh in
+// a block referenced once.
+TEST_F(PanReuseWindow, AHoveredPolyfaceMeshShowsItsEdgesInTheColourOfAHoveredLine) {
+  QRgb line_colour = 0;
+  {
+    const fs::path drawing =
+        entities_drawing("hovered_line.dxf", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n40\n31\n0\n");
+    ShellRuntime runtime(drawing, windowed_settings());
+    open(runtime);
+    if (HasFatalFailure()) return;
+    const QImage opened = settle(runtime);
+    const QPoint away = empty_point(opened), over = drawn_point_near_middle(opened);
+    ASSERT_GE(away.x(), 0) << "no empty part";
+    ASSERT_GE(over.x(), 0) << "nothing drawn";
+    const QImage start = hover_at(runtime, away, false);
+    line_colour = most_common_change(start, hover_at(runtime, over, true)).first;
+  }
+  for (const char* file : {"wild/assimp-polyface-invisible-edges.dxf", "wild/wuson-polyface-in-block.dxf"}) {
+    SCOPED_TRACE(file);
+    ShellRuntime runtime(kTestdata / file, windowed_settings());
+    open(runtime);
+    if (HasFatalFailure()) return;
+    const QImage opened = settle(runtime);
+    const QPoint away = empty_point(opened), over = drawn_point_near_middle(opened);
+    ASSERT_GE(away.x(), 0) << "no empty part";
+    ASSERT_GE(over.x(), 0) << "nothing drawn";
+    const QImage start = hover_at(runtime, away, false);
+    const QImage hovered = hover_at(runtime, over, true);
+    const std::vector<bool> drawn = drawing_mask(start), drawn_hovered = drawing_mask(hovered);
+    ASSERT_EQ(drawn.size(), drawn_hovered.size());
+    std::size_t edges = 0, covered = 0, lost = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      edges += drawn[i] ? 1 : 0;
+      covered += !drawn[i] && drawn_hovered[i] ? 1 : 0;
+      lost += drawn[i] && !drawn_hovered[i] ? 1 : 0;
+    }
+    const auto [colour, changed] = most_common_change(start, hovered);
+    std::printf("%s: edge pixels %zu, newly drawn %zu, no longer drawn %zu, changed %zu, colour %08x (a line's %08x)\n",
+                file, edges, covered, lost, changed, colour, line_colour);
+    if (covered * 20 > edges || std::getenv("VORN_VIEW_DEBUG")) {
+      start.save(QString::fromStdString((fs::current_path() / (fs::path(file).stem().string() + ".start.png")).string()));
+      hovered.save(QString::fromStdString((fs::current_path() / (fs::path(file).stem().string() + ".hovered.png")).string()));
+    }
+    EXPECT_LT(covered * 20, edges) << "the hover filled the faces between the edges";
+    EXPECT_LT(lost * 100, edges) << "the hover took edges away";
+    EXPECT_GT(changed * 10, edges) << "the hover changed too little of the drawing";
+    EXPECT_EQ(colour, line_colour) << "the hovered edges are not in the colour of a hovered line";
+    EXPECT_EQ(hover_at(runtime, away, false), start) << "the highlight stayed on screen";
+  }
+  EXPECT_EQ(pipeline::gpu_error_count(), 0u) << "the GPU reported errors";
 }
 
 }  // namespace

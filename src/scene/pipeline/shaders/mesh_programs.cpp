@@ -81,7 +81,8 @@ layout(location = 15) in vec2 uv_normal;
 #define VARYING in
 #endif
 
-#if defined(ENTRY_vs_edge) || defined(ENTRY_fs_edge) || defined(ENTRY_fs_edge_black)
+#if defined(ENTRY_vs_edge) || defined(ENTRY_fs_edge) || defined(ENTRY_fs_edge_black) || \
+    defined(ENTRY_fs_edge_highlight_selected) || defined(ENTRY_fs_edge_highlight_hover)
 layout(location = 0) VARYING vec4 v_color;
 #else
 layout(location = 0) VARYING vec4 v_color;
@@ -150,6 +151,13 @@ void main() { out_color = vec4(mix(v_color.rgb, vec3(0.15, 0.55, 1.0), 0.60), 0.
 #endif
 #ifdef ENTRY_fs_highlight_hover
 void main() { out_color = vec4(mix(v_color.rgb, vec3(0.95, 0.55, 0.10), 0.35), 0.82); }
+#endif
+// Edges of a highlighted mesh where faces are not drawn, in the colours of highlighted wires.
+#ifdef ENTRY_fs_edge_highlight_selected
+void main() { out_color = vec4(0.15, 0.55, 1.0, 1.0); }
+#endif
+#ifdef ENTRY_fs_edge_highlight_hover
+void main() { out_color = vec4(0.95, 0.55, 0.10, 1.0); }
 #endif
 
 #ifdef ENTRY_fs_main

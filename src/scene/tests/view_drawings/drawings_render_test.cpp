@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "io/load_drawing.hpp"
 #include "zaruziru/objects/basic_objects.hpp"
@@ -175,6 +176,8 @@ struct DrawingCase {
   const char* reference_maker = nullptr;
   // Pixels by which both masks are widened before they are compared.
   int widen = 2;
+  // The storage buffers the frame may use (0: the packed wire form), as render() takes them.
+  std::uint32_t storage_buffers = 0;
 };
 
 // Line drawings at 0.9; drawings with texts (glyph shapes of other fonts) or filled areas a few
@@ -275,6 +278,13 @@ constexpr DrawingCase kDrawings[] = {
     // above the leader in a bold face and runs the leader on under it (about 0.24; 0.04 when drawn as
     // two lines from the origin).
     {"wild/qcad-ordinate-dimension-without-block.dxf", "Model", 0.2, "rendered_dimension_blocks.py", 4},
+    // A closed periodic rational cubic stored by one period: four control points, five knots, the
+    // first weight 3. A smooth closed loop round its control points, as the reference's B-spline
+    // evaluates it over its period; the reference draws no curve from the stored form and is given a
+    // copy with the curve's points. Drawn with storage buffers, as the window draws it, whose frames
+    // sample the curve again where the view shows its chords off it (about 0.98; 0.62 from the
+    // sampled points alone; 0.02 as the clamped curve with its chord, in another fit).
+    {"wild/rational_spline.dxf", "Model", 0.9, "periodic_splines_unwrapped.py", 2, 16},
 };
 
 class DrawingsOnScreen : public ::testing::TestWithParam<DrawingCase> {
@@ -378,7 +388,7 @@ TEST_P(DrawingsOnScreen, MatchesTheIndependentRenderer) {
   // As the viewer opens a drawing: with its mesh records.
   std::optional<LoadedScene> loaded = load_scene(drawing, true);
   ASSERT_TRUE(loaded) << "the drawing did not load";
-  const Rendered ours = render(*loaded->scene, c.layout);
+  const Rendered ours = render(*loaded->scene, c.layout, {}, 1.0f, c.storage_buffers);
   const fs::path reference = c.reference_maker ? made_reference(drawing, c.reference_maker) : drawing;
   if (reference.empty()) return;
   expect_reference_iou(reference, drawing.stem().string(), ours, c.layout, loaded->scene->paper_background, c.min_iou,
@@ -553,6 +563,44 @@ TEST_F(DrawingsOnScreen, TextsOfOtherNormalsLieWhereTheReferencePutsThem) {
     const Rendered ours = render(*loaded->scene, "Model");
     // About 0.78.
     expect_reference_iou(drawing, drawing.stem().string(), ours, "Model", loaded->scene->paper_background, 0.72, 1);
+  }
+  fs::remove_all(dir);
+}
+
+// The six mirrored multileaders of an architectural DWG, saved as DXF by the writer with nothing
+// else in model space: their texts read upright at the ends of their landings, where the reference
+// draws them from the saved drawing (about 0.64 against 0.26 with the texts turned half round about
+// their locations; the reference fills a sans face where the viewer strokes the drawing's font).
+TEST_F(DrawingsOnScreen, MirroredMultileadersReadUprightAtTheirLandingsAsTheReferenceDrawsThem) {
+  auto read = zaruziru::read_dwg_file(kTestdata / "wild/cadview-architectural-mirrored-multileaders.dwg", true);
+  ASSERT_TRUE(read);
+  zaruziru::Document& d = read->document;
+  zaruziru::BlockRecord* model = d.block_records.get_mut("*Model_Space");
+  ASSERT_TRUE(model);
+  std::vector<zaruziru::Handle> others;
+  std::size_t mirrored = 0;
+  for (const auto& entity : d.entities) {
+    if (entity->common.owner_handle != model->handle) continue;
+    const auto* leader = entity->get_if<zaruziru::MultiLeader>();
+    if (leader && leader->text_direction_negative) {
+      ++mirrored;
+    } else {
+      others.push_back(entity->handle());
+    }
+  }
+  ASSERT_EQ(mirrored, 6u);
+  for (const zaruziru::Handle h : others) d.remove_entity(h);
+  std::erase_if(model->entity_handles,
+                [&](zaruziru::Handle h) { return std::find(others.begin(), others.end(), h) != others.end(); });
+  const fs::path dir = fs::temp_directory_path() / ("vorn-mirrored-multileaders-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path drawing = dir / "mirrored_multileaders.dxf";
+  ASSERT_TRUE(zaruziru::write_dxf(zaruziru::DxfWriter{d}, drawing));
+  {
+    std::optional<LoadedScene> loaded = load_scene(drawing, true);
+    ASSERT_TRUE(loaded) << "the drawing did not load";
+    const Rendered ours = render(*loaded->scene, "Model");
+    expect_reference_iou(drawing, drawing.stem().string(), ours, "Model", loaded->scene->paper_background, 0.55, 3);
   }
   fs::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "keelspan/geom2d/periodic_spline.hpp"
 #include "keelspan/geom2d/plane.hpp"
 #include "vorn_core/geometry/kernel_vectors.hpp"
 
@@ -74,7 +75,9 @@ std::optional<keelspan::NurbsCurve2d> spline_plane_nurbs(const zaruziru::Spline&
     const std::uint32_t degree = static_cast<std::uint32_t>(std::max<std::int32_t>(1, spline.degree));
     std::optional<std::vector<double>> weights;
     if (!spline.weights.empty()) weights = spline.weights;
-    if (auto curve = keelspan::NurbsCurve2d::create(degree, std::move(control), spline.knots, std::move(weights))) {
+    std::vector<double> knots = spline.knots;
+    if (spline.periodic) keelspan::unwrap_periodic_spline(degree, control, knots, weights);
+    if (auto curve = keelspan::NurbsCurve2d::create(degree, std::move(control), std::move(knots), std::move(weights))) {
       return curve;
     }
   }

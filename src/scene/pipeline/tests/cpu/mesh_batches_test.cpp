@@ -118,6 +118,61 @@ TEST(MeshBatches, VisualStyleHidesFacesOrEdges) {
   EXPECT_EQ(b.triangles, 0u);
 }
 
+// The square's outline as edge vertices of its own, two a segment.
+MeshLodSet outlined_square(std::string name, float x, float y) {
+  MeshLodSet m = square_mesh(std::move(name), x, y);
+  const Point3f corners[] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    m.edge_verts.push_back(corners[i]);
+    m.edge_verts.push_back(corners[(i + 1) % 4]);
+  }
+  return m;
+}
+
+// Each entity's range names its own edges in its batch, beside its triangles: the wire indices made
+// from its triangles, or the edge vertices it brings. A mesh whose faces are hidden still has its
+// edges there.
+TEST(MeshBatches, RangesHoldTheEdgesOfTheirEntity) {
+  MeshLodSet edges_only = square_mesh("3", 4, 0);
+  auto unlit = std::make_shared<scene::MeshVisualStyle>();
+  unlit->face_lighting_model = 0;
+  edges_only.visual_style = unlit;
+  struct Case {
+    const char* name;
+    std::vector<MeshLodSet> meshes;
+    std::uint32_t wire_per_mesh, edge_vertices_per_mesh, indices_per_mesh;
+  };
+  const Case cases[] = {
+      {"wire indices", {square_mesh("1", 0, 0), square_mesh("2", 2, 0)}, 12, 0, 6},
+      {"edge vertices", {outlined_square("1", 0, 0), outlined_square("2", 2, 0)}, 0, 8, 6},
+      {"faces hidden", {edges_only}, 12, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BatchPlan plan = plan_batches(c.meshes, nullptr, kWide);
+    ASSERT_EQ(plan.batches.size(), 1u);
+    const BatchData& b = plan.batches[0];
+    ASSERT_EQ(b.ranges.size(), c.meshes.size());
+    EXPECT_EQ(b.wire.size(), c.wire_per_mesh * c.meshes.size());
+    EXPECT_EQ(b.edges.size(), c.edge_vertices_per_mesh * c.meshes.size());
+    for (const MeshRange& r : b.ranges) {
+      EXPECT_EQ(r.index_count, c.indices_per_mesh);
+      ASSERT_EQ(r.wire_index_count, c.wire_per_mesh);
+      ASSERT_EQ(r.edge_vertex_count, c.edge_vertices_per_mesh);
+      // The range's edges lie on its own square, which starts at x = 2 (handle - 1).
+      const float x = 2.0f * static_cast<float>(r.handle.value - 1);
+      for (std::uint32_t i = r.first_wire_index; i < r.first_wire_index + r.wire_index_count; ++i) {
+        const float vx = b.vertices.at(b.wire.at(i)).position[0];
+        EXPECT_TRUE(vx == x || vx == x + 1) << vx;
+      }
+      for (std::uint32_t i = r.first_edge_vertex; i < r.first_edge_vertex + r.edge_vertex_count; ++i) {
+        const float vx = b.edges.at(i).position[0];
+        EXPECT_TRUE(vx == x || vx == x + 1) << vx;
+      }
+    }
+  }
+}
+
 MeshLodSet block_insert(std::string name, double x, const std::shared_ptr<const entities::MeshInstanceSource>& source) {
   MeshLodSet m = square_mesh(std::move(name), static_cast<float>(x), 0);
   m.instance_source = source;
@@ -140,6 +195,12 @@ TEST(MeshBatches, BlocksAreInstancedFromFourInserts) {
       EXPECT_EQ(instances, std::vector<std::size_t>{0});  // plain geometry
     } else if (inserts == 4) {
       EXPECT_EQ(instances, std::vector<std::size_t>{4});
+      // Every instance's range draws the edges the instances share.
+      for (const MeshRange& r : plan.batches[0].ranges) {
+        EXPECT_EQ(r.first_wire_index, 0u);
+        EXPECT_EQ(r.wire_index_count, plan.batches[0].wire.size());
+        EXPECT_GT(r.wire_index_count, 0u);
+      }
     } else {
       EXPECT_EQ(instances, (std::vector<std::size_t>{64, 36}));
     }

@@ -36,6 +36,8 @@ std::vector<gpu::RenderPipelineRef> render_pipelines(const ViewerPipelines& r) {
           r.mesh_transparent_pipeline,
           r.mesh_highlight_selected_pipeline,
           r.mesh_highlight_hover_pipeline,
+          r.mesh_edge_highlight_selected_pipeline,
+          r.mesh_edge_highlight_hover_pipeline,
           r.mesh_wireframe_pipeline,
           r.mesh_edge_black_pipeline,
           r.mesh_depth_pipeline,
