@@ -97,5 +97,46 @@ TEST(ReadMessage, AFailedOpenGivesItsReasonInTheInterfacesLanguage) {
   }
 }
 
+// The faults of a file that is no drawing of its kind, or is cut short, are worded whole in the
+// interface's language, their numbers and quotes kept; in English they read as the reader words them.
+TEST(ReadMessage, TheFaultsOfAFileThatIsNoDrawingAreWordedWhole) {
+  TempFolder dir;
+  std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0');
+  binary += std::string("\xff\x7f", 2);  // group code 32767, beyond the format's codes
+  binary += std::string("x\0", 2);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string english;
+    std::string german;
+  };
+  const Case cases[] = {
+      {"text.dxf", "hello\nworld\n", "Parse error: Invalid DXF code at line 1: 'hello'",
+       "Lesefehler: Ungültiger DXF-Gruppencode in Zeile 1: 'hello'"},
+      {"long.dxf", std::string(300, 'z'), "Parse error: Invalid DXF code at line 1: '" + std::string(40, 'z') +
+                                              "\u2026' (no line end in 258 bytes)",
+       "Lesefehler: Ungültiger DXF-Gruppencode in Zeile 1: '" + std::string(40, 'z') +
+           "\u2026' (kein Zeilenende in 258 Bytes)"},
+      {"bytes.dxf", "0\nSECTION\n\xff\xfe\nx\n", "Parse error: Invalid UTF-8 in code at line 3",
+       "Lesefehler: Ungültiges UTF-8 im Gruppencode in Zeile 3"},
+      {"cut.dxf", "0\nSECTION\n2\n", "Parse error: Unexpected EOF after code 2 at line 3",
+       "Lesefehler: Die Datei endet nach dem Gruppencode 2 in Zeile 3"},
+      {"binary.dxf", binary, "Parse error: Invalid DXF code 32767 at byte 22",
+       "Lesefehler: Ungültiger DXF-Gruppencode 32767 bei Byte 22"},
+      {"text.dwg", "hello world", "Invalid file header: Invalid or damaged DWG file header",
+       "Ungültiger Dateikopf: Der DWG-Dateikopf fehlt oder ist beschädigt"},
+      {"short.dwg", "AC10", "Invalid file header: Invalid or damaged DWG file header",
+       "Ungültiger Dateikopf: Der DWG-Dateikopf fehlt oder ist beschädigt"},
+  };
+  const i18n::UiText german = texts_in("de");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = load_drawing_file(write_file(dir / c.name, c.bytes), nullptr);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().reason.english(), c.english);
+    EXPECT_EQ(read.error().reason.text(german), c.german);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::io
