@@ -39,17 +39,11 @@ std::string file_text(const fs::path& path) {
   return text.str();
 }
 
-class NamedFiles : public testing::Test {
+class NamedFiles : public ProgramFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorn-named-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ProgramFolder::SetUp();
     if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-ezdxf";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // Runs the drawing maker with the arguments; true when it wrote what was asked.
   bool make(const std::vector<std::string>& args) const {
@@ -65,7 +59,6 @@ class NamedFiles : public testing::Test {
     if (run.timed_out || run.exit_code != 0) return std::nullopt;
     return nlohmann::json::parse(file_text(dir_ / "report.json"));
   }
-  fs::path dir_;
 };
 
 // Every note of the report that contains `part`.

@@ -64,19 +64,7 @@ std::string loaded_libraries(const fs::path& program) {
 
 const fs::path kProgramFolder = fs::path(VORN_EXECUTABLE).parent_path();
 
-class Program : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorn-program-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class Program : public ProgramFolder {};
 
 TEST_F(Program, AnalysisWithoutDrawingExitsTwoAndWritesNothing) {
   auto r = run_vorn({"--analyze-json", "out.json"}, dir_);

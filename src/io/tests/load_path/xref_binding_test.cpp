@@ -196,7 +196,9 @@ TEST(XrefBinding, ReferencesToDevicesFifosAndFoldersEndAtOnceUnbound) {
   }
   EXPECT_EQ(result.reports[2].messages, std::vector<std::string>{"IO error: not a regular file"});
   EXPECT_EQ(result.reports[3].messages, std::vector<std::string>{"IO error: not a regular file"});
-  EXPECT_EQ(result.reports[4].messages, std::vector<std::string>{"IO error: Is a directory"});
+  // The system's text, in the locale the test runs under.
+  EXPECT_EQ(result.reports[4].messages,
+            std::vector<std::string>{"IO error: " + std::make_error_code(std::errc::is_a_directory).message()});
   EXPECT_EQ(host.notifications.entries().size(), 5u);
 }
 

@@ -41,25 +41,14 @@ QLabel* status_line(ShellRuntime& runtime) { return runtime.window()->findChild<
 
 class FileEdges : public ShellWindow {
  protected:
-  void SetUp() override {
-    ShellWindow::SetUp();
-    folder_ = fs::temp_directory_path() / ("vorn-file-edges-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    ShellWindow::TearDown();
-  }
   // Runs the drawing maker in the test's folder; true when it wrote the drawing.
   bool make(const std::vector<std::string>& args) const {
     if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) return false;
-    std::string command = "cd '" + folder_.string() + "' && /usr/bin/python3 '" + kMaker.string() + "'";
+    std::string command = "cd '" + folder_.path().string() + "' && /usr/bin/python3 '" + kMaker.string() + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     return std::system(command.c_str()) == 0;
   }
-  fs::path folder_;
+  TestFolder folder_{"vorn-file-edges"};
 };
 
 // The open ends at once (reading /dev/zero for the reference's digest never did), and the message
