@@ -10,6 +10,7 @@
 #include "bin/analysis_report.hpp"
 #include "bin/roles.hpp"
 #include "io/load_drawing.hpp"
+#include "io/referenced_paths.hpp"
 
 namespace vorn::app {
 
@@ -47,7 +48,9 @@ ParseOutcome parse_args(int argc, const char* const* argv) {
               << "Usage: " << (argc > 0 ? argv[0] : "vorn") << " [OPTIONS] [FILE]\n";
     return {std::nullopt, 2};
   }
-  if (app.count("FILE")) args.file = file;
+  // The drawing's folder is where its references and pictures are found: a bare file name has it
+  // only as the working folder, which the path keeps from here on.
+  if (app.count("FILE")) args.file = io::absolute_path(file).string();
   if (app.count("--backend")) args.backend = backend;
   if (app.count("--analyze-json")) args.analyze_json = analyze_json;
   if (app.count("--media-viewer-host")) args.media_viewer_host = host;

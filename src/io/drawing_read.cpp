@@ -1,9 +1,5 @@
 #include "io/drawing_read.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -19,59 +15,23 @@
 #include "io/path_text.hpp"
 #include "io/post_read_fixups.hpp"
 #include "io/read_summary_fields.hpp"
+#include "platform/bounded_file.hpp"
 
 namespace vorn::io {
 
 namespace {
 
-// An open descriptor of a regular file, or the error a reader reports for the path. Opened without
-// blocking, so that a FIFO or a device named as a drawing fails at once instead of hanging the
+// The drawing file opened as a regular file, or the error a reader reports for the path. Opened
+// without blocking, so that a FIFO or a device named as a drawing fails at once instead of hanging the
 // parser thread.
-class RegularFile {
- public:
-  static std::expected<RegularFile, zaruziru::CadError> open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
-    RegularFile file(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
-    if (S_ISDIR(st.st_mode)) return std::unexpected(zaruziru::CadError::io(std::error_code(EISDIR, std::generic_category())));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(zaruziru::CadError::io("not a regular file"));
-    file.size_ = static_cast<std::uint64_t>(st.st_size);
-    return file;
-  }
-  RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
-  RegularFile& operator=(RegularFile&&) = delete;
-  ~RegularFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  std::uint64_t size() const { return size_; }
-
-  // Up to `n` bytes from the start, retrying interrupted reads; fewer at the end of the file.
-  std::expected<std::size_t, zaruziru::CadError> read_prefix(std::uint8_t* out, std::size_t n) const {
-    std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(zaruziru::CadError::io(std::error_code(errno, std::generic_category())));
-      }
-      if (r == 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    return got;
-  }
-
- private:
-  explicit RegularFile(int fd) : fd_(fd) {}
-  int fd_;
-  std::uint64_t size_ = 0;
-};
+zaruziru::CadResult<platform::RegularFile> open_drawing(const std::filesystem::path& path) {
+  auto file = platform::RegularFile::open(path);
+  if (!file) return std::unexpected(zaruziru::CadError::io(platform::file_open_error_text(file.error())));
+  return std::move(*file);
+}
 
 zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, bool recover) {
-  auto file = RegularFile::open(path);
-  if (!file) return std::unexpected(std::move(file.error()));
+  if (auto file = open_drawing(path); !file) return std::unexpected(std::move(file.error()));
   auto bytes = zaruziru::FileBytes::open(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   const std::string_view view = (*bytes)->view();
@@ -87,13 +47,17 @@ zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, boo
 
 std::expected<DrawingRead, ReadMessage> read_dwg(const std::filesystem::path& path, bool recover, ReadProgress progress) {
   {
-    auto file = RegularFile::open(path);
+    auto file = open_drawing(path);
     if (!file) return std::unexpected(read_message(file.error()));
     std::array<std::uint8_t, 6> head{};
-    auto got = file->read_prefix(head.data(), head.size());
-    if (!got) return std::unexpected(read_message(got.error()));
-    if (*got < head.size()) return std::unexpected(read_message(zaruziru::invalid_dwg_header_error()));
-    if (auto ok = zaruziru::check_dwg_signature(head); !ok) return std::unexpected(read_message(ok.error()));
+    auto got = file->read_at(0, head);
+    if (!got) return std::unexpected(read_message(zaruziru::CadError::io(got.error())));
+    // A file that does not start as a DWG file does: "AC" and four digits.
+    if (*got < head.size()) return std::unexpected(ReadMessage("read.dwgHeader", {}));
+    if (auto ok = zaruziru::check_dwg_signature(head); !ok) {
+      if (ok.error().kind == zaruziru::CadErrorKind::InvalidFileHeader) return std::unexpected(ReadMessage("read.dwgHeader", {}));
+      return std::unexpected(read_message(ok.error()));
+    }
   }
   auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
   if (!out) {
@@ -115,7 +79,7 @@ std::string drawing_format(const std::filesystem::path& path) {
   std::string ext = lower_extension(path);
   if (ext != "bak" && ext != "sv$") return ext;
   std::array<std::uint8_t, 6> head{};
-  if (auto file = RegularFile::open(path)) (void)file->read_prefix(head.data(), head.size());
+  if (auto file = platform::RegularFile::open(path)) (void)file->read_at(0, head);
   const bool dwg = head[0] == 'A' && head[1] == 'C' && head[2] == '1' && head[3] == '0';
   return dwg ? "dwg" : "dxf";
 }

@@ -1,56 +1,20 @@
 #include "io/file_identity.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "platform/bounded_file.hpp"
 #include "zaruziru/io/dwg/codec/siphash.hpp"
 
 namespace vorn::io {
 
 namespace {
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-// A read-only descriptor opened without blocking, so that a FIFO named here fails instead of hanging.
-class Descriptor {
- public:
-  explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-// Reads until the buffer is full or the file ends; the count read, or the error.
-std::expected<std::size_t, std::error_code> read_at(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, out + got, n - got, static_cast<off_t>(offset + got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
-}
 
 void put_le64(std::vector<std::uint8_t>& out, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -70,13 +34,13 @@ std::vector<std::uint64_t> stamp_sample_offsets(std::uint64_t size) {
 }
 
 std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path& path) {
-  Descriptor fd(path);
-  if (!fd.ok()) return std::unexpected(last_error());
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
-  if (S_ISDIR(st.st_mode)) return std::unexpected(std::error_code(EISDIR, std::generic_category()));
+  // Only a regular file has an identity: a device or a FIFO has no size to stamp, and what it gives
+  // never ends.
+  auto file = platform::RegularFile::open(path);
+  if (!file) return std::unexpected(file.error().system);
+  const struct stat& st = file->status();
   FileStamp stamp;
-  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.size = file->size();
   stamp.device = static_cast<std::uint64_t>(st.st_dev);
   stamp.inode = static_cast<std::uint64_t>(st.st_ino);
   if (st.st_mtim.tv_sec >= 0)
@@ -91,7 +55,7 @@ std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path
     const std::uint64_t want = offset < stamp.size ? std::min(kStampSampleBytes, stamp.size - offset) : 0;
     const std::size_t head = input.size();
     input.resize(head + 16 + static_cast<std::size_t>(want));
-    auto got = read_at(fd.get(), offset, input.data() + head + 16, static_cast<std::size_t>(want));
+    auto got = file->read_at(offset, std::span(input.data() + head + 16, static_cast<std::size_t>(want)));
     if (!got) return std::unexpected(got.error());
     // A file that shrank since its size was read contributes its shorter sample.
     input.resize(head + 16 + *got);
@@ -109,20 +73,20 @@ std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::p
   struct ThreadStateRelease {
     ~ThreadStateRelease() { OPENSSL_thread_stop(); }
   } release_thread_state;
-  Descriptor fd(path);
-  if (!fd.ok()) return std::unexpected(last_error().message());
+  auto file = platform::RegularFile::open(path);
+  if (!file) return std::unexpected(platform::file_open_error_text(file.error()));
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::unexpected(std::string("SHA-256 unavailable"));
+  // The bytes the file held when it was opened, no more: a file that grows meanwhile is another
+  // file, which the stamps around the digest notice.
   std::vector<std::uint8_t> block(131'072);
-  for (;;) {
-    const ssize_t r = ::read(fd.get(), block.data(), block.size());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) return std::unexpected(std::error_code(EAGAIN, std::generic_category()).message());
-      return std::unexpected(last_error().message());
-    }
-    if (r == 0) break;
-    EVP_DigestUpdate(ctx.get(), block.data(), static_cast<std::size_t>(r));
+  for (std::uint64_t offset = 0; offset < file->size();) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), file->size() - offset));
+    auto got = file->read_at(offset, std::span(block.data(), want));
+    if (!got) return std::unexpected(got.error().message());
+    if (*got == 0) break;
+    EVP_DigestUpdate(ctx.get(), block.data(), *got);
+    offset += *got;
   }
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;

@@ -1,11 +1,5 @@
 #include "io/open_worker.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +15,7 @@
 #include "zaruziru/io/read_heap.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
+#include "platform/bounded_file.hpp"
 #include "platform/diag_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
@@ -48,12 +43,12 @@ std::optional<std::filesystem::path> parent_of(const std::filesystem::path& path
   return path.parent_path();
 }
 
-// Whether the file can be opened for reading; the system's error text when not.
+// Whether the file opens for reading as a drawing can; the reason when not. A folder opens for
+// reading but is none: the read says so as it says it for a device or a FIFO.
 std::optional<std::string> open_error(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::error_code(errno, std::generic_category()).message();
-  ::close(fd);
-  return std::nullopt;
+  auto file = platform::RegularFile::open(path);
+  if (file || file.error().kind == platform::BoundedReadError::NotRegular) return std::nullopt;
+  return platform::file_open_error_text(file.error());
 }
 
 // With PERF set: the moment a step of the open ended (steady clock), for timing the way to the first

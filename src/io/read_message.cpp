@@ -1,40 +1,42 @@
 #include "io/read_message.hpp"
 
-#include <fmt/format.h>
+#include <optional>
 
-#include "i18n/ui_text.hpp"
+#include <fmt/format.h>
 
 namespace vorn::io {
 
 namespace {
 
-// The built-in English texts alone: no user's table or language choice changes them.
-const i18n::UiText& english_texts() {
-  static const i18n::UiText texts = [] {
-    i18n::UiText t = i18n::UiText::load("en", i18n::UiTextDirectories{});
-    t.current_language = "en";
-    return t;
-  }();
-  return texts;
-}
-
 ReadMessage detail_message(std::string_view key, const std::string& detail) {
   return ReadMessage(std::string(key), {{"detail", detail}});
 }
 
-}  // namespace
-
-std::string ReadMessage::text(const i18n::UiText& texts) const {
-  std::vector<std::pair<std::string_view, std::string_view>> values;
-  values.reserve(arguments.size());
-  for (const auto& [name, value] : arguments) values.emplace_back(name, value);
-  return texts.format(key, values);
+// A fault the reader named, in the words of the interface's texts; none for an unnamed one.
+std::optional<ReadMessage> named_fault_message(const zaruziru::CadError& error) {
+  using zaruziru::CadFault;
+  const std::string at = fmt::format("{}", error.at);
+  switch (error.fault) {
+    case CadFault::Unnamed: return std::nullopt;
+    case CadFault::DxfCodeNotNumber: return ReadMessage("read.dxf.codeNotNumber", {{"line", at}, {"found", error.found}});
+    case CadFault::DxfCodeLineUnended:
+      return ReadMessage("read.dxf.codeLineUnended", {{"line", at},
+                                                      {"found", error.found},
+                                                      {"bytes", fmt::format("{}", error.number)}});
+    case CadFault::DxfCodeNotUtf8: return ReadMessage("read.dxf.codeNotUtf8", {{"line", at}});
+    case CadFault::DxfValueMissing:
+      return ReadMessage("read.dxf.valueMissing", {{"line", at}, {"code", fmt::format("{}", error.number)}});
+    case CadFault::DxfBinaryCode:
+      return ReadMessage("read.dxf.binaryCode", {{"byte", at}, {"code", fmt::format("{}", error.number)}});
+  }
+  return std::nullopt;
 }
 
-std::string ReadMessage::english() const { return text(english_texts()); }
+}  // namespace
 
 ReadMessage read_message(const zaruziru::CadError& error) {
   using zaruziru::CadErrorKind;
+  if (auto named = named_fault_message(error)) return std::move(*named);
   const auto handle = [&error] { return zaruziru::Handle{static_cast<std::uint64_t>(error.number)}.to_display(); };
   switch (error.kind) {
     case CadErrorKind::Io: return detail_message("read.error.io", error.text);

@@ -46,6 +46,14 @@ bool host_has_block_marker(const Document& host, std::string_view name) {
 
 }  // namespace
 
+std::string xref_left_out_note(const XrefReport& report) {
+  std::string reason = report.status == XrefStatus::Missing ? std::string("not found")
+                       : report.messages.empty()             ? std::string("its read found faults")
+                                                             : report.messages.front();
+  if (report.messages.size() > 1) reason += fmt::format(" (and {} more notes)", report.messages.size() - 1);
+  return fmt::format("the external reference {:?} ({}) is left out: {}", report.name, report.path, reason);
+}
+
 bool is_reserved_linetype_name(std::string_view name) {
   return zaruziru::ascii_iequals(name, "continuous") || zaruziru::ascii_iequals(name, "bylayer") ||
          zaruziru::ascii_iequals(name, "byblock");
@@ -240,6 +248,8 @@ XrefBinding bind_external_references(Document& host, const std::optional<std::fi
       }
       loaded.document = Document();
     }
+    if (report.status != XrefStatus::Bound)
+      host.notifications.push(zaruziru::NotificationType::Warning, xref_left_out_note(report));
     out.reports.push_back(std::move(report));
     if (progress) {
       const std::uint64_t done = zaruziru::saturating_add(saturating_mul(n, 1000), saturating_mul(k + 1, 1000));

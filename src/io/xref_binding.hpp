@@ -33,11 +33,14 @@ struct XrefBinding {
   std::uint64_t xref_dropped = 0;  // reference entities left out for unusable geometry
 };
 
+// The note of the open for a reference that is not bound: its name, its path and why.
+std::string xref_left_out_note(const XrefReport& report);
+
 // The host's references: block records marked as reference or overlay with a path, in table order.
 std::vector<XrefRequest> collect_xref_requests(const zaruziru::Document& host);
 
-// Loads, reports and binds every reference of the host. `host_file` keeps a reference to the host
-// itself from being bound into it.
+// Loads, reports and binds every reference of the host; each one not bound is noted in the host's
+// notes. `host_file` keeps a reference to the host itself from being bound into it.
 XrefBinding bind_external_references(zaruziru::Document& host, const std::optional<std::filesystem::path>& host_folder,
                                      const XrefProgress& progress,
                                      const std::optional<std::filesystem::path>& host_file = std::nullopt);

@@ -15,6 +15,7 @@
 #include "io/path_text.hpp"
 #include "io/read_damage.hpp"
 #include "io/read_summary_fields.hpp"
+#include "io/referenced_paths.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
 #include "previewer/settings_commands.hpp"
@@ -130,7 +131,10 @@ Task handle_open_dialog_closed(PreviewerApp& app, message::OpenDialogClosed clos
   return Task::ready(message::OpenPath{std::move(closed.chosen->first)});
 }
 
-Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path) {
+Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& given) {
+  // Every open of the window comes here (the dialog, a dropped file, the command line): the drawing's
+  // folder, where its references and pictures are found, is the working folder for a bare name.
+  const std::filesystem::path path = io::absolute_path(given);
   app.open_generation = io::next_open_generation(app.open_generation);
   close_media_viewers(app);
   // The read of the start-up drawing serves the first open only, and only an open of that same,

@@ -24,6 +24,7 @@
 #include "zaruziru/document/cad_version.hpp"
 #include "io/file_identity.hpp"
 #include "io/open_result.hpp"
+#include "io/save/safe_save.hpp"
 #include "vorn_core/keyboard/key_events.hpp"
 #include "previewer/panel_messages.hpp"
 
@@ -84,20 +85,21 @@ struct WindowEvent {
 struct SaveOutcome {
   std::uint64_t generation = 0;
   std::filesystem::path target;
-  // The failure's text; none for a written and verified file.
-  std::optional<std::string> error;
+  // Why the save failed, by its kind and in the interface's words; none for a written and verified
+  // file.
+  std::optional<io::SaveError> error;
   std::optional<io::FileStamp> stamp;
   // The target came from the save dialog (and so becomes the drawing's path once saved).
   bool from_dialog = false;
-  // Why a failed save failed, for the text the user is shown.
-  bool changed_on_disk = false;
-  bool file_in_use = false;
   // The format version written.
   zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
   // The writer's notes of a written DWG file (what it left out or wrote as null), and how many more
   // there were.
   std::vector<std::string> notes;
   std::uint64_t notes_omitted = 0;
+  // Why the file the save replaced could not be kept as its backup; none when it was, or when there
+  // was no file to keep.
+  std::optional<std::string> backup_error;
 };
 
 namespace message {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <utility>
@@ -21,7 +22,6 @@
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
-#include "previewer/save_check_texts.hpp"
 #include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
@@ -87,6 +87,16 @@ Task dwg_overwrite_question(PreviewerApp& app, const std::filesystem::path& targ
   question.yes = std::make_unique<PreviewerMessage>(message::Save{.save_as = true});
   if (app.exit_after_save) question.no = std::make_unique<PreviewerMessage>(message::ExitCancelled{});
   return Task{std::move(question)};
+}
+
+// That the drawing was saved without a backup of the file it replaced, and why.
+Task no_backup_box(const PreviewerApp& app, const SaveOutcome& outcome) {
+  const std::string name = io::path_text(outcome.target.filename());
+  const std::string backup = io::path_text(io::backup_save_path(outcome.target).filename());
+  const std::array<std::pair<std::string_view, std::string_view>, 3> arguments{
+      {{"name", name}, {"backup", backup}, {"error", *outcome.backup_error}}};
+  return Task{task::NoticeBox{app.ui_text.get("save.noBackupCaption"), app.ui_text.format("save.noBackup", arguments),
+                              app.main_hwnd.value_or(NativeHandle{})}};
 }
 
 }  // namespace
@@ -328,6 +338,25 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
   return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog, version});
 }
 
+namespace {
+
+// What follows a save that went through: the quit or the open it was made for, else its notes.
+Task after_save(PreviewerApp& app, const SaveOutcome& outcome) {
+  if (std::exchange(app.exit_after_save, false)) {
+    // Edits made while the save ran are asked about again.
+    if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
+    return Task::ready(message::Exit{});
+  }
+  if (app.open_after_save) {
+    std::filesystem::path next = *std::exchange(app.open_after_save, std::nullopt);
+    if (app.has_unsaved_edits()) return unsaved_edits_open_question(app, next);
+    return Task::ready(message::OpenPath{std::move(next), true});
+  }
+  return save_notes_box(app, outcome);
+}
+
+}  // namespace
+
 Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
   SaveOutcome& outcome = finished.outcome;
   // A job of an earlier drawing, or one overtaken by an open: its answer changes nothing.
@@ -345,7 +374,7 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
     app.save_status = SaveStatus::Saved;
     const std::string name = io::path_text(outcome.target.filename());
     const std::array<std::pair<std::string_view, std::string_view>, 1> arguments{{{"name", name}}};
-    app.status_text = app.ui_text.format("save.savedTo", arguments);
+    app.status_text = app.ui_text.format(outcome.backup_error ? "save.savedWithoutBackup" : "save.savedTo", arguments);
   }
   const std::optional<SavingRevision> saving = std::exchange(app.saving_revision, std::nullopt);
   if (success && saving && saving->generation == outcome.generation) {
@@ -359,23 +388,22 @@ Task handle_save_finished(PreviewerApp& app, message::SaveFinished finished) {
                                                               : std::nullopt;
     app.load_status = load_status::Loaded{outcome.target};
   }
-  if (success && std::exchange(app.exit_after_save, false)) {
-    // Edits made while the save ran are asked about again.
-    if (app.has_unsaved_edits()) return unsaved_edits_quit_question(app);
-    return Task::ready(message::Exit{});
+  // The file the save replaced could not be kept as its backup: the save went on, as asked, and the
+  // user is told before anything else follows.
+  if (success && outcome.backup_error) {
+    std::vector<Task> tasks;
+    tasks.push_back(no_backup_box(app, outcome));
+    tasks.push_back(after_save(app, outcome));
+    return Task::batch(std::move(tasks));
   }
-  if (success && app.open_after_save) {
-    std::filesystem::path next = *std::exchange(app.open_after_save, std::nullopt);
-    if (app.has_unsaved_edits()) return unsaved_edits_open_question(app, next);
-    return Task::ready(message::OpenPath{std::move(next), true});
-  }
-  if (success) return save_notes_box(app, outcome);
+  if (success) return after_save(app, outcome);
+  const io::SaveError& error = *outcome.error;
   // A DWG file that came into being at the target after it was chosen.
-  if (*outcome.error == io::kDwgOverwriteRefused) return dwg_overwrite_question(app, outcome.target);
-  const std::string_view key = outcome.changed_on_disk ? "save.externalModified"
-                               : outcome.file_in_use   ? "save.fileInUse"
-                                                       : "save.genericFailed";
-  return refuse_key(app, key, shown_save_error(app.ui_text, *outcome.error));
+  if (error.kind == io::SaveFailure::DwgOverwriteRefused) return dwg_overwrite_question(app, outcome.target);
+  const std::string_view key = error.kind == io::SaveFailure::ChangedOnDisk ? "save.externalModified"
+                               : error.kind == io::SaveFailure::FileInUse   ? "save.fileInUse"
+                                                                            : "save.genericFailed";
+  return refuse_key(app, key, error.reason.text(app.ui_text));
 }
 
 }  // namespace vorn::previewer

@@ -147,10 +147,9 @@ Task save_job_task(PreviewerApp& app, SaveJobRequest request) {
     if (finished.outcome) {
       outcome.notes = std::move(finished.outcome->notes);
       outcome.notes_omitted = finished.outcome->omitted;
+      outcome.backup_error = std::move(finished.outcome->backup_error);
     } else {
-      outcome.error = std::move(finished.outcome.error().message);
-      outcome.changed_on_disk = finished.outcome.error().changed_on_disk;
-      outcome.file_in_use = finished.outcome.error().file_in_use;
+      outcome.error = std::move(finished.outcome.error());
     }
     return message::SaveFinished{std::move(outcome)};
   });

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "io/path_text.hpp"
+#include "io/referenced_paths.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
 #include "scene/mod/conversion_services.hpp"
@@ -23,7 +24,9 @@ std::optional<io::FileStamp> stamp_of(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<StartupRead> start_startup_read(const std::filesystem::path& path) {
+std::optional<StartupRead> start_startup_read(const std::filesystem::path& given) {
+  // The path the open of the start-up continuation takes, so that the two are the same.
+  const std::filesystem::path path = io::absolute_path(given);
   if (!is_openable_drawing(path)) return std::nullopt;
   // The conversion resolves text styles through the viewer's font override: it must be in place
   // before the worker starts, not only once the boot ran.

@@ -26,7 +26,7 @@ bool write_as_dwg(const std::filesystem::path& source, const std::filesystem::pa
   request.document = std::move(read->document);
   request.target = target;
   if (auto saved = vorn::io::safe_save(std::move(request)); !saved) {
-    std::fprintf(stderr, "%s: %s\n", target.c_str(), saved.error().message.c_str());
+    std::fprintf(stderr, "%s: %s\n", target.c_str(), saved.error().reason.english().c_str());
     return false;
   }
   return true;

@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 383 keys.
+// bo: 401 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -390,10 +390,28 @@ constexpr std::string_view panel_table_bo =
     "  \"read.error.decryption\": \"གསང་གྲོལ་ནོར་འཁྲུལ། {detail}\",\n"
     "  \"read.error.encoding\": \"ཨང་སྒྲིག་ནོར་འཁྲུལ། {detail}\",\n"
     "  \"read.error.notImplemented\": \"རྒྱབ་སྐྱོར་མེད། {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"དབྱེ་ཞིབ་ནོར་འཁྲུལ། ཐིག་ཕྲེང་ {line} པའི་ DXF ཚོ་ཨང་ནོར། '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"དབྱེ་ཞིབ་ནོར་འཁྲུལ། ཐིག་ཕྲེང་ {line} པའི་ DXF ཚོ་ཨང་ནོར། '{found}' (ཡིག་རྟགས་ {bytes} ནང་ཐིག་ཕྲེང་གི་མཇུག་མེད།)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"དབྱེ་ཞིབ་ནོར་འཁྲུལ། ཐིག་ཕྲེང་ {line} པའི་ཚོ་ཨང་ UTF-8 ཡང་དག་མིན།\",\n"
+    "  \"read.dxf.valueMissing\": \"དབྱེ་ཞིབ་ནོར་འཁྲུལ། ཐིག་ཕྲེང་ {line} པའི་ཚོ་ཨང་ {code} གི་རྗེས་སུ་ཡིག་ཆ་མཇུག་རྫོགས་འདུག\",\n"
+    "  \"read.dxf.binaryCode\": \"དབྱེ་ཞིབ་ནོར་འཁྲུལ། ཡིག་རྟགས་ {byte} པའི་ DXF ཚོ་ཨང་ {code} ནོར།\",\n"
+    "  \"read.dwgHeader\": \"ཡིག་མགོ་ནོར། DWG ཡིག་མགོ་མེད་པའམ་ཆག་འདུག\",\n"
+    "  \"save.error.temporary\": \"དམིགས་ཡུལ་གྱི་འགྲམ་དུ་གནས་སྐབས་ཡིག་ཆ་བཟོ་མ་ཐུབ། {error}\",\n"
+    "  \"save.error.write\": \"རི་མོ་འབྲི་མ་ཐུབ། {error}\",\n"
+    "  \"save.error.sync\": \"འབྲིས་ཟིན་པའི་ཡིག་ཆ་བརྟན་པོར་ཉར་མ་ཐུབ། {error}\",\n"
+    "  \"save.error.readBack\": \"འབྲིས་ཟིན་པའི་ཡིག་ཆ་ཡང་བསྐྱར་ཀློག་མ་ཐུབ། {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"འབྲིས་ཟིན་པའི་ DWG ཡིག་ཆ་ཡང་བསྐྱར་ཀློག་མི་ཐུབ། {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} ཁ་ཕྱེ་རྗེས་སྡེར་མོའི་སྟེང་དུ་བཅོས་འདུག\",\n"
+    "  \"save.error.replace\": \"ཡིག་ཆ་གསར་པས་ {path} ཡི་ཚབ་བྱེད་མ་ཐུབ། {error}\",\n"
+    "  \"save.error.worker\": \"རེ་བ་མེད་པའི་ནོར་འཁྲུལ་གྱིས་ཉར་ཚགས་བར་ཆད་བྱུང་།\",\n"
+    "  \"save.error.thread\": \"ཉར་ཚགས་ཆེད་སྐུད་ལམ་འགོ་འཛུགས་མ་ཐུབ།\",\n"
+    "  \"save.noBackupCaption\": \"རྗེས་གྲབས་ཉར་མེད།\",\n"
+    "  \"save.noBackup\": \"{name} ཉར་ཚགས་བྱས་ཟིན། འོན་ཀྱང་ཚབ་བྱས་པའི་ཡིག་ཆ་ {backup} ལ་ཉར་མ་ཐུབ། {error}\\n\\nཔར་གཞི་སྔ་མའི་འདྲ་བཤུས་ཉར་མེད།\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} ཉར་ཚགས་བྱས་ཟིན། པར་གཞི་སྔ་མའི་རྗེས་གྲབས་མེད།\"\n"
     "}\n"sv;
 
-// de: 383 keys.
+// de: 401 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -778,10 +796,28 @@ constexpr std::string_view panel_table_de =
     "  \"read.error.decryption\": \"Fehler beim Entschlüsseln: {detail}\",\n"
     "  \"read.error.encoding\": \"Kodierungsfehler: {detail}\",\n"
     "  \"read.error.notImplemented\": \"Nicht unterstützt: {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"Lesefehler: Ungültiger DXF-Gruppencode in Zeile {line}: '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"Lesefehler: Ungültiger DXF-Gruppencode in Zeile {line}: '{found}' (kein Zeilenende in {bytes} Bytes)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"Lesefehler: Ungültiges UTF-8 im Gruppencode in Zeile {line}\",\n"
+    "  \"read.dxf.valueMissing\": \"Lesefehler: Die Datei endet nach dem Gruppencode {code} in Zeile {line}\",\n"
+    "  \"read.dxf.binaryCode\": \"Lesefehler: Ungültiger DXF-Gruppencode {code} bei Byte {byte}\",\n"
+    "  \"read.dwgHeader\": \"Ungültiger Dateikopf: Der DWG-Dateikopf fehlt oder ist beschädigt\",\n"
+    "  \"save.error.temporary\": \"Die temporäre Datei neben dem Ziel kann nicht angelegt werden: {error}\",\n"
+    "  \"save.error.write\": \"Die Zeichnung kann nicht geschrieben werden: {error}\",\n"
+    "  \"save.error.sync\": \"Die geschriebene Datei kann nicht dauerhaft gesichert werden: {error}\",\n"
+    "  \"save.error.readBack\": \"Die geschriebene Datei kann nicht zurückgelesen werden: {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"Die geschriebene DWG-Datei lässt sich nicht zurücklesen: {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} wurde nach dem Öffnen auf dem Datenträger geändert\",\n"
+    "  \"save.error.replace\": \"Die neue Datei kann nicht an die Stelle von {path} treten: {error}\",\n"
+    "  \"save.error.worker\": \"Das Speichern brach mit einem unerwarteten Fehler ab.\",\n"
+    "  \"save.error.thread\": \"Für das Speichern konnte kein Thread gestartet werden.\",\n"
+    "  \"save.noBackupCaption\": \"Keine Sicherungskopie\",\n"
+    "  \"save.noBackup\": \"{name} wurde gespeichert, aber die ersetzte Datei konnte nicht als {backup} aufbewahrt werden: {error}\\n\\nVon der früheren Fassung wurde keine Kopie behalten.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} gespeichert, ohne Sicherungskopie der früheren Fassung\"\n"
     "}\n"sv;
 
-// en: 383 keys.
+// en: 401 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -1166,10 +1202,28 @@ constexpr std::string_view panel_table_en =
     "  \"read.error.decryption\": \"Decryption error: {detail}\",\n"
     "  \"read.error.encoding\": \"Encoding error: {detail}\",\n"
     "  \"read.error.notImplemented\": \"Not implemented: {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"Parse error: Invalid DXF code at line {line}: '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"Parse error: Invalid DXF code at line {line}: '{found}' (no line end in {bytes} bytes)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"Parse error: Invalid UTF-8 in code at line {line}\",\n"
+    "  \"read.dxf.valueMissing\": \"Parse error: Unexpected EOF after code {code} at line {line}\",\n"
+    "  \"read.dxf.binaryCode\": \"Parse error: Invalid DXF code {code} at byte {byte}\",\n"
+    "  \"read.dwgHeader\": \"Invalid file header: Invalid or damaged DWG file header\",\n"
+    "  \"save.error.temporary\": \"The temporary file beside the target cannot be made: {error}\",\n"
+    "  \"save.error.write\": \"The drawing cannot be written: {error}\",\n"
+    "  \"save.error.sync\": \"The written file cannot be made durable: {error}\",\n"
+    "  \"save.error.readBack\": \"The written file cannot be read back: {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"The written DWG file does not read back: {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} changed on disk after it was opened\",\n"
+    "  \"save.error.replace\": \"The new file cannot take the place of {path}: {error}\",\n"
+    "  \"save.error.worker\": \"The save stopped on an unexpected failure.\",\n"
+    "  \"save.error.thread\": \"No thread could be started for the save.\",\n"
+    "  \"save.noBackupCaption\": \"No backup kept\",\n"
+    "  \"save.noBackup\": \"{name} was saved, but the file it replaced could not be kept as {backup}: {error}\\n\\nNo copy of the earlier version was kept.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} saved, without a backup of the earlier version\"\n"
     "}\n"sv;
 
-// fr: 383 keys.
+// fr: 401 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1554,10 +1608,28 @@ constexpr std::string_view panel_table_fr =
     "  \"read.error.decryption\": \"Erreur de déchiffrement : {detail}\",\n"
     "  \"read.error.encoding\": \"Erreur d’encodage : {detail}\",\n"
     "  \"read.error.notImplemented\": \"Non pris en charge : {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"Erreur de lecture : code de groupe DXF non valide à la ligne {line} : '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"Erreur de lecture : code de groupe DXF non valide à la ligne {line} : '{found}' (pas de fin de ligne dans {bytes} octets)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"Erreur de lecture : UTF-8 non valide dans le code à la ligne {line}\",\n"
+    "  \"read.dxf.valueMissing\": \"Erreur de lecture : le fichier se termine après le code {code} à la ligne {line}\",\n"
+    "  \"read.dxf.binaryCode\": \"Erreur de lecture : code de groupe DXF {code} non valide à l’octet {byte}\",\n"
+    "  \"read.dwgHeader\": \"En-tête de fichier non valide : l’en-tête DWG est absent ou endommagé\",\n"
+    "  \"save.error.temporary\": \"Le fichier temporaire à côté de la destination ne peut pas être créé : {error}\",\n"
+    "  \"save.error.write\": \"Le dessin ne peut pas être écrit : {error}\",\n"
+    "  \"save.error.sync\": \"Le fichier écrit ne peut pas être rendu durable : {error}\",\n"
+    "  \"save.error.readBack\": \"Le fichier écrit ne peut pas être relu : {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"Le fichier DWG écrit ne se relit pas : {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} a été modifié sur le disque après son ouverture\",\n"
+    "  \"save.error.replace\": \"Le nouveau fichier ne peut pas prendre la place de {path} : {error}\",\n"
+    "  \"save.error.worker\": \"L’enregistrement s’est arrêté sur une erreur inattendue.\",\n"
+    "  \"save.error.thread\": \"Aucun fil d’exécution n’a pu être lancé pour l’enregistrement.\",\n"
+    "  \"save.noBackupCaption\": \"Aucune copie de sauvegarde\",\n"
+    "  \"save.noBackup\": \"{name} a été enregistré, mais le fichier remplacé n’a pas pu être conservé sous {backup} : {error}\\n\\nAucune copie de la version précédente n’a été gardée.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} enregistré, sans copie de sauvegarde de la version précédente\"\n"
     "}\n"sv;
 
-// it: 383 keys.
+// it: 401 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1942,10 +2014,28 @@ constexpr std::string_view panel_table_it =
     "  \"read.error.decryption\": \"Errore di decifratura: {detail}\",\n"
     "  \"read.error.encoding\": \"Errore di codifica: {detail}\",\n"
     "  \"read.error.notImplemented\": \"Non supportato: {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"Errore di lettura: codice di gruppo DXF non valido alla riga {line}: '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"Errore di lettura: codice di gruppo DXF non valido alla riga {line}: '{found}' (nessuna fine riga in {bytes} byte)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"Errore di lettura: UTF-8 non valido nel codice alla riga {line}\",\n"
+    "  \"read.dxf.valueMissing\": \"Errore di lettura: il file termina dopo il codice {code} alla riga {line}\",\n"
+    "  \"read.dxf.binaryCode\": \"Errore di lettura: codice di gruppo DXF {code} non valido al byte {byte}\",\n"
+    "  \"read.dwgHeader\": \"Intestazione del file non valida: l’intestazione DWG manca o è danneggiata\",\n"
+    "  \"save.error.temporary\": \"Impossibile creare il file temporaneo accanto alla destinazione: {error}\",\n"
+    "  \"save.error.write\": \"Impossibile scrivere il disegno: {error}\",\n"
+    "  \"save.error.sync\": \"Impossibile rendere permanente il file scritto: {error}\",\n"
+    "  \"save.error.readBack\": \"Impossibile rileggere il file scritto: {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"Il file DWG scritto non si rilegge: {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} è stato modificato sul disco dopo l’apertura\",\n"
+    "  \"save.error.replace\": \"Il nuovo file non può prendere il posto di {path}: {error}\",\n"
+    "  \"save.error.worker\": \"Il salvataggio si è interrotto per un errore imprevisto.\",\n"
+    "  \"save.error.thread\": \"Non è stato possibile avviare un thread per il salvataggio.\",\n"
+    "  \"save.noBackupCaption\": \"Nessuna copia di backup\",\n"
+    "  \"save.noBackup\": \"{name} è stato salvato, ma il file sostituito non ha potuto essere conservato come {backup}: {error}\\n\\nNon è stata conservata alcuna copia della versione precedente.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} salvato, senza copia di backup della versione precedente\"\n"
     "}\n"sv;
 
-// ja: 383 keys.
+// ja: 401 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -2330,10 +2420,28 @@ constexpr std::string_view panel_table_ja =
     "  \"read.error.decryption\": \"復号エラー：{detail}\",\n"
     "  \"read.error.encoding\": \"エンコードエラー：{detail}\",\n"
     "  \"read.error.notImplemented\": \"未対応：{detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"解析エラー：{line} 行目の DXF グループコードが無効です：'{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"解析エラー：{line} 行目の DXF グループコードが無効です：'{found}'（{bytes} バイト以内に行末がありません）\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"解析エラー：{line} 行目のグループコードが正しい UTF-8 ではありません\",\n"
+    "  \"read.dxf.valueMissing\": \"解析エラー：{line} 行目のグループコード {code} の後でファイルが終わっています\",\n"
+    "  \"read.dxf.binaryCode\": \"解析エラー：{byte} バイト目の DXF グループコード {code} が無効です\",\n"
+    "  \"read.dwgHeader\": \"無効なファイルヘッダー：DWG ファイルヘッダーがないか壊れています\",\n"
+    "  \"save.error.temporary\": \"保存先の隣に一時ファイルを作成できません：{error}\",\n"
+    "  \"save.error.write\": \"図面を書き込めません：{error}\",\n"
+    "  \"save.error.sync\": \"書き込んだファイルをディスクに確定できません：{error}\",\n"
+    "  \"save.error.readBack\": \"書き込んだファイルを読み戻せません：{error}\",\n"
+    "  \"save.error.dwgReadBack\": \"書き込んだ DWG ファイルを読み戻せません：{error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} は開いた後にディスク上で変更されました\",\n"
+    "  \"save.error.replace\": \"新しいファイルを {path} と置き換えられません：{error}\",\n"
+    "  \"save.error.worker\": \"予期しないエラーで保存が中断しました。\",\n"
+    "  \"save.error.thread\": \"保存用のスレッドを開始できませんでした。\",\n"
+    "  \"save.noBackupCaption\": \"バックアップなし\",\n"
+    "  \"save.noBackup\": \"{name} を保存しましたが、置き換えたファイルを {backup} として残せませんでした：{error}\\n\\n以前の版のコピーは残っていません。\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} を保存しました（以前の版のバックアップなし）\"\n"
     "}\n"sv;
 
-// ko: 383 keys.
+// ko: 401 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2718,10 +2826,28 @@ constexpr std::string_view panel_table_ko =
     "  \"read.error.decryption\": \"암호 해독 오류: {detail}\",\n"
     "  \"read.error.encoding\": \"인코딩 오류: {detail}\",\n"
     "  \"read.error.notImplemented\": \"지원하지 않음: {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"구문 분석 오류: {line}행의 DXF 그룹 코드가 잘못되었습니다: '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"구문 분석 오류: {line}행의 DXF 그룹 코드가 잘못되었습니다: '{found}' ({bytes}바이트 안에 줄 끝이 없음)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"구문 분석 오류: {line}행의 그룹 코드가 올바른 UTF-8이 아닙니다\",\n"
+    "  \"read.dxf.valueMissing\": \"구문 분석 오류: {line}행의 그룹 코드 {code} 뒤에서 파일이 끝납니다\",\n"
+    "  \"read.dxf.binaryCode\": \"구문 분석 오류: {byte}바이트의 DXF 그룹 코드 {code}가 잘못되었습니다\",\n"
+    "  \"read.dwgHeader\": \"잘못된 파일 헤더: DWG 파일 헤더가 없거나 손상되었습니다\",\n"
+    "  \"save.error.temporary\": \"대상 옆에 임시 파일을 만들 수 없습니다: {error}\",\n"
+    "  \"save.error.write\": \"도면을 쓸 수 없습니다: {error}\",\n"
+    "  \"save.error.sync\": \"쓴 파일을 디스크에 확정할 수 없습니다: {error}\",\n"
+    "  \"save.error.readBack\": \"쓴 파일을 다시 읽을 수 없습니다: {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"쓴 DWG 파일을 다시 읽을 수 없습니다: {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path}이(가) 연 뒤에 디스크에서 변경되었습니다\",\n"
+    "  \"save.error.replace\": \"새 파일로 {path}을(를) 대체할 수 없습니다: {error}\",\n"
+    "  \"save.error.worker\": \"예기치 않은 오류로 저장이 중단되었습니다.\",\n"
+    "  \"save.error.thread\": \"저장용 스레드를 시작할 수 없습니다.\",\n"
+    "  \"save.noBackupCaption\": \"백업 없음\",\n"
+    "  \"save.noBackup\": \"{name}을(를) 저장했지만 대체된 파일을 {backup}(으)로 보관할 수 없었습니다: {error}\\n\\n이전 버전의 사본은 남아 있지 않습니다.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} 저장됨, 이전 버전의 백업 없음\"\n"
     "}\n"sv;
 
-// pt: 383 keys.
+// pt: 401 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -3106,10 +3232,28 @@ constexpr std::string_view panel_table_pt =
     "  \"read.error.decryption\": \"Erro de descriptografia: {detail}\",\n"
     "  \"read.error.encoding\": \"Erro de codificação: {detail}\",\n"
     "  \"read.error.notImplemented\": \"Não suportado: {detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"Erro de leitura: código de grupo DXF inválido na linha {line}: '{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"Erro de leitura: código de grupo DXF inválido na linha {line}: '{found}' (sem fim de linha em {bytes} bytes)\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"Erro de leitura: UTF-8 inválido no código na linha {line}\",\n"
+    "  \"read.dxf.valueMissing\": \"Erro de leitura: o arquivo termina após o código {code} na linha {line}\",\n"
+    "  \"read.dxf.binaryCode\": \"Erro de leitura: código de grupo DXF {code} inválido no byte {byte}\",\n"
+    "  \"read.dwgHeader\": \"Cabeçalho de arquivo inválido: o cabeçalho DWG está ausente ou danificado\",\n"
+    "  \"save.error.temporary\": \"Não é possível criar o arquivo temporário ao lado do destino: {error}\",\n"
+    "  \"save.error.write\": \"Não é possível gravar o desenho: {error}\",\n"
+    "  \"save.error.sync\": \"Não é possível tornar permanente o arquivo gravado: {error}\",\n"
+    "  \"save.error.readBack\": \"Não é possível reler o arquivo gravado: {error}\",\n"
+    "  \"save.error.dwgReadBack\": \"O arquivo DWG gravado não pode ser relido: {error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} foi alterado no disco depois de aberto\",\n"
+    "  \"save.error.replace\": \"O novo arquivo não pode tomar o lugar de {path}: {error}\",\n"
+    "  \"save.error.worker\": \"O salvamento parou por uma falha inesperada.\",\n"
+    "  \"save.error.thread\": \"Não foi possível iniciar uma thread para o salvamento.\",\n"
+    "  \"save.noBackupCaption\": \"Nenhuma cópia de segurança\",\n"
+    "  \"save.noBackup\": \"{name} foi salvo, mas o arquivo substituído não pôde ser guardado como {backup}: {error}\\n\\nNenhuma cópia da versão anterior foi mantida.\",\n"
+    "  \"save.savedWithoutBackup\": \"{name} salvo, sem cópia de segurança da versão anterior\"\n"
     "}\n"sv;
 
-// zh-CN: 383 keys.
+// zh-CN: 401 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -3494,10 +3638,28 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"read.error.decryption\": \"解密错误：{detail}\",\n"
     "  \"read.error.encoding\": \"编码错误：{detail}\",\n"
     "  \"read.error.notImplemented\": \"尚不支持：{detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"解析错误：第 {line} 行的 DXF 组码无效：'{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"解析错误：第 {line} 行的 DXF 组码无效：'{found}'（{bytes} 字节内没有行尾）\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"解析错误：第 {line} 行的组码不是有效的 UTF-8\",\n"
+    "  \"read.dxf.valueMissing\": \"解析错误：文件在第 {line} 行的组码 {code} 之后意外结束\",\n"
+    "  \"read.dxf.binaryCode\": \"解析错误：第 {byte} 字节处的 DXF 组码 {code} 无效\",\n"
+    "  \"read.dwgHeader\": \"文件头无效：DWG 文件头缺失或已损坏\",\n"
+    "  \"save.error.temporary\": \"无法在目标旁创建临时文件：{error}\",\n"
+    "  \"save.error.write\": \"无法写入图纸：{error}\",\n"
+    "  \"save.error.sync\": \"无法将写入的文件落盘：{error}\",\n"
+    "  \"save.error.readBack\": \"无法读回写入的文件：{error}\",\n"
+    "  \"save.error.dwgReadBack\": \"写入的 DWG 文件无法读回：{error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} 在打开后已在磁盘上被修改\",\n"
+    "  \"save.error.replace\": \"新文件无法替换 {path}：{error}\",\n"
+    "  \"save.error.worker\": \"保存因意外错误而中止。\",\n"
+    "  \"save.error.thread\": \"无法为保存启动线程。\",\n"
+    "  \"save.noBackupCaption\": \"未保留备份\",\n"
+    "  \"save.noBackup\": \"已保存 {name}，但被替换的文件无法保留为 {backup}：{error}\\n\\n未保留旧版本的副本。\",\n"
+    "  \"save.savedWithoutBackup\": \"已保存 {name}，未保留旧版本的备份\"\n"
     "}\n"sv;
 
-// zh-TW: 383 keys.
+// zh-TW: 401 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -3882,7 +4044,25 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"read.error.decryption\": \"解密錯誤：{detail}\",\n"
     "  \"read.error.encoding\": \"編碼錯誤：{detail}\",\n"
     "  \"read.error.notImplemented\": \"尚不支援：{detail}\",\n"
-    "  \"read.error.other\": \"{detail}\"\n"
+    "  \"read.error.other\": \"{detail}\",\n"
+    "  \"read.dxf.codeNotNumber\": \"解析錯誤：第 {line} 行的 DXF 群組碼無效：'{found}'\",\n"
+    "  \"read.dxf.codeLineUnended\": \"解析錯誤：第 {line} 行的 DXF 群組碼無效：'{found}'（{bytes} 位元組內沒有行尾）\",\n"
+    "  \"read.dxf.codeNotUtf8\": \"解析錯誤：第 {line} 行的群組碼不是有效的 UTF-8\",\n"
+    "  \"read.dxf.valueMissing\": \"解析錯誤：檔案在第 {line} 行的群組碼 {code} 之後意外結束\",\n"
+    "  \"read.dxf.binaryCode\": \"解析錯誤：第 {byte} 位元組處的 DXF 群組碼 {code} 無效\",\n"
+    "  \"read.dwgHeader\": \"檔頭無效：DWG 檔頭缺失或已損毀\",\n"
+    "  \"save.error.temporary\": \"無法在目標旁建立暫存檔：{error}\",\n"
+    "  \"save.error.write\": \"無法寫入圖面：{error}\",\n"
+    "  \"save.error.sync\": \"無法將寫入的檔案寫入磁碟：{error}\",\n"
+    "  \"save.error.readBack\": \"無法讀回寫入的檔案：{error}\",\n"
+    "  \"save.error.dwgReadBack\": \"寫入的 DWG 檔案無法讀回：{error}\",\n"
+    "  \"save.error.changedOnDisk\": \"{path} 在開啟後已在磁碟上被修改\",\n"
+    "  \"save.error.replace\": \"新檔案無法取代 {path}：{error}\",\n"
+    "  \"save.error.worker\": \"儲存因意外錯誤而中止。\",\n"
+    "  \"save.error.thread\": \"無法為儲存啟動執行緒。\",\n"
+    "  \"save.noBackupCaption\": \"未保留備份\",\n"
+    "  \"save.noBackup\": \"已儲存 {name}，但被取代的檔案無法保留為 {backup}：{error}\\n\\n未保留舊版本的副本。\",\n"
+    "  \"save.savedWithoutBackup\": \"已儲存 {name}，未保留舊版本的備份\"\n"
     "}\n"sv;
 
 extern const BuiltInPanelTable built_in_panel_table_list[10] = {

@@ -27,8 +27,6 @@
 
 namespace vorn::io {
 
-const std::string_view kDwgOverwriteRefused = "DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。";
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,7 +40,10 @@ bool target_exists(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-SaveError failure(std::string message) { return SaveError{std::move(message), false, false}; }
+// A failure of a step, in the words of its key with the system's or the writer's text as {error}.
+SaveError failure(std::string_view key, std::string error) {
+  return SaveError{SaveFailure::Failed, UiMessage(std::string(key), {{"error", std::move(error)}})};
+}
 
 std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
@@ -151,7 +152,9 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   // 1. A DWG file already there is never overwritten; a DXF target replaces an existing file, any
   // other is moved in only while its name is free.
   const bool dxf = is_dxf_path(target);
-  if (!dxf && target_exists(target)) return std::unexpected(failure(std::string(kDwgOverwriteRefused)));
+  if (!dxf && target_exists(target))
+    return std::unexpected(SaveError{SaveFailure::DwgOverwriteRefused,
+                                     UiMessage("save.dwgOverwriteRefused", {{"path", shown.string()}})});
   const bool replace_existing = dxf && request.target_existed;
 
   Times times;
@@ -175,48 +178,50 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
 
   times.write = Clock::now();
   Temporary temporary;
-  if (std::error_code error = observe(SaveStep::CreateTemporary, {})) return std::unexpected(failure(error.message()));
+  if (std::error_code error = observe(SaveStep::CreateTemporary, {}))
+    return std::unexpected(failure("save.error.temporary", os_error_text(error)));
   {
     auto made = create_temp_save_file(target);
-    if (!made) return std::unexpected(failure(os_error_text(made.error())));
+    if (!made) return std::unexpected(failure("save.error.temporary", os_error_text(made.error())));
     temporary.adopt(std::move(*made));
   }
   take_mode_and_owner(temporary.fd(), target);
 
   // 2. Write.
   if (std::error_code error = observe(SaveStep::Write, temporary.path()))
-    return std::unexpected(failure(zaruziru::CadError::io(error).message()));
+    return std::unexpected(failure("save.error.write", os_error_text(error)));
   if (dxf) {
     auto written = zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, temporary.fd());
-    if (!written) return std::unexpected(failure(written.error().message()));
+    if (!written) return std::unexpected(failure("save.error.write", written.error().message()));
   } else {
     zaruziru::DwgWriteReport written;
     auto bytes = zaruziru::write_dwg_bytes(document, &written);
-    if (!bytes) return std::unexpected(failure(bytes.error().message()));
+    if (!bytes) return std::unexpected(failure("save.error.write", bytes.error().message()));
     for (const zaruziru::Notification& note : written.notes.entries()) report.notes.push_back(note.message);
     report.omitted = written.notes.omitted_count();
     if (std::error_code error = write_all(temporary.fd(), *bytes))
-      return std::unexpected(failure(zaruziru::CadError::io(error).message()));
+      return std::unexpected(failure("save.error.write", os_error_text(error)));
   }
 
   // 3. Durable before anything depends on it.
   std::error_code synced = observe(SaveStep::Sync, temporary.path());
   if (!synced && ::fsync(temporary.fd()) != 0) synced = last_os_error();
-  if (synced) return std::unexpected(failure(os_error_text(synced)));
+  if (synced) return std::unexpected(failure("save.error.sync", os_error_text(synced)));
 
   // 4. Read back: the DXF text is checked for structure; a DWG file must read strictly.
   if (std::error_code error = observe(SaveStep::ReadBack, temporary.path()))
-    return std::unexpected(failure(os_error_text(error)));
+    return std::unexpected(failure("save.error.readBack", os_error_text(error)));
   {
     auto bytes = read_all(temporary.fd());
-    if (!bytes) return std::unexpected(failure(os_error_text(bytes.error())));
+    if (!bytes) return std::unexpected(failure("save.error.readBack", os_error_text(bytes.error())));
     if (dxf) {
-      if (auto verified = verify_saved_dxf(*bytes); !verified) return std::unexpected(failure(std::move(verified.error())));
+      if (auto verified = verify_saved_dxf(*bytes); !verified)
+        return std::unexpected(SaveError{SaveFailure::Failed, std::move(verified.error())});
     } else {
       zaruziru::DwgReader reader;
       reader.data = std::span<const std::uint8_t>(*bytes);
       if (auto read = zaruziru::read_dwg(std::move(reader)); !read)
-        return std::unexpected(failure(fmt::format("the written DWG file does not read back: {}", read.error().message())));
+        return std::unexpected(failure("save.error.dwgReadBack", read.error().message()));
     }
   }
   temporary.close();
@@ -229,17 +234,17 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
       const auto now = file_stamp(target);
       same = now && *now == *request.expected;
     }
-    if (!same) {
-      SaveError changed{fmt::format("{} changed on disk after it was opened", shown.string()), false, true};
-      return std::unexpected(std::move(changed));
-    }
+    if (!same)
+      return std::unexpected(
+          SaveError{SaveFailure::ChangedOnDisk, UiMessage("save.error.changedOnDisk", {{"path", shown.string()}})});
   }
 
-  // 6. The old file kept as its backup (hall.dxf.bak), whole or not at all; a failed copy does not
-  // stop the save.
+  // 6. The old file kept as its backup (hall.dxf.bak), whole or not at all. A failed copy does not
+  // stop the save, which the user asked for, but the user is told that no backup was kept.
   if (request.target_existed && target_exists(target)) {
-    if (!observe(SaveStep::Backup, temporary.path()))
-      (void)platform::copy_file_atomically(target, backup_save_path(target));
+    std::error_code error = observe(SaveStep::Backup, temporary.path());
+    if (!error) error = platform::copy_file_atomically(target, backup_save_path(target));
+    if (error) report.backup_error = os_error_text(error);
   }
 
   // 7. In place.
@@ -247,9 +252,9 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
     std::error_code error = observe(SaveStep::Replace, temporary.path());
     if (!error) error = replace_existing ? replace_file(temporary.path(), target) : move_file(temporary.path(), target);
     if (error) {
-      SaveError replaced{fmt::format("replace {}: {}", shown.string(), os_error_text(error)), error == std::errc::device_or_resource_busy,
-                         false};
-      return std::unexpected(std::move(replaced));
+      const SaveFailure kind = error == std::errc::device_or_resource_busy ? SaveFailure::FileInUse : SaveFailure::Failed;
+      return std::unexpected(
+          SaveError{kind, UiMessage("save.error.replace", {{"path", shown.string()}, {"error", os_error_text(error)}})});
     }
     temporary.keep();
   }

@@ -7,9 +7,9 @@
 // before the rename leaves the target exactly as it was and removes the temporary file.
 //
 // Called by the save task on a thread of its own (`save_drawing_task`); the application decides the
-// target, the version and the expected stamp, and maps a `SaveError` to its message:
-// `changed_on_disk` to "save.externalModified", else `file_in_use` to "save.fileInUse", else
-// "save.genericFailed".
+// target, the version and the expected stamp, and maps a `SaveError` to its message by its kind:
+// ChangedOnDisk to "save.externalModified", FileInUse to "save.fileInUse", the others to
+// "save.genericFailed" (a refused DWG overwrite asks for a new name instead).
 
 #include <cstdint>
 #include <expected>
@@ -24,24 +24,32 @@
 #include "zaruziru/document/cad_version.hpp"
 #include "zaruziru/document/document.hpp"
 #include "io/file_identity.hpp"
+#include "io/ui_message.hpp"
 
 namespace vorn::io {
 
+// How a save failed, as far as the user's next step depends on it.
+enum class SaveFailure : std::uint8_t {
+  DwgOverwriteRefused,  // a DWG file is at the target: nothing was written (a new name is asked for)
+  ChangedOnDisk,        // the target changed on disk after it was opened; nothing was written over it
+  FileInUse,            // putting the file in place failed because the target is busy (EBUSY: a mount
+                        // point or a file the system itself holds); an open file never blocks a save here
+  Failed,               // any other failure
+};
+
 struct SaveError {
-  // What went wrong, shown as the {error} argument of the save messages.
-  std::string message;
-  // Putting the file in place failed because the target is busy (EBUSY: a mount point or a file
-  // the system itself holds). An open file never blocks a save here.
-  bool file_in_use = false;
-  // The target changed on disk after it was opened; nothing was written over it.
-  bool changed_on_disk = false;
+  SaveFailure kind = SaveFailure::Failed;
+  // What went wrong, in the interface's words: the {error} argument of the save messages.
+  UiMessage reason;
 };
 
 // What a successful save has to tell: the writer's notes of what it left out of the file or wrote
-// as null, as lines ready to show, and how many more it did not keep.
+// as null, as lines ready to show, and how many more it did not keep; and, when the file replaced
+// could not be copied to its backup, why (the save went on without one).
 struct SaveReport {
   std::vector<std::string> notes;
   std::uint64_t omitted = 0;
+  std::optional<std::string> backup_error;
 };
 
 using SaveOutcome = std::expected<SaveReport, SaveError>;
@@ -75,9 +83,6 @@ struct SaveRequest {
   // The identity the target must still have (none for a new file).
   std::optional<FileStamp> expected;
 };
-
-// "DWG 兼容性尚未通过验证，禁止覆盖原图。请另存为全新的文件名，或选择 DXF。"
-extern const std::string_view kDwgOverwriteRefused;
 
 // The save. A symbolic link as target is kept: the drawing is saved beside the file it points to.
 SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer = {});

@@ -13,18 +13,21 @@ SaveFinished save_drawing_task(SaveJob job, const SaveObserver& observer) {
   finished.from_dialog = job.from_dialog;
   finished.version = job.request.version;
 
-  SaveOutcome outcome = std::unexpected(SaveError{std::string(kSaveWorkerPanicked), false, false});
+  const auto job_failure = [](std::string_view key) {
+    return std::unexpected(SaveError{SaveFailure::Failed, UiMessage(std::string(key), {})});
+  };
+  SaveOutcome outcome = job_failure(kSaveWorkerFailed);
   try {
     std::thread worker([&] {
       try {
         outcome = safe_save(std::move(job.request), observer);
       } catch (...) {
-        outcome = std::unexpected(SaveError{std::string(kSaveWorkerPanicked), false, false});
+        outcome = job_failure(kSaveWorkerFailed);
       }
     });
     worker.join();
   } catch (const std::system_error&) {
-    outcome = std::unexpected(SaveError{std::string(kSaveThreadFailed), false, false});
+    outcome = job_failure(kSaveThreadFailed);
   }
 
   if (outcome) {

@@ -34,11 +34,11 @@ struct SaveFinished {
   zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
 };
 
-// "save worker panicked": a failure escaped the save.
-inline constexpr std::string_view kSaveWorkerPanicked = "save worker panicked";
-// "failed to spawn thread": no thread could be started for the save; a save failure, not an end of
-// the program.
-inline constexpr std::string_view kSaveThreadFailed = "failed to spawn thread";
+// The failures of the job itself, apart from the save's own: a failure escaped the save
+// ("save.error.worker"), or no thread could be started for it ("save.error.thread"), a save
+// failure, not an end of the program.
+inline constexpr std::string_view kSaveWorkerFailed = "save.error.worker";
+inline constexpr std::string_view kSaveThreadFailed = "save.error.thread";
 
 // Runs the job on a new thread and waits for it. `observer` is for tests (see safe_save).
 SaveFinished save_drawing_task(SaveJob job, const SaveObserver& observer = {});

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "zaruziru/document/hex_text.hpp"
 #include "zaruziru/document/text_encoding.hpp"
 #include "zaruziru/document/unicode_text.hpp"
@@ -60,7 +58,12 @@ bool is_checked_section(std::string_view section) {
   return section == "TABLES" || section == "BLOCKS" || section == "ENTITIES" || section == "OBJECTS";
 }
 
-std::expected<void, std::string> verify_text(std::string_view text) {
+SaveCheckFinding finding(std::string_view key) { return SaveCheckFinding(std::string(key), {}); }
+SaveCheckFinding finding(std::string_view key, std::string_view record) {
+  return SaveCheckFinding(std::string(key), {{"record", std::string(record)}});
+}
+
+std::expected<void, SaveCheckFinding> verify_text(std::string_view text) {
   LineCursor lines(text);
   std::string_view record;
   std::optional<std::string_view> section;
@@ -78,9 +81,9 @@ std::expected<void, std::string> verify_text(std::string_view text) {
     const std::optional<std::string_view> code_line = lines.next();
     if (!code_line) break;
     const std::optional<std::string_view> value_line = lines.next();
-    if (!value_line) return std::unexpected(std::string(kVerifyIncompleteRecord));
+    if (!value_line) return std::unexpected(finding("save.checkIncompleteRecord"));
     const std::optional<std::int32_t> code = parse_group_code(zaruziru::trim_unicode_whitespace(*code_line));
-    if (!code) return std::unexpected(std::string(kVerifyBadGroupCode));
+    if (!code) return std::unexpected(finding("save.checkBadGroupCode"));
     const std::string_view value = zaruziru::trim_unicode_whitespace(*value_line);
 
     if (*code == 0) {
@@ -111,9 +114,10 @@ std::expected<void, std::string> verify_text(std::string_view text) {
       record_has_handle = true;
       auto handle = parse_handle_hex(value);
       if (!handle) return std::unexpected(std::move(handle.error()));
-      if (*handle == 0) return std::unexpected(verify_zero_handle_text(record));
+      if (*handle == 0) return std::unexpected(finding("save.checkZeroHandle", record));
       const auto [it, inserted] = handles.try_emplace(*handle, record);
-      if (!inserted) return std::unexpected(verify_duplicate_handle_text(it->second, record));
+      if (!inserted) return std::unexpected(SaveCheckFinding(
+            "save.checkDuplicateHandle", {{"first", std::string(it->second)}, {"second", std::string(record)}}));
     } else if (sort_key) {
       if (auto handle = parse_handle_hex(value); !handle) return std::unexpected(std::move(handle.error()));
     } else if (*code == 330) {
@@ -123,44 +127,32 @@ std::expected<void, std::string> verify_text(std::string_view text) {
     }
   }
 
-  if (!end_record) return std::unexpected(std::string(kVerifyMissingEof));
+  if (!end_record) return std::unexpected(finding("save.checkMissingEof"));
   for (const auto& [owner, in_record] : owners)
-    if (!handles.contains(owner)) return std::unexpected(verify_bad_owner_text(in_record));
+    if (!handles.contains(owner)) return std::unexpected(finding("save.checkBadOwner", in_record));
   if (handle_seed && !handles.empty()) {
     std::uint64_t largest = 0;
     for (const auto& entry : handles) largest = std::max(largest, entry.first);
-    if (largest >= *handle_seed) return std::unexpected(std::string(kVerifyBadHandleSeed));
+    if (largest >= *handle_seed) return std::unexpected(finding("save.checkBadHandleSeed"));
   }
   return {};
 }
 
 }  // namespace
 
-std::string verify_zero_handle_text(std::string_view record) {
-  return fmt::format("DXF {} 句柄为零，原文件未替换", record);
-}
-
-std::string verify_duplicate_handle_text(std::string_view first, std::string_view second) {
-  return fmt::format("DXF {}/{} 句柄重复，原文件未替换", first, second);
-}
-
-std::string verify_bad_owner_text(std::string_view record) {
-  return fmt::format("DXF {} 所属对象引用无效，原文件未替换", record);
-}
-
-std::expected<std::uint64_t, std::string> parse_handle_hex(std::string_view text) {
+std::expected<std::uint64_t, SaveCheckFinding> parse_handle_hex(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::unexpected(std::string(kVerifyBadHandle));
+  if (text.empty()) return std::unexpected(finding("save.checkBadHandle"));
   std::uint64_t value = 0;
   for (char c : text) {
     const int digit = zaruziru::hex_digit_value(c);
-    if (digit < 0 || value > (UINT64_MAX >> 4)) return std::unexpected(std::string(kVerifyBadHandle));
+    if (digit < 0 || value > (UINT64_MAX >> 4)) return std::unexpected(finding("save.checkBadHandle"));
     value = (value << 4) | static_cast<std::uint64_t>(digit);
   }
   return value;
 }
 
-std::expected<void, std::string> verify_saved_dxf(std::span<const std::uint8_t> bytes) {
+std::expected<void, SaveCheckFinding> verify_saved_dxf(std::span<const std::uint8_t> bytes) {
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // Valid UTF-8 is checked where it lies; only a file with invalid sequences is copied with them
   // replaced.

@@ -4,7 +4,7 @@
 // group code a number with its value line, record handles well formed, non-zero and unique, every
 // owner reference leading to a record of the file, the handle seed above every handle, and the end
 // record present. Only the structure is checked; the first problem found is the answer, and its
-// text says that the file on disk was not replaced.
+// words say that the file on disk was not replaced.
 
 #include <cstdint>
 #include <expected>
@@ -12,26 +12,21 @@
 #include <string>
 #include <string_view>
 
+#include "io/ui_message.hpp"
+
 namespace vorn::io {
 
-inline constexpr std::string_view kVerifyIncompleteRecord = "DXF 记录不完整，原文件未替换";
-inline constexpr std::string_view kVerifyBadGroupCode = "DXF 组码无效，原文件未替换";
-inline constexpr std::string_view kVerifyBadHandle = "DXF 句柄格式无效，原文件未替换";
-inline constexpr std::string_view kVerifyMissingEof = "DXF 缺少结束记录，原文件未替换";
-inline constexpr std::string_view kVerifyBadHandleSeed = "DXF 句柄计数无效，原文件未替换";
-
-// "DXF {record} 句柄为零，原文件未替换"
-std::string verify_zero_handle_text(std::string_view record);
-// "DXF {first}/{second} 句柄重复，原文件未替换"
-std::string verify_duplicate_handle_text(std::string_view first, std::string_view second);
-// "DXF {record} 所属对象引用无效，原文件未替换"
-std::string verify_bad_owner_text(std::string_view record);
+// What the check found, in the interface's words: "save.checkIncompleteRecord", "save.checkBadGroupCode",
+// "save.checkBadHandle", "save.checkMissingEof" and "save.checkBadHandleSeed" alone;
+// "save.checkZeroHandle" and "save.checkBadOwner" with the record's type as "record";
+// "save.checkDuplicateHandle" with the two record types as "first" and "second".
+using SaveCheckFinding = UiMessage;
 
 // An unsigned 64-bit hexadecimal number: an optional "+", then one or more digits 0-9, A-F, a-f,
-// nothing else, at most 2^64 - 1. Anything else gives kVerifyBadHandle.
-std::expected<std::uint64_t, std::string> parse_handle_hex(std::string_view text);
+// nothing else, at most 2^64 - 1. Anything else is the finding "save.checkBadHandle".
+std::expected<std::uint64_t, SaveCheckFinding> parse_handle_hex(std::string_view text);
 
-// Success, or the text of the first problem found in the file's bytes.
-std::expected<void, std::string> verify_saved_dxf(std::span<const std::uint8_t> bytes);
+// Success, or the first problem found in the file's bytes.
+std::expected<void, SaveCheckFinding> verify_saved_dxf(std::span<const std::uint8_t> bytes);
 
 }  // namespace vorn::io

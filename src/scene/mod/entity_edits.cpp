@@ -103,11 +103,13 @@ std::array<float, 4> Scene::entity_display_color(const AnyEntity& entity) const 
 
 std::optional<ImageModel> Scene::entity_image_model(const AnyEntity& entity) const {
   const std::filesystem::path folder = drawing_dir.value_or(std::filesystem::path{});
-  if (const auto* image = entity.get_if<zaruziru::RasterImage>()) return image_entity_item(*image, folder);
+  PictureItem item = std::unexpected(std::string());
+  if (const auto* image = entity.get_if<zaruziru::RasterImage>()) item = image_entity_item(*image, folder);
   if (const auto* underlay = entity.get_if<zaruziru::Underlay>())
     if (const auto* def = document.get_object_as<zaruziru::UnderlayDefinition>(underlay->definition_handle))
-      return decode_image_for_entity(*underlay, *def, folder);
-  return std::nullopt;
+      item = decode_image_for_entity(*underlay, *def, folder);
+  if (!item) return std::nullopt;
+  return std::move(*item);
 }
 
 void Scene::ensure_layer(std::string_view name) {

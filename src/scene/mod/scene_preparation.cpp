@@ -130,14 +130,26 @@ std::optional<std::array<double, 2>> usable_center(const AnyEntity& e) {
   return std::array<double, 2>{c.x, c.y};
 }
 
+// The entity's picture; a file it names that is left out becomes a note of the open, so that the
+// user learns why a picture is missing.
 std::optional<ImageModel> picture_model(const zaruziru::Document& document, const AnyEntity& e,
-                                        const std::filesystem::path& folder) {
-  if (const auto* image = e.get_if<zaruziru::RasterImage>()) return image_entity_item(*image, folder);
-  if (const auto* frame = e.get_if<zaruziru::Ole2Frame>()) return ole_frame_item(*frame);
-  if (const auto* underlay = e.get_if<zaruziru::Underlay>()) {
-    if (const auto* definition = document.get_object_as<zaruziru::UnderlayDefinition>(underlay->definition_handle))
-      return decode_image_for_entity(*underlay, *definition, folder);
+                                        const std::filesystem::path& folder, std::string& note) {
+  PictureItem item = std::unexpected(std::string());
+  std::string_view named;
+  if (const auto* image = e.get_if<zaruziru::RasterImage>()) {
+    item = image_entity_item(*image, folder);
+    named = image->image_file;
+  } else if (const auto* frame = e.get_if<zaruziru::Ole2Frame>()) {
+    return ole_frame_item(*frame);
+  } else if (const auto* underlay = e.get_if<zaruziru::Underlay>()) {
+    if (const auto* definition = document.get_object_as<zaruziru::UnderlayDefinition>(underlay->definition_handle)) {
+      item = decode_image_for_entity(*underlay, *definition, folder);
+      named = definition->file_path;
+    }
   }
+  if (item) return std::move(*item);
+  if (!item.error().empty())
+    note = fmt::format("the picture {:?} of entity {:X} is left out: {}", named, e.handle().value, item.error());
   return std::nullopt;
 }
 
@@ -338,7 +350,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
         // Cut here, on the pool, rather than on the main thread at the first frame.
         if (fill_results[i]) convert::cut_interior(*fill_results[i]);
       } else if (i < n_fills + n_pictures) {
-        picture_results[i - n_fills] = picture_model(document, e, folder);
+        picture_results[i - n_fills] = picture_model(document, e, folder, failures[i]);
       } else {
         const std::size_t k = i - n_fills - n_pictures;
         const bool split = layout_blocks.contains(e.common.owner_handle);

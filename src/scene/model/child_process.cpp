@@ -55,7 +55,8 @@ std::optional<std::filesystem::path> find_program(std::string_view name) {
 }
 
 std::expected<ChildResult, std::string> run_child(const std::filesystem::path& program,
-                                                  const std::vector<std::string>& arguments, const ChildLimits& limits) {
+                                                  const std::vector<std::string>& arguments, const ChildLimits& limits,
+                                                  int inherited) {
   const std::optional<std::filesystem::path> prlimit = find_program("prlimit");
   if (!prlimit) return std::unexpected("prlimit is not installed");
   if (!program.is_absolute()) return std::unexpected("program path is not absolute");
@@ -67,6 +68,14 @@ std::expected<ChildResult, std::string> run_child(const std::filesystem::path& p
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The duplicate on descriptor 3 is inherited. One that is 3 already is first moved off it, since a
+  // duplicate onto its own number may keep its close-on-exec flag.
+  Fd moved;
+  if (inherited == 3) {
+    moved.fd = ::fcntl(inherited, F_DUPFD_CLOEXEC, 4);
+    if (moved.fd < 0) return std::unexpected("cannot hand the file to " + program.string());
+    inherited = moved.fd;
+  }
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::unexpected("no pipe");
   Fd read_end{pipe_fds[0]}, write_end{pipe_fds[1]};
@@ -76,6 +85,7 @@ std::expected<ChildResult, std::string> run_child(const std::filesystem::path& p
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, write_end.fd, 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (inherited >= 0) posix_spawn_file_actions_adddup2(&actions, inherited, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::scene {
@@ -28,9 +29,15 @@ struct ChildResult {
 // The absolute path of a program found on PATH (an absolute name is taken as it is), or none.
 std::optional<std::filesystem::path> find_program(std::string_view name);
 
+// The name under which the program reads the file handed to it (kInheritedFile).
+inline constexpr std::string_view kInheritedFile = "/dev/fd/3";
+
 // Runs `program` (an absolute path) with `arguments` through prlimit, waits for it and returns its
-// exit status and output; the reason when it cannot be started.
+// exit status and output; the reason when it cannot be started. An `inherited` descriptor (a file
+// the caller opened and checked) is the program's descriptor 3, which it reads as kInheritedFile:
+// the program reads the very file that was checked, not whatever its name leads to by then.
 std::expected<ChildResult, std::string> run_child(const std::filesystem::path& program,
-                                                  const std::vector<std::string>& arguments, const ChildLimits& limits);
+                                                  const std::vector<std::string>& arguments, const ChildLimits& limits,
+                                                  int inherited = -1);
 
 }  // namespace vorn::scene

@@ -76,7 +76,12 @@ std::shared_ptr<const PdfPageRaster> render_page(const std::string& pdf_path, co
   };
   const std::filesystem::path pdf(pdf_path);
   if (!pdf.is_absolute()) return fail("not an absolute path");
-  if (!platform::is_regular_path(pdf)) return fail("not a regular file");
+  // The helpers read the file opened here, as a regular file of at most the size of a picture file.
+  auto file = platform::RegularFile::open(pdf);
+  if (!file) return fail(platform::bounded_read_error_text(file.error().kind, kMaxPictureFileBytes));
+  if (file->size() > kMaxPictureFileBytes)
+    return fail(platform::bounded_read_error_text(platform::BoundedReadError::TooLarge, kMaxPictureFileBytes));
+  const std::string input(kInheritedFile);
   const std::uint32_t page = pdf_page_number(page_text);
   const std::string page_arg = std::to_string(page);
   const auto pdftoppm = find_program("pdftoppm");
@@ -84,7 +89,7 @@ std::shared_ptr<const PdfPageRaster> render_page(const std::string& pdf_path, co
   if (!pdftoppm || !pdfinfo) return fail("pdftoppm or pdfinfo is not installed");
 
   const ChildLimits limits;
-  auto info = run_child(*pdfinfo, {"-f", page_arg, "-l", page_arg, pdf.string()}, limits);
+  auto info = run_child(*pdfinfo, {"-f", page_arg, "-l", page_arg, input}, limits, file->descriptor());
   if (!info) return fail(info.error());
   if (info->exit_status != 0) return fail("pdfinfo cannot read the page");
   const auto size = parse_pdfinfo_page_size(info->output, page);
@@ -96,8 +101,8 @@ std::shared_ptr<const PdfPageRaster> render_page(const std::string& pdf_path, co
   const std::string prefix_name = fmt::format("vqs_pdf_{:016x}", page_hash(pdf_path, page));
   const std::filesystem::path prefix = folder.path() / prefix_name;
   auto run = run_child(*pdftoppm,
-                       {"-png", "-r", fmt::format("{}", dpi), "-f", page_arg, "-l", page_arg, pdf.string(), prefix.string()},
-                       limits);
+                       {"-png", "-r", fmt::format("{}", dpi), "-f", page_arg, "-l", page_arg, input, prefix.string()},
+                       limits, file->descriptor());
   if (!run) return fail(run.error());
   if (run->exit_status != 0) return fail(fmt::format("pdftoppm failed (status {})", run->exit_status));
 
@@ -111,7 +116,7 @@ std::shared_ptr<const PdfPageRaster> render_page(const std::string& pdf_path, co
   std::sort(outputs.begin(), outputs.end());
   auto bytes = platform::read_bounded_file_no_follow(folder.path() / outputs.front(), kMaxPictureFileBytes);
   if (!bytes) return fail(platform::bounded_read_error_text(bytes.error(), kMaxPictureFileBytes));
-  std::optional<DecodedImage> image = decode_loaded_picture(*bytes, outputs.front(), pdf_path, kMaxLoadedSide);
+  PictureLoad image = decode_loaded_picture(*bytes, outputs.front(), pdf_path, kMaxLoadedSide);
   if (!image) return nullptr;
   auto raster = std::make_shared<PdfPageRaster>();
   raster->image = std::move(*image);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 constexpr std::size_t kPictureCacheBytes = std::size_t{1} << 30;
 constexpr std::size_t kPictureCacheEntries = 4096;
 
-using PictureCache = SharedLoadCache<std::string, std::optional<DecodedImage>>;
+using PictureCache = SharedLoadCache<std::string, PictureLoad>;
 
 PictureCache& picture_cache() {
   static PictureCache cache(kPictureCacheBytes, kPictureCacheEntries);
@@ -57,43 +58,33 @@ class DownloadSlots {
 };
 DownloadSlots download_slots;
 
-std::optional<DecodedImage> load_remote(const std::string& address) {
-  if (!remote_pictures_enabled()) {
-    trace_picture_failure(address, "remote pictures are off (VORN_REMOTE_PICTURES=1 turns them on)");
-    return std::nullopt;
-  }
+// The reason, traced under the picture's text.
+std::unexpected<std::string> left_out(std::string_view text, std::string reason) {
+  trace_picture_failure(text, reason);
+  return std::unexpected(std::move(reason));
+}
+
+PictureLoad load_remote(const std::string& address) {
+  if (!remote_pictures_enabled()) return left_out(address, "remote pictures are off (VORN_REMOTE_PICTURES=1 turns them on)");
   const RemotePictureLimits limits = remote_picture_limits();
-  if (addresses_this_load.fetch_add(1) >= limits.max_addresses_per_load) {
-    trace_picture_failure(address, "too many addresses in one drawing");
-    return std::nullopt;
-  }
+  if (addresses_this_load.fetch_add(1) >= limits.max_addresses_per_load)
+    return left_out(address, "too many addresses in one drawing");
   download_slots.acquire(limits.max_downloads_at_once);
   auto body = http_get(address, limits.http);
   download_slots.release();
-  if (!body) {
-    trace_picture_failure(address, body.error());
-    return std::nullopt;
-  }
+  if (!body) return left_out(address, std::move(body.error()));
   return decode_loaded_picture(*body, {}, address, kMaxLoadedSide);
 }
 
-std::optional<DecodedImage> load_file(const std::string& path_text) {
+PictureLoad load_file(const std::string& path_text) {
   const std::filesystem::path path(path_text);
-  if (!path.is_absolute()) {
-    trace_picture_failure(path_text, "not an absolute path");
-    return std::nullopt;
-  }
+  if (!path.is_absolute()) return left_out(path_text, "not an absolute path");
   auto bytes = platform::read_bounded_file(path, kMaxPictureFileBytes);
-  if (!bytes) {
-    trace_picture_failure(path_text, platform::bounded_read_error_text(bytes.error(), kMaxPictureFileBytes));
-    return std::nullopt;
-  }
+  if (!bytes) return left_out(path_text, platform::bounded_read_error_text(bytes.error(), kMaxPictureFileBytes));
   return decode_loaded_picture(*bytes, path_text, path_text, kMaxLoadedSide);
 }
 
-std::size_t image_bytes(const std::optional<DecodedImage>& image) {
-  return image && image->pixels ? image->pixels->size() : 0;
-}
+std::size_t image_bytes(const PictureLoad& image) { return image && image->pixels ? image->pixels->size() : 0; }
 
 }  // namespace
 
@@ -108,8 +99,8 @@ void trace_picture_failure(std::string_view text, std::string_view reason) {
   diagnostic_trace("DIAG picture {:?}: {}", text, reason);
 }
 
-std::optional<DecodedImage> decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,
-                                                  std::string_view label, std::uint32_t max_side) {
+PictureLoad decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,
+                                  std::string_view label, std::uint32_t max_side) {
   PictureResult raster;
   if (extension_of.empty()) {
     raster = decode_picture_by_content(bytes);
@@ -118,10 +109,7 @@ std::optional<DecodedImage> decode_loaded_picture(std::span<const std::uint8_t> 
   } else {
     raster = std::unexpected("unknown file extension");
   }
-  if (!raster) {
-    trace_picture_failure(label, raster.error());
-    return std::nullopt;
-  }
+  if (!raster) return left_out(label, std::move(raster.error()));
   RgbaRaster shrunk = shrink_to_side(std::move(*raster), max_side);
   DecodedImage image;
   image.width = shrunk.width;
@@ -130,11 +118,20 @@ std::optional<DecodedImage> decode_loaded_picture(std::span<const std::uint8_t> 
   return image;
 }
 
-std::optional<DecodedImage> fetch_remote_image(std::string_view text) {
+PictureLoad fetch_remote_image(std::string_view text) {
   const std::string trimmed(zaruziru::trim_unicode_whitespace(text));
-  if (trimmed.empty()) return std::nullopt;
-  return picture_cache().get(
-      trimmed, [&] { return is_http_address(trimmed) ? load_remote(trimmed) : load_file(trimmed); }, image_bytes);
+  if (trimmed.empty()) return std::unexpected(std::string());
+  // The cache takes a loader that throws for a default value, which would here be an empty picture.
+  const auto load = [&]() -> PictureLoad {
+    try {
+      return is_http_address(trimmed) ? load_remote(trimmed) : load_file(trimmed);
+    } catch (const std::exception& e) {
+      return left_out(trimmed, e.what());
+    } catch (...) {
+      return left_out(trimmed, "the picture's loader failed");
+    }
+  };
+  return picture_cache().get(trimmed, load, image_bytes);
 }
 
 void clear_picture_cache() {

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "scene/model/http_fetch.hpp"
@@ -25,10 +27,13 @@ struct RemotePictureLimits {
   unsigned max_addresses_per_load = 64;
 };
 
-// The picture under the trimmed text: RGBA8, rows top to bottom, at most 8192 pixels a side. Absent
-// when the text is empty, the file or address cannot be read, the data cannot be decoded, or an
-// earlier attempt failed since the last drawing load.
-std::optional<DecodedImage> fetch_remote_image(std::string_view text);
+// A loaded picture, or why there is none (empty for an empty text).
+using PictureLoad = std::expected<DecodedImage, std::string>;
+
+// The picture under the trimmed text: RGBA8, rows top to bottom, at most 8192 pixels a side. None,
+// with the reason, when the text is empty, the file or address cannot be read, the data cannot be
+// decoded, or an earlier attempt failed since the last drawing load (which gives its reason again).
+PictureLoad fetch_remote_image(std::string_view text);
 
 // Whether the text is an http(s) address; the scheme is matched in any letter case.
 bool is_http_address(std::string_view text);
@@ -53,10 +58,10 @@ RemotePictureLimits remote_picture_limits();
 void set_remote_picture_limits(const RemotePictureLimits& limits);
 
 // The decoded picture of a file's or download's bytes, shrunk to at most `max_side` pixels a side,
-// or none (the reason goes to the diagnostic trace under `label`). `extension_of`, when not empty,
-// picks the format by its extension; otherwise the content decides.
-std::optional<DecodedImage> decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,
-                                                  std::string_view label, std::uint32_t max_side);
+// or why it cannot be decoded (the reason also goes to the diagnostic trace under `label`).
+// `extension_of`, when not empty, picks the format by its extension; otherwise the content decides.
+PictureLoad decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,
+                                  std::string_view label, std::uint32_t max_side);
 
 // One "DIAG picture" line naming the picture's text and why it gave no picture.
 void trace_picture_failure(std::string_view text, std::string_view reason);

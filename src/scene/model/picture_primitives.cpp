@@ -66,6 +66,9 @@ ImageQuadVertex picture_vertex(float s, float t, const Vec3f& high, const Vec3f&
   return vertex;
 }
 
+// An entity whose own values give no picture: nothing to tell.
+std::unexpected<std::string> nothing_to_draw() { return std::unexpected(std::string()); }
+
 ImageModel model_from(const DecodedImage& picture, std::string file_path, std::uint8_t fade) {
   ImageModel model;
   model.file_path = std::move(file_path);
@@ -76,25 +79,27 @@ ImageModel model_from(const DecodedImage& picture, std::string file_path, std::u
   return model;
 }
 
-// The rendered page of a PDF definition, its file found beside the drawing; DWF and DGN definitions
-// never reach the rasteriser.
-std::shared_ptr<const PdfPageRaster> definition_page(const zaruziru::UnderlayDefinition& definition,
-                                                     const std::filesystem::path& drawing_folder) {
-  if (definition.underlay_kind != zaruziru::UnderlayKind::Pdf) return nullptr;
+// The rendered page of a PDF definition, its file found beside the drawing, or why there is none;
+// DWF and DGN definitions never reach the rasteriser (and say nothing).
+std::expected<std::shared_ptr<const PdfPageRaster>, std::string> definition_page(
+    const zaruziru::UnderlayDefinition& definition, const std::filesystem::path& drawing_folder) {
+  if (definition.underlay_kind != zaruziru::UnderlayKind::Pdf) return std::unexpected(std::string());
   // An address names no file: looking up its last component would show a file that happens to lie
   // beside the drawing.
   if (is_http_address(zaruziru::trim_unicode_whitespace(definition.file_path))) {
     trace_picture_failure(definition.file_path, "a PDF page is not fetched from an address");
-    return nullptr;
+    return std::unexpected(std::string("a PDF page is not fetched from an address"));
   }
-  const std::optional<std::filesystem::path> file = find_picture_file(definition.file_path, drawing_folder, {});
+  const std::expected<std::filesystem::path, std::string> file = find_picture_file(definition.file_path, drawing_folder, {});
   if (!file) {
-    trace_picture_failure(definition.file_path, "PDF file not found beside the drawing");
-    return nullptr;
+    if (!file.error().empty()) trace_picture_failure(definition.file_path, file.error());
+    return std::unexpected(file.error());
   }
   std::string page(zaruziru::trim_unicode_whitespace(definition.name));
   if (page.empty()) page = "1";
-  return rasterize_pdf_page(file->string(), page);
+  std::shared_ptr<const PdfPageRaster> raster = rasterize_pdf_page(file->string(), page);
+  if (!raster) return std::unexpected("page " + page + " cannot be rendered");
+  return raster;
 }
 
 // The page's size in drawing units (scale × pixels / dpi); none unless both are positive and finite.
@@ -107,13 +112,13 @@ std::optional<std::pair<double, double>> page_size(const zaruziru::Underlay& und
 
 }  // namespace
 
-std::optional<ImageModel> image_entity_item(const zaruziru::RasterImage& image, const std::filesystem::path& drawing_folder) {
+PictureItem image_entity_item(const zaruziru::RasterImage& image, const std::filesystem::path& drawing_folder) {
   const double w = image.width_pixels, h = image.height_pixels;
-  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !finite(image.insertion_point)) return std::nullopt;
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !finite(image.insertion_point)) return nothing_to_draw();
   const Vec3f u = to_f32(image.u_vector * w), v = to_f32(image.v_vector * h);
-  if (!finite_nonzero(u) || !finite_nonzero(v)) return std::nullopt;
-  const std::optional<DecodedImage> picture = load_texture_image(image.image_file, drawing_folder);
-  if (!picture) return std::nullopt;
+  if (!finite_nonzero(u) || !finite_nonzero(v)) return nothing_to_draw();
+  const PictureLoad picture = load_texture_image(image.image_file, drawing_folder);
+  if (!picture) return std::unexpected(picture.error());
 
   const auto [high, low] = split_point(image.insertion_point.x, image.insertion_point.y, image.insertion_point.z);
   ImageModel model = model_from(*picture, image.image_file, image.fade);
@@ -124,20 +129,20 @@ std::optional<ImageModel> image_entity_item(const zaruziru::RasterImage& image, 
   return model;
 }
 
-std::optional<ImageModel> decode_image_for_entity(const zaruziru::Underlay& underlay,
-                                                  const zaruziru::UnderlayDefinition& definition,
-                                                  const std::filesystem::path& drawing_folder) {
-  if (!(underlay.flags & 2) || definition.underlay_kind != zaruziru::UnderlayKind::Pdf) return std::nullopt;
-  if (!finite(underlay.insertion_point) || !std::isfinite(underlay.rotation)) return std::nullopt;
-  const std::shared_ptr<const PdfPageRaster> raster = definition_page(definition, drawing_folder);
-  if (!raster) return std::nullopt;
+PictureItem decode_image_for_entity(const zaruziru::Underlay& underlay, const zaruziru::UnderlayDefinition& definition,
+                                    const std::filesystem::path& drawing_folder) {
+  if (!(underlay.flags & 2) || definition.underlay_kind != zaruziru::UnderlayKind::Pdf) return nothing_to_draw();
+  if (!finite(underlay.insertion_point) || !std::isfinite(underlay.rotation)) return nothing_to_draw();
+  const auto page = definition_page(definition, drawing_folder);
+  if (!page) return std::unexpected(page.error());
+  const std::shared_ptr<const PdfPageRaster>& raster = *page;
   const auto size = page_size(underlay, *raster);
-  if (!size) return std::nullopt;
+  if (!size) return nothing_to_draw();
   const auto [wu, hu] = *size;
   const double c = std::cos(underlay.rotation), s = std::sin(underlay.rotation);
   const Vec3f u{static_cast<float>(c * wu), static_cast<float>(s * wu), 0.0f};
   const Vec3f v{static_cast<float>(-s * hu), static_cast<float>(c * hu), 0.0f};
-  if (!finite_nonzero(u) || !finite_nonzero(v)) return std::nullopt;
+  if (!finite_nonzero(u) || !finite_nonzero(v)) return nothing_to_draw();
   const auto [high, low] = split_point(underlay.insertion_point.x, underlay.insertion_point.y, underlay.insertion_point.z);
 
   ImageModel model = model_from(raster->image, definition.file_path, underlay.fade);
@@ -162,8 +167,9 @@ std::optional<std::array<zaruziru::Vector3, 4>> underlay_corners(const zaruziru:
                                                                 const std::filesystem::path& drawing_folder) {
   const auto* definition = dynamic_cast<const zaruziru::UnderlayDefinition*>(document.object_by_handle(underlay.definition_handle));
   if (!definition) return std::nullopt;
-  const std::shared_ptr<const PdfPageRaster> raster = definition_page(*definition, drawing_folder);
-  if (!raster) return std::nullopt;
+  const auto page = definition_page(*definition, drawing_folder);
+  if (!page) return std::nullopt;
+  const std::shared_ptr<const PdfPageRaster>& raster = *page;
   const double wu = underlay.x_scale * raster->image.width / raster->dpi;
   const double hu = underlay.y_scale * raster->image.height / raster->dpi;
   const double c = std::cos(underlay.rotation), s = std::sin(underlay.rotation);

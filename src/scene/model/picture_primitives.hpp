@@ -8,8 +8,10 @@
 // `drawing_folder` is the folder of the drawing file, empty when unknown.
 
 #include <array>
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
@@ -19,18 +21,21 @@
 
 namespace vorn::scene {
 
-// Absent when the picture cannot be loaded or the entity's size, pixel vectors or position are zero
-// or not finite.
-std::optional<ImageModel> image_entity_item(const zaruziru::RasterImage& image, const std::filesystem::path& drawing_folder);
+// The picture of a picture entity, or why there is none: the reason the file it names is left out
+// (not found, not a regular file, too large, not decodable), or an empty reason when the entity's
+// own values give nothing to draw.
+using PictureItem = std::expected<ImageModel, std::string>;
+
+// Nothing to draw when the entity's size, pixel vectors or position are zero or not finite.
+PictureItem image_entity_item(const zaruziru::RasterImage& image, const std::filesystem::path& drawing_folder);
 
 // Absent when the presentation cannot be decoded or the frame rectangle is degenerate.
 std::optional<ImageModel> ole_frame_item(const zaruziru::Ole2Frame& frame);
 
-// Absent unless the underlay is shown, its definition is a PDF definition, the page can be rasterised
-// and its size in the drawing is positive.
-std::optional<ImageModel> decode_image_for_entity(const zaruziru::Underlay& underlay,
-                                                  const zaruziru::UnderlayDefinition& definition,
-                                                  const std::filesystem::path& drawing_folder);
+// Nothing to draw unless the underlay is shown and its definition is a PDF definition, and when its
+// size in the drawing is not positive; the reason when the page cannot be found or rasterised.
+PictureItem decode_image_for_entity(const zaruziru::Underlay& underlay, const zaruziru::UnderlayDefinition& definition,
+                                    const std::filesystem::path& drawing_folder);
 
 // The four world corners of a PDF underlay's page (insertion, along its width, opposite, along its
 // height); absent when the definition is missing, not a PDF definition, or its page cannot be rasterised.

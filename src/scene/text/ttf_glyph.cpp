@@ -7,10 +7,7 @@
 #include FT_ADVANCES_H
 #include <hb.h>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/unicode_text.hpp"
+#include "platform/bounded_file.hpp"
 #include "scene/text/font_cache.hpp"
 #include "scene/text/font_notes.hpp"
 #include "scene/text/glyph_fill.hpp"
@@ -106,6 +104,10 @@ FT_Library freetype() {
   return lib;
 }
 
+// A font file larger than this is not mapped: the largest faces installed (the CJK collections)
+// are some 30 MB, and the shaper takes sizes of 32 bits.
+constexpr std::uint64_t kMaxFontFileBytes = std::uint64_t{256} << 20;
+
 // A read-only mapping of a font file.
 struct MappedFile {
   void* data = MAP_FAILED;
@@ -117,16 +119,10 @@ struct MappedFile {
     if (data != MAP_FAILED) munmap(data, size);
   }
   bool open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-      ::close(fd);
-      return false;
-    }
-    size = static_cast<std::size_t>(st.st_size);
-    data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
+    auto file = platform::RegularFile::open(path);
+    if (!file || file->size() == 0 || file->size() > kMaxFontFileBytes) return false;
+    size = static_cast<std::size_t>(file->size());
+    data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file->descriptor(), 0);
     return data != MAP_FAILED;
   }
 };

@@ -29,7 +29,9 @@ const zaruziru::RenderViewRepData* render_data(const Document& document, Handle 
 }
 
 std::optional<DecodedImage> load_background_picture(std::string_view stored, const std::optional<std::filesystem::path>& folder) {
-  return load_texture_image(stored, folder.value_or(std::filesystem::path{}));
+  PictureLoad picture = load_texture_image(stored, folder.value_or(std::filesystem::path{}));
+  if (!picture) return std::nullopt;
+  return std::move(*picture);
 }
 
 float picture_aspect(const DecodedImage& image) {

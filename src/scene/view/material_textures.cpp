@@ -40,7 +40,7 @@ TextureImagePtr load_texture_file(const std::filesystem::path& path, const std::
     trace_picture_failure(name, platform::bounded_read_error_text(bytes.error(), kMaxPictureFileBytes));
     return nullptr;
   }
-  const std::optional<DecodedImage> decoded = decode_loaded_picture(*bytes, "", name, kMaxLoadedSide);
+  const PictureLoad decoded = decode_loaded_picture(*bytes, "", name, kMaxLoadedSide);
   if (!decoded || !decoded->pixels) return nullptr;
   auto image = std::make_shared<MaterialImage>();
   image->width = decoded->width;
@@ -120,8 +120,7 @@ MeshTextureMap material_texture_path(const zaruziru::MaterialMap& map,
   out.file_name = map.file_name;
   out.procedural = map.procedural.has_value();
   if (map.source == 1) {
-    const std::optional<std::filesystem::path> found =
-        find_picture_file(map.file_name, drawing_folder.value_or(std::filesystem::path{}));
+    const auto found = find_picture_file(map.file_name, drawing_folder.value_or(std::filesystem::path{}));
     if (found) out.image = cached_file_image(*found);
   }
   if (!out.image && map.procedural) out.image = std::make_shared<const MaterialImage>(procedural_checker(*map.procedural));

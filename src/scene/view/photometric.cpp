@@ -133,8 +133,7 @@ std::optional<std::array<float, 8>> photometric_profile(std::string_view text) {
 
 std::optional<std::array<float, 8>> photometric_file_profile(std::string_view stored,
                                                              const std::optional<std::filesystem::path>& drawing_folder) {
-  const std::optional<std::filesystem::path> found =
-      find_picture_file(stored, drawing_folder.value_or(std::filesystem::path()), kPhotometricFolders);
+  const auto found = find_picture_file(stored, drawing_folder.value_or(std::filesystem::path()), kPhotometricFolders);
   if (!found) return std::nullopt;
   const auto text = platform::read_bounded_text(*found, kMaxPhotometricFileBytes);
   if (!text) return std::nullopt;

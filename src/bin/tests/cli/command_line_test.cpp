@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ ParseOutcome parse(std::initializer_list<const char*> words) {
 TEST(CommandLine, OptionsFillArgs) {
   auto p = parse({"--backend", "metal", "--safe-mode", "--analyze-json", "out.json", "drawing.dwg"});
   ASSERT_TRUE(p.args.has_value());
-  EXPECT_EQ(p.args->file, "drawing.dwg");
+  // The drawing is taken where it is now: a bare name is made absolute, an absolute one kept.
+  EXPECT_EQ(p.args->file, (std::filesystem::current_path() / "drawing.dwg").string());
+  EXPECT_EQ(parse({"/plans/hall.dxf"}).args->file, "/plans/hall.dxf");
   EXPECT_EQ(p.args->backend, "metal");
   EXPECT_TRUE(p.args->safe_mode);
   EXPECT_EQ(p.args->analyze_json, "out.json");

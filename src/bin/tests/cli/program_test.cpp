@@ -17,16 +17,12 @@
 #include <vector>
 
 #include "bin/crash_trace.hpp"
+#include "bin/tests/cli/program_runs.hpp"
 
 namespace vorn::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProcessResult {
-  int exit_code = -1;
-  std::string err;
-};
 
 // The first `count` CPUs this process may run on, or none when it may run on fewer.
 std::optional<cpu_set_t> first_cpus(int count) {
@@ -42,35 +38,6 @@ std::optional<cpu_set_t> first_cpus(int count) {
     }
   if (CPU_COUNT(&chosen) < count) return std::nullopt;
   return chosen;
-}
-
-// Runs `program` (the launcher unless named) in `cwd` with the arguments, standard error captured;
-// on the given CPUs only when `cpus` is set.
-ProcessResult run_vorn(const std::vector<std::string>& args, const fs::path& cwd,
-                       const std::string& program = VORN_EXECUTABLE, const std::optional<cpu_set_t>& cpus = {}) {
-  int pipe_fds[2];
-  EXPECT_EQ(::pipe(pipe_fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (cpus && ::sched_setaffinity(0, sizeof *cpus, &*cpus) != 0) ::_exit(126);
-    ::dup2(pipe_fds[1], 2);
-    ::close(pipe_fds[0]);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(pipe_fds[1]);
-  ProcessResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 // The shared libraries the dynamic loader maps for `program`, as it lists them without running it.
@@ -97,19 +64,7 @@ std::string loaded_libraries(const fs::path& program) {
 
 const fs::path kProgramFolder = fs::path(VORN_EXECUTABLE).parent_path();
 
-class Program : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorn-program-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+class Program : public ProgramFolder {};
 
 TEST_F(Program, AnalysisWithoutDrawingExitsTwoAndWritesNothing) {
   auto r = run_vorn({"--analyze-json", "out.json"}, dir_);

@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 383}, {"de", "Deutsch", 383},  {"en", "English", 383}, {"fr", "Français", 383},
-    {"it", "Italiano", 383}, {"ja", "日本語", 383}, {"ko", "한국어", 383},    {"pt", "Português", 383},
-    {"zh-CN", "简体中文", 383}, {"zh-TW", "繁體中文", 383},
+    {"bo", "བོད་ཡིག", 401}, {"de", "Deutsch", 401},  {"en", "English", 401}, {"fr", "Français", 401},
+    {"it", "Italiano", 401}, {"ja", "日本語", 401}, {"ko", "한국어", 401},    {"pt", "Português", 401},
+    {"zh-CN", "简体中文", 401}, {"zh-TW", "繁體中文", 401},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -4,6 +4,12 @@
 #include "io/file_identity.hpp"
 #include "io_test_support.hpp"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <tuple>
+
 namespace vorn::io {
 namespace {
 
@@ -58,6 +64,25 @@ TEST(FileIdentity, StableDigestNeedsTheExpectedStamp) {
   EXPECT_EQ(stable_file_digest(file, stamp), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   write_file(file, "abcd");
   EXPECT_FALSE(stable_file_digest(file, stamp).has_value());
+}
+
+// Only a regular file has an identity: a device, a FIFO and a folder give no stamp and no digest,
+// at once (the digest of /dev/zero read it without end).
+TEST(FileIdentity, DevicesFifosAndFoldersHaveNoStampAndNoDigest) {
+  TempFolder dir;
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path named[] = {"/dev/zero", "/dev/urandom", fifo, dir.path()};
+  for (const std::filesystem::path& path : named) {
+    SCOPED_TRACE(path.string());
+    auto identity = std::async(std::launch::async, [&] {
+      const FileStamp any{};
+      return std::tuple(file_stamp(path).has_value(), file_sha256_hex(path).has_value(),
+                        stable_file_digest(path, any).has_value());
+    });
+    ASSERT_EQ(identity.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(identity.get(), std::tuple(false, false, false));
+  }
 }
 
 }  // namespace

@@ -64,36 +64,59 @@ TEST(ReadMessage, EveryKindOfReaderErrorHasItsText) {
   }
 }
 
-// The reasons a failed open gives for cut and foreign files, in Chinese: no English sentence.
+// The reasons a failed open gives for cut and foreign files, and the faults of a file that is no
+// drawing of its kind, are worded whole in the interface's language (no English sentence inside a
+// translated one), their numbers and quotes kept; in English they read as the reader words them.
 TEST(ReadMessage, AFailedOpenGivesItsReasonInTheInterfacesLanguage) {
   TempFolder dir;
   const std::filesystem::path testdata(VORN_TESTDATA_DIR);
   std::ifstream in(testdata / "peer-a" / "example_2018.dwg", std::ios::binary);
   const std::string dwg(std::istreambuf_iterator<char>(in), {});
   ASSERT_GT(dwg.size(), 4096u);
+  std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0');
+  binary += std::string("\xff\x7f", 2);  // group code 32767, beyond the format's codes
+  binary += std::string("x\0", 2);
+  const std::string quote = "'" + std::string(40, 'z') + "\u2026'";
   struct Case {
     const char* name;
     std::string bytes;
+    std::string english;
+    std::string german;
     std::string chinese;
   };
   const Case cases[] = {
       {"cut.dwg", dwg.substr(0, 2048),
-       "DWG \xE6\x96\x87\xE4\xBB\xB6\xE5\x9C\xA8\xE7\xAC\xAC 2048 \xE5\xAD\x97\xE8\x8A\x82\xE5\xA4\x84"
-       "\xE8\xA2\xAB\xE6\x88\xAA\xE6\x96\xAD\xEF\xBC\x9A\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB4\xE6\x89\x80"
-       "\xE6\x8C\x87\xE7\x9A\x84\xE6\x95\xB0\xE6\x8D\xAE\xE8\xB6\x85\xE5\x87\xBA\xE4\xBA\x86\xE6\x96\x87"
-       "\xE4\xBB\xB6\xE6\x9C\xAB\xE5\xB0\xBE"},  // DWG 文件在第 2048 字节处被截断：文件头所指的数据超出了文件末尾
-      {"old.dwg", "AC1009" + std::string(200, '\0'),
-       "\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE7\x9A\x84 CAD \xE7\x89\x88\xE6\x9C\xAC\xEF\xBC\x9A\"AC1009\""},
-      {"drawing.xyz", "x",
-       "\xE4\xB8\x8D\xE6\x94\xAF\xE6\x8C\x81\xE7\x9A\x84\xE6\x96\x87\xE4\xBB\xB6\xE6\xA0\xBC\xE5\xBC\x8F"
-       "\xEF\xBC\x9A.xyz"},
+       "The DWG file is cut short at byte 2048: the data its header points to lies beyond its end",
+       "Die DWG-Datei ist bei Byte 2048 abgeschnitten: Die Daten, auf die ihr Kopf zeigt, liegen hinter ihrem Ende",
+       "DWG 文件在第 2048 字节处被截断：文件头所指的数据超出了文件末尾"},
+      {"old.dwg", "AC1009" + std::string(200, '\0'), "Unsupported CAD version: \"AC1009\"",
+       "Nicht unterstützte CAD-Version: \"AC1009\"", "不支持的 CAD 版本：\"AC1009\""},
+      {"drawing.xyz", "x", "Unsupported file format: .xyz", "Nicht unterstütztes Dateiformat: .xyz", "不支持的文件格式：.xyz"},
+      {"text.dxf", "hello\nworld\n", "Parse error: Invalid DXF code at line 1: 'hello'",
+       "Lesefehler: Ungültiger DXF-Gruppencode in Zeile 1: 'hello'", "解析错误：第 1 行的 DXF 组码无效：'hello'"},
+      {"long.dxf", std::string(300, 'z'), "Parse error: Invalid DXF code at line 1: " + quote + " (no line end in 258 bytes)",
+       "Lesefehler: Ungültiger DXF-Gruppencode in Zeile 1: " + quote + " (kein Zeilenende in 258 Bytes)",
+       "解析错误：第 1 行的 DXF 组码无效：" + quote + "（258 字节内没有行尾）"},
+      {"bytes.dxf", "0\nSECTION\n\xff\xfe\nx\n", "Parse error: Invalid UTF-8 in code at line 3",
+       "Lesefehler: Ungültiges UTF-8 im Gruppencode in Zeile 3", "解析错误：第 3 行的组码不是有效的 UTF-8"},
+      {"cut.dxf", "0\nSECTION\n2\n", "Parse error: Unexpected EOF after code 2 at line 3",
+       "Lesefehler: Die Datei endet nach dem Gruppencode 2 in Zeile 3", "解析错误：文件在第 3 行的组码 2 之后意外结束"},
+      {"binary.dxf", binary, "Parse error: Invalid DXF code 32767 at byte 22",
+       "Lesefehler: Ungültiger DXF-Gruppencode 32767 bei Byte 22", "解析错误：第 22 字节处的 DXF 组码 32767 无效"},
+      {"text.dwg", "hello world", "Invalid file header: Invalid or damaged DWG file header",
+       "Ungültiger Dateikopf: Der DWG-Dateikopf fehlt oder ist beschädigt", "文件头无效：DWG 文件头缺失或已损坏"},
+      {"short.dwg", "AC10", "Invalid file header: Invalid or damaged DWG file header",
+       "Ungültiger Dateikopf: Der DWG-Dateikopf fehlt oder ist beschädigt", "文件头无效：DWG 文件头缺失或已损坏"},
   };
+  const i18n::UiText german = texts_in("de");
   const i18n::UiText chinese = texts_in("zh-CN");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto read = load_drawing_file(write_file(dir / c.name, c.bytes), nullptr);
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().reason.text(chinese), c.chinese) << read.error().reason.english();
+    EXPECT_EQ(read.error().reason.english(), c.english);
+    EXPECT_EQ(read.error().reason.text(german), c.german);
+    EXPECT_EQ(read.error().reason.text(chinese), c.chinese);
   }
 }
 

@@ -85,7 +85,7 @@ TEST(RefusedEntities, SaveAfterTheOpenKeepsAnUndrawableArc) {
 
   const auto saved = dir / "saved.dxf";
   const SaveOutcome outcome = safe_save(SaveRequest{std::move(opened.loaded.document), saved, zaruziru::CadVersion::AC1032, false, std::nullopt});
-  ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
   auto reread = load_drawing_file(saved, {});
   ASSERT_TRUE(reread.has_value());
   const auto* kept = reread->document.get_entity_as<zaruziru::Arc>(arc);

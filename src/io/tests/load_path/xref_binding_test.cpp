@@ -1,6 +1,11 @@
 // External references: found beside the host, loaded on the pool, reported, and bound under
 // prefixed names with fresh handles.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "zaruziru/entities/records.hpp"
@@ -150,6 +155,51 @@ TEST(XrefBinding, MissingFailedUnusableAndSelfReferencesAreNotBound) {
   EXPECT_EQ(result.reports[3].messages.size(), 1u);
   EXPECT_TRUE(result.reports[3].digest.has_value());
   EXPECT_EQ(host.layers.size(), layers_before);
+  // Each reference left out is a note of the host, which the open's message and report carry.
+  std::vector<std::string> notes;
+  for (const auto& note : host.notifications.entries()) {
+    EXPECT_EQ(note.kind, zaruziru::NotificationType::Warning);
+    notes.push_back(note.message);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "the external reference \"GONE\" (gone.dxf) is left out: not found",
+                       "the external reference \"FAR\" (" + (dir / "far.dxf").string() +
+                           ") is left out: normal read found 1 structurally invalid reference records",
+                       "the external reference \"SELF\" (" + host_path.string() + ") is left out: " +
+                           std::string(kXrefNamesHost),
+                       "the external reference \"BROKEN\" (" + (dir / "broken.dxf").string() + ") is left out: " +
+                           result.reports[3].messages.front(),
+                   }));
+}
+
+// References that name a device, a FIFO or a folder are found but not read: the binding ends at once
+// (the digest of /dev/zero read it without end), and none of them is bound or has a digest.
+TEST(XrefBinding, ReferencesToDevicesFifosAndFoldersEndAtOnceUnbound) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.dxf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.dwg");
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.dwg").c_str()), 0);
+  Document host;
+  add_reference(host, "ZERO", "/dev/zero");
+  add_reference(host, "RANDOM", "/dev/urandom");
+  add_reference(host, "LINKED", "zero.dwg");
+  add_reference(host, "PIPE", "pipe.dxf");
+  add_reference(host, "FOLDER", "folder.dwg");
+  auto bound = std::async(std::launch::async, [&] { return bind_external_references(host, dir.path(), {}); });
+  ASSERT_EQ(bound.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const XrefBinding result = bound.get();
+  ASSERT_EQ(result.reports.size(), 5u);
+  for (const XrefReport& report : result.reports) {
+    SCOPED_TRACE(report.name);
+    EXPECT_EQ(report.status, XrefStatus::NotBound);
+    EXPECT_FALSE(report.digest.has_value());
+  }
+  EXPECT_EQ(result.reports[2].messages, std::vector<std::string>{"IO error: not a regular file"});
+  EXPECT_EQ(result.reports[3].messages, std::vector<std::string>{"IO error: not a regular file"});
+  // The system's text, in the locale the test runs under.
+  EXPECT_EQ(result.reports[4].messages,
+            std::vector<std::string>{"IO error: " + std::make_error_code(std::errc::is_a_directory).message()});
+  EXPECT_EQ(host.notifications.entries().size(), 5u);
 }
 
 TEST(XrefBinding, NoReferencesReportsZeroOfZero) {

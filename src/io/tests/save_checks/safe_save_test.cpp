@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ TEST_F(SafeSaveFolder, StepsRunInOrderAndTheOldFileBecomesItsBackup) {
     if (step == SaveStep::Write) temporary = temp;
     return std::error_code{};
   });
-  ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
   EXPECT_EQ(steps, (std::vector<SaveStep>{SaveStep::CreateTemporary, SaveStep::Write, SaveStep::Sync, SaveStep::ReadBack,
                                           SaveStep::CompareStamp, SaveStep::Backup, SaveStep::Replace, SaveStep::SyncFolder}));
   // The temporary file was hidden, beside the target, and is gone.
@@ -110,6 +111,7 @@ TEST_F(SafeSaveFolder, StepsRunInOrderAndTheOldFileBecomesItsBackup) {
   EXPECT_EQ(line_count(target), 3u);
   // hall.dxf.bak, so that the hall.bak other programs keep for hall.dwg is left alone.
   EXPECT_EQ(read_text(dir_ / "hall.dxf.bak"), old_bytes);
+  EXPECT_FALSE(outcome->backup_error);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "hall.bak"));
   struct stat info{};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -124,7 +126,7 @@ TEST_F(SafeSaveFolder, ANewFileIsMadeWithoutStampOrBackup) {
     steps.push_back(step);
     return std::error_code{};
   });
-  ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
   EXPECT_EQ(steps, (std::vector<SaveStep>{SaveStep::CreateTemporary, SaveStep::Write, SaveStep::Sync, SaveStep::ReadBack,
                                           SaveStep::Replace, SaveStep::SyncFolder}));
   EXPECT_EQ(line_count(target), 1u);
@@ -139,28 +141,28 @@ TEST_F(SafeSaveFolder, FailuresLeaveTheTargetAsItWas) {
     SaveStep step;
     std::function<std::error_code(const std::filesystem::path& target, const std::filesystem::path& temp)> act;
     std::string message_start;
-    bool changed_on_disk = false;
-    bool file_in_use = false;
+    SaveFailure kind = SaveFailure::Failed;
   };
   const std::vector<Case> cases = {
       {"writer error", SaveStep::Write,
-       [](auto&, auto&) { return std::make_error_code(std::errc::io_error); }, "IO error: "},
+       [](auto&, auto&) { return std::make_error_code(std::errc::io_error); }, "The drawing cannot be written: "},
       {"short write of a full disk", SaveStep::Write,
-       [](auto&, auto&) { return std::make_error_code(std::errc::no_space_on_device); }, "IO error: "},
+       [](auto&, auto&) { return std::make_error_code(std::errc::no_space_on_device); }, "The drawing cannot be written: "},
       {"bad read-back", SaveStep::ReadBack,
        [](auto&, const std::filesystem::path& temp) {
          std::filesystem::resize_file(temp, std::filesystem::file_size(temp) / 2);
          return std::error_code{};
        },
        "DXF "},
+      // The system's text, in the locale it runs under.
       {"read-back fails", SaveStep::ReadBack, [](auto&, auto&) { return std::make_error_code(std::errc::io_error); },
-       std::make_error_code(std::errc::io_error).message()},  // the system's text, in the locale it runs under
+       "The written file cannot be read back: " + std::make_error_code(std::errc::io_error).message()},
       {"target rewritten by another program", SaveStep::CompareStamp,
        [](const std::filesystem::path& target, auto&) {
          write_text(target, read_text(target) + "999\nmore\n");
          return std::error_code{};
        },
-       "", true},
+       "", SaveFailure::ChangedOnDisk},
       {"target put in place anew by another program, same bytes and time", SaveStep::CompareStamp,
        [](const std::filesystem::path& target, auto&) {
          const auto twin = target.parent_path() / "twin.tmp";
@@ -169,15 +171,16 @@ TEST_F(SafeSaveFolder, FailuresLeaveTheTargetAsItWas) {
          std::filesystem::rename(twin, target);
          return std::error_code{};
        },
-       "", true},
+       "", SaveFailure::ChangedOnDisk},
       {"target deleted by another program", SaveStep::CompareStamp,
        [](const std::filesystem::path& target, auto&) {
          std::filesystem::remove(target);
          return std::error_code{};
        },
-       "", true},
+       "", SaveFailure::ChangedOnDisk},
       {"target busy", SaveStep::Replace,
-       [](auto&, auto&) { return std::make_error_code(std::errc::device_or_resource_busy); }, "replace ", false, true},
+       [](auto&, auto&) { return std::make_error_code(std::errc::device_or_resource_busy); },
+       "The new file cannot take the place of ", SaveFailure::FileInUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,11 +192,10 @@ TEST_F(SafeSaveFolder, FailuresLeaveTheTargetAsItWas) {
       return step == c.step ? c.act(target, temp) : std::error_code{};
     });
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_TRUE(outcome.error().message.starts_with(c.message_start)) << outcome.error().message;
-    EXPECT_EQ(outcome.error().changed_on_disk, c.changed_on_disk);
-    EXPECT_EQ(outcome.error().file_in_use, c.file_in_use);
-    if (c.changed_on_disk) {
-      EXPECT_EQ(outcome.error().message, fmt::format("{} changed on disk after it was opened", target.string()));
+    EXPECT_TRUE(outcome.error().reason.english().starts_with(c.message_start)) << outcome.error().reason.english();
+    EXPECT_EQ(outcome.error().kind, c.kind);
+    if (c.kind == SaveFailure::ChangedOnDisk) {
+      EXPECT_EQ(outcome.error().reason.english(), fmt::format("{} changed on disk after it was opened", target.string()));
     } else {
       EXPECT_EQ(read_text(target), before);
     }
@@ -201,8 +203,45 @@ TEST_F(SafeSaveFolder, FailuresLeaveTheTargetAsItWas) {
     EXPECT_TRUE(left.empty()) << left.front();
     // The next save works.
     const auto again = save(drawing_with_lines(4), target);
-    ASSERT_TRUE(again.has_value()) << again.error().message;
+    ASSERT_TRUE(again.has_value()) << again.error().reason.english();
     EXPECT_EQ(line_count(target), 4u);
+  }
+}
+
+// A backup that cannot be made does not stop the save, which the user asked for, but the outcome
+// says why none was kept.
+TEST_F(SafeSaveFolder, ASaveWhoseBackupFailsGoesOnAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& backup)> before;
+    SaveObserver observer;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"the copy fails", [](const std::filesystem::path&) {},
+       [](SaveStep step, const std::filesystem::path&) {
+         return step == SaveStep::Backup ? std::make_error_code(std::errc::no_space_on_device) : std::error_code{};
+       },
+       std::make_error_code(std::errc::no_space_on_device).message()},
+      {"a folder holds the backup's name", [](const std::filesystem::path& backup) {
+         std::filesystem::create_directory(backup);
+       },
+       {}, std::make_error_code(std::errc::is_a_directory).message()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto target = dir_ / "hall.dxf";
+    const auto backup = dir_ / "hall.dxf.bak";
+    std::filesystem::remove_all(backup);
+    std::filesystem::remove(target);
+    ASSERT_TRUE(save(drawing_with_lines(2), target).has_value());
+    c.before(backup);
+    const auto outcome = save(drawing_with_lines(3), target, c.observer);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
+    EXPECT_EQ(outcome->backup_error, c.error);
+    EXPECT_EQ(line_count(target), 3u);
+    EXPECT_FALSE(std::filesystem::is_regular_file(backup));
+    EXPECT_TRUE(temporaries().empty());
   }
 }
 
@@ -217,8 +256,8 @@ TEST_F(SafeSaveFolder, AnExistingDwgIsNeverOverwritten) {
       return std::error_code{};
     });
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error().message, kDwgOverwriteRefused);
-    EXPECT_FALSE(outcome.error().changed_on_disk || outcome.error().file_in_use);
+    EXPECT_EQ(outcome.error().kind, SaveFailure::DwgOverwriteRefused);
+    EXPECT_EQ(outcome.error().reason, UiMessage("save.dwgOverwriteRefused", {{"path", target.string()}}));
     EXPECT_FALSE(ran);
     EXPECT_EQ(read_text(target), "theirs");
     std::filesystem::remove(target);
@@ -234,7 +273,7 @@ TEST_F(SafeSaveFolder, ADwgIsReadBackStrictlyBeforeItIsPutInPlace) {
       if (step == SaveStep::Write) temporary = temp;
       return std::error_code{};
     });
-    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
     EXPECT_EQ(temporary.extension(), std::string(name) == "new.dwg" ? ".dwg" : ".dwg");
     auto read = zaruziru::read_dwg_file(target);
     ASSERT_TRUE(read.has_value());
@@ -257,7 +296,8 @@ TEST_F(SafeSaveFolder, ANewNameTakenMeanwhileIsNotOverwritten) {
     return std::error_code{};
   });
   ASSERT_FALSE(outcome.has_value());
-  EXPECT_TRUE(outcome.error().message.starts_with("replace ")) << outcome.error().message;
+  EXPECT_TRUE(outcome.error().reason.english().starts_with("The new file cannot take the place of "))
+      << outcome.error().reason.english();
   EXPECT_EQ(read_text(target), "another program's file");
   EXPECT_TRUE(temporaries().empty());
 }
@@ -311,7 +351,7 @@ TEST_F(MountedFolder, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
   ASSERT_TRUE(stamp.has_value());
   const auto outcome = safe_save(SaveRequest{drawing_with_lines(3000), target, CadVersion::AC1018, true, *stamp});
   ASSERT_FALSE(outcome.has_value());
-  EXPECT_FALSE(outcome.error().changed_on_disk || outcome.error().file_in_use);
+  EXPECT_EQ(outcome.error().kind, SaveFailure::Failed);
   EXPECT_EQ(read_text(target), before);
   std::size_t left = 0;
   for (const auto& entry : std::filesystem::directory_iterator(mounted_)) left += entry.path().filename() != "full.dxf";
@@ -319,7 +359,30 @@ TEST_F(MountedFolder, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
   // The next save works once there is room for the old file, its new version and the backup.
   ASSERT_EQ(::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT, "size=1m"), 0);
   const auto again = safe_save(SaveRequest{drawing_with_lines(2), target, CadVersion::AC1018, true, *stamp});
-  EXPECT_TRUE(again.has_value()) << again.error().message << " (" << std::filesystem::file_size(target) << " bytes)";
+  EXPECT_TRUE(again.has_value()) << again.error().reason.english() << " (" << std::filesystem::file_size(target) << " bytes)";
+}
+
+// A disk with room for the new file beside the old one, but not for the backup as well: the save
+// goes through without a backup and says so.
+TEST_F(MountedFolder, ADiskWithRoomForTheNewFileOnlySavesWithoutABackup) {
+  if (!mount_tmpfs("size=1m")) GTEST_SKIP() << "cannot mount a tmpfs here: the injected failed copy ran instead";
+  const auto target = mounted_ / "hall.dxf";
+  ASSERT_TRUE(safe_save(SaveRequest{drawing_with_lines(400), target, CadVersion::AC1018, false, std::nullopt}).has_value());
+  const auto pages = [](std::uintmax_t bytes) { return (bytes + 4095) / 4096; };
+  const std::uintmax_t old_pages = pages(std::filesystem::file_size(target));
+  // The new drawing as large as the old one, which the room left is made just enough for.
+  const std::string room = "size=" + std::to_string((2 * old_pages + 1) * 4096);
+  ASSERT_EQ(::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT, room.c_str()), 0);
+  const auto stamp = file_stamp(target);
+  ASSERT_TRUE(stamp.has_value());
+  const auto outcome = safe_save(SaveRequest{drawing_with_lines(400), target, CadVersion::AC1018, true, *stamp});
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
+  EXPECT_EQ(outcome->backup_error, std::make_error_code(std::errc::no_space_on_device).message());
+  EXPECT_EQ(line_count(target), 400u);
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(mounted_))
+    if (entry.path().filename() != "hall.dxf") others.push_back(entry.path().filename().string());
+  EXPECT_TRUE(others.empty()) << others.front();
 }
 
 TEST_F(MountedFolder, AReadOnlyFolderFailsTheSave) {
@@ -332,7 +395,8 @@ TEST_F(MountedFolder, AReadOnlyFolderFailsTheSave) {
   ASSERT_TRUE(stamp.has_value());
   const auto outcome = safe_save(SaveRequest{drawing_with_lines(2), target, CadVersion::AC1018, true, *stamp});
   ASSERT_FALSE(outcome.has_value());
-  EXPECT_EQ(outcome.error().message, std::make_error_code(std::errc::read_only_file_system).message());
+  EXPECT_EQ(outcome.error().reason,
+            UiMessage("save.error.temporary", {{"error", std::make_error_code(std::errc::read_only_file_system).message()}}));
   EXPECT_EQ(read_text(target), before);
 }
 

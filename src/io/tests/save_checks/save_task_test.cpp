@@ -54,8 +54,8 @@ TEST(SaveTask, AnswersWithTheOutcomeAndTheSavedFilesStamp) {
     EXPECT_EQ(finished.path, target);
     EXPECT_EQ(finished.outcome.has_value(), c.saved);
     if (!c.saved) {
-      EXPECT_EQ(finished.outcome.error().message, kSaveWorkerPanicked);
-      EXPECT_FALSE(finished.outcome.error().changed_on_disk || finished.outcome.error().file_in_use);
+      EXPECT_EQ(finished.outcome.error().reason, UiMessage(std::string(kSaveWorkerFailed), {}));
+      EXPECT_EQ(finished.outcome.error().kind, SaveFailure::Failed);
     }
     EXPECT_EQ(finished.stamp.has_value(), c.stamped);
     if (c.stamped) { EXPECT_EQ(*finished.stamp, file_stamp(target).value()); }

@@ -77,7 +77,7 @@ TEST(BoundReferences, AreLeftOutOfTheSavedDrawing) {
   const auto stamp = file_stamp(host);
   ASSERT_TRUE(stamp.has_value());
   const auto outcome = safe_save(SaveRequest{std::move(first.document), host, zaruziru::CadVersion::AC1032, true, *stamp});
-  ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+  ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
 
   // The file holds the host's own drawing only.
   auto saved = zaruziru::read_dxf_file(host);

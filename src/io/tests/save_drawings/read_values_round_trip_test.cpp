@@ -111,7 +111,7 @@ TEST(ReadValuesRoundTrip, SavedDrawingsKeepTheFilesBasePointsAndPictureNames) {
     // And through a save: the saved file read as it is gives the same.
     const auto target = dir / std::filesystem::path(c.file).filename();
     const auto outcome = safe_save(SaveRequest{loaded->document, target, file.version, false, std::nullopt});
-    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
     auto saved = read_drawing_with_recovery(target, false, {});
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(block_bases(saved->document), block_bases(file));
@@ -184,7 +184,7 @@ TEST(ReadValuesRoundTrip, DrawingsLoadedFromOnePathKeepTheirOwnValues) {
     SCOPED_TRACE(d.file);
     const auto target = dir / ("saved-" + std::to_string(i) + ".dxf");
     const auto outcome = safe_save(SaveRequest{d.loaded, target, d.as_file.version, false, std::nullopt});
-    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().reason.english();
     auto saved = read_drawing_with_recovery(target, false, {});
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(block_bases(saved->document), block_bases(d.as_file));

@@ -42,7 +42,7 @@ TEST(RecoveredDrawing, IsSavedOnlyUnderANewName) {
   const auto target = dir / "recover01_recovered.dxf";
   const auto saved = safe_save(SaveRequest{std::move(opened->loaded.document), target, zaruziru::CadVersion::AC1032, false,
                                            std::nullopt});
-  ASSERT_TRUE(saved.has_value()) << saved.error().message;
+  ASSERT_TRUE(saved.has_value()) << saved.error().reason.english();
   EXPECT_TRUE(zaruziru::read_dxf_file(target).has_value());
   std::filesystem::remove_all(dir);
 }

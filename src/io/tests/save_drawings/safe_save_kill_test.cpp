@@ -132,7 +132,7 @@ class SafeSaveKill : public ::testing::Test {
     ASSERT_TRUE(stamp.has_value());
     zaruziru::Document small = zaruziru::Document::with_version(zaruziru::CadVersion::AC1032);
     const auto again = safe_save(SaveRequest{std::move(small), target, zaruziru::CadVersion::AC1032, true, *stamp});
-    EXPECT_TRUE(again.has_value()) << again.error().message;
+    EXPECT_TRUE(again.has_value()) << again.error().reason.english();
   }
 
   std::filesystem::path dir_;

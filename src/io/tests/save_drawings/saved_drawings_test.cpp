@@ -82,7 +82,7 @@ TEST_F(SavedDrawings, EveryDrawingThatOpensSavesAndReadsBack) {
     const auto outcome =
         safe_save(SaveRequest{std::move(read->document), target, zaruziru::CadVersion::AC1032, false, std::nullopt});
     if (!outcome) {
-      refused.push_back(source.lexically_relative(zaruziru::test_support::testdata()).string() + ": " + outcome.error().message);
+      refused.push_back(source.lexically_relative(zaruziru::test_support::testdata()).string() + ": " + outcome.error().reason.english());
       continue;
     }
     auto back = zaruziru::read_dxf_file(target);

@@ -2,6 +2,7 @@
 // files in a temp folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -79,6 +80,50 @@ TEST(BoundedFile, ReadsRegularFilesWithinTheCapAndRefusesEverythingElse) {
   EXPECT_EQ(bounded_read_error_text(BoundedReadError::TooLarge, 16), "larger than 16 bytes");
   EXPECT_TRUE(is_regular_path(small));
   EXPECT_FALSE(is_regular_path(fifo));
+}
+
+// The one way a named file is opened: a regular file, at once, whatever else the name leads to, read
+// no further than asked.
+TEST(RegularFile, OpensRegularFilesOnlyAndReadsWhereAsked) {
+  TempFolder dir;
+  const fs::path file = dir.write("file.bin", "abcdef");
+  const fs::path fifo = dir.path / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = dir.path / "link";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+
+  auto opened = RegularFile::open(link);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->size(), 6u);
+  std::array<std::uint8_t, 4> part{};
+  EXPECT_EQ(opened->read_at(4, part), 2u);
+  EXPECT_EQ(part[0], 'e');
+  EXPECT_EQ(part[1], 'f');
+  EXPECT_EQ(opened->read_at(9, part), 0u);
+
+  struct Case {
+    fs::path path;
+    LinkRule links;
+    BoundedReadError kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"/dev/zero", LinkRule::Follow, BoundedReadError::NotRegular, "not a regular file"},
+      {fifo, LinkRule::Follow, BoundedReadError::NotRegular, "not a regular file"},
+      {dir.path, LinkRule::Follow, BoundedReadError::NotRegular, std::make_error_code(std::errc::is_a_directory).message()},
+      {dir.path / "missing", LinkRule::Follow, BoundedReadError::NotFound,
+       std::make_error_code(std::errc::no_such_file_or_directory).message()},
+      {link, LinkRule::Refuse, BoundedReadError::Unreadable, std::make_error_code(std::errc::too_many_symbolic_link_levels).message()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    auto result = std::async(std::launch::async, [&] { return RegularFile::open(c.path, c.links); });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto refused = result.get();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, c.kind);
+    EXPECT_EQ(file_open_error_text(refused.error()), c.text);
+  }
 }
 
 TEST(StoredPaths, SplitsOnBothSeparatorsAndKnowsForeignRoots) {

@@ -137,7 +137,7 @@ TEST(DeepNesting, AChainOfAHundredThousandBlocksOpensPicksAndSaves) {
                                       std::pair{"saved.dwg", zaruziru::CadVersion::AC1032}}) {
     const io::SaveOutcome outcome =
         io::safe_save(io::SaveRequest{app.scene->document, dir / name, version, false, std::nullopt});
-    EXPECT_TRUE(outcome) << name << ": " << (outcome ? "" : outcome.error().message);
+    EXPECT_TRUE(outcome) << name << ": " << (outcome ? "" : outcome.error().reason.english());
   }
   fs::remove_all(dir);
 }

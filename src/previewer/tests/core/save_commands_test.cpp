@@ -200,17 +200,17 @@ TEST(SaveJob, StartsOnceAndTakesOnlyTheLatestJobsAnswer) {
 TEST(SaveJob, FailedJobsSayWhyAndKeepTheDrawingsFile) {
   struct Case {
     const char* name;
-    bool changed_on_disk;
-    bool file_in_use;
+    io::SaveFailure kind;
     const char* text;
   };
   const Case cases[] = {
-      {"changed by another program", true, false,
+      {"changed by another program", io::SaveFailure::ChangedOnDisk,
        "The source drawing was changed by another program. It was not overwritten. Use CTRL+SHIFT+S to save a new "
-       "copy.\n\nboom"},
-      {"in use", false, true,
-       "The destination is in use by another program. Close it there, or use CTRL+SHIFT+S to save a new copy.\n\nboom"},
-      {"anything else", false, false, "The drawing could not be saved.\n\nboom"},
+       "copy.\n\nThe drawing cannot be written: boom"},
+      {"in use", io::SaveFailure::FileInUse,
+       "The destination is in use by another program. Close it there, or use CTRL+SHIFT+S to save a new copy.\n\nThe "
+       "drawing cannot be written: boom"},
+      {"anything else", io::SaveFailure::Failed, "The drawing could not be saved.\n\nThe drawing cannot be written: boom"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +222,8 @@ TEST(SaveJob, FailedJobsSayWhyAndKeepTheDrawingsFile) {
     ASSERT_TRUE(stamp);
     app.document_file_state = *stamp;
     ASSERT_TRUE(std::holds_alternative<task::Background>(app.update(message::Save{false}).kind));
-    SaveOutcome failed{1, file, std::string("boom"), std::nullopt, false, c.changed_on_disk, c.file_in_use};
+    SaveOutcome failed{1, file, io::SaveError{c.kind, io::UiMessage("save.error.write", {{"error", "boom"}})}, std::nullopt,
+                       false};
     const Task box = app.update(message::SaveFinished{failed});
     EXPECT_EQ(notice_text(box), c.text);
     EXPECT_EQ(app.save_status, SaveStatus::Failed);
@@ -234,41 +235,45 @@ TEST(SaveJob, FailedJobsSayWhyAndKeepTheDrawingsFile) {
   }
 }
 
-// A written file that fails its read-back check: the finding is told in the interface language;
-// the Chinese one is the check's own wording.
-TEST(SaveJob, AFailedReadBackCheckIsToldInTheInterfaceLanguage) {
+// A save that failed is told in the interface language, the finding of the read-back check and the
+// failure of a step alike; the Chinese finding is the check's own wording.
+TEST(SaveJob, AFailedSaveIsToldInTheInterfaceLanguage) {
   struct Case {
-    std::string finding;
+    io::UiMessage reason;
     const char* english;
     const char* german;
+    const char* chinese;
   };
   const Case cases[] = {
-      {std::string(io::kVerifyIncompleteRecord), "DXF record incomplete; the file on disk was not replaced",
-       "DXF-Datensatz unvollständig; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {std::string(io::kVerifyBadGroupCode), "DXF group code invalid; the file on disk was not replaced",
-       "DXF-Gruppencode ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {std::string(io::kVerifyBadHandle), "DXF handle malformed; the file on disk was not replaced",
-       "DXF-Handle fehlerhaft; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {std::string(io::kVerifyMissingEof), "DXF end record missing; the file on disk was not replaced",
-       "DXF-Endedatensatz fehlt; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {std::string(io::kVerifyBadHandleSeed), "DXF handle count invalid; the file on disk was not replaced",
-       "DXF-Handle-Zähler ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {io::verify_zero_handle_text("LAYER"), "DXF LAYER handle is zero; the file on disk was not replaced",
-       "DXF LAYER: Handle ist null; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {io::verify_duplicate_handle_text("LINE", "XRECORD"),
+      {{"save.checkIncompleteRecord", {}}, "DXF record incomplete; the file on disk was not replaced",
+       "DXF-Datensatz unvollständig; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF 记录不完整，原文件未替换"},
+      {{"save.checkBadGroupCode", {}}, "DXF group code invalid; the file on disk was not replaced",
+       "DXF-Gruppencode ungültig; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF 组码无效，原文件未替换"},
+      {{"save.checkBadHandle", {}}, "DXF handle malformed; the file on disk was not replaced",
+       "DXF-Handle fehlerhaft; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF 句柄格式无效，原文件未替换"},
+      {{"save.checkMissingEof", {}}, "DXF end record missing; the file on disk was not replaced",
+       "DXF-Endedatensatz fehlt; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF 缺少结束记录，原文件未替换"},
+      {{"save.checkBadHandleSeed", {}}, "DXF handle count invalid; the file on disk was not replaced",
+       "DXF-Handle-Zähler ungültig; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF 句柄计数无效，原文件未替换"},
+      {{"save.checkZeroHandle", {{"record", "LAYER"}}}, "DXF LAYER handle is zero; the file on disk was not replaced",
+       "DXF LAYER: Handle ist null; die Datei auf dem Datenträger wurde nicht ersetzt", "DXF LAYER 句柄为零，原文件未替换"},
+      {{"save.checkDuplicateHandle", {{"first", "LINE"}, {"second", "XRECORD"}}},
        "DXF LINE/XRECORD handle used twice; the file on disk was not replaced",
-       "DXF LINE/XRECORD: Handle doppelt vergeben; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      {io::verify_bad_owner_text("ARC"), "DXF ARC owner reference invalid; the file on disk was not replaced",
-       "DXF ARC: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt"},
-      // Not a finding of the check: shown as it came.
-      {"disk full", "disk full", "disk full"},
+       "DXF LINE/XRECORD: Handle doppelt vergeben; die Datei auf dem Datenträger wurde nicht ersetzt",
+       "DXF LINE/XRECORD 句柄重复，原文件未替换"},
+      {{"save.checkBadOwner", {{"record", "ARC"}}}, "DXF ARC owner reference invalid; the file on disk was not replaced",
+       "DXF ARC: Besitzerverweis ungültig; die Datei auf dem Datenträger wurde nicht ersetzt",
+       "DXF ARC 所属对象引用无效，原文件未替换"},
+      // A step's failure: its words around the system's text.
+      {{"save.error.write", {{"error", "disk full"}}}, "The drawing cannot be written: disk full",
+       "Die Zeichnung kann nicht geschrieben werden: disk full", "无法写入图纸：disk full"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.finding);
+    SCOPED_TRACE(c.reason.key);
     for (const auto& [language, frame, finding] :
-         {std::tuple<const char*, const char*, std::string>{"en-US", "The drawing could not be saved.\n\n", c.english},
+         {std::tuple<const char*, const char*, const char*>{"en-US", "The drawing could not be saved.\n\n", c.english},
           {"de", "Die Zeichnung konnte nicht gespeichert werden.\n\n", c.german},
-          {"zh-CN", "图纸保存失败。\n\n", c.finding}}) {
+          {"zh-CN", "图纸保存失败。\n\n", c.chinese}}) {
       SCOPED_TRACE(language);
       ScratchFolder folder;
       // The language choice is written to the user's folder: one of the test's own.
@@ -279,8 +284,8 @@ TEST(SaveJob, AFailedReadBackCheckIsToldInTheInterfaceLanguage) {
       open_as(app, file);
       app.document_file_state = *io::file_stamp(file);
       ASSERT_TRUE(std::holds_alternative<task::Background>(app.update(message::Save{false}).kind));
-      SaveOutcome failed{1, file, c.finding, std::nullopt, false};
-      EXPECT_EQ(notice_text(app.update(message::SaveFinished{failed})), frame + finding);
+      SaveOutcome failed{1, file, io::SaveError{io::SaveFailure::Failed, c.reason}, std::nullopt, false};
+      EXPECT_EQ(notice_text(app.update(message::SaveFinished{failed})), std::string(frame) + finding);
     }
   }
 }
@@ -374,7 +379,7 @@ TEST(SaveJob, TheJobWritesTheDrawingAndItsAnswerInstallsTheNewFile) {
   PreviewerMessage answer = background->work();
   auto* finished = std::get_if<message::SaveFinished>(&answer);
   ASSERT_NE(finished, nullptr);
-  EXPECT_FALSE(finished->outcome.error) << *finished->outcome.error;
+  EXPECT_FALSE(finished->outcome.error) << finished->outcome.error->reason.english();
   EXPECT_TRUE(finished->outcome.stamp);
   const std::optional<io::FileStamp> finished_stamp = finished->outcome.stamp;
   EXPECT_TRUE(app.update(std::move(answer)).is_none());

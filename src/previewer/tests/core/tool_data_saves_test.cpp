@@ -123,7 +123,7 @@ TEST(ToolDataSaves, EveryToolsRecordsSurviveDxfAndDwgOfEveryVersion) {
     SCOPED_TRACE(target.name);
     const fs::path file = folder / target.name;
     const io::SaveOutcome saved = io::safe_save(io::SaveRequest{scene.document, file, target.version, false, std::nullopt});
-    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_TRUE(saved.has_value()) << saved.error().reason.english();
     for (const std::string& note : saved->notes) EXPECT_EQ(note.find("extended data"), std::string::npos) << note;
     const auto read = io::read_drawing_quiet(file, {});
     ASSERT_TRUE(read.has_value()) << read.error();

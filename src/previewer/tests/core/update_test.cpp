@@ -368,6 +368,15 @@ TEST(OpenFlow, TypesAreCheckedAndStateIsReset) {
   }
 }
 
+// A drawing named by its bare file name is the one in the working folder: the open takes its whole
+// path, so that what it names is found beside it.
+TEST(OpenFlow, ABareFileNameOpensTheDrawingInTheWorkingFolder) {
+  PreviewerApp app = windowed_app();
+  ASSERT_TRUE(std::holds_alternative<task::Background>(app.update(message::OpenPath{"plan.dxf"}).kind));
+  ASSERT_TRUE(std::holds_alternative<load_status::Loading>(app.load_status));
+  EXPECT_EQ(std::get<load_status::Loading>(app.load_status).path, std::filesystem::current_path() / "plan.dxf");
+}
+
 TEST(OpenFlow, DialogOpensOnceAndCancelChangesNothing) {
   PreviewerApp app = windowed_app();
   const Task dialog = app.update(message::Open{});

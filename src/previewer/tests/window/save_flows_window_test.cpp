@@ -82,17 +82,6 @@ bool has_chinese(const std::string& text) {
 
 class SaveFlows : public ShellWindow {
  protected:
-  void SetUp() override {
-    ShellWindow::SetUp();
-    folder_ = fs::temp_directory_path() / ("vorn-save-flows-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    ShellWindow::TearDown();
-  }
   static DisplayCalibration english() {
     DisplayCalibration settings = windowed_settings();
     settings.language = "en";
@@ -119,7 +108,7 @@ class SaveFlows : public ShellWindow {
     QTest::keyClick(field, Qt::Key_Return);
     QTest::qWait(50);
   }
-  fs::path folder_;
+  TestFolder folder_{"vorn-save-flows"};
 };
 
 TEST_F(SaveFlows, SaveAsAsksAboutTheFileItWritesWhenTheFilterGivesTheName) {

@@ -143,6 +143,28 @@ inline void wait_loaded_without_panel(ShellRuntime& runtime) {
   runtime.window()->activateWindow();
 }
 
+// A folder of the running test's own under the temporary folder, named after the program's process
+// and the test, removed with what it holds when the test ends.
+class TestFolder {
+ public:
+  explicit TestFolder(std::string_view prefix)
+      : path_(fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::create_directories(path_);
+  }
+  ~TestFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
 // A drawing of the given ENTITIES section, written into a folder of this test program's own.
 inline fs::path entities_drawing(const std::string& name, std::string_view entities) {
   const fs::path folder = fs::temp_directory_path() / ("vorn-window-drawings-" + std::to_string(::getpid()));

@@ -119,7 +119,7 @@ TEST_F(ToolDataDxfWindow, LineNumbersOfADxfSaveOfAnAc1015OrAc1018DrawingAreListe
     ASSERT_TRUE(read.has_value()) << read.error();
     const io::SaveOutcome saved =
         io::safe_save(io::SaveRequest{std::move(read->document), example_2004, zaruziru::CadVersion::AC1018, false, std::nullopt});
-    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_TRUE(saved.has_value()) << saved.error().reason.english();
   }
   for (const auto& [drawing, version] : {std::pair{example, zaruziru::CadVersion::AC1015},
                                          std::pair{example_2004, zaruziru::CadVersion::AC1018}}) {

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include <cmath>
 #include <numbers>
 
@@ -30,6 +34,48 @@ double uv_area(const ImageModel& m) {
     sum += std::abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
   }
   return sum / 2;
+}
+
+// A picture whose name leads to a device, a FIFO, a folder, a file too large or one that does not
+// decode is left out at once, and says why.
+TEST(PictureItems, APictureLeftOutSaysWhy) {
+  clear_picture_caches();
+  test::TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir.path / "pipe.png").c_str(), 0600), 0);
+  fs::create_directory(dir.path / "folder.png");
+  { std::ofstream(dir.path / "text.png") << "no picture"; }
+  {
+    std::ofstream big(dir.path / "big.png", std::ios::binary);
+    big.seekp((std::streamoff{512} << 20) + 1);
+    big.put('\0');
+  }
+  struct Case {
+    std::string named;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "not a regular file: /dev/zero"},
+      {"pipe.png", "not a regular file: " + (dir.path / "pipe.png").string()},
+      {"folder.png", "not a regular file: " + (dir.path / "folder.png").string()},
+      {"big.png", "larger than 536870912 bytes"},
+      {"missing.png", "not found beside the drawing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    zaruziru::RasterImage e(c.named, {0, 0, 0}, 4, 4);
+    e.u_vector = {1, 0, 0};
+    e.v_vector = {0, 1, 0};
+    const auto item = image_entity_item(e, dir.path);
+    ASSERT_FALSE(item);
+    EXPECT_EQ(item.error(), c.reason);
+  }
+  zaruziru::RasterImage undecodable("text.png", {0, 0, 0}, 4, 4);
+  undecodable.u_vector = {1, 0, 0};
+  undecodable.v_vector = {0, 1, 0};
+  const auto item = image_entity_item(undecodable, dir.path);
+  ASSERT_FALSE(item);
+  EXPECT_FALSE(item.error().empty());
+  clear_picture_caches();
 }
 
 class Primitives : public testing::Test {
@@ -66,6 +112,7 @@ TEST_F(Primitives, RasterImagesSpanTheirPixelVectorsAndShowTheirOpacity) {
   EXPECT_EQ(m->verts[5].uv, (std::array<float, 2>{0, 0}));
 
   EXPECT_FALSE(image_entity_item(e, dir_.path / "elsewhere"));
+  EXPECT_EQ(image_entity_item(e, dir_.path / "elsewhere").error(), "not found beside the drawing");
   struct Degenerate {
     double width, height;
     Vector3 u;
@@ -77,6 +124,8 @@ TEST_F(Primitives, RasterImagesSpanTheirPixelVectorsAndShowTheirOpacity) {
     bad.height_pixels = d.height;
     bad.u_vector = d.u;
     EXPECT_FALSE(image_entity_item(bad, dir_.path)) << d.width << " " << d.height;
+    // Nothing to draw, and nothing to tell: the picture file is not the fault.
+    EXPECT_EQ(image_entity_item(bad, dir_.path).error(), "") << d.width << " " << d.height;
   }
 }
 

@@ -30,6 +30,18 @@ enum class CadErrorKind : std::uint8_t {
   Other,
 };
 
+// A fault of a file that a reader names, so that the program can word it in its user's language;
+// Unnamed for the others, which only the error's text tells. The DXF stream faults are the ones met
+// when a file that is no DXF file at all, or one cut short, is read as one.
+enum class CadFault : std::uint8_t {
+  Unnamed,
+  DxfCodeNotNumber,    // a group code line that is no number: `at` its line, `found` its start
+  DxfCodeLineUnended,  // a group code line without an end: `at` its line, `found` its start, `number` the bytes looked at
+  DxfCodeNotUtf8,      // a group code line that is no UTF-8: `at` its line
+  DxfValueMissing,     // the file ends after a group code: `at` its line, `number` the code
+  DxfBinaryCode,       // a binary group code outside the format's: `at` its byte, `number` the code
+};
+
 struct CadError {
   CadErrorKind kind = CadErrorKind::Other;
   // The text payload; for Io the system's error text.
@@ -39,12 +51,21 @@ struct CadError {
   // CrcMismatch: expected and actual.
   std::uint32_t expected = 0;
   std::uint32_t actual = 0;
+  // A named fault and where it is (a line or byte number) and what was found there.
+  CadFault fault = CadFault::Unnamed;
+  std::uint64_t at = 0;
+  std::string found = {};
 
   static CadError io(const std::error_code& ec) { return {CadErrorKind::Io, ec.message()}; }
   static CadError io(std::string system_text) { return {CadErrorKind::Io, std::move(system_text)}; }
   static CadError unsupported_version(std::string t) { return {CadErrorKind::UnsupportedVersion, std::move(t)}; }
   static CadError compression(std::string t) { return {CadErrorKind::Compression, std::move(t)}; }
   static CadError parse(std::string t) { return {CadErrorKind::Parse, std::move(t)}; }
+  // A parse error of a named fault, its text the same as parse() would carry.
+  static CadError parse_fault(CadFault f, std::string t, std::uint64_t at, std::int64_t number = 0,
+                              std::string found = {}) {
+    return {CadErrorKind::Parse, std::move(t), number, 0, 0, f, at, std::move(found)};
+  }
   static CadError invalid_dxf_code(std::int32_t code) { return {CadErrorKind::InvalidDxfCode, {}, code}; }
   static CadError invalid_handle(Handle h) {
     return {CadErrorKind::InvalidHandle, {}, static_cast<std::int64_t>(h.value)};

@@ -44,7 +44,7 @@ class TemplateFolder {
     request.document = std::move(read->document);
     request.target = path_ / std::filesystem::u8path(name);
     auto saved = io::safe_save(std::move(request));
-    ASSERT_TRUE(saved) << saved.error().message;
+    ASSERT_TRUE(saved) << saved.error().reason.english();
   }
   TemplateFolders folders() const { return TemplateFolders{{path_}}; }
   const std::filesystem::path& path() const { return path_; }

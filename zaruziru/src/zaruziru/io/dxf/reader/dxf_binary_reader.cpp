@@ -124,7 +124,8 @@ DxfPairResult DxfBinaryReader::read_raw_pair() {
   if (code < -5 || code > dxf_code_tables::kLastTableCode) {
     const std::uint64_t at = location_.byte_offset.value_or(0);
     (void)read_cstring();
-    return std::unexpected(CadError::parse(fmt::format("Invalid DXF code {} at byte {}", code, at)));
+    return std::unexpected(
+        CadError::parse_fault(CadFault::DxfBinaryCode, fmt::format("Invalid DXF code {} at byte {}", code, at), at, code));
   }
 
   char buffer[32];

@@ -196,24 +196,31 @@ DxfPairResult DxfTextReader::read_raw_pair() {
       position_ += window;
       lines_read_ = saturating_increment(lines_read_);
       bytes_read_ = saturating_add(bytes_read_, window);
-      return std::unexpected(CadError::parse(fmt::format("Invalid DXF code at line {}: '{}' (no line end in {} bytes)",
-                                                         lines_read_, quoted_line_start({start, window}), window)));
+      std::string found = quoted_line_start({start, window});
+      std::string text = fmt::format("Invalid DXF code at line {}: '{}' (no line end in {} bytes)", lines_read_, found, window);
+      return std::unexpected(CadError::parse_fault(CadFault::DxfCodeLineUnended, std::move(text), lines_read_,
+                                                   static_cast<std::int64_t>(window), std::move(found)));
     }
     std::string_view code_line;
     next_line(code_line);
     const std::optional<std::int32_t> code = dxf_lines::parse_code_text(code_line);
     if (!code) {
       if (!is_valid_utf8(code_line))
-        return std::unexpected(CadError::parse(fmt::format("Invalid UTF-8 in code at line {}", lines_read_)));
+        return std::unexpected(CadError::parse_fault(
+            CadFault::DxfCodeNotUtf8, fmt::format("Invalid UTF-8 in code at line {}", lines_read_), lines_read_));
+      std::string found = quoted_line_start(code_line);
+      std::string text = fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, found);
       return std::unexpected(
-          CadError::parse(fmt::format("Invalid DXF code at line {}: '{}'", lines_read_, quoted_line_start(code_line))));
+          CadError::parse_fault(CadFault::DxfCodeNotNumber, std::move(text), lines_read_, 0, std::move(found)));
     }
     code_number = *code;
   }
 
   std::string_view text;
   if (!next_line(text))
-    return std::unexpected(CadError::parse(fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_)));
+    return std::unexpected(CadError::parse_fault(CadFault::DxfValueMissing,
+                                                 fmt::format("Unexpected EOF after code {} at line {}", code_number, lines_read_),
+                                                 lines_read_, code_number));
 
   // Numbers in their common forms are plain ASCII: no classification, no general parse.
   const DxfValueKind kind = value_kind_of_code(code_number);
