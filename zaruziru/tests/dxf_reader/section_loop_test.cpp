@@ -206,6 +206,37 @@ TEST(SectionLoop, RecordsLostToDamageAreCounted) {
   }
 }
 
+// Records of names no reader knows are kept as read but not drawn: the summary counts them apart, and
+// its entity count, like the drawing's, holds only the entities. A VERTEX without its POLYLINE and an
+// ENDSEC that a damaged byte renamed (the section then ends at the EOF record) are two of them.
+TEST(SectionLoop, UnknownRecordsAreCountedApartFromEntities) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint64_t entities;
+    std::uint64_t unknown;
+  };
+  const std::string stray_vertex =
+      section("ENTITIES", dxf_text({{0, "LINE"}, {8, "0"}, {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "2"},
+                                    {0, "CIRCLE"}, {8, "0"}, {40, "1"}})) + kEof;
+  std::string renamed_end = kEntities + kEof;
+  renamed_end.replace(renamed_end.find("ENDSEC"), 6, "ENDgEC");
+  const Case cases[] = {
+      {"a clean file", kEntities + kEof, 2, 0},
+      {"a VERTEX left without its POLYLINE", stray_vertex, 2, 1},
+      {"a renamed ENDSEC", renamed_end, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text, true);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    EXPECT_EQ(out->summary.entity_count, c.entities);
+    EXPECT_EQ(out->summary.unknown_record_count, c.unknown);
+    EXPECT_EQ(out->document.entity_count(), c.entities);
+    EXPECT_EQ(out->document.unknown_record_count(), c.unknown);
+  }
+}
+
 // Dimension styles that give no values take the header's wherever the header stands in the file,
 // and a style that gives values keeps them; without a DIMSTYLE table, "Standard" takes them.
 TEST(SectionLoop, HeaderDimensionValuesReachBareStylesInEitherOrder) {

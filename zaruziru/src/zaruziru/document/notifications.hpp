@@ -96,7 +96,12 @@ struct ReadSummary {
   std::uint64_t counter1 = 0;
   std::uint64_t counter2 = 0;
   std::uint64_t counter3 = 0;
+  // Entities other than BLOCK and ENDBLK and the records nothing draws (unknown_record_count).
   std::uint64_t entity_count = 0;
+  // Records of names no kind of the reader reads, without graphics of their own (a VERTEX left
+  // without its POLYLINE, an ENDSEC a damaged byte renamed): kept as read, but not drawn, so not
+  // counted as entities.
+  std::uint64_t unknown_record_count = 0;
   std::uint64_t object_count = 0;
   std::uint64_t table_entry_count = 0;
   std::uint64_t error_count = 0;
