@@ -125,5 +125,45 @@ TEST(DamagedContainers, RecordsOfClassNumbersWithoutTheClassListAreNoEntities) {
   }
 }
 
+// A byte changed in the page map address of the inner header points the read past the end of a
+// file that is whole: the file ends with the copy of its header, which a file cut short lacks. The
+// read says that a position of the file points past its end; the same file cut short still reads as
+// cut short, wherever it is cut.
+TEST(DamagedContainers, APointerPastTheEndOfAWholeFileIsToldFromAFileCutShort) {
+  DamagedFilesFolder folder;
+  const std::vector<std::uint8_t> bytes = peer_drawing_bytes("2013/Donut.dwg");
+  ASSERT_GT(bytes.size(), 0x1000u);
+  std::vector<std::uint8_t> flipped = bytes;
+  flipped[0x80 + 0x56] ^= 0x10;  // the third byte of the page map address: a megabyte further on
+  ASSERT_GT(page_map_position(flipped), bytes.size());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    CadError error;
+  };
+  const Case cases[] = {
+      {"a whole file with its page map address changed", flipped, pointer_past_end_error()},
+      {"the file cut before its page map", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x2000),
+       unexpected_end_error()},
+      {"the file cut inside its page map",
+       std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(page_map_position(bytes) + 40)),
+       unexpected_end_error()},
+      {"the file cut right after its inner header", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x100 + 0x6C),
+       unexpected_end_error()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto strict = read_dwg_file(folder.write("read.dwg", c.bytes));
+    ASSERT_FALSE(strict.has_value());
+    EXPECT_EQ(strict.error(), c.error) << strict.error().message();
+    // In recovery mode the partial document carries the same reason.
+    auto partial = read_dwg_file(folder.write("read.dwg", c.bytes), true);
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_TRUE(notes_hold(partial->document, "Failsafe: file header read failed, returning partial document: " +
+                                                c.error.message()));
+  }
+  EXPECT_EQ(pointer_past_end_error().message(), "Invalid file format: a position or size in the file points past its end");
+}
+
 }  // namespace
 }  // namespace zaruziru
