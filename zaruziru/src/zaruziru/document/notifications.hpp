@@ -38,7 +38,6 @@ class NotificationList {
   static constexpr std::size_t kCapacity = 1000;
 
   void push(NotificationType kind, std::string message);
-  void push_str(NotificationType kind, std::string_view message) { push(kind, std::string(message)); }
   void append(NotificationList other);
 
   const std::vector<Notification>& entries() const { return entries_; }
