@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 383}, {"de", "Deutsch", 383},  {"en", "English", 383}, {"fr", "Français", 383},
-    {"it", "Italiano", 383}, {"ja", "日本語", 383}, {"ko", "한국어", 383},    {"pt", "Português", 383},
-    {"zh-CN", "简体中文", 383}, {"zh-TW", "繁體中文", 383},
+    {"bo", "བོད་ཡིག", 384}, {"de", "Deutsch", 384},  {"en", "English", 384}, {"fr", "Français", 384},
+    {"it", "Italiano", 384}, {"ja", "日本語", 384}, {"ko", "한국어", 384},    {"pt", "Português", 384},
+    {"zh-CN", "简体中文", 384}, {"zh-TW", "繁體中文", 384},
 };
 
 UiTextTable table_of(std::string_view code) {
