@@ -62,11 +62,15 @@ std::expected<DrawingRead, ReadMessage> read_dwg(const std::filesystem::path& pa
   auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
   if (!out) {
     // The container's read past the end of its data: the file is cut short, which its I/O error
-    // would pass off as a fault of the disk.
-    if (out.error() == zaruziru::unexpected_end_error()) {
+    // would pass off as a fault of the disk; or, in a file that is whole, a damaged position points
+    // there.
+    const bool cut_short = out.error() == zaruziru::unexpected_end_error();
+    if (cut_short || out.error() == zaruziru::pointer_past_end_error()) {
       std::error_code ec;
       const std::uintmax_t size = std::filesystem::file_size(path, ec);
-      if (!ec) return std::unexpected(ReadMessage("read.dwgCutShort", {{"size", fmt::format("{}", size)}}));
+      if (!ec)
+        return std::unexpected(
+            ReadMessage(cut_short ? "read.dwgCutShort" : "read.dwgPointsPastEnd", {{"size", fmt::format("{}", size)}}));
     }
     return std::unexpected(read_message(out.error()));
   }

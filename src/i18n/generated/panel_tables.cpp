@@ -5,7 +5,7 @@ namespace vorn::i18n::generated {
 
 using namespace std::string_view_literals;
 
-// bo: 401 keys.
+// bo: 402 keys.
 constexpr std::string_view panel_table_bo =
     "{\n"
     "  \"LanguageName\": \"བོད་ཡིག\",\n"
@@ -368,6 +368,7 @@ constexpr std::string_view panel_table_bo =
     "  \"circuit.speechNoVoice\": \"སྤྱོད་རུང་བའི་སྒྲ་གདངས་མི་འདུག ཐིག་ལམ་སྒྲ་ཐོག་ནས་ཀློག་མི་ཐུབ།\",\n"
     "  \"circuit.speechNoSound\": \"སྒྲ་ཐོན་སྒྲིག་ཆས་མི་འདུག ཐིག་ལམ་སྒྲ་ཐོག་ནས་ཀློག་མི་ཐུབ།\",\n"
     "  \"read.dwgCutShort\": \"DWG ཡིག་ཆ་ཡིག་རྟགས་ {size} པའི་ས་ནས་ཆད་འདུག ཡིག་མགོས་སྟོན་པའི་གཞི་གྲངས་ཡིག་ཆའི་མཇུག་ལས་བརྒལ་འདུག\",\n"
+    "  \"read.dwgPointsPastEnd\": \"DWG ཡིག་ཆ་ལ་སྐྱོན་ཤོར་འདུག ཡིག་ཆ་ཆ་ཚང་ཡིན་ཡང་དེའི་ནང་གི་གནས་ཤིག་གིས་ཡིག་རྟགས་ {size} པའི་ཡིག་ཆའི་མཇུག་ལས་བརྒལ་བར་སྟོན་འདུག\",\n"
     "  \"read.noDrawingData\": \"བེད་སྤྱོད་རུང་བའི་རི་མོའི་གཞི་གྲངས་མེད\",\n"
     "  \"read.unsupportedFormat\": \"རྒྱབ་སྐྱོར་མེད་པའི་ཡིག་ཆའི་རྣམ་གཞག .{extension}\",\n"
     "  \"read.cannotOpen\": \"རི་མོ་ཁ་ཕྱེ་མ་ཐུབ། {error}\",\n"
@@ -411,7 +412,7 @@ constexpr std::string_view panel_table_bo =
     "  \"save.savedWithoutBackup\": \"{name} ཉར་ཚགས་བྱས་ཟིན། པར་གཞི་སྔ་མའི་རྗེས་གྲབས་མེད།\"\n"
     "}\n"sv;
 
-// de: 401 keys.
+// de: 402 keys.
 constexpr std::string_view panel_table_de =
     "{\n"
     "  \"LanguageName\": \"Deutsch\",\n"
@@ -774,6 +775,7 @@ constexpr std::string_view panel_table_de =
     "  \"circuit.speechNoVoice\": \"Keine Stimme verfügbar: Stromkreise werden nicht vorgelesen.\",\n"
     "  \"circuit.speechNoSound\": \"Keine Tonausgabe vorhanden: Stromkreise werden nicht vorgelesen.\",\n"
     "  \"read.dwgCutShort\": \"Die DWG-Datei ist bei Byte {size} abgeschnitten: Die Daten, auf die ihr Kopf zeigt, liegen hinter ihrem Ende\",\n"
+    "  \"read.dwgPointsPastEnd\": \"Die DWG-Datei ist beschädigt: Eine Position darin zeigt hinter ihr Ende bei Byte {size}, obwohl die Datei vollständig ist\",\n"
     "  \"read.noDrawingData\": \"keine verwendbaren Zeichnungsdaten\",\n"
     "  \"read.unsupportedFormat\": \"Nicht unterstütztes Dateiformat: .{extension}\",\n"
     "  \"read.cannotOpen\": \"Zeichnung kann nicht geöffnet werden: {error}\",\n"
@@ -817,7 +819,7 @@ constexpr std::string_view panel_table_de =
     "  \"save.savedWithoutBackup\": \"{name} gespeichert, ohne Sicherungskopie der früheren Fassung\"\n"
     "}\n"sv;
 
-// en: 401 keys.
+// en: 402 keys.
 constexpr std::string_view panel_table_en =
     "{\n"
     "  \"LanguageName\": \"English\",\n"
@@ -1180,6 +1182,7 @@ constexpr std::string_view panel_table_en =
     "  \"circuit.speechNoVoice\": \"No voice is available: circuits are not read aloud.\",\n"
     "  \"circuit.speechNoSound\": \"There is no sound output: circuits are not read aloud.\",\n"
     "  \"read.dwgCutShort\": \"The DWG file is cut short at byte {size}: the data its header points to lies beyond its end\",\n"
+    "  \"read.dwgPointsPastEnd\": \"The DWG file is damaged: a position it gives points past its end at byte {size}, though the file is whole\",\n"
     "  \"read.noDrawingData\": \"no usable drawing data\",\n"
     "  \"read.unsupportedFormat\": \"Unsupported file format: .{extension}\",\n"
     "  \"read.cannotOpen\": \"failed to open drawing: {error}\",\n"
@@ -1223,7 +1226,7 @@ constexpr std::string_view panel_table_en =
     "  \"save.savedWithoutBackup\": \"{name} saved, without a backup of the earlier version\"\n"
     "}\n"sv;
 
-// fr: 401 keys.
+// fr: 402 keys.
 constexpr std::string_view panel_table_fr =
     "{\n"
     "  \"LanguageName\": \"Français\",\n"
@@ -1586,6 +1589,7 @@ constexpr std::string_view panel_table_fr =
     "  \"circuit.speechNoVoice\": \"Aucune voix disponible : les circuits ne sont pas lus à voix haute.\",\n"
     "  \"circuit.speechNoSound\": \"Aucune sortie audio : les circuits ne sont pas lus à voix haute.\",\n"
     "  \"read.dwgCutShort\": \"Le fichier DWG est coupé à l’octet {size} : les données que désigne son en-tête se trouvent au-delà de sa fin\",\n"
+    "  \"read.dwgPointsPastEnd\": \"Le fichier DWG est endommagé : une position qu’il donne pointe au-delà de sa fin à l’octet {size}, bien que le fichier soit complet\",\n"
     "  \"read.noDrawingData\": \"aucune donnée de dessin utilisable\",\n"
     "  \"read.unsupportedFormat\": \"Format de fichier non pris en charge : .{extension}\",\n"
     "  \"read.cannotOpen\": \"impossible d’ouvrir le dessin : {error}\",\n"
@@ -1629,7 +1633,7 @@ constexpr std::string_view panel_table_fr =
     "  \"save.savedWithoutBackup\": \"{name} enregistré, sans copie de sauvegarde de la version précédente\"\n"
     "}\n"sv;
 
-// it: 401 keys.
+// it: 402 keys.
 constexpr std::string_view panel_table_it =
     "{\n"
     "  \"LanguageName\": \"Italiano\",\n"
@@ -1992,6 +1996,7 @@ constexpr std::string_view panel_table_it =
     "  \"circuit.speechNoVoice\": \"Nessuna voce disponibile: i circuiti non vengono letti ad alta voce.\",\n"
     "  \"circuit.speechNoSound\": \"Nessuna uscita audio: i circuiti non vengono letti ad alta voce.\",\n"
     "  \"read.dwgCutShort\": \"Il file DWG è troncato al byte {size}: i dati a cui punta la sua intestazione si trovano oltre la sua fine\",\n"
+    "  \"read.dwgPointsPastEnd\": \"Il file DWG è danneggiato: una posizione che indica punta oltre la sua fine al byte {size}, benché il file sia completo\",\n"
     "  \"read.noDrawingData\": \"nessun dato di disegno utilizzabile\",\n"
     "  \"read.unsupportedFormat\": \"Formato di file non supportato: .{extension}\",\n"
     "  \"read.cannotOpen\": \"impossibile aprire il disegno: {error}\",\n"
@@ -2035,7 +2040,7 @@ constexpr std::string_view panel_table_it =
     "  \"save.savedWithoutBackup\": \"{name} salvato, senza copia di backup della versione precedente\"\n"
     "}\n"sv;
 
-// ja: 401 keys.
+// ja: 402 keys.
 constexpr std::string_view panel_table_ja =
     "{\n"
     "  \"LanguageName\": \"日本語\",\n"
@@ -2398,6 +2403,7 @@ constexpr std::string_view panel_table_ja =
     "  \"circuit.speechNoVoice\": \"使用できる音声がありません。回路は読み上げられません。\",\n"
     "  \"circuit.speechNoSound\": \"音声出力がありません。回路は読み上げられません。\",\n"
     "  \"read.dwgCutShort\": \"DWG ファイルが {size} バイト目で途切れています：ヘッダーが指すデータがファイルの末尾より後にあります\",\n"
+    "  \"read.dwgPointsPastEnd\": \"DWG ファイルが壊れています：ファイルは完全ですが、中の位置情報が {size} バイト目の末尾より後を指しています\",\n"
     "  \"read.noDrawingData\": \"使用できる図面データがありません\",\n"
     "  \"read.unsupportedFormat\": \"サポートされていないファイル形式です：.{extension}\",\n"
     "  \"read.cannotOpen\": \"図面を開けません：{error}\",\n"
@@ -2441,7 +2447,7 @@ constexpr std::string_view panel_table_ja =
     "  \"save.savedWithoutBackup\": \"{name} を保存しました（以前の版のバックアップなし）\"\n"
     "}\n"sv;
 
-// ko: 401 keys.
+// ko: 402 keys.
 constexpr std::string_view panel_table_ko =
     "{\n"
     "  \"LanguageName\": \"한국어\",\n"
@@ -2804,6 +2810,7 @@ constexpr std::string_view panel_table_ko =
     "  \"circuit.speechNoVoice\": \"사용할 수 있는 음성이 없어 회로를 읽어 주지 않습니다.\",\n"
     "  \"circuit.speechNoSound\": \"소리 출력 장치가 없어 회로를 읽어 주지 않습니다.\",\n"
     "  \"read.dwgCutShort\": \"DWG 파일이 {size}바이트에서 잘렸습니다: 헤더가 가리키는 데이터가 파일 끝을 넘어섭니다\",\n"
+    "  \"read.dwgPointsPastEnd\": \"DWG 파일이 손상되었습니다: 파일은 온전하지만 그 안의 위치 정보가 {size}바이트인 파일 끝을 넘어선 곳을 가리킵니다\",\n"
     "  \"read.noDrawingData\": \"사용할 수 있는 도면 데이터가 없습니다\",\n"
     "  \"read.unsupportedFormat\": \"지원하지 않는 파일 형식입니다: .{extension}\",\n"
     "  \"read.cannotOpen\": \"도면을 열 수 없습니다: {error}\",\n"
@@ -2847,7 +2854,7 @@ constexpr std::string_view panel_table_ko =
     "  \"save.savedWithoutBackup\": \"{name} 저장됨, 이전 버전의 백업 없음\"\n"
     "}\n"sv;
 
-// pt: 401 keys.
+// pt: 402 keys.
 constexpr std::string_view panel_table_pt =
     "{\n"
     "  \"LanguageName\": \"Português\",\n"
@@ -3210,6 +3217,7 @@ constexpr std::string_view panel_table_pt =
     "  \"circuit.speechNoVoice\": \"Nenhuma voz disponível: os circuitos não são lidos em voz alta.\",\n"
     "  \"circuit.speechNoSound\": \"Não há saída de som: os circuitos não são lidos em voz alta.\",\n"
     "  \"read.dwgCutShort\": \"O arquivo DWG está cortado no byte {size}: os dados para os quais seu cabeçalho aponta ficam além do seu fim\",\n"
+    "  \"read.dwgPointsPastEnd\": \"O arquivo DWG está danificado: uma posição que ele indica aponta além do seu fim no byte {size}, embora o arquivo esteja completo\",\n"
     "  \"read.noDrawingData\": \"nenhum dado de desenho utilizável\",\n"
     "  \"read.unsupportedFormat\": \"Formato de arquivo não suportado: .{extension}\",\n"
     "  \"read.cannotOpen\": \"não foi possível abrir o desenho: {error}\",\n"
@@ -3253,7 +3261,7 @@ constexpr std::string_view panel_table_pt =
     "  \"save.savedWithoutBackup\": \"{name} salvo, sem cópia de segurança da versão anterior\"\n"
     "}\n"sv;
 
-// zh-CN: 401 keys.
+// zh-CN: 402 keys.
 constexpr std::string_view panel_table_zh_CN =
     "{\n"
     "  \"LanguageName\": \"简体中文\",\n"
@@ -3616,6 +3624,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"circuit.speechNoVoice\": \"未找到可用的语音，回路不会朗读。\",\n"
     "  \"circuit.speechNoSound\": \"没有可用的声音输出，回路不会朗读。\",\n"
     "  \"read.dwgCutShort\": \"DWG 文件在第 {size} 字节处被截断：文件头所指的数据超出了文件末尾\",\n"
+    "  \"read.dwgPointsPastEnd\": \"DWG 文件已损坏：文件完整，但其中的一个位置指向第 {size} 字节处的文件末尾之后\",\n"
     "  \"read.noDrawingData\": \"没有可用的图纸数据\",\n"
     "  \"read.unsupportedFormat\": \"不支持的文件格式：.{extension}\",\n"
     "  \"read.cannotOpen\": \"无法打开图纸：{error}\",\n"
@@ -3659,7 +3668,7 @@ constexpr std::string_view panel_table_zh_CN =
     "  \"save.savedWithoutBackup\": \"已保存 {name}，未保留旧版本的备份\"\n"
     "}\n"sv;
 
-// zh-TW: 401 keys.
+// zh-TW: 402 keys.
 constexpr std::string_view panel_table_zh_TW =
     "{\n"
     "  \"LanguageName\": \"繁體中文\",\n"
@@ -4022,6 +4031,7 @@ constexpr std::string_view panel_table_zh_TW =
     "  \"circuit.speechNoVoice\": \"未找到可用的語音，迴路不會朗讀。\",\n"
     "  \"circuit.speechNoSound\": \"沒有可用的聲音輸出，迴路不會朗讀。\",\n"
     "  \"read.dwgCutShort\": \"DWG 檔案在第 {size} 位元組處被截斷：檔頭所指的資料超出了檔案結尾\",\n"
+    "  \"read.dwgPointsPastEnd\": \"DWG 檔案已損毀：檔案完整，但其中的一個位置指向第 {size} 位元組處的檔案結尾之後\",\n"
     "  \"read.noDrawingData\": \"沒有可用的圖紙資料\",\n"
     "  \"read.unsupportedFormat\": \"不支援的檔案格式：.{extension}\",\n"
     "  \"read.cannotOpen\": \"無法開啟圖紙：{error}\",\n"

@@ -70,9 +70,10 @@ std::string as_meant(std::string_view text, CadVersion version) {
   return version < CadVersion::AC1021 ? decode_code_page_escapes(text) : std::string(text);
 }
 
-// The values of an entity that a save in the version keeps. Two version rules change them: files
-// before AC1015 carry no line weight (an entity reads back ByLayer), and files before AC1018 no true
-// colour (a true colour is written as its nearest palette index).
+// The values of an entity that a save in the version keeps. Three version rules change them: files
+// before AC1015 carry no line weight (an entity reads back ByLayer), files before AC1018 no true
+// colour (a true colour is written as its nearest palette index), and files before AC1027 no closed
+// flag of a spline given by fit points.
 // `source` is the entity as saved in the drawing `saved`, whose data tells. Two references that name
 // no record of a damaged drawing cannot be written either: an owner (the write's note names it; the
 // reader gives the entity the block that lists it) and a dimension's block (the reader names one).
@@ -94,12 +95,15 @@ std::vector<std::string> kept_values(const AnyEntity& e, const AnyEntity& source
                          });
   // An AC1012 or AC1014 viewport record holds its place and size; its view is not written.
   const bool no_viewport_view = version < CadVersion::AC1015 && source.get_if<Viewport>();
+  // A spline written by its fit points before AC1027 holds no closed flag: it reads back open.
+  const auto* spline = source.get_if<Spline>();
+  const bool no_closed_flag = version < CadVersion::AC1027 && spline && !spline->fit_points.empty();
   std::erase_if(items, [&](const std::string& item) {
     return (no_viewport_view && (item.starts_with("view_center") || item.starts_with("view_height") ||
                                  item.starts_with("frozen="))) ||
            (no_weight && item.starts_with("weight=")) || (no_true_colour && item.starts_with("color=")) ||
            (owner_unwritten && item.starts_with("owner=")) || (block_missing && item.starts_with("block=")) ||
-           (source_unwritten && item.starts_with("sources="));
+           (source_unwritten && item.starts_with("sources=")) || (no_closed_flag && item.starts_with("closed="));
   });
   // A record names its layer and linetype by handle: the name comes back as the table entry spells
   // it, the same entry whatever the letter case.

@@ -70,5 +70,37 @@ TEST(LegacyTableCells, EmptyCellsWriteTheirType) {
   }
 }
 
+// A text cell that names its block through its content (as cells of tables read from AC1024 and
+// later do) writes the block as its handle and no text, which a reader takes only from a text cell
+// whose handle is null: the cells after it are read in step, the text of the next one with them.
+TEST(LegacyTableCells, ATextCellThatNamesABlockWritesNoText) {
+  for (CadVersion version : {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018}) {
+    SCOPED_TRACE(code_text(version));
+    Document d = Document::with_version(version);
+    const Handle block = d.block_records.get("*Model_Space")->handle;
+    TableEntity t(Vector3{}, 1, 2);
+    TableCell& named = t.rows[0].cells[0];
+    named.cell_type = 1;
+    named.text.clear();
+    named.contents.assign(1, CellContent{});
+    named.contents[0].kind = 4;
+    named.contents[0].block_handle = block;
+    TableCell& next = t.rows[0].cells[1];
+    next.contents.clear();
+    next.text = "after";
+    const Handle h = *d.add_entity(t);
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const TableEntity* back = r.document.get_entity_as<TableEntity>(h);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->rows.size(), 1u);
+    ASSERT_EQ(back->rows[0].cells.size(), 2u);
+    EXPECT_EQ(back->rows[0].cells[0].handle, std::optional<Handle>(block));
+    const TableCell& after = back->rows[0].cells[1];
+    const bool has_text = after.text == "after" || (!after.contents.empty() && after.contents[0].value.text == "after");
+    EXPECT_TRUE(has_text);
+  }
+}
+
 }  // namespace legacy_table_cells_test
 }  // namespace zaruziru

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, NewDocumentVersions,
 TEST(NewDocumentRoundTrip, LinesAndCirclesAsAc1018) {
   Document d = Document::with_version(CadVersion::AC1018);
   Line line(Vector3{1, 2, 0}, Vector3{3, 5, 0});
-  line.set_layer("0");
+  line.common.layer = "0";
   const Handle lh = *d.add_entity(line);
   const Handle ch = *d.add_entity(Circle(Vector3{4, 4, 1}, 2.5));
   const auto r = write_and_read(d);

@@ -75,23 +75,23 @@ TEST(SplineRecords, FitPointSplinesAsOtherProgramsFilesHoldThem) {
   EXPECT_GE(compared, 5u);
 }
 
-// The fit-point form before AC1027 has no closed flag: a closed spline there is fit points that
-// end where they start, one tangent at both ends, and reads back closed. A spline whose ends only
-// meet, or only share their tangent, reads back open. From AC1027 the flag says it.
-TEST(SplineRecords, ClosedFitPointSplinesComeBackClosedInEveryVersion) {
+// The fit-point form before AC1027 has no closed flag: a closed spline and an open one whose fit
+// points end where they start with one tangent at both ends leave the same record there, and both
+// read back open. From AC1027 the flag says which it is.
+TEST(SplineRecords, FitPointSplinesAreClosedOnlyWhereTheFileSaysSo) {
   struct Case {
     const char* name;
     bool closed;
     Vector3 last_fit_point;
     Vector3 end_tangent;
-    bool closed_before_ac1027;
   };
   const Vector3 tangent{-0.96, 0.28, 0};
   const Case cases[] = {
-      {"closed", true, {0, 0, 0}, tangent, true},
-      {"open, ends apart", false, {30, 5, 0}, tangent, false},
-      {"open, ends meet at a corner", false, {0, 0, 0}, {0.28, 0.96, 0}, false},
-      {"open, ends meet without tangents", false, {0, 0, 0}, {0, 0, 0}, false},
+      {"closed", true, {0, 0, 0}, tangent},
+      {"open, ends meet with one tangent", false, {0, 0, 0}, tangent},
+      {"open, ends apart", false, {30, 5, 0}, tangent},
+      {"open, ends meet at a corner", false, {0, 0, 0}, {0.28, 0.96, 0}},
+      {"open, ends meet without tangents", false, {0, 0, 0}, {0, 0, 0}},
   };
   for (const CadVersion version : {CadVersion::AC1012, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1024,
                                    CadVersion::AC1027, CadVersion::AC1032})
@@ -109,7 +109,7 @@ TEST(SplineRecords, ClosedFitPointSplinesComeBackClosedInEveryVersion) {
       const Spline* back = r.document.get_entity_as<Spline>(h);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->fit_points.size(), 5u);
-      EXPECT_EQ(back->closed, version >= CadVersion::AC1027 ? c.closed : c.closed_before_ac1027);
+      EXPECT_EQ(back->closed, version >= CadVersion::AC1027 && c.closed);
     }
 }
 

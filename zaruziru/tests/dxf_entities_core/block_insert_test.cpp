@@ -310,6 +310,44 @@ TEST(Inserts, GridCounts) {
   EXPECT_EQ(grid->entity_type(), "MINSERT");
 }
 
+// A column or row count that 16 bits cannot hold leaves the count as it was, one copy in that
+// direction: the drawing shows fewer copies than the file names, and a note says so.
+TEST(Inserts, AGridCountPastSixteenBitsIsNoted) {
+  struct Case {
+    const char* name;
+    PairList counts;
+    int columns;
+    int rows;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"40000 columns", {{70, "40000"}, {71, "3"}}, 1, 3,
+       {"INSERT 2A: its column count 40000 is more than the count can hold (32767 at most): it is read with 1 "
+        "column"}},
+      {"32768 rows after 4 columns", {{70, "4"}, {71, "32768"}}, 4, 1,
+       {"INSERT 2A: its row count 32768 is more than the count can hold (32767 at most): it is read with 1 row"}},
+      {"a second column count past 16 bits", {{70, "5"}, {70, "70000"}}, 5, 1,
+       {"INSERT 2A: its column count 70000 is more than the count can hold (32767 at most): it is read with 5 "
+        "columns"}},
+      {"32767 columns", {{70, "32767"}}, 32767, 1, {}},
+      {"a count below -32768", {{71, "-40000"}}, 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PairList record = {{0, "INSERT"}, {5, "2A"}, {2, "B"}, {10, "0"}, {20, "0"}};
+    record.insert(record.end(), c.counts.begin(), c.counts.end());
+    const DxfReadOutput out = read_entities_drawing(record);
+    const Insert* insert = out.document.get_entity_as<Insert>(Handle{0x2A});
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->column_count, c.columns);
+    EXPECT_EQ(insert->row_count, c.rows);
+    std::vector<std::string> notes;
+    for (const Notification& n : out.document.notifications.entries())
+      if (n.message.starts_with("INSERT")) notes.push_back(n.message);
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
 TEST(Inserts, PlacementValues) {
   auto i = read_record_with(read_insert, {{2, "Door"}, {10, "1"}, {20, "2"}, {30, "3"}, {50, "90"}, {210, "0"},
                                           {220, "1"}, {8, "Doors"}, {370, "35"}});

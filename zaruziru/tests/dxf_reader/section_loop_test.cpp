@@ -129,7 +129,9 @@ TEST(SectionLoop, FailingSectionIsSkippedWithRecover) {
 // block or section, and says what was wrong where. A misspelled ENDBLK ends its block at the end of
 // the BLOCKS section and the ENTITIES section after it is read whole (before, it was lost and the
 // file was said to end early); a line lost in the middle of the ENTITIES section loses the record it
-// is in (before, every record after it); a SECTION record changed by one byte still starts its section.
+// is in (before, every record after it); a SECTION record changed by one byte still starts its section;
+// a line end broken right after the first SECTION record loses that section's name and with it the
+// section (before, the whole drawing was refused).
 TEST(SectionLoop, DamageLosesOnlyTheRecordItIsIn) {
   std::string lines;
   for (int i = 0; i < 6; ++i) lines += dxf_text({{0, "LINE"}, {5, std::to_string(100 + i)}, {8, "0"}, {10, "1.5"}, {11, "2.5"}});
@@ -141,6 +143,12 @@ TEST(SectionLoop, DamageLosesOnlyTheRecordItIsIn) {
   lost_line.erase(lost_line.find("1.5\n", third), 4);
   std::string damaged_marker = section("ENTITIES", lines) + kEof;
   damaged_marker.replace(damaged_marker.find("SECTION"), 7, "SECTxON");
+  // The line end after the first SECTION record is a byte of another kind: its name line is read as
+  // a group code, before any record was read.
+  std::string broken_line_end = dxf_text({{999, "written by hand"}}) +
+                                section("HEADER", dxf_text({{9, "$ACADVER"}, {1, "AC1015"}})) +
+                                section("ENTITIES", lines) + kEof;
+  broken_line_end[broken_line_end.find("SECTION\n") + 7] = 'x';
   struct Case {
     const char* name;
     std::string text;
@@ -156,7 +164,13 @@ TEST(SectionLoop, DamageLosesOnlyTheRecordItIsIn) {
       {"a lost line", lost_line, 5, 1, 1, "Error reading ENTITIES section: Parse error: Invalid DXF code at line "},
       {"a damaged SECTION record", damaged_marker, 6, 0, 0,
        "The 'SECTxON' record of line 1 stands where a SECTION record belongs, before the name of the ENTITIES section"},
+      {"a broken line end after the first SECTION record", broken_line_end, 6, 0, 0,
+       "Error reading section name: Parse error: Invalid DXF code at line 5: 'HEADER'"},
   };
+  // Strictly, the broken line end is still the error of the read.
+  auto strict = read(broken_line_end);
+  ASSERT_FALSE(strict.has_value());
+  EXPECT_EQ(strict.error().text, "Invalid DXF code at line 5: 'HEADER'");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto out = read(c.text, true);
@@ -203,6 +217,37 @@ TEST(SectionLoop, RecordsLostToDamageAreCounted) {
     EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& n) {
       return n.kind == NotificationType::Error && n.message == c.note;
     }));
+  }
+}
+
+// Records of names no reader knows are kept as read but not drawn: the summary counts them apart, and
+// its entity count, like the drawing's, holds only the entities. A VERTEX without its POLYLINE and an
+// ENDSEC that a damaged byte renamed (the section then ends at the EOF record) are two of them.
+TEST(SectionLoop, UnknownRecordsAreCountedApartFromEntities) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint64_t entities;
+    std::uint64_t unknown;
+  };
+  const std::string stray_vertex =
+      section("ENTITIES", dxf_text({{0, "LINE"}, {8, "0"}, {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "2"},
+                                    {0, "CIRCLE"}, {8, "0"}, {40, "1"}})) + kEof;
+  std::string renamed_end = kEntities + kEof;
+  renamed_end.replace(renamed_end.find("ENDSEC"), 6, "ENDgEC");
+  const Case cases[] = {
+      {"a clean file", kEntities + kEof, 2, 0},
+      {"a VERTEX left without its POLYLINE", stray_vertex, 2, 1},
+      {"a renamed ENDSEC", renamed_end, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = read(c.text, true);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    EXPECT_EQ(out->summary.entity_count, c.entities);
+    EXPECT_EQ(out->summary.unknown_record_count, c.unknown);
+    EXPECT_EQ(out->document.entity_count(), c.entities);
+    EXPECT_EQ(out->document.unknown_record_count(), c.unknown);
   }
 }
 

@@ -92,7 +92,7 @@ TEST(DimensionMeasurement, TypeNamesAndCommonData) {
   for (std::size_t i = 0; i < std::size(dims); ++i) {
     Dimension d = dims[i];
     EXPECT_EQ(d.entity_type(), names[i]);
-    d.set_layer("Dims");
+    d.common.layer = "Dims";
     d.set_color(Color::index(2));
     d.set_handle(Handle(0x2A));
     const AnyEntity& any = d;

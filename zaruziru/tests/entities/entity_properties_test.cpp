@@ -141,12 +141,11 @@ TEST(EntityProperties, IdentityMatrixKeepsGeometry) {
   }
 }
 
-TEST(EntityProperties, SetLayerReachesEveryKind) {
+TEST(EntityProperties, LayerReachesEveryKind) {
   for (const auto& sample : entity_samples()) {
     EntityPtr e = sample->clone();
-    e->set_layer("Walls");
+    e->common.layer = "Walls";
     EXPECT_EQ(e->layer(), "Walls");
-    EXPECT_EQ(e->common.layer, "Walls");
   }
 }
 

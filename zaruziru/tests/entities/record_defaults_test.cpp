@@ -204,15 +204,15 @@ TEST(EntityRecords, AttributeInvisibility) {
   AttributeEntity a("T", "V");
   EXPECT_FALSE(a.is_invisible());
   a.invisible = true;
-  a.set_invisible(false);
+  a.common.invisible = false;
   EXPECT_TRUE(a.is_invisible());
   a.invisible = false;
-  a.set_invisible(true);
+  a.common.invisible = true;
   EXPECT_TRUE(a.is_invisible());
   Line l;
-  l.set_transparency(255);
+  l.common.transparency = 255;
   EXPECT_EQ(l.transparency(), 255);
-  l.set_transparency(0);
+  l.common.transparency = 0;
   EXPECT_EQ(l.transparency(), 0);
 }
 

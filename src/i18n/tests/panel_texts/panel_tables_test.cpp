@@ -24,9 +24,9 @@ struct LanguageRow {
 
 // Every table has every key of the English one: nothing is looked up in English.
 const LanguageRow languages[] = {
-    {"bo", "བོད་ཡིག", 401}, {"de", "Deutsch", 401},  {"en", "English", 401}, {"fr", "Français", 401},
-    {"it", "Italiano", 401}, {"ja", "日本語", 401}, {"ko", "한국어", 401},    {"pt", "Português", 401},
-    {"zh-CN", "简体中文", 401}, {"zh-TW", "繁體中文", 401},
+    {"bo", "བོད་ཡིག", 402}, {"de", "Deutsch", 402},  {"en", "English", 402}, {"fr", "Français", 402},
+    {"it", "Italiano", 402}, {"ja", "日本語", 402}, {"ko", "한국어", 402},    {"pt", "Português", 402},
+    {"zh-CN", "简体中文", 402}, {"zh-TW", "繁體中文", 402},
 };
 
 UiTextTable table_of(std::string_view code) {

@@ -40,7 +40,7 @@ TEST_F(UiTextFolders, BuiltInTablesAloneAndTheSettingsLanguage) {
   UiText text = load();
   EXPECT_EQ(text.current_language, "zh-CN");
   EXPECT_EQ(text.tables.size(), 10u);
-  EXPECT_EQ(text.fallback.size(), 401u);
+  EXPECT_EQ(text.fallback.size(), 402u);
   EXPECT_EQ(text.program_languages_dir, dirs.program);
   EXPECT_FALSE(text.shortcuts.has_value());
   EXPECT_EQ(load("en-US").current_language, "en");

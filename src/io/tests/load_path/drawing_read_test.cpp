@@ -236,6 +236,26 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
 }
 
+// A whole drawing whose header points past its end is damaged, not cut short: the reason says so.
+TEST(DrawingRead, AWholeDwgWithAPointerPastItsEndIsNotCalledCutShort) {
+  TempFolder dir;
+  const std::filesystem::path whole = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / "2013" / "Donut.dwg";
+  std::ifstream in(whole, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(bytes.size(), 0x200u);
+  // A byte of the page map address of the inner header (stored scrambled at 0x80): the address
+  // moves a megabyte on, past the end of the file.
+  bytes[0x80 + 0x56] = static_cast<char>(bytes[0x80 + 0x56] ^ 0x10);
+  const auto flipped = write_file(dir / "flipped.dwg", bytes);
+  auto read = load_drawing_file(flipped, nullptr);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error().reason.key, "read.dwgPointsPastEnd");
+  EXPECT_EQ(read.error().reason.english(),
+            fmt::format("The DWG file is damaged: a position it gives points past its end at byte {}, though the file "
+                        "is whole",
+                        bytes.size()));
+}
+
 }  // namespace
 }  // namespace vorn::io
 

@@ -209,8 +209,10 @@ class Document {
     return e ? e->get_if<T>() : nullptr;
   }
   const std::vector<EntityPtr>& iter_entities() const { return entities; }
-  // Entities other than BLOCK and ENDBLK.
+  // Entities other than BLOCK and ENDBLK and the records that nothing draws (is_unknown_record).
   std::size_t entity_count() const;
+  // The records among the entities that nothing draws (is_unknown_record).
+  std::size_t unknown_record_count() const;
 
   // Removes by moving the last entity into the gap (the list order changes).
   EntityPtr remove_entity(Handle h);
@@ -300,6 +302,10 @@ class Document {
   std::size_t last_owner_position_ = 0;
 };
 
+// An entity record of a name no kind of the library reads, without graphics of its own (a VERTEX
+// left without its POLYLINE, an ENDSEC whose name a damaged byte changed): kept as read and written
+// back, but no entity of the drawing, for nothing draws it.
+bool is_unknown_record(const AnyEntity& e);
 // True when the name starts with "*Paper_Space" exactly (case-sensitive; "*Paper_Space0" too).
 bool is_paper_space_name(std::string_view name);
 // Adds the handle of every block record named "*PAPER_SPACE" (ASCII case folded), optionally

@@ -14,10 +14,9 @@ void Document::note_unknown_entities() {
   std::vector<std::pair<std::string_view, std::uint64_t>> names;
   std::unordered_map<std::string_view, std::size_t> position;
   for (const EntityPtr& entity : entities) {
-    const auto* unknown = entity ? entity->get_if<UnknownEntity>() : nullptr;
     // One that carries its own graphics is drawn by them.
-    if (!unknown) continue;
-    if (const auto& graphics = entity->common.extra().proxy_graphics; graphics && !graphics->empty()) continue;
+    if (!entity || !is_unknown_record(*entity)) continue;
+    const auto* unknown = entity->get_if<UnknownEntity>();
     const auto [at, added] = position.try_emplace(unknown->dxf_name, names.size());
     if (added) names.emplace_back(unknown->dxf_name, 0);
     ++names[at->second].second;

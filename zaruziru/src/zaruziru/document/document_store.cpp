@@ -244,17 +244,34 @@ AnyEntity* Document::get_entity_mut(Handle h) {
   return slot.get();
 }
 
-std::size_t Document::entity_count() const {
-  // Counted on the worker pool: every entity of a large drawing is a separate allocation to visit.
+bool is_unknown_record(const AnyEntity& e) {
+  if (e.kind() != EntityKind::UnknownEntity) return false;
+  const auto& graphics = e.common.extra().proxy_graphics;
+  return !graphics || graphics->empty();
+}
+
+namespace {
+
+// Counted on the worker pool: every entity of a large drawing is a separate allocation to visit.
+template <class Counted>
+std::size_t count_entities(const std::vector<EntityPtr>& entities, Counted counted) {
   return tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, entities.size(), 16384), std::size_t{0},
       [&](const tbb::blocked_range<std::size_t>& range, std::size_t n) {
         for (std::size_t i = range.begin(); i != range.end(); ++i)
-          if (entities[i] && !is_block_marker(*entities[i])) ++n;
+          if (entities[i] && counted(*entities[i])) ++n;
         return n;
       },
       std::plus<>());
 }
+
+}  // namespace
+
+std::size_t Document::entity_count() const {
+  return count_entities(entities, [](const AnyEntity& e) { return !is_block_marker(e) && !is_unknown_record(e); });
+}
+
+std::size_t Document::unknown_record_count() const { return count_entities(entities, is_unknown_record); }
 
 EntityPtr Document::remove_entity(Handle h) {
   auto pos = entity_index.find(h);
@@ -405,6 +422,7 @@ ReadSummary Document::read_summary(std::uint8_t source, std::uint64_t counter0, 
   s.counter2 = counter2;
   s.counter3 = counter3;
   s.entity_count = entity_count();
+  s.unknown_record_count = unknown_record_count();
   s.object_count = objects.size();
   s.table_entry_count = table_entry_count();
   s.error_count = notifications.error_count();

@@ -38,7 +38,6 @@ class NotificationList {
   static constexpr std::size_t kCapacity = 1000;
 
   void push(NotificationType kind, std::string message);
-  void push_str(NotificationType kind, std::string_view message) { push(kind, std::string(message)); }
   void append(NotificationList other);
 
   const std::vector<Notification>& entries() const { return entries_; }
@@ -96,7 +95,12 @@ struct ReadSummary {
   std::uint64_t counter1 = 0;
   std::uint64_t counter2 = 0;
   std::uint64_t counter3 = 0;
+  // Entities other than BLOCK and ENDBLK and the records nothing draws (unknown_record_count).
   std::uint64_t entity_count = 0;
+  // Records of names no kind of the reader reads, without graphics of their own (a VERTEX left
+  // without its POLYLINE, an ENDSEC a damaged byte renamed): kept as read, but not drawn, so not
+  // counted as entities.
+  std::uint64_t unknown_record_count = 0;
   std::uint64_t object_count = 0;
   std::uint64_t table_entry_count = 0;
   std::uint64_t error_count = 0;

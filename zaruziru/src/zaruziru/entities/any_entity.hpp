@@ -63,16 +63,12 @@ class AnyEntity : public KindCasts<AnyEntity> {
   Handle handle() const noexcept { return common.handle; }
   void set_handle(Handle h) noexcept { common.handle = h; }
   std::string_view layer() const noexcept { return common.layer; }
-  void set_layer(std::string_view name) { common.layer = name; }
   Color color() const noexcept { return common.color; }
   void set_color(Color c) noexcept { common.color = c; }
   LineWeight line_weight() const noexcept { return common.line_weight; }
-  void set_line_weight(LineWeight w) noexcept { common.line_weight = w; }
   std::uint8_t transparency() const noexcept { return common.transparency; }
-  void set_transparency(std::uint8_t t) noexcept { common.transparency = t; }
   // For ATTRIB and ATTDEF also true when the attribute's own invisible flag is set.
   bool is_invisible() const noexcept;
-  void set_invisible(bool invisible) noexcept { common.invisible = invisible; }
   // World box of the entity's stored points; the zero box when it has none.
   BoundingBox3 bounding_box() const;
   // Moves the entity by a world vector.

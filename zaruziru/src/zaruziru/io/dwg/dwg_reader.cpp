@@ -164,6 +164,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   Undecoded undecoded;
 
   // The classes come first, then the header variables, then the handle map: the builder needs all three.
+  bool classes_read = false;
   if (auto bytes = extract_section(reader, kClassesSection, header); !bytes) {
     report("classes-extract-failed", kClasses, kClassesSection,
            "Failed to extract classes section: " + bytes.error().message());
@@ -171,9 +172,15 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     undecoded.add(kClassesSection, bytes->size());
   } else if (auto classes = decoders.read_classes_section(*bytes, version, header.maintenance_version, encoding)) {
     document.classes = std::move(*classes);
+    classes_read = true;
   } else {
     report("classes-decode-failed", kClasses, kClassesSection, "Failed to read classes: " + classes.error().message());
   }
+  // A record's class number means what this file's class list says it means. The classes a new
+  // drawing starts with number other classes: taken for the file's, they would turn its visual
+  // styles and scales into meshes and tables. Without the list a class-numbered record is no
+  // entity of any known kind, and the builder keeps it as an unknown object.
+  if (!classes_read) document.classes.clear();
   reader.report_progress(30);
 
   if (auto bytes = extract_section(reader, kHeaderSection, header); !bytes) {

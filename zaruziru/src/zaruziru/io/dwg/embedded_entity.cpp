@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 
-#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
 
 namespace zaruziru::dwg {
@@ -114,7 +113,6 @@ Spline read_spline_body(BitReader& r, CadVersion version) {
     const std::size_t fit_count = r.bounded_count(r.read_bit_long_signed(), kMaxBodyCount, kMinPointBits);
     s.fit_points.reserve(fit_count);
     for (std::size_t i = 0; i < fit_count; ++i) s.fit_points.push_back(r.read_point3());
-    if (version < CadVersion::AC1027) s.closed = fit_points_close_up(s.fit_points, s.start_tangent, s.end_tangent);
   }
   return s;
 }

@@ -29,6 +29,18 @@ constexpr char kInnerIdentifier[12] = "AcFssFcAJMB";
 // The page map lies this far after the address the inner header gives.
 constexpr std::uint64_t kPageMapBase = 0x100;
 
+// A whole file of this family ends with a copy of its inner header, which a file cut short lacks.
+// The copy is looked for after the file's first 0x100 bytes, so that a file cut just after its
+// inner header does not pass for one.
+bool ends_with_header_copy(const DwgReader& reader) {
+  constexpr std::uint64_t kFirstPages = 0x100;
+  if (reader.size() < kFirstPages + kInnerHeaderSize) return false;
+  std::array<std::uint8_t, kInnerHeaderSize> copy{};
+  std::memcpy(copy.data(), reader.data.data() + (reader.size() - kInnerHeaderSize), copy.size());
+  xor_ac18_header(copy);
+  return std::memcmp(copy.data(), kInnerIdentifier, sizeof kInnerIdentifier) == 0;
+}
+
 }  // namespace
 
 void xor_ac18_header(std::span<std::uint8_t> bytes) {
@@ -58,6 +70,7 @@ CadResult<void> read_ac18_inner_header(DwgReader& reader, DwgFileHeader& header)
   xor_ac18_header(inner);
   if (std::memcmp(inner.data(), kInnerIdentifier, sizeof kInnerIdentifier) != 0)
     return std::unexpected(CadError::invalid_file_format("Invalid AC18 inner file header identifier"));
+  reader.known_whole = ends_with_header_copy(reader);
   header.page_map_address = load_u64le(inner.data() + 0x54) + kPageMapBase;
   header.section_map_id = load_u32le(inner.data() + 0x5C);
   header.ac18 = true;

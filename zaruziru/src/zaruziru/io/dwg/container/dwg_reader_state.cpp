@@ -4,10 +4,14 @@ namespace zaruziru {
 
 CadError unexpected_end_error() { return CadError::io("failed to fill whole buffer"); }
 
+CadError pointer_past_end_error() {
+  return CadError::invalid_file_format("a position or size in the file points past its end");
+}
+
 CadResult<std::span<const std::uint8_t>> DwgReader::read_bytes(std::uint64_t n) {
   if (cursor > data.size() || n > data.size() - cursor) {
     cursor = data.size();
-    return std::unexpected(unexpected_end_error());
+    return std::unexpected(known_whole ? pointer_past_end_error() : unexpected_end_error());
   }
   auto bytes = data.subspan(cursor, n);
   cursor += n;

@@ -17,8 +17,11 @@ class FileBytes;
 // Progress of a read in per mille (0 to 1000); shared with the record builder and callable from any thread.
 using DwgProgress = std::shared_ptr<const std::function<void(std::uint16_t)>>;
 
-// The error of every read past the end of the file's bytes.
+// The error of a read past the end of the file's bytes: the file is cut short.
 CadError unexpected_end_error();
+// The error of a read past the end of a file known to be whole: what led there, a position or a size
+// the file gives, is damaged.
+CadError pointer_past_end_error();
 
 // One DWG file being read. The bytes are a view; `owner` keeps them alive when the reader holds them.
 struct DwgReader {
@@ -36,6 +39,9 @@ struct DwgReader {
   DwgProgress progress;
   // Recovery mode: a failed file header gives an empty document, and bad AC1021 pages are skipped.
   bool recovery = false;
+  // The file is known to end where its own data says it ends (an AC1018-family file whose last bytes
+  // hold the copy of its inner header): a read past its end then fails with pointer_past_end_error.
+  bool known_whole = false;
 
   std::uint64_t size() const { return data.size(); }
   // The most bytes one section or system page of this file is assembled to: 256 times the file size
@@ -55,7 +61,7 @@ struct DwgReader {
   void trace(std::string message) { notifications.push(NotificationType::Info, std::move(message)); }
 
   // The next n bytes at the cursor, which moves past them; when fewer remain the cursor moves to the
-  // end and the result is the unexpected-end error.
+  // end and the result is the unexpected-end error (the pointer error for a file known whole).
   CadResult<std::span<const std::uint8_t>> read_bytes(std::uint64_t n);
   // The n bytes at a file position, the cursor moved past them, with the same failure.
   CadResult<std::span<const std::uint8_t>> read_at(std::uint64_t position, std::uint64_t n) {

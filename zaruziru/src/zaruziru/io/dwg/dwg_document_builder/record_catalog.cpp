@@ -95,12 +95,18 @@ void build_record_catalog(DwgBuildState& state, Document& document) {
   }
 
   state.catalog.reserve(outcomes.size());
+  std::uint64_t without_class = 0;
   for (const CatalogOutcome& outcome : outcomes) {
     const Handle handle = outcome.entry.handle;
     std::string message;
     std::optional<std::uint64_t> offset;
     switch (outcome.failure) {
-      case CatalogFailure::None: state.catalog.push_back(outcome.entry); continue;
+      case CatalogFailure::None:
+        if (outcome.entry.type_code >= dwg::object_kind::kFirstClassNumber &&
+            !state.classes.dxf_name(outcome.entry.type_code))
+          ++without_class;
+        state.catalog.push_back(outcome.entry);
+        continue;
       case CatalogFailure::NegativeOffset:
         message = fmt::format("Negative source offset {} for handle {}", outcome.offset, handle.to_display());
         break;
@@ -113,6 +119,14 @@ void build_record_catalog(DwgBuildState& state, Document& document) {
     push_record_note(state.notifications, state.diagnostics,
                      RecordNote{"record-catalog-failed", std::move(message), handle, offset, std::nullopt});
   }
+  // Such a record may be an entity or an object: the file does not say, so none is drawn. A class
+  // list that could not be read names no class at all, and its own note comes first.
+  if (without_class > 0)
+    state.notifications.push(
+        NotificationType::Warning,
+        fmt::format("{} record{} of class numbers that the drawing's class list does not name {} kept as unknown "
+                    "objects",
+                    without_class, without_class == 1 ? "" : "s", without_class == 1 ? "is" : "are"));
   give_fresh_handles(state, document);
 }
 

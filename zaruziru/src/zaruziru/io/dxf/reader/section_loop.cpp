@@ -99,16 +99,15 @@ class SectionLoop {
       const bool begun = std::exchange(section_begun_, false);
       auto next = begun ? CadResult<std::optional<DxfPair>>(std::nullopt) : stream_.read_pair();
       if (!next) {
-        // Between sections a bad line (a pair out of step after a lost line) is passed with a note
-        // once drawing records have been read; the next section is still found.
-        auto passed = end_by_error(std::move(next.error()), "stream-read-failed", kCategoryStream,
-                                   "Error reading drawing stream: {}");
+        // Between sections a bad line (a pair out of step after a lost line) is passed with a note;
+        // the next section is still found.
+        auto passed = pass_bad_line(std::move(next.error()), "stream-read-failed", kCategoryStream,
+                                    "Error reading drawing stream: {}");
         if (!passed) return passed;
         if (++bad_lines < kMostBadLinesInARow) continue;
-        note(fmt::format("The stream holds no pairs in the {} lines up to line {}: the reading stops there",
-                         kMostBadLinesInARow, stream_.location().line.value_or(0)),
-             "stream-read-stopped", kCategoryStream);
-        return {};
+        return end_early(fmt::format("The stream holds no pairs in the {} lines up to line {}: the reading stops there",
+                                     kMostBadLinesInARow, stream_.location().line.value_or(0)),
+                         "stream-read-stopped", kCategoryStream);
       }
       bad_lines = 0;
       if (!begun && !*next) {
@@ -123,6 +122,7 @@ class SectionLoop {
       if (!begun) {
         const DxfPair& pair = **next;
         if (pair.raw_code != 0) continue;
+        record_marker_seen_ = true;
         if (pair.value_text() == "EOF") {
           note_strays();
           counters_.eof_marker_seen = true;
@@ -139,8 +139,9 @@ class SectionLoop {
 
       auto name_pair = stream_.read_pair();
       if (!name_pair) {
-        auto passed = end_by_error(std::move(name_pair.error()), "section-name-read-failed", kCategorySection,
-                                   "Error reading section name: {}");
+        // The section whose name the bad line held is lost; the sections after it are read.
+        auto passed = pass_bad_line(std::move(name_pair.error()), "section-name-read-failed", kCategorySection,
+                                    "Error reading section name: {}");
         if (!passed) return passed;
         continue;
       }
@@ -375,8 +376,13 @@ class SectionLoop {
                     *at.record_name, at.handle ? fmt::format(" (handle {})", at.handle->to_hex()) : std::string()));
   }
 
-  CadResult<void> end_by_error(CadError error, const char* code, std::int32_t category, fmt::format_string<std::string> format) {
-    if (!may_finish_partly()) return std::unexpected(std::move(error));
+  // In recover mode a line between sections that is no pair is passed with a note, before the first
+  // record too: a line end damaged right after the first SECTION record loses that section, not the
+  // drawing. A file that never gave a record marker is no drawing, and is refused at its first bad line.
+  CadResult<void> pass_bad_line(CadError error, const char* code, std::int32_t category,
+                                fmt::format_string<std::string> format) {
+    if (!reader_.recover || (counters_.records_read == 0 && !record_marker_seen_))
+      return std::unexpected(std::move(error));
     note(fmt::format(format, error.message()), code, category);
     return {};
   }
@@ -391,6 +397,8 @@ class SectionLoop {
   Document& document_;
   LoopCounters counters_;
   bool entities_reserved_ = false;
+  // The stream has given a group 0 pair, the mark of a record, outside any section.
+  bool record_marker_seen_ = false;
   bool last_section_failed_ = false;
   bool section_begun_ = false;
   std::uint64_t strays_ = 0;

@@ -236,7 +236,9 @@ void write_legacy_cell(DwgObjectWriter& w, const TableCell& cell, Handle owner) 
   Handle object = has_object ? *cell.handle : Handle{};
   if (!has_object && first && first->block_handle) object = *first->block_handle;
   w.record().handles.write_handle(5, object);
-  if (type == 1 && !has_object && w.version() <= CadVersion::AC1018) {
+  // A reader takes the text only of a text cell whose handle is null: a cell that names its block
+  // through its content holds none, or the bits after it would be read out of step.
+  if (type == 1 && object.is_null() && w.version() <= CadVersion::AC1018) {
     std::string_view text = cell.text;
     if (text.empty() && first) text = !first->value.value_text.empty() ? first->value.value_text : first->value.text;
     w.write_text(text, owner);

@@ -1,6 +1,10 @@
 // INSERT (and ACDBVIEWREPBLOCKREFERENCE) records with the ATTRIB records that follow them up to
 // their SEQEND.
 #include <cmath>
+#include <limits>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
@@ -13,10 +17,27 @@ namespace {
 // A scale of (nearly) zero would make the block's geometry collapse and its transform singular.
 double usable_scale(double s) { return std::fabs(s) < 1e-12 ? 1e-12 : s; }
 
-std::uint16_t grid_count(const DxfPair& pair, std::uint16_t current) {
+// A column or row count of groups 70 and 71. A count that a 16-bit value cannot hold leaves the
+// count as it was (one copy in that direction unless an earlier pair gave another); one above the
+// largest is kept in `refused` for the note.
+std::uint16_t grid_count(const DxfPair& pair, std::uint16_t current, std::optional<std::int64_t>& refused) {
   auto v = int16_of(pair);
-  if (!v) return current;
+  if (!v) {
+    if (auto wide = pair.value.as_i64(); wide && *wide > std::numeric_limits<std::int16_t>::max()) refused = *wide;
+    return current;
+  }
   return *v < 2 ? 1 : static_cast<std::uint16_t>(*v);
+}
+
+// The note of a grid count that was refused: the drawing shows fewer copies than the file names.
+void note_refused_count(DxfSectionReader& section, const Insert& insert, std::string_view what,
+                        std::optional<std::int64_t> refused, std::uint16_t kept) {
+  if (!refused) return;
+  section.note(NotificationType::Warning,
+               fmt::format("INSERT{}: its {} count {} is more than the count can hold ({} at most): it is read with {} "
+                           "{}{}",
+                           insert.common.handle.is_null() ? std::string() : " " + insert.common.handle.to_hex(), what,
+                           *refused, std::numeric_limits<std::int16_t>::max(), kept, what, kept == 1 ? "" : "s"));
 }
 
 constexpr std::string_view kViewRepMarker = "AcDbViewRepBlockReference";
@@ -68,6 +89,8 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
   bool attributes_follow = false;
   bool view_representation = false;
   std::optional<Handle> view_reference;
+  std::optional<std::int64_t> refused_columns;
+  std::optional<std::int64_t> refused_rows;
 
   auto done = read_record(section, common, [&](const DxfPair& pair) {
     if (kept.take(pair)) return true;
@@ -79,8 +102,8 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
       case 45: set_real(row_spacing, pair); return true;
       case 50: set_angle(rotation, pair); return true;
       case 66: attributes_follow = pair.value.as_i64() == 1; return true;
-      case 70: column_count = grid_count(pair, column_count); return true;
-      case 71: row_count = grid_count(pair, row_count); return true;
+      case 70: column_count = grid_count(pair, column_count, refused_columns); return true;
+      case 71: row_count = grid_count(pair, row_count, refused_rows); return true;
       case 100:
         // Trimming only shortens a text, so a shorter one cannot be the marker.
         view_representation = pair.value_text().size() >= kViewRepMarker.size() &&
@@ -109,6 +132,8 @@ CadResult<Insert> read_insert(DxfSectionReader& section) {
   e.row_spacing = row_spacing;
   e.reference_handles[0] = view_reference;
   set_point(e.normal, normal);
+  note_refused_count(section, e, "column", refused_columns, column_count);
+  note_refused_count(section, e, "row", refused_rows, row_count);
 
   if (attributes_follow) {
     auto attributes = read_attribute_sequence(section, e);

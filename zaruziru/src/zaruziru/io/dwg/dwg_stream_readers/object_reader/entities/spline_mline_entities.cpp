@@ -37,6 +37,9 @@ void read_control_point_form(BitReader& d, DwgSpline& s) {
   }
 }
 
+// Before AC1027 the fit-point form holds no closed flag, and such a spline reads as open: fit points
+// that end where they start, with one tangent at both ends, are what a closed spline and an open
+// one that comes round smoothly both leave in the file.
 void read_fit_point_form(BitReader& d, DwgSpline& s) {
   s.closed = (s.spline_flags & kSplineClosedFlag) != 0;
   s.fit_tolerance = d.read_bit_double();
@@ -70,12 +73,8 @@ DwgSpline read_spline(DwgObjectReader& r, std::uint8_t /*family*/, CadVersion ve
     s.scenario = fit_form ? kFitPointScenario : kControlPointScenario;
   }
   s.degree = d.read_bit_long_signed();
-  if (s.scenario == kControlPointScenario) {
-    read_control_point_form(d, s);
-  } else {
-    read_fit_point_form(d, s);
-    if (version < CadVersion::AC1027) s.closed = fit_points_close_up(s.fit_points, s.start_tangent, s.end_tangent);
-  }
+  if (s.scenario == kControlPointScenario) read_control_point_form(d, s);
+  else read_fit_point_form(d, s);
   return s;
 }
 

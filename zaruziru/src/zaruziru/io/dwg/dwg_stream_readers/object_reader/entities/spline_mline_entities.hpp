@@ -13,15 +13,6 @@
 
 namespace zaruziru {
 
-// Before AC1027 the fit-point form holds no closed flag. A closed spline is laid out there as fit
-// points that end where they start, with one tangent at both ends: the same curve as the closed one,
-// so such a spline reads as closed.
-inline bool fit_points_close_up(const std::vector<Vector3>& fit_points, const Vector3& start_tangent,
-                                const Vector3& end_tangent) {
-  const bool tangent = start_tangent.x != 0.0 || start_tangent.y != 0.0 || start_tangent.z != 0.0;
-  return fit_points.size() > 2 && fit_points.front() == fit_points.back() && tangent && start_tangent == end_tangent;
-}
-
 struct DwgSpline {
   std::uint32_t scenario = 0;  // 1: given by control points; any other value: by fit points
   std::int32_t degree = 0;

@@ -6,25 +6,15 @@
 
 namespace zaruziru {
 
-namespace {
-
-std::vector<Handle> read_handles(DwgObjectReader& r, std::int64_t count) {
-  const std::size_t n = record_lists::handle_count(r, count);
-  std::vector<Handle> handles;
-  handles.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) handles.push_back(r.read_handle());
-  return handles;
+std::vector<Handle> read_control_entries(DwgObjectReader& r) {
+  return record_lists::read_handles(r, r.data.read_bit_long_signed());
 }
-
-}  // namespace
-
-std::vector<Handle> read_control_entries(DwgObjectReader& r) { return read_handles(r, r.data.read_bit_long_signed()); }
 
 DwgBlockControl read_control_object(DwgObjectReader& r) {
   DwgBlockControl control;
   const std::int32_t count = r.data.read_bit_long_signed();
   control.entry_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, kMaxListCount));
-  control.entries = read_handles(r, count);
+  control.entries = record_lists::read_handles(r, count);
   control.model_space = r.read_handle();
   control.paper_space = r.read_handle();
   return control;
@@ -34,8 +24,8 @@ DwgDimStyleControl read_dimstyle_control(DwgObjectReader& r, std::uint8_t family
   DwgDimStyleControl control;
   const std::int32_t count = r.data.read_bit_long_signed();
   const std::uint8_t again = family >= 1 ? r.data.read_raw_char() : 0;
-  control.entries = read_handles(r, count);
-  control.listed_again = read_handles(r, again);
+  control.entries = record_lists::read_handles(r, count);
+  control.listed_again = record_lists::read_handles(r, again);
   return control;
 }
 
@@ -43,7 +33,7 @@ DwgViewportEntityControl read_viewport_entity_control(DwgObjectReader& r) {
   DwgViewportEntityControl control;
   const std::int16_t count = r.data.read_bit_short_signed();
   control.entry_count = static_cast<std::uint16_t>(count);
-  control.entries = read_handles(r, count);
+  control.entries = record_lists::read_handles(r, count);
   return control;
 }
 
