@@ -48,7 +48,7 @@ void BM_SafeSaveMixed100k(benchmark::State& state) {
     state.ResumeTiming();
     auto outcome = vorn::io::safe_save(
         vorn::io::SaveRequest{std::move(copy), target, zaruziru::CadVersion::AC1032, existed, stamp});
-    if (!outcome) state.SkipWithError(outcome.error().message.c_str());
+    if (!outcome) state.SkipWithError(outcome.error().reason.english().c_str());
     state.PauseTiming();
     copy = zaruziru::Document();
     state.ResumeTiming();
