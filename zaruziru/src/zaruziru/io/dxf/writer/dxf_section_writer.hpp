@@ -78,6 +78,15 @@ class DxfSectionWriter {
     if (!entity_index) return true;
     return known_handles.contains(h) || entity_index->contains(h);
   }
+  // A reference as written: the record when the file holds it, else none (the group is left out).
+  Handle held(Handle h) const { return passes(h) ? h : Handle{}; }
+  // A text style reference as written: the style when the file holds it, else the drawing's
+  // "Standard" style, else none. A drawing whose standard style a read replaced (an AC1009 file's
+  // STYLE table) leaves the references of its standard records on the style that was replaced.
+  Handle written_text_style(Handle style) const;
+  // The group of a text style reference a record may lack: a present 0 as it is, a style the file
+  // lacks as written_text_style gives it, left out when that gives none.
+  void write_text_style_reference(std::int32_t code, const std::optional<Handle>& style);
   Handle fresh_handle() {
     const Handle h = next_handle;
     ++next_handle.value;

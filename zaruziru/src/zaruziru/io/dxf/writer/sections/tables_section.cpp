@@ -120,7 +120,7 @@ CadResult<void> DxfSectionWriter::write_ltype_table(const Document& document) {
       w.write_double(45, e.offset_y);
       w.write_double(46, e.scale);
       w.write_double(50, e.rotation * kDegreesPerRadian);
-      write_optional_handle(w, 340, e.style_handle);
+      write_optional_handle(w, 340, held(e.style_handle));
     }
     write_extended_data(w, kept_extended_data(document, lt.handle));
     if (!w.ok()) return status();
