@@ -16,17 +16,14 @@
 namespace zaruziru {
 namespace code_page_strings_test {
 
-using code_page_test::code_page_drawing;
-using code_page_test::differences;
-using code_page_test::expected_strings;
-using code_page_test::strings_of;
+using namespace code_page_test;
 
 constexpr CadVersion kVersions[] = {CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018,
                                     CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
 
 TEST(DwgCodePageStrings, ComeBackInEveryVersionAndCodePage) {
   for (CadVersion version : kVersions) {
-    for (std::string_view code_page : code_page_test::kCodePages) {
+    for (std::string_view code_page : kCodePages) {
       SCOPED_TRACE(fmt::format("{} {}", code_text(version), code_page));
       const auto r = test_support::write_and_read(code_page_drawing(version, code_page));
       for (const auto& n : test_support::fault_notes(r)) ADD_FAILURE() << n;
@@ -91,7 +88,7 @@ TEST(DwgCodePageStrings, LibreDwgReadsEveryString) {
   std::vector<Saved> saved;
   std::vector<std::string> names;
   for (CadVersion version : kVersions)
-    for (std::string_view code_page : code_page_test::kCodePages) {
+    for (std::string_view code_page : kCodePages) {
       const auto bytes = write_dwg_bytes(code_page_drawing(version, code_page));
       ASSERT_TRUE(bytes.has_value());
       saved.push_back({version, fmt::format("{}-{}.dxf", code_text(version), code_page)});
@@ -99,7 +96,7 @@ TEST(DwgCodePageStrings, LibreDwgReadsEveryString) {
       std::ofstream(dir / names.back(), std::ios::binary) << libredwg.as_dxf(*bytes);
     }
   std::string output;
-  const auto found = code_page_test::ezdxf_strings(dir, names, output);
+  const auto found = ezdxf_strings(dir, names, output);
   if (!found) GTEST_SKIP() << "python3 with ezdxf is not installed";
   for (const Saved& s : saved) {
     SCOPED_TRACE(s.name);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ezdxf_runner.hpp"
+#include "writer_test_support.hpp"
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/extended_data.hpp"
@@ -56,9 +57,7 @@ inline Document code_page_drawing(CadVersion version, std::string_view code_page
   d.header.dwgcodepage = std::string(code_page);
   d.header.dwg_code_page_number = 0;
 
-  Layer layer{std::string(kLayer)};
-  layer.handle = d.allocate_handle();
-  d.layers.insert(layer);
+  writer_test::add_layer(d, kLayer);
   TextStyle style{std::string(kTextStyle)};
   style.handle = d.allocate_handle();
   d.text_styles.insert(style);
@@ -70,16 +69,9 @@ inline Document code_page_drawing(CadVersion version, std::string_view code_page
       .dash_length = -0.2, .complex = LineTypeText{std::string(kLineTypeText)}, .style_handle = style.handle});
   linetype.pattern_length = 0.7;
   d.linetypes.insert(linetype);
-  for (std::string_view name : {kApplication, std::string_view("TAGS")}) {
-    AppId application{std::string(name)};
-    application.handle = d.allocate_handle();
-    d.app_ids.insert(application);
-  }
-  BlockRecord block{std::string(kBlock)};
-  block.handle = d.allocate_handle();
-  block.block_entity_handle = d.allocate_handle();
-  block.end_block_handle = d.allocate_handle();
-  d.block_records.insert(block);
+  writer_test::add_app_id(d, kApplication);
+  writer_test::add_app_id(d, "TAGS");
+  writer_test::add_block_record(d, kBlock);
   (void)d.add_entity_to_block(std::make_shared<AttributeDefinition>(std::string(kTag), "提示", "默认"), kBlock);
 
   // The path line as the path tools tag it, with a second application holding the other scripts.

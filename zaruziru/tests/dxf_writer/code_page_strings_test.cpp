@@ -13,10 +13,7 @@
 namespace zaruziru {
 namespace code_page_strings_test {
 
-using code_page_test::code_page_drawing;
-using code_page_test::differences;
-using code_page_test::expected_strings;
-using code_page_test::strings_of;
+using namespace code_page_test;
 
 constexpr CadVersion kVersions[] = {CadVersion::Unknown, CadVersion::AC1012, CadVersion::AC1014, CadVersion::AC1015,
                                     CadVersion::AC1018,  CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027,
@@ -24,7 +21,7 @@ constexpr CadVersion kVersions[] = {CadVersion::Unknown, CadVersion::AC1012, Cad
 
 TEST(DxfCodePageStrings, ComeBackInEveryVersionCodePageAndForm) {
   for (CadVersion version : kVersions) {
-    for (std::string_view code_page : code_page_test::kCodePages) {
+    for (std::string_view code_page : kCodePages) {
       for (bool binary : {false, true}) {
         SCOPED_TRACE(fmt::format("{} {} {}", code_text(version), code_page, binary ? "binary" : "ASCII"));
         const std::string bytes = writer_test::file_bytes(code_page_drawing(version, code_page), binary);
@@ -42,12 +39,12 @@ TEST(DxfCodePageStrings, EzdxfReadsEveryString) {
   std::filesystem::create_directories(dir);
   std::vector<std::string> names;
   for (CadVersion version : kVersions)
-    for (std::string_view code_page : code_page_test::kCodePages) {
+    for (std::string_view code_page : kCodePages) {
       names.push_back(fmt::format("{}-{}.dxf", code_text(version), code_page));
       std::ofstream(dir / names.back(), std::ios::binary) << writer_test::file_bytes(code_page_drawing(version, code_page));
     }
   std::string output;
-  const auto found = code_page_test::ezdxf_strings(dir, names, output);
+  const auto found = ezdxf_strings(dir, names, output);
   std::filesystem::remove_all(dir);
   if (!found) GTEST_SKIP() << "python3 with ezdxf is not installed";
   for (const std::string& name : names) {

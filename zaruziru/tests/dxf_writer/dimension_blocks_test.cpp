@@ -31,14 +31,7 @@ const Case kCases[] = {
 
 Document drawing_of(const Case& c) {
   Document d = Document::with_version(CadVersion::AC1027);
-  for (const std::string& name : c.drawing_blocks) {
-    BlockRecord block(name);
-    block.handle = d.allocate_handle();
-    block.block_entity_handle = d.allocate_handle();
-    block.end_block_handle = d.allocate_handle();
-    block.anonymous = true;
-    d.block_records.insert(block);
-  }
+  for (const std::string& name : c.drawing_blocks) writer_test::add_block_record(d, name);
   for (const std::string& name : c.dimension_blocks) {
     AlignedDimension aligned({0, 0, 0}, {10, 0, 0});
     aligned.block_name = name;
