@@ -37,17 +37,9 @@ ExtendedDataRecord path_record() {
 Document tool_drawing(CadVersion version) {
   Document d = Document::with_version(version);
   d.header.dwgcodepage = "ANSI_1252";
-  Layer layer{std::string(kLayer)};
-  layer.handle = d.allocate_handle();
-  d.layers.insert(layer);
-  AppId application{std::string(kApplication)};
-  application.handle = d.allocate_handle();
-  d.app_ids.insert(application);
-  BlockRecord block{std::string(kBlock)};
-  block.handle = d.allocate_handle();
-  block.block_entity_handle = d.allocate_handle();
-  block.end_block_handle = d.allocate_handle();
-  d.block_records.insert(block);
+  writer_test::add_layer(d, kLayer);
+  writer_test::add_app_id(d, kApplication);
+  writer_test::add_block_record(d, kBlock);
   EXPECT_TRUE(d.add_entity_to_block(share_as<AnyEntity>(AttributeDefinition(std::string(kTag), "提示", "默认")), kBlock));
 
   Insert insert(kBlock, {1, 2, 0});

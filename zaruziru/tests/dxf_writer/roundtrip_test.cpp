@@ -49,6 +49,35 @@ std::map<std::string, std::vector<std::pair<EntityKind, Handle>>> block_contents
 
 using writer_test::comparable_text;
 
+// The block records (upper-case names) a read of the written file gives that the drawing lacks:
+// the empty blocks written for its dimensions that name a block it does not hold (or none).
+std::set<std::string> dimension_stand_ins(const Document& original, const Document& back) {
+  std::set<std::string> named;
+  bool unnamed = false;
+  for (const auto& e : original.entities) {
+    const auto* dimension = e ? e->get_if<Dimension>() : nullptr;
+    if (!dimension || original.block_records.get(dimension->base().block_name)) continue;
+    if (dimension->base().block_name.empty()) unnamed = true;
+    else named.insert(ascii_upper(dimension->base().block_name));
+  }
+  std::set<std::string> out;
+  for (const BlockRecord& r : back.block_records) {
+    const std::string name = ascii_upper(r.name);
+    if (!original.block_records.get(r.name) && r.entity_handles.empty() &&
+        (named.contains(name) || (unnamed && name.starts_with("*D"))))
+      out.insert(name);
+  }
+  return out;
+}
+
+// Every dimension read back names a block of the file.
+void expect_dimension_blocks(const Document& back, const std::string& where) {
+  for (const auto& e : back.entities)
+    if (const auto* dimension = e ? e->get_if<Dimension>() : nullptr)
+      EXPECT_NE(back.block_records.get(dimension->base().block_name), nullptr)
+          << where << " dimension " << e->handle().to_hex() << " names block \"" << dimension->base().block_name << '"';
+}
+
 // The handle of every record of an ASCII file (its first group 5 or 105) is one no other record
 // holds. Later groups 5 of a record are values of its own (the sort handles of a draw-order table).
 void expect_unique_record_handles(const std::string& bytes, const std::string& where) {
@@ -129,7 +158,11 @@ void compare(const Document& original, const Document& back, bool binary_form, c
   EXPECT_EQ(names_of(back.dim_styles, a), names_of(original.dim_styles, a)) << where;
   EXPECT_EQ(names_of(back.views, a), names_of(original.views, a)) << where;
   EXPECT_EQ(names_of(back.ucss, a), names_of(original.ucss, a)) << where;
-  EXPECT_EQ(names_of(back.block_records, a), names_of(original.block_records, a)) << where;
+  const std::set<std::string> stand_ins = dimension_stand_ins(original, back);
+  std::vector<std::string> back_blocks = names_of(back.block_records, a);
+  std::erase_if(back_blocks, [&](const std::string& name) { return stand_ins.contains(ascii_upper(name)); });
+  EXPECT_EQ(back_blocks, names_of(original.block_records, a)) << where;
+  expect_dimension_blocks(back, where);
   for (std::size_t i = 0; i < std::min(original.layers.size(), back.layers.size()); ++i) {
     const Layer& layer = original.layers.entries()[i];
     const Layer* b = &back.layers.entries()[i];
@@ -145,7 +178,9 @@ void compare(const Document& original, const Document& back, bool binary_form, c
   const std::set<Handle> renamed = non_entity_handles(original);
   EXPECT_EQ(kind_counts(back), kind_counts(original)) << where;
   const Handle fresh_from = original.next_handle_seed();
-  EXPECT_EQ(block_contents(back, renamed, fresh_from), block_contents(original, renamed, fresh_from)) << where;
+  auto back_contents = block_contents(back, renamed, fresh_from);
+  for (const std::string& name : stand_ins) back_contents.erase(name);
+  EXPECT_EQ(back_contents, block_contents(original, renamed, fresh_from)) << where;
   for (const auto& e : original.entities) {
     if (!e || !written_kind(*e)) continue;
     const AnyEntity* b = back.get_entity(e->handle());

@@ -82,6 +82,29 @@ inline std::string file_bytes(const Document& document, bool binary_form = false
   return file.bytes();
 }
 
+// Table entries of the name added to a document under fresh handles (a block record with those of its
+// BLOCK and ENDBLK records too); the entry's handle.
+inline Handle add_layer(Document& d, std::string_view name) {
+  Layer layer{std::string(name)};
+  layer.handle = d.allocate_handle();
+  d.layers.insert(layer);
+  return layer.handle;
+}
+inline Handle add_app_id(Document& d, std::string_view name) {
+  AppId application{std::string(name)};
+  application.handle = d.allocate_handle();
+  d.app_ids.insert(application);
+  return application.handle;
+}
+inline Handle add_block_record(Document& d, std::string_view name) {
+  BlockRecord block{std::string(name)};
+  block.handle = d.allocate_handle();
+  block.block_entity_handle = d.allocate_handle();
+  block.end_block_handle = d.allocate_handle();
+  d.block_records.insert(block);
+  return block.handle;
+}
+
 // The group codes and value texts of an ASCII DXF text, in order.
 inline std::vector<std::pair<int, std::string>> ascii_pairs(const std::string& text) {
   std::vector<std::pair<int, std::string>> pairs;

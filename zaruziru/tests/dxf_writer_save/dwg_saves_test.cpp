@@ -1,7 +1,9 @@
 // Every DWG test drawing saved as DXF holds each handle once, below its $HANDSEED, reads in ezdxf
 // without an error, and every entity and object our reader held comes back under its handle with
-// the record name it is written under. The auditor's fixes are printed: orphaned records the DWG
-// files hold (XRECORDs whose owner is not in the file, an empty group) are written as read.
+// the record name it is written under (a grid reference with its columns and rows). ezdxf's
+// auditor finds no reference to a block the file lacks. The auditor's other fixes are printed:
+// orphaned records the DWG files hold (XRECORDs whose owner is not in the file, an empty group) are
+// written as read.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,8 +40,13 @@ TEST(DwgSaves, EveryDrawingSavedAsDxfReadsInEzdxfWithItsRecords) {
     const std::string stem = "saved-" + std::to_string(written++);
     std::ofstream(dir / (stem + ".dxf"), std::ios::binary) << bytes;
     std::ofstream listed(dir / (stem + ".txt"));
-    for (const EntityPtr& e : read->iter_entities())
-      listed << fmt::format("{:X}\t{}\n", e->common.handle.value, e->entity_type());
+    for (const EntityPtr& e : read->iter_entities()) {
+      listed << fmt::format("{:X}\t{}", e->common.handle.value, e->entity_type());
+      // A grid reference is an INSERT record whose grid a reader must find again.
+      if (const auto* insert = e->get_if<Insert>(); insert && insert->is_multiple())
+        listed << fmt::format("\t{}\t{}", insert->column_count, insert->row_count);
+      listed << '\n';
+    }
     for (const auto& [handle, object] : read->objects)
       listed << fmt::format("{:X}\t{}\n", handle.value, object->dxf_name());
     manifest << source.string() << '\t' << (dir / (stem + ".dxf")).string() << '\t' << (dir / (stem + ".txt")).string()

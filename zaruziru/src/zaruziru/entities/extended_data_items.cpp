@@ -81,9 +81,10 @@ std::optional<ExtendedDataValue> read_item(ItemCursor& in, std::uint8_t code, bo
       // Most significant byte first, as the files of other programs store it.
       const auto code_page = static_cast<std::uint16_t>(in.big_endian(2));
       if (!in.has(length)) return std::nullopt;
-      // A byte-order mark overrides the item's code page; NUL characters stay.
-      return ExtendedDataValue::string(
-          decode_text_with_bom(as_chars(in.take(length)), encoding_for_code_page_number(code_page)));
+      // A byte-order mark overrides the item's code page; NUL characters stay; a character the code
+      // page lacks is spelt as its escape.
+      return ExtendedDataValue::string(decode_code_page_escapes(
+          decode_text_with_bom(as_chars(in.take(length)), encoding_for_code_page_number(code_page))));
     }
     case 2:
       if (!in.has(1)) return std::nullopt;

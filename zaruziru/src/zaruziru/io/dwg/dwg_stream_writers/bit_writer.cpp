@@ -12,8 +12,6 @@ namespace zaruziru {
 
 namespace {
 
-// The longest count a TV or TU field holds.
-constexpr std::size_t kMaxTextCount = 0xFFFF;
 // The largest value whose byte count fits the 3 bits of BLL.
 constexpr std::uint64_t kMaxBitLongLong = (std::uint64_t{1} << 56) - 1;
 
@@ -26,14 +24,14 @@ void append_utf16(std::u16string& out, char32_t c) {
   }
 }
 
+}  // namespace
+
 std::u16string to_utf16(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) append_utf16(units, utf8_next(text, pos));
   return units;
 }
-
-}  // namespace
 
 DwgWriterVersionIndex dwg_writer_version_index(CadVersion version) {
   switch (version) {
@@ -416,30 +414,9 @@ void BitWriter::write_entity_color(const Color& color, std::optional<std::uint32
   if (transparency) write_bit_long(static_cast<std::int32_t>(*transparency));
 }
 
-std::string BitWriter::legacy_bytes(std::string_view text, bool& whole) {
-  std::string out;
-  out.reserve(text.size());
-  char piece[LegacyTextEncoder::kMaxBytes];
-  whole = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    std::size_t n = 1;
-    if (byte < 0x80) {
-      piece[0] = static_cast<char>(byte);
-      ++pos;
-    } else {
-      const char32_t c = utf8_next(text, pos);
-      if (!legacy_) legacy_ = std::make_unique<LegacyTextEncoder>(encoding_);
-      n = legacy_->encode(c, piece);
-    }
-    // The count is 16 bits: the text ends before the first character that would pass it.
-    if (out.size() + n > kMaxTextCount) {
-      whole = false;
-      break;
-    }
-    out.append(piece, n);
-  }
-  return out;
+std::string BitWriter::legacy_bytes(std::string_view text, bool& whole, std::size_t max_bytes) {
+  if (!legacy_) legacy_ = std::make_unique<LegacyTextEncoder>(encoding_);
+  return legacy_->encode_up_to(text, max_bytes, whole);
 }
 
 bool BitWriter::write_variable_text(std::string_view text, bool counted_nul) {

@@ -31,6 +31,9 @@ DwgWriterVersionIndex dwg_writer_version_index(CadVersion version);
 // writing there replaces exactly the bits written and keeps the bits behind them.
 class BitWriter {
  public:
+  // The longest count a TV or TU field holds.
+  static constexpr std::size_t kMaxTextCount = 0xFFFF;
+
   BitWriter(DwgWriterVersionIndex family, CadVersion version, TextEncoding encoding, std::size_t capacity = 4096);
   ~BitWriter();
   BitWriter(BitWriter&&) noexcept;
@@ -86,9 +89,10 @@ class BitWriter {
   // The text of a string-typed value, counted in bytes by a BL: before AC1021 in the code page with
   // a closing 0 byte, from AC1021 UTF-16 with a closing 0 unit. The count holds any length.
   void write_value_text(std::string_view text);
-  // A text in the drawing's code page as TV holds it before AC1021 (characters it lacks as
-  // "\U+XXXX"), cut at the first character that would pass the 16-bit count; `whole` tells.
-  std::string legacy_bytes(std::string_view text, bool& whole);
+  // A text in the drawing's code page as the strings before AC1021 hold it (characters it lacks as
+  // "\U+XXXX"), cut at the first character that would pass `max_bytes` (by default the 16-bit count
+  // of TV); `whole` tells.
+  std::string legacy_bytes(std::string_view text, bool& whole, std::size_t max_bytes = kMaxTextCount);
   void write_string_stream_size(std::uint64_t bits);
 
   // Moves the cursor to a bit position (see the class comment).
@@ -121,7 +125,7 @@ class BitWriter {
   DwgWriterVersionIndex family_;
   CadVersion version_;
   TextEncoding encoding_;
-  std::unique_ptr<LegacyTextEncoder> legacy_;  // made at the first text that is not ASCII
+  std::unique_ptr<LegacyTextEncoder> legacy_;  // made at the first code-page text
   const HandleSet* known_ = nullptr;
   HandleSet* seen_ = nullptr;
 };
@@ -144,5 +148,7 @@ std::uint32_t dwg_color_value(const Color& color);
 
 // The longest prefix of a UTF-8 text that is whole characters and at most `units` UTF-16 units.
 std::string_view cut_to_utf16_units(std::string_view text, std::size_t units);
+// The UTF-16 units of a UTF-8 text, a character beyond U+FFFF as its two halves.
+std::u16string to_utf16(std::string_view text);
 
 }  // namespace zaruziru

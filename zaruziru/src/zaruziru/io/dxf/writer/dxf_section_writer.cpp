@@ -59,6 +59,18 @@ std::optional<DxfSectionWriter::WrittenClass> DxfSectionWriter::written_class(st
   return WrittenClass{&classes->classes()[it->second], 500 + it->second};
 }
 
+Handle DxfSectionWriter::written_text_style(Handle style) const {
+  if (style.is_null() || passes(style)) return style;
+  const TextStyle* standard = source_document ? source_document->text_styles.get("Standard") : nullptr;
+  return standard ? plan_.handle_of(standard, standard->handle) : Handle{};
+}
+
+void DxfSectionWriter::write_text_style_reference(std::int32_t code, const std::optional<Handle>& style) {
+  if (!style) return;
+  const Handle written = written_text_style(*style);
+  if (!written.is_null() || style->is_null()) writer.write_handle(code, written);
+}
+
 void DxfSectionWriter::collect_handles(const Document& document) {
   source_document = &document;
   // Entities pass through the document's own index; everything else the file holds goes here.

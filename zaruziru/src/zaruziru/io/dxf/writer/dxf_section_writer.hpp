@@ -78,6 +78,15 @@ class DxfSectionWriter {
     if (!entity_index) return true;
     return known_handles.contains(h) || entity_index->contains(h);
   }
+  // A reference as written: the record when the file holds it, else none (the group is left out).
+  Handle held(Handle h) const { return passes(h) ? h : Handle{}; }
+  // A text style reference as written: the style when the file holds it, else the drawing's
+  // "Standard" style, else none. A drawing whose standard style a read replaced (an AC1009 file's
+  // STYLE table) leaves the references of its standard records on the style that was replaced.
+  Handle written_text_style(Handle style) const;
+  // The group of a text style reference a record may lack: a present 0 as it is, a style the file
+  // lacks as written_text_style gives it, left out when that gives none.
+  void write_text_style_reference(std::int32_t code, const std::optional<Handle>& style);
   Handle fresh_handle() {
     const Handle h = next_handle;
     ++next_handle.value;
@@ -99,6 +108,13 @@ class DxfSectionWriter {
   // The entities each block record's definition holds, in write order (collect_handles).
   const std::vector<const AnyEntity*>& block_entities(std::size_t position) const {
     return plan_.block_frames[position].entities;
+  }
+  // The empty blocks written for the dimensions whose block the drawing lacks (collect_handles),
+  // and the block a dimension is written naming: its stand-in when it has one, else its own.
+  const std::vector<StandInBlock>& stand_in_blocks() const { return plan_.stand_in_blocks; }
+  std::string_view dimension_block_name(const AnyEntity& dimension, std::string_view own) const {
+    const auto it = plan_.stand_in_of.find(&dimension);
+    return it == plan_.stand_in_of.end() ? own : std::string_view(plan_.stand_in_blocks[it->second].name);
   }
   // Positions in the block record table of "*Model_Space" and "*Paper_Space" (letter case ignored).
   std::size_t model_space_position() const { return plan_.model_space_position; }
@@ -150,6 +166,8 @@ class DxfSectionWriter {
   // The definition of the block record at `position`: BLOCK, the entities of the definition (none
   // for model space and the main paper space) and ENDBLK.
   CadResult<void> write_block_definition(const Document& document, std::size_t position);
+  // The empty definition of a stand-in block: BLOCK and ENDBLK.
+  CadResult<void> write_stand_in_block(const StandInBlock& block);
   // The entities of one block record's definition, each followed by its extended data.
   CadResult<void> write_block_entities(std::size_t position, Handle owner);
   // The entity's extended data after its record, unless its kind writer placed it already.

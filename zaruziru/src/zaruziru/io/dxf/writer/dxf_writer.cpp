@@ -33,10 +33,10 @@ CadResult<DxfWriteReport> write_dxf_to_descriptor(const DxfWriter& request, int 
   OutputBuffer out(fd);
   if (request.binary) out.append(DxfBinaryWriter::kSentinel.data(), DxfBinaryWriter::kSentinel.size());
   DxfStreamWriter writer(out, request.binary ? DxfOutputForm::Binary : DxfOutputForm::Ascii);
-  // Files of AC1012 to AC1018 hold their texts in the code page. "UNKNOWN" files are taken by other
-  // readers for current ones, whose texts are UTF-8.
+  // Files of AC1012 to AC1018 hold their texts in the code page (ASCII for the names that convert
+  // nothing). "UNKNOWN" files are taken by other readers for current ones, whose texts are UTF-8.
   if (document.version != CadVersion::Unknown && document.version < CadVersion::AC1021)
-    writer.set_legacy_encoding(encoding_for_code_page_name(document.header.dwgcodepage));
+    writer.set_legacy_encoding(encoding_for_code_page_name(document.header.dwgcodepage).value_or(TextEncoding::Utf8));
 
   const Handle seed = document.next_handle_seed();
   const std::uint64_t extra = document.unassigned_handle_count() + object_section_fresh_handles(document);

@@ -4,6 +4,8 @@
 
 #include <unicode/ucnv.h>
 
+#include "zaruziru/document/unicode_text.hpp"
+
 namespace zaruziru {
 
 struct LegacyTextEncoder::Converter {
@@ -34,10 +36,7 @@ std::size_t put_escape(char* out, unsigned unit) {
 
 }  // namespace
 
-LegacyTextEncoder::LegacyTextEncoder(TextEncoding encoding) : converter_(std::make_unique<Converter>()) {
-  converter_->handle = open_strict(std::string(encoding_label(encoding)).c_str());
-  if (!converter_->handle) converter_->handle = open_strict("windows-1252");
-}
+LegacyTextEncoder::LegacyTextEncoder(TextEncoding encoding) : encoding_(encoding) {}
 
 LegacyTextEncoder::~LegacyTextEncoder() = default;
 
@@ -50,6 +49,13 @@ LegacyTextEncoder::Bytes LegacyTextEncoder::convert(char32_t c) {
     unit_count = 2;
   } else {
     units[0] = static_cast<UChar>(c > 0xFFFF ? 0xFFFD : c);
+  }
+  // The converter is opened at the first character beyond ASCII: most texts have none.
+  if (!converter_) {
+    converter_ = std::make_unique<Converter>();
+    converter_->handle =
+        open_strict(encoding_ == TextEncoding::Utf8 ? "US-ASCII" : std::string(encoding_label(encoding_)).c_str());
+    if (!converter_->handle) converter_->handle = open_strict("windows-1252");
   }
   Bytes result;
   if (converter_->handle) {
@@ -74,6 +80,29 @@ std::size_t LegacyTextEncoder::encode(char32_t c, char* out) {
   if (it == cache_.end()) it = cache_.emplace(c, convert(c)).first;
   std::memcpy(out, it->second.bytes, it->second.count);
   return it->second.count;
+}
+
+std::string LegacyTextEncoder::encode_up_to(std::string_view text, std::size_t max_bytes, bool& whole) {
+  std::string out;
+  out.reserve(text.size());
+  char piece[kMaxBytes];
+  whole = true;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    std::size_t n = 1;
+    if (byte < 0x80) {
+      piece[0] = static_cast<char>(byte);
+      ++pos;
+    } else {
+      n = encode(utf8_next(text, pos), piece);
+    }
+    if (out.size() + n > max_bytes) {
+      whole = false;
+      break;
+    }
+    out.append(piece, n);
+  }
+  return out;
 }
 
 }  // namespace zaruziru

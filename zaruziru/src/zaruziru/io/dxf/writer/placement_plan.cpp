@@ -5,11 +5,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/entity_handles.hpp"
+#include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
@@ -51,6 +55,7 @@ class Planner {
     plan_.paper_space_position = position_of(document_.block_records, "*Paper_Space");
     plan_table_handles();
     plan_entities();
+    plan_stand_in_blocks();
     for (const auto& [h, object] : document_.objects)
       if (object_has_record(*object)) claim_after_entities(object.get(), h);
     // Vertices and faces claim theirs last: nothing outside their polyline names them, while
@@ -215,6 +220,50 @@ class Planner {
                   fmt::format("{} entities were not written: they belong to another entity or no block record "
                               "or space could hold them",
                               without_home));
+  }
+
+  // The dimensions written whose block the drawing lacks get that block, empty: one for each name
+  // (letter case ignored), and for a dimension that names none one under a "*D" name of its own,
+  // numbered on from the drawing's.
+  void plan_stand_in_blocks() {
+    std::unordered_map<std::string, std::size_t> by_name;
+    std::optional<std::string> unused_name;
+    for (const BlockFrame& frame : plan_.block_frames)
+      for (const AnyEntity* entity : frame.entities) {
+        const auto* dimension = entity->get_if<Dimension>();
+        if (!dimension || document_.block_records.get(dimension->base().block_name)) continue;
+        std::string name = dimension->base().block_name;
+        if (name.empty()) {
+          if (!unused_name) unused_name = unused_dimension_block_name();
+          name = *unused_name;
+        }
+        const auto [it, added] = by_name.try_emplace(ascii_upper(name), plan_.stand_in_blocks.size());
+        if (added) {
+          StandInBlock& block = plan_.stand_in_blocks.emplace_back();
+          block.name = std::move(name);
+          block.record = take_planned_handle();
+          block.begin = take_planned_handle();
+          block.end = take_planned_handle();
+        }
+        plan_.stand_in_of.emplace(entity, it->second);
+      }
+    if (!plan_.stand_in_of.empty())
+      notes_.push(NotificationType::Warning,
+                  fmt::format("{} dimensions name a block the drawing lacks: {} empty blocks were written for them",
+                              plan_.stand_in_of.size(), plan_.stand_in_blocks.size()));
+  }
+
+  // "*D" and the number after the largest of the drawing's "*D" blocks (letter case ignored).
+  std::string unused_dimension_block_name() const {
+    std::uint64_t largest = 0;
+    for (const BlockRecord& record : document_.block_records) {
+      const std::string_view name = record.name;
+      if (name.size() < 3 || name[0] != '*' || (name[1] != 'D' && name[1] != 'd')) continue;
+      std::uint64_t n = 0;
+      const auto [end, error] = std::from_chars(name.data() + 2, name.data() + name.size(), n);
+      if (error == std::errc{} && end == name.data() + name.size()) largest = std::max(largest, n);
+    }
+    return fmt::format("*D{}", largest + 1);
   }
 
   void plan_entity_handles(const AnyEntity& entity, std::uint8_t facts) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct BlockFrame {
   std::vector<const AnyEntity*> entities;
 };
 
+// An empty block written for the dimensions that name a block the drawing lacks (a DWG record
+// without one, whose name the reader made up; a DXF record naming none): readers drop a dimension
+// without its block, and keep one whose block is empty.
+struct StandInBlock {
+  std::string name;  // the name the dimensions give, or "*D" and a number no block of the drawing has
+  Handle record;
+  Handle begin;
+  Handle end;
+};
+
 struct PlacementPlan {
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
@@ -42,6 +53,10 @@ struct PlacementPlan {
   // The records written under another handle than the one they hold (or under one when they hold
   // none), by address.
   std::unordered_map<const void*, Handle> renamed;
+  // The stand-in blocks, written after the drawing's own, and the one each dimension that needs
+  // one names, by the dimension's address.
+  std::vector<StandInBlock> stand_in_blocks;
+  std::unordered_map<const void*, std::size_t> stand_in_of;
   // Positions in the block record table of "*Model_Space" and "*Paper_Space" (letter case ignored).
   std::size_t model_space_position = kNoPosition;
   std::size_t paper_space_position = kNoPosition;

@@ -235,7 +235,9 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
 namespace {
 
 // One application's items as the bytes of an extended-data entry; empty when nothing encodes.
-std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, bool unicode, TextEncoding encoding,
+// Before AC1021 a string is in the drawing's code page, spelt as the record's texts are (`strings`
+// makes the bytes).
+std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, bool unicode, BitWriter& strings,
                                              std::uint16_t code_page, const Document& d, std::vector<std::string>& cut) {
   std::vector<std::uint8_t> out;
   for (const ExtendedDataValue& v : record.values) {
@@ -245,34 +247,15 @@ std::vector<std::uint8_t> encode_xdata_items(const ExtendedDataRecord& record, b
         if (unicode) {
           const std::string_view kept = cut_to_utf16_units(text, 0xFFFF);
           if (kept.size() != text.size()) cut.push_back("an extended-data string was cut to 65,535 units");
-          std::u16string units;
-          for (std::size_t pos = 0; pos < kept.size();) {
-            const char32_t c = utf8_next(kept, pos);
-            if (c >= 0x10000 && c <= 0x10FFFF) {
-              units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-              units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-              units.push_back(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
-            }
-          }
+          const std::u16string units = to_utf16(kept);
           out.push_back(0);
           append_u16le(out, static_cast<std::uint16_t>(units.size()));
           for (char16_t u : units) append_u16le(out, u);
         } else {
-          std::string bytes = encode_text(text, encoding);
-          if (bytes.size() > kMaxXDataItem) {
-            // Cut at a character boundary of the source text.
-            std::string_view t = text;
-            std::size_t keep = 0;
-            for (std::size_t pos = 0; pos < t.size();) {
-              std::size_t next = pos;
-              utf8_next(t, next);
-              if (encode_text(t.substr(0, next), encoding).size() > kMaxXDataItem) break;
-              keep = pos = next;
-            }
-            bytes = encode_text(t.substr(0, keep), encoding);
-            cut.push_back("an extended-data string was cut to 255 bytes");
-          }
+          // The byte count is one byte: a longer string ends at a character boundary.
+          bool whole = true;
+          const std::string bytes = strings.legacy_bytes(text, whole, kMaxXDataItem);
+          if (!whole) cut.push_back("an extended-data string was cut to 255 bytes");
           out.push_back(0);
           out.push_back(static_cast<std::uint8_t>(bytes.size()));
           // The code page number is stored most significant byte first, as in the files of other
@@ -363,7 +346,7 @@ void DwgObjectWriter::write_xdata(const ExtendedData& xdata, std::span<const Raw
                            return b.application == app->handle;
                          });
     if (has_raw) continue;
-    encoded.push_back(encode_xdata_items(rec, version_ >= CadVersion::AC1021, encoding_,
+    encoded.push_back(encode_xdata_items(rec, version_ >= CadVersion::AC1021, data,
                                          code_page_number_to_write(d.header.dwgcodepage, d.header.dwg_code_page_number), d, cut));
     entries.push_back(Entry{app->handle, encoded.back()});
   }

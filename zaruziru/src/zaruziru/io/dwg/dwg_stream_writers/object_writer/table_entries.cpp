@@ -195,10 +195,7 @@ void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
       // The text goes into the area at the next free place; one that does not fit is left out.
       std::vector<std::uint8_t> bytes;
       if (unicode) {
-        for (std::size_t pos = 0; pos < t->text.size();) {
-          const char32_t c = utf8_next(t->text, pos);
-          append_u16le(bytes, static_cast<std::uint16_t>(c > 0xFFFF ? 0xFFFD : c));
-        }
+        for (char16_t unit : to_utf16(t->text)) append_u16le(bytes, unit);
         bytes.insert(bytes.end(), {0, 0});
       } else {
         bool whole = true;

@@ -9,7 +9,9 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
+#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
 #include "zaruziru/objects/material.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 
@@ -47,6 +49,7 @@ std::vector<std::uint8_t> encode_xrecord_values(const std::vector<GroupValue>& v
   const auto note = [&](std::string message) {
     if (notes) notes->push(NotificationType::Warning, fmt::format("0x{:X}: {}", owner.value, message));
   };
+  LegacyTextEncoder legacy(encoding);
   for (const GroupValue& v : values) {
     const auto code = static_cast<std::uint16_t>(v.code);
     if (const auto* bytes = v.as_binary()) {
@@ -70,24 +73,14 @@ std::vector<std::uint8_t> encode_xrecord_values(const std::vector<GroupValue>& v
         if (unicode) {
           const std::string_view kept = cut_to_utf16_units(text, kMaxTextCount);
           if (kept.size() != text.size()) note("a text was cut to 65,535 units");
-          std::vector<std::uint8_t> units;
-          for (std::size_t pos = 0; pos < kept.size();) {
-            const char32_t c = utf8_next(kept, pos);
-            if (c >= 0x10000 && c <= 0x10FFFF) {
-              append_u16le(units, static_cast<std::uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
-              append_u16le(units, static_cast<std::uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-              append_u16le(units, static_cast<std::uint16_t>(c > 0xFFFF ? 0xFFFD : c));
-            }
-          }
-          append_u16le(out, static_cast<std::uint16_t>(units.size() / 2));
-          out.insert(out.end(), units.begin(), units.end());
+          const std::u16string units = to_utf16(kept);
+          append_u16le(out, static_cast<std::uint16_t>(units.size()));
+          for (char16_t u : units) append_u16le(out, u);
         } else {
-          std::string bytes = encode_text(text, encoding);
-          if (bytes.size() > kMaxTextCount) {
-            bytes.resize(kMaxTextCount);
-            note("a text was cut to 65,535 bytes");
-          }
+          // Spelt as the record texts of the version are: a character the code page lacks as its escape.
+          bool whole = true;
+          const std::string bytes = legacy.encode_up_to(text, kMaxTextCount, whole);
+          if (!whole) note("a text was cut to 65,535 bytes");
           append_u16le(out, static_cast<std::uint16_t>(bytes.size()));
           out.push_back(code_page);
           out.insert(out.end(), bytes.begin(), bytes.end());

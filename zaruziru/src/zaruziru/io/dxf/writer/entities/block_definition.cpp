@@ -72,6 +72,20 @@ CadResult<void> DxfSectionWriter::write_block_definition(const Document& documen
   return status();
 }
 
+CadResult<void> DxfSectionWriter::write_stand_in_block(const StandInBlock& block) {
+  DxfStreamWriter& w = writer;
+  write_frame_head(w, "BLOCK", block.begin, block.record, false);
+  w.write_string(100, "AcDbBlockBegin");
+  w.write_string(2, block.name);
+  w.write_i16(70, 1);
+  w.write_point3(10, Vector3{});
+  w.write_string(3, block.name);
+  w.write_string(1, "");
+  write_frame_head(w, "ENDBLK", block.end, block.record, false);
+  w.write_string(100, "AcDbBlockEnd");
+  return status();
+}
+
 void write_entity_record(DxfSectionWriter& s, const Block& e, Handle owner) {
   DxfStreamWriter& w = s.writer;
   s.write_entity_start("BLOCK", e, owner);

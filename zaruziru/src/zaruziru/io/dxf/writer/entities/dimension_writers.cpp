@@ -39,9 +39,9 @@ constexpr std::int16_t kUserTextPosition = 128;
 bool beyond(double deviation, double tolerance) { return std::abs(deviation) > tolerance; }
 
 // The AcDbDimension data shared by all kinds.
-void write_dimension_data(DxfStreamWriter& w, const DimensionBase& d, std::int16_t type) {
+void write_dimension_data(DxfStreamWriter& w, const DimensionBase& d, std::string_view block_name, std::int16_t type) {
   w.write_string(100, "AcDbDimension");
-  w.write_string(2, d.block_name);
+  w.write_string(2, block_name);
   w.write_point3(10, d.definition_point);
   w.write_point3(11, d.text_middle_point);
   w.write_i16(70, static_cast<std::int16_t>(type | (d.block_of_its_own ? kBlockOfItsOwn : 0) |
@@ -143,7 +143,7 @@ void write_entity_record(DxfSectionWriter& s, const Dimension& e, Handle owner) 
         std::int16_t type = row.type;
         if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, OrdinateDimension>)
           if (kind.ordinate_type_x) type |= kOrdinateTypeX;
-        write_dimension_data(s.writer, kind, type);
+        write_dimension_data(s.writer, kind, s.dimension_block_name(e, kind.block_name), type);
         write_kind(s.writer, kind);
       },
       e.data);

@@ -34,7 +34,7 @@ void write_properties(DxfSectionWriter& s, const MultiLeader& e) {
   if (e.arrowhead && !e.arrowhead->is_null()) w.write_handle(342, *e.arrowhead);
   w.write_double(42, e.arrowhead_size);
   w.write_i16(172, e.content_type);
-  write_present_handle(w, 343, e.text_style);
+  s.write_text_style_reference(343, e.text_style);
   w.write_i16(173, e.text_left_attachment);
   w.write_i32(95, e.text_right_attachment);
   w.write_i16(174, e.text_angle_type);

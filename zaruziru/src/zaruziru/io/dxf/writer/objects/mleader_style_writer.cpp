@@ -37,7 +37,7 @@ void write_object_record(ObjectSection& o, const MultiLeaderStyle& style) {
   write_present_handle(w, 341, style.arrowhead_handle);
   w.write_double(44, style.arrowhead_size);
   w.write_string(300, style.default_text);
-  write_present_handle(w, 342, style.text_style_handle);
+  o.section.write_text_style_reference(342, style.text_style_handle);
   w.write_i16(174, style.text_left_attachment);
   w.write_i16(175, style.text_angle_type);
   w.write_i16(176, style.text_alignment);

@@ -120,7 +120,7 @@ CadResult<void> DxfSectionWriter::write_ltype_table(const Document& document) {
       w.write_double(45, e.offset_y);
       w.write_double(46, e.scale);
       w.write_double(50, e.rotation * kDegreesPerRadian);
-      write_optional_handle(w, 340, e.style_handle);
+      write_optional_handle(w, 340, held(e.style_handle));
     }
     write_extended_data(w, kept_extended_data(document, lt.handle));
     if (!w.ok()) return status();
@@ -225,13 +225,10 @@ CadResult<void> DxfSectionWriter::write_appid_table(const Document& document) {
 
 CadResult<void> DxfSectionWriter::write_block_record_table(const Document& document) {
   DxfStreamWriter& w = writer;
-  write_table_head(DxfTable::BlockRecord, document.block_records.size(), document);
-  const auto& records = document.block_records.entries();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const BlockRecord& record = records[i];
+  const auto write_entry = [&](const BlockRecord& record, Handle written) {
     w.write_string(0, "BLOCK_RECORD");
-    w.write_handle(5, block_record_handle(i));
-    if (block_record_handle(i) == record.handle) write_entry_xdictionary(record.handle, document);
+    w.write_handle(5, written);
+    if (written == record.handle) write_entry_xdictionary(record.handle, document);
     w.write_handle(330, table_handle(DxfTable::BlockRecord));
     w.write_string(100, "AcDbSymbolTableRecord");
     w.write_string(100, "AcDbBlockTableRecord");
@@ -242,6 +239,16 @@ CadResult<void> DxfSectionWriter::write_block_record_table(const Document& docum
     w.write_byte(280, record.explodable ? 1 : 0);
     w.write_i16(281, record.scalable != 0 ? 1 : 0);
     write_extended_data(w, kept_extended_data(document, record.handle));
+  };
+  write_table_head(DxfTable::BlockRecord, document.block_records.size() + stand_in_blocks().size(), document);
+  const auto& records = document.block_records.entries();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    write_entry(records[i], block_record_handle(i));
+    if (!w.ok()) return status();
+  }
+  // The stand-in blocks hold nothing of the drawing: a record of the name alone.
+  for (const StandInBlock& block : stand_in_blocks()) {
+    write_entry(BlockRecord(block.name), block.record);
     if (!w.ok()) return status();
   }
   w.write_string(0, "ENDTAB");

@@ -95,7 +95,7 @@ CadResult<void> DxfSectionWriter::write_view_table(const Document& document) {
       w.write_i16(73, v.camera_plottable ? 1 : 0);
       write_optional_handle(w, 332, v.background_handle);
       write_optional_handle(w, 334, v.live_section_handle);
-      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+      write_lighting(w, {held(v.visual_style_handle), v.sun_handle, v.default_lighting, v.default_lighting_type,
                          v.brightness, v.contrast, v.ambient_color});
     }
     write_extended_data(w, kept_extended_data(document, v.handle));
@@ -150,7 +150,7 @@ CadResult<void> DxfSectionWriter::write_vport_table(const Document& document) {
       w.write_i16(60, v.grid_flags);
       w.write_i16(61, v.grid_major);
       write_optional_handle(w, 332, v.background_handle);
-      write_lighting(w, {v.visual_style_handle, v.sun_handle, v.default_lighting, v.default_lighting_type,
+      write_lighting(w, {held(v.visual_style_handle), v.sun_handle, v.default_lighting, v.default_lighting_type,
                          v.brightness, v.contrast, v.ambient_color});
     }
     write_extended_data(w, kept_extended_data(document, v.handle));
@@ -234,7 +234,7 @@ CadResult<void> DxfSectionWriter::write_dimstyle_table(const Document& document)
     }
     if (r2007 && s.dimfxlon) w.write_bool(290, true);
     if (at_least(CadVersion::AC1024) && s.dimtxtdirection) w.write_bool(295, true);
-    write_optional_handle(w, 340, s.dimtxsty);
+    write_optional_handle(w, 340, written_text_style(s.dimtxsty));
     if (r2000) {
       write_optional_handle(w, 341, s.dimldrblk);
       write_optional_handle(w, 342, s.dimblk);

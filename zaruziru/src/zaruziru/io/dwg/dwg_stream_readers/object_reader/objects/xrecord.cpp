@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "zaruziru/document/code_page.hpp"
+#include "zaruziru/document/text_encoding.hpp"
 
 namespace zaruziru {
 
@@ -96,7 +97,8 @@ std::optional<std::string> take_text(ByteCursor& in, CadVersion version) {
   if (!code_page) return std::nullopt;
   auto bytes = in.bytes(*length);
   if (!bytes) return std::nullopt;
-  return decode_text_bytes(*bytes, encoding_for_code_page_number(static_cast<std::uint16_t>(*code_page)));
+  return decode_code_page_escapes(
+      decode_text_bytes(*bytes, encoding_for_code_page_number(static_cast<std::uint16_t>(*code_page))));
 }
 
 std::optional<DwgXRecordValue> take_value(ByteCursor& in, ItemKind kind, CadVersion version) {
