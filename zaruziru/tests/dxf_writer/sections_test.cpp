@@ -18,7 +18,9 @@
 #include "zaruziru/io/dxf/writer/records/group_values.hpp"
 #include "zaruziru/io/dxf/writer/records/shared_value_records.hpp"
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
+#include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
@@ -196,6 +198,33 @@ TEST(DxfTablesSection, LayerEntries) {
   EXPECT_EQ(value_of(second, 1001), "AcCmTransparency");
   EXPECT_EQ(value_of(second, 1071), "33554432");
   EXPECT_EQ(value_of(table, 70), std::to_string(d.layers.size()).insert(0, 6 - std::to_string(d.layers.size()).size(), ' '));
+}
+
+// A drawing with two shape files of no name saves both, and the linetype whose shapes one of them
+// holds still names it: ezdxf's tag reader finds them in the saved file.
+TEST(DxfTablesSection, EveryShapeFileStyleIsSaved) {
+  auto read = read_dxf_file(test_support::testdata() / "wild" / "netdxf-sample-binary.dxf");
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  const auto run = writer_test::run_ezdxf_script(file_bytes(read->document), R"PY(
+import sys
+from ezdxf.lldxf.tagger import ascii_tags_loader
+records = []
+for tag in ascii_tags_loader(open(sys.argv[1], encoding="utf-8")):
+    if tag.code == 0:
+        records.append({0: tag.value})
+    elif records:
+        records[-1].setdefault(tag.code, tag.value)
+styles = {r[5]: r for r in records if r[0] == "STYLE"}
+for r in styles.values():
+    if r.get(2, "") == "":
+        print("shape file", r[3], r[70].strip())
+for r in records:
+    if r[0] == "LTYPE" and r.get(2) == "BATTING":
+        print("BATTING", styles[r[340]][3])
+)PY");
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, "shape file ltypeshp.shx 1\nshape file shape.shx 1\nBATTING ltypeshp.shx\n");
 }
 
 TEST(DxfTablesSection, VersionGatesOfViewportsAndDimensionStyles) {

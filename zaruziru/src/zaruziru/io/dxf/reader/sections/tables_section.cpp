@@ -716,7 +716,14 @@ CadResult<void> read_style_table(DxfSectionReader& reader, Document& document) {
         }
         return {};
       },
-      [&](DxfSectionReader&, TextStyle& s) { document.text_styles.insert(std::move(s)); }, no_between());
+      [&](DxfSectionReader&, TextStyle& s) {
+        // The styles of shape files carry no name: each is kept, not one in place of another.
+        if (s.name.empty())
+          document.text_styles.insert_unique(std::move(s));
+        else
+          document.text_styles.insert(std::move(s));
+      },
+      no_between());
 }
 
 CadResult<void> read_dxf_tables(DxfSectionReader& reader, Document& document) {
