@@ -227,6 +227,28 @@ for r in records:
   EXPECT_EQ(run->output, "shape file ltypeshp.shx 1\nshape file shape.shx 1\nBATTING ltypeshp.shx\n");
 }
 
+// A drawing whose STYLE table holds no style (an AC1006 file's) saves with the standard style, which
+// its dimension and multileader styles name: ezdxf finds the style and the references.
+TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyle) {
+  auto read = read_dxf_file(test_support::testdata() / "peer-b" / "Minimal_DXF_AC1006.dxf");
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  read->document.version = CadVersion::AC1032;  // the version the program saves such a drawing in
+  const auto run = writer_test::run_ezdxf_script(file_bytes(read->document), R"PY(
+import sys
+import ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+style = doc.styles.get("Standard")
+print("style", style.dxf.name, style.dxf.font)
+print("dimension style", doc.dimstyles.get("Standard").dxf.get("dimtxsty"))
+mleader = doc.objects.rootdict["ACAD_MLEADERSTYLE"]["Standard"]
+text_style = doc.entitydb.get(mleader.dxf.get("text_style_handle"))
+print("multileader style", text_style.dxf.name if text_style else None)
+)PY");
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, "style Standard txt\ndimension style Standard\nmultileader style Standard\n");
+}
+
 TEST(DxfTablesSection, VersionGatesOfViewportsAndDimensionStyles) {
   struct Case {
     CadVersion version;
