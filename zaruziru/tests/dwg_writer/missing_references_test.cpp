@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "zaruziru/entities/records/curves.hpp"
-#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/objects/dictionary_objects.hpp"
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
-#include "libredwg_runner.hpp"
-#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace missing_references_test {
@@ -79,34 +76,6 @@ TEST(MissingReferences, NoNoteWhenEveryReferenceResolves) {
   const auto r = test_support::write_and_read(d);
   test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
   EXPECT_EQ(notes_text(r.report).find("no record of the file"), std::string::npos);
-}
-
-// A drawing whose STYLE table holds no style (an AC1006 file's) saves as DWG with the standard
-// style, which its dimension and multileader styles name: LibreDWG finds them, and ezdxf in the DXF
-// that LibreDWG makes of the file.
-TEST(MissingReferences, ADrawingWithAnEmptyStyleTableSavesTheStandardStyle) {
-  const test_support::LibreDwg libredwg;
-  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
-  auto read = read_dxf_file(test_support::testdata() / "peer-b" / "Minimal_DXF_AC1006.dxf");
-  ASSERT_TRUE(read.has_value()) << read.error().message();
-  read->document.version = CadVersion::AC1032;  // the version the program saves such a drawing in
-  const auto bytes = write_dwg_bytes(read->document);
-  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
-  const std::string converted = libredwg.as_dxf(*bytes);
-  ASSERT_FALSE(converted.empty()) << "LibreDWG did not convert the file";
-  const auto run = writer_test::run_ezdxf_script(converted, R"PY(
-import sys
-import ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-print("style", doc.styles.get("Standard").dxf.name)
-print("dimension style", doc.dimstyles.get("Standard").dxf.get("dimtxsty"))
-mleader = doc.objects.rootdict["ACAD_MLEADERSTYLE"]["Standard"]
-text_style = doc.entitydb.get(mleader.dxf.get("text_style_handle"))
-print("multileader style", text_style.dxf.name if text_style else None)
-)PY");
-  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
-  EXPECT_EQ(run->status, 0) << run->output;
-  EXPECT_EQ(run->output, "style Standard\ndimension style Standard\nmultileader style Standard\n");
 }
 
 }  // namespace missing_references_test

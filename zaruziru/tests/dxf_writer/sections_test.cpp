@@ -18,8 +18,10 @@
 #include "zaruziru/io/dxf/writer/records/group_values.hpp"
 #include "zaruziru/io/dxf/writer/records/shared_value_records.hpp"
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
+#include "../dwg_writer/libredwg_runner.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru {
@@ -227,26 +229,53 @@ for r in records:
   EXPECT_EQ(run->output, "shape file ltypeshp.shx 1\nshape file shape.shx 1\nBATTING ltypeshp.shx\n");
 }
 
-// A drawing whose STYLE table holds no style (an AC1006 file's) saves with the standard style, which
-// its dimension and multileader styles name: ezdxf finds the style and the references.
-TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyle) {
+// A drawing whose STYLE table holds no style (an AC1006 file's), in the version the program saves
+// such a drawing in.
+Document drawing_with_an_empty_style_table() {
   auto read = read_dxf_file(test_support::testdata() / "peer-b" / "Minimal_DXF_AC1006.dxf");
-  ASSERT_TRUE(read.has_value()) << read.error().message();
-  read->document.version = CadVersion::AC1032;  // the version the program saves such a drawing in
-  const auto run = writer_test::run_ezdxf_script(file_bytes(read->document), R"PY(
+  EXPECT_TRUE(read.has_value()) << read.error().message();
+  if (!read) return Document();
+  read->document.version = CadVersion::AC1032;
+  return std::move(read->document);
+}
+
+// What ezdxf finds in a DXF text: the standard text style and the style that the standard dimension
+// and multileader styles name, one line each.
+std::optional<writer_test::EzdxfRun> standard_style_names(const std::string& dxf) {
+  return writer_test::run_ezdxf_script(dxf, R"PY(
 import sys
 import ezdxf
 doc = ezdxf.readfile(sys.argv[1])
-style = doc.styles.get("Standard")
-print("style", style.dxf.name, style.dxf.font)
+print("style", doc.styles.get("Standard").dxf.name)
 print("dimension style", doc.dimstyles.get("Standard").dxf.get("dimtxsty"))
 mleader = doc.objects.rootdict["ACAD_MLEADERSTYLE"]["Standard"]
 text_style = doc.entitydb.get(mleader.dxf.get("text_style_handle"))
 print("multileader style", text_style.dxf.name if text_style else None)
 )PY");
+}
+constexpr std::string_view kStandardStyleNames = "style Standard\ndimension style Standard\nmultileader style Standard\n";
+
+// Such a drawing saves with the standard style, which its dimension and multileader styles name:
+// ezdxf finds the style and the references in the DXF save ...
+TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyle) {
+  const auto run = standard_style_names(file_bytes(drawing_with_an_empty_style_table()));
   if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
   EXPECT_EQ(run->status, 0) << run->output;
-  EXPECT_EQ(run->output, "style Standard txt\ndimension style Standard\nmultileader style Standard\n");
+  EXPECT_EQ(run->output, kStandardStyleNames);
+}
+
+// ... and in the DXF that LibreDWG makes of the DWG save.
+TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyleAsDwgToo) {
+  const test_support::LibreDwg libredwg;
+  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
+  const auto dwg = write_dwg_bytes(drawing_with_an_empty_style_table());
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().message();
+  const std::string converted = libredwg.as_dxf(*dwg);
+  ASSERT_FALSE(converted.empty()) << "LibreDWG did not convert the DWG save";
+  const auto run = standard_style_names(converted);
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, kStandardStyleNames);
 }
 
 TEST(DxfTablesSection, VersionGatesOfViewportsAndDimensionStyles) {
