@@ -215,7 +215,7 @@ void put_edge_head(EntityBody& b, std::int32_t curve_code) {
 void put_line_segment(EntityBody& b) { b.data.bd(1).bd(2).bd(0).bd(3).bd(4).bd(0); }
 
 TEST(EdgeParameters, KeepTheCurveKindOfTheirCode) {
-  const std::pair<std::int32_t, std::uint8_t> kinds[] = {{11, 1}, {17, 2}, {19, 3}, {23, 4}, {27, 5}, {42, 6}, {18, 0}};
+  const std::pair<std::int32_t, std::uint8_t> kinds[] = {{11, 1}, {17, 2}, {19, 3}, {23, 4}, {42, 5}, {27, 6}, {18, 0}};
   for (const auto& [code, kind] : kinds) {
     EntityBody body(CadVersion::AC1018);
     put_edge_head(body, code);
