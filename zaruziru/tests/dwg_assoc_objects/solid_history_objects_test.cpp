@@ -112,6 +112,28 @@ TEST(SolidHistoryObjects, TheNodePartKeepsItsMatrixColourAndHandle) {
   EXPECT_EQ(sphere.value_40, 5.0);
 }
 
+// A colour of a book names its colour and book after its flags: in the string stream from AC1021,
+// where every text of the record stands, in the data before.
+TEST(SolidHistoryObjects, TheNodeColourReadsItsNamesWhereTheRecordsTextsStand) {
+  for (CadVersion v : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1032}) {
+    EntityBody body(v);
+    body.data.bl(1).bl(33).bl(29).bs(0).bl(4);
+    body.data.bl(33).bl(29);
+    for (int i = 0; i < 16; ++i) body.data.bd(i % 5 == 0 ? 1.0 : 0.0);
+    body.data.bs(0).bl(static_cast<std::int32_t>(0xC2FFE000u)).byte(3);
+    body.text("RAL 1004").text("RAL CLASSIC");
+    body.data.bl(0);
+    body.handle(0xA4);
+    body.data.bl(33).bl(4).bd(0.2);
+    auto out = decode_solid_history(body, "ACSH_SPHERE_CLASS");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
+    const auto& sphere = std::get<dwg::ShSphere>(out.value->data);
+    EXPECT_EQ(sphere.node.color, Color::from_true_color(0xC2FFE000u)) << static_cast<int>(v);
+    EXPECT_EQ(sphere.node.handle_347, Handle{0xA4});
+    EXPECT_EQ(sphere.value_40, 0.2);
+  }
+}
+
 // The third count is read before the fourth list, but its values come last.
 TEST(SolidHistoryObjects, FilletsReadTheirLastListsOutOfOrder) {
   EntityBody body(CadVersion::AC1018);
