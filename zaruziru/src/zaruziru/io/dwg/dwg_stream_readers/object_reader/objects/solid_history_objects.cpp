@@ -95,7 +95,8 @@ ShHistoryNode read_history_node(DwgObjectReader& r) {
   n.value_90 = r.data.read_bit_long_signed();
   n.value_91 = r.data.read_bit_long_signed();
   n.matrix = record_lists::read_matrix16(r.data);
-  // From AC1021 the colour's names lie in the string stream, as every text of the record does.
+  // From AC1018 the colour is index, value and flags; the names the flags announce are texts of the
+  // record, in its string stream from AC1021.
   n.color = r.family() >= 2 ? r.read_true_color() : r.data.read_cmc_color();
   n.value_92 = r.data.read_bit_long_signed();
   n.handle_347 = r.read_handle();
