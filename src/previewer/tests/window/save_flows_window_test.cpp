@@ -626,6 +626,24 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
   }, 10s)) << "the checksum fault went without a word: " << line->text().toStdString();
 }
 
+// Another program's valid DWG of dynamic blocks, constraints and solid history opens without being
+// called damaged: the status line says neither that only a part could be read nor that the reader
+// noted faults.
+TEST_F(OpenWithEdits, AValidDrawingOfAnotherProgramsRecordsIsNotCalledDamaged) {
+  const fs::path dynblock = fs::path(VORN_TESTDATA_DIR) / "wild" / "librecad-dynblock-r2018.dwg";
+  ShellRuntime runtime(dynblock, english());
+  wait_loaded(runtime);
+  ASSERT_TRUE(shows(runtime, dynblock));
+  QTest::qWait(500);
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "librecad-dynblock-r2018.dwg"}}};
+  for (const char* key : {"open.recovered", "open.readWithNotes"}) {
+    const QString told = QString::fromStdString(runtime.state().ui_text.format(key, name));
+    EXPECT_FALSE(line->isVisible() && line->text().contains(told)) << key << ": " << line->text().toStdString();
+  }
+}
+
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The
 // pick moves the drawing as an unsaved edit and writes nothing.
 TEST_F(OpenWithEdits, ZeroZeroInThePanelRunsNothingAndTheOriginPickSavesNothing) {
