@@ -313,8 +313,9 @@ TEST(OpenWorker, ADwgPageWhoseChecksumFailsIsReadWithThatSaid) {
 }
 
 // Another program's valid DWG of dynamic blocks, constraints and solid history opens whole: nothing
-// lost, nothing to tell. Records kept only as far as the reader knows their kind are no damage
-// either: their bytes are whole in the file.
+// lost, and nothing told of its records; only the reference and the pictures it names, which are not
+// beside it, are noted as left out. Records kept only as far as the reader knows their kind are no
+// damage either: their bytes are whole in the file.
 TEST(OpenWorker, AValidDrawingOfRecordsFromAnotherProgramOpensWithoutDamage) {
   LoadRequest request;
   request.path = std::filesystem::path(VORN_TESTDATA_DIR) / "wild" / "librecad-dynblock-r2018.dwg";
@@ -323,7 +324,11 @@ TEST(OpenWorker, AValidDrawingOfRecordsFromAnotherProgramOpensWithoutDamage) {
   ASSERT_NE(opened, nullptr);
   const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
   EXPECT_FALSE(damage.lost_content());
-  EXPECT_TRUE(damage.empty()) << fmt::format("{}", fmt::join(damage.notes, "\n"));
+  EXPECT_EQ(damage.error_notes, 0u);
+  for (const std::string& note : damage.notes)
+    EXPECT_TRUE((note.starts_with("the external reference ") || note.starts_with("the picture ")) &&
+                note.find(" is left out: not found") != std::string::npos)
+        << note;
   EXPECT_EQ(damage.records_kept_in_part, 0u);
 
   LoadPayload kept_in_part;

@@ -638,10 +638,9 @@ TEST_F(OpenWithEdits, AValidDrawingOfAnotherProgramsRecordsIsNotCalledDamaged) {
   auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
   ASSERT_NE(line, nullptr);
   const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "librecad-dynblock-r2018.dwg"}}};
-  for (const char* key : {"open.recovered", "open.readWithNotes"}) {
-    const QString told = QString::fromStdString(runtime.state().ui_text.format(key, name));
-    EXPECT_FALSE(line->isVisible() && line->text().contains(told)) << key << ": " << line->text().toStdString();
-  }
+  // Its reference and pictures are not beside it, which the message may tell; damage it must not.
+  const QString damaged = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
+  EXPECT_FALSE(line->isVisible() && line->text().contains(damaged)) << line->text().toStdString();
 }
 
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The
