@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 #include <QStandardPaths>
@@ -13,7 +11,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QVoice>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "previewer/circuit/qt/sound_output.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
 
 namespace vorn::previewer::circuit {
@@ -59,27 +57,6 @@ SpeechAvailability availability_before_start() {
       QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
     return SpeechAvailability::Unavailable;
   return SpeechAvailability::Unknown;
-}
-
-// Whether the machine has anything to play sound into: a sound server's socket (PulseAudio, or
-// PipeWire in its place) or a sound card's playback device. A speech service that cannot start
-// without one reports no voices, which is then told as the missing sound output it is.
-bool sound_output_present() {
-  if (const QByteArray server = qgetenv("PULSE_SERVER"); !server.isEmpty()) {
-    // A server named by a socket path must be there; one named over the network is taken as given.
-    const QByteArray path = server.startsWith("unix:") ? server.mid(5) : server;
-    return !path.startsWith('/') || QFileInfo::exists(QString::fromLocal8Bit(path));
-  }
-  QStringList runtime_folders;
-  if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); !runtime.isEmpty())
-    runtime_folders.push_back(QString::fromLocal8Bit(runtime));
-  runtime_folders.push_back(QStringLiteral("/run/user/%1").arg(::getuid()));
-  for (const QString& folder : runtime_folders) {
-    if (QFileInfo::exists(folder + QStringLiteral("/pulse/native")) || QFileInfo::exists(folder + QStringLiteral("/pipewire-0")))
-      return true;
-  }
-  // ALSA playback devices: pcmC<card>D<device>p.
-  return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty();
 }
 
 // Speech threads that did not come back from letting go of the service. A running thread may not

@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records/blocks.hpp"
+#include "previewer/circuit/qt/sound_output.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
@@ -211,8 +212,7 @@ class EndingWatch {
 TEST_F(ShellWindow, TheFirstUnheardAnnouncementIsNotedAndTheSpeechServiceEndsWithTheProgram) {
   if (!speech_service_installed())
     GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
-  if (std::getenv("PULSE_SERVER") || fs::exists(fs::path("/run/user") / std::to_string(::getuid()) / "pulse"))
-    GTEST_SKIP() << "a sound server runs: announcements would be heard";
+  if (circuit::sound_output_present()) GTEST_SKIP() << "the machine has a sound output: announcements would be heard";
   const std::vector<circuit::ServiceProcess> before = circuit::running_speech_services();
   std::vector<circuit::ServiceProcess> started;
   {
