@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "previewer/circuit/qt/speech_announcer.hpp"
+#include "previewer/circuit/qt/speech_service_processes.hpp"
 #include "previewer/tests/support/changed_environment.hpp"
 
 // The speech client library parses the service's voice list (thousands of lines) with repeated
@@ -254,6 +255,24 @@ TEST_F(SpeechAnnouncerTest, VoicesFollowTheLanguageAndTheRateIsKeptWithinItsRang
   }
   // The two languages without a voice of their own speak with the same default voice.
   EXPECT_EQ(spoken[3].voice, spoken[4].voice);
+}
+
+// The speech service ended under an announcement (its process killed, as when it fails): the
+// announcement is spoken again from its start on a service started anew, told once as begun, and
+// heard; the output can still speak.
+TEST_F(SpeechAnnouncerTest, AnAnnouncementWhoseServiceEndsUnderItIsSpokenOnANewOne) {
+  const std::vector<ServiceProcess> services = running_speech_services();
+  ASSERT_FALSE(services.empty()) << "no speech service listens where the output speaks";
+  Recording recording(sink_->path() + "/again.raw");
+  announcer_->speak(speech_request("Circuit A1, 3 locations, and circuit A2, 4 locations", 0, "en"));
+  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Speaking, 1));
+  for (const ServiceProcess& service : services) ::kill(service.pid, SIGKILL);
+  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1, 40s)) << "the announcement was not finished";
+  EXPECT_EQ(events_->of_kind(SpeechEvent::Kind::Speaking).size(), 1u);
+  EXPECT_TRUE(events_->of_kind(SpeechEvent::Kind::Unavailable).empty());
+  EXPECT_GT(recording.heard_seconds(), 0.3);
+  EXPECT_EQ(announcer_->availability(), SpeechAvailability::Available);
+  EXPECT_NE(running_speech_services(), services) << "no new service was started";
 }
 
 TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
