@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -215,14 +216,21 @@ Events* SpeechAnnouncerTest::events_ = nullptr;
 SpeechAnnouncer* SpeechAnnouncerTest::announcer_ = nullptr;
 
 TEST_F(SpeechAnnouncerTest, AStepIsSpokenIntoTheSinkAndTwoStepsCloseTogetherAreBothHeard) {
-  Recording one(sink_->path() + "/one.raw");
-  announcer_->speak(speech_request("Circuit A1, 3 locations", 0, "en"));
-  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1));
-  const double single = one.heard_seconds();
-  EXPECT_GT(single, 0.3);
-  const std::vector<SpeechEvent> first = events_->of_kind(SpeechEvent::Kind::Speaking);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].text, "Circuit A1, 3 locations");
+  // The step alone, twice: the shorter hearing is its length. A step whose speech service ended
+  // under it is spoken again from its start on a new one, and heard longer.
+  double single = 0.0;
+  for (const char* file : {"/one.raw", "/one-again.raw"}) {
+    events_->clear();
+    Recording one(sink_->path() + file);
+    announcer_->speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+    ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1));
+    const double heard = one.heard_seconds();
+    EXPECT_GT(heard, 0.3);
+    single = single == 0.0 ? heard : std::min(single, heard);
+    const std::vector<SpeechEvent> first = events_->of_kind(SpeechEvent::Kind::Speaking);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, "Circuit A1, 3 locations");
+  }
 
   events_->clear();
   Recording two(sink_->path() + "/two.raw");
