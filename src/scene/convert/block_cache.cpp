@@ -1,10 +1,8 @@
 #include "scene/convert/block_cache.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -180,8 +178,6 @@ struct TableBlockVisitor {
     return entity.kind() != EntityKind::MultiLeader && entity.kind() != EntityKind::Dimension;
   }
 };
-
-std::atomic<bool> budget_noted{false};
 
 }  // namespace
 
@@ -1102,7 +1098,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
                        float depth_span) {
   if (out.budget_reached) return;
   if (depth > 32) {
-    std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
+    out.nesting_cut = true;
     return;
   }
   if (++out.instances > out.instance_budget || out.points > out.point_budget) {
@@ -1159,6 +1155,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
       out.points = inner_batches.points;
       out.instances = inner_batches.instances;
       out.budget_reached = out.budget_reached || inner_batches.budget_reached;
+      out.nesting_cut = out.nesting_cut || inner_batches.nesting_cut;
       std::vector<WireModel> wires = collect_entries(inner_batches, std::string(), style.selected, style.background);
       ClipPolygon polygon;
       for (const auto& p : *nested.clip) {
@@ -1197,10 +1194,6 @@ std::vector<WireModel> collect_entries(InstanceBatches& batches, const std::stri
     wire.name = name;
     wire.selected = selected;
     out.push_back(std::move(wire));
-  }
-  if (batches.budget_reached && !budget_noted.exchange(true)) {
-    std::fputs("block_cache: a block reference makes too many points or nested instances; its box is drawn instead\n",
-               stderr);
   }
   return out;
 }
