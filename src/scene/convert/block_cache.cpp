@@ -373,11 +373,18 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
   const zaruziru::BlockRecord* record = block_record_by_name(document, name);
   if (!record) return block;
   block.entries.reserve(record->entity_handles.size());
+  // Blocks converted for a paper-space viewport leave out what lies on the layers it freezes, as the
+  // viewport's own entities do.
+  HandleSet frozen;
+  if (settings.viewport)
+    if (const auto* viewport = document.get_entity_as<zaruziru::Viewport>(*settings.viewport))
+      frozen.insert(viewport->frozen_layers.begin(), viewport->frozen_layers.end());
   EntityWalkSetup setup;
   setup.document = &document;
   setup.annotation_scale = settings.scale;
   setup.show_all_annotative = settings.show_all_annotative;
   setup.viewport = settings.viewport;
+  setup.frozen_layers = frozen.empty() ? nullptr : &frozen;
   for (zaruziru::Handle h : record->entity_handles) {
     const AnyEntity* found = document.get_entity(h);
     if (!found) continue;
