@@ -226,6 +226,18 @@ TEST(ModelSpaceExtents, ThroughAPaperViewportTheLayersItFreezesAreLeftOut) {
   scene.active_viewport = viewport;
   scene.mark_document_changed();
   EXPECT_EQ(scene.model_space_extents(), (std::array<float, 6>{0, 0, 0, 50, 65, 0}));
+  // The viewport's own picture leaves the same out: its wires lie in that box.
+  const HandleSet frozen_here{frozen};
+  const ResidentBuild build = scene.full_build(*scene.model_space_block_handle(), std::nullopt,
+                                               scene.viewport_annotation_scale(viewport), &frozen_here, viewport, nullptr);
+  ASSERT_TRUE(build);
+  for (const WireModel& wire : *build) {
+    if (!std::isfinite(wire.aabb[0])) continue;
+    EXPECT_GE(wire.aabb[0], -1e-3f) << wire.name;
+    EXPECT_GE(wire.aabb[1], -1e-3f) << wire.name;
+    EXPECT_LE(wire.aabb[2], 50.001f) << wire.name;
+    EXPECT_LE(wire.aabb[3], 65.001f) << wire.name;
+  }
   // From the model layout, the layer is frozen nowhere: its lines and its reference count.
   scene.layout_name = "Model";
   scene.active_viewport.reset();
