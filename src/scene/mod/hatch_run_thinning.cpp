@@ -22,8 +22,9 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 constexpr std::size_t kBlockPoints = 32;
 constexpr std::size_t kScannedPoints = 4 * kBlockPoints;
 // The search of one tolerance measures at most about this many distances per point of the run, and
-// a fixed allowance of some 33 million (a tenth of a second), which a run that is not a hostile one
-// stays far below.
+// a fixed allowance of some 33 million (about a tenth of a second): a run whose exact thinning needs
+// more holds tens of thousands of points equally far from their chords, as a zigzag about as high as
+// the tolerance does.
 constexpr std::uint64_t kSearchBudgetPerPoint = 64;
 constexpr std::uint64_t kSearchBudgetBase = std::uint64_t{1} << 25;
 // Past this size the squares of coordinate differences may overflow: such runs are searched point
