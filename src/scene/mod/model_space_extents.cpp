@@ -2,7 +2,7 @@
 // memoised model-space build when it is current, else from the wires of the model-space entities
 // that the drawing's layers show, with the boxes of the 3-D meshes (the copies block references show
 // among them), and from the header's extents when nothing drawn has a usable point. Seen through a
-// paper layout's viewport, the layers that viewport freezes are left out, as its picture leaves them.
+// paper layout's viewport, from the build that viewport draws, without the layers it freezes.
 // Kept until the document changes or another viewport asks.
 
 #include <algorithm>
@@ -52,8 +52,7 @@ std::optional<std::array<float, 6>> header_extents(const zaruziru::Document& doc
 
 }  // namespace
 
-std::optional<std::array<float, 6>> Scene::model_space_extents() {
-  const std::optional<Handle> viewport = layout_name == "Model" ? std::nullopt : active_viewport;
+std::optional<std::array<float, 6>> Scene::model_space_extents(std::optional<Handle> viewport) {
   if (model_extents_cache && model_extents_cache->stamp == document_stamp && model_extents_cache->viewport == viewport)
     return model_extents_cache->box;
   const auto store = [&](std::optional<std::array<float, 6>> result) {
@@ -72,20 +71,27 @@ std::optional<std::array<float, 6>> Scene::model_space_extents() {
   const bool show_all = annotation_show_all();
 
   BoxGrowth growth;
-  const ResidentMemoEntry* memo = nullptr;
-  if (layout_name == "Model") {
-    const std::uint64_t key = build_key(*block, model_background, std::nullopt, scale, show_all, std::nullopt, nullptr);
-    if (const auto it = resident_memo.find(key);
-        it != resident_memo.end() && it->second.document_stamp == document_stamp && it->second.build)
-      memo = &it->second;
-  }
-  if (memo) {
-    for (const WireModel& wire : *memo->build) {
+  const auto grow_by_boxes = [&](const WireList& wires) {
+    for (const WireModel& wire : wires) {
       const auto& b = wire.aabb;
       if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3])) continue;
       growth.add(b[0], b[1], 0.0f);
       growth.add(b[2], b[3], 0.0f);
     }
+  };
+  const ResidentMemoEntry* memo = nullptr;
+  if (!viewport && layout_name == "Model") {
+    const std::uint64_t key = build_key(*block, model_background, std::nullopt, scale, show_all, std::nullopt, nullptr);
+    if (const auto it = resident_memo.find(key);
+        it != resident_memo.end() && it->second.document_stamp == document_stamp && it->second.build)
+      memo = &it->second;
+  }
+  if (viewport) {
+    // The build the viewport draws (kept from its frames), the layers it freezes left out.
+    if (const ResidentBuild build = full_build(*block, std::nullopt, scale, frozen_layers, viewport, nullptr))
+      grow_by_boxes(*build);
+  } else if (memo) {
+    grow_by_boxes(*memo->build);
   } else {
     // The entities the build would draw: on layers that are shown (a reference unless its layer is
     // frozen), at the annotation scale, in model space.

@@ -497,9 +497,9 @@ class Scene {
   std::vector<WireModel> entity_wires(const zaruziru::AnyEntity& entity);
   // The wires of the handles as highlights draw them: a HATCH by its fill model's outline.
   std::vector<WireModel> collect_handle_wires(const std::vector<Handle>& handles);
-  // The box (min x, y, z, max x, y, z) of what model space draws, seen from a paper layout through
-  // its active viewport (whose frozen layers it leaves out); kept per document stamp and viewport.
-  std::optional<std::array<float, 6>> model_space_extents();
+  // The box (min x, y, z, max x, y, z) of what model space draws, or of what the paper-space
+  // viewport given shows of it (its frozen layers left out); kept per document stamp and viewport.
+  std::optional<std::array<float, 6>> model_space_extents(std::optional<Handle> viewport = std::nullopt);
   struct ModelExtents {
     std::uint64_t stamp = 0;
     std::optional<Handle> viewport;

@@ -223,9 +223,11 @@ TEST(ModelSpaceExtents, ThroughAPaperViewportTheLayersItFreezesAreLeftOut) {
   vp.frozen_layers = {frozen};
   const Handle viewport = *scene.document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1");
   scene.layout_name = "Layout1";
-  scene.active_viewport = viewport;
   scene.mark_document_changed();
-  EXPECT_EQ(scene.model_space_extents(), (std::array<float, 6>{0, 0, 0, 50, 65, 0}));
+  const auto seen = scene.model_space_extents(viewport);
+  ASSERT_TRUE(seen);
+  const std::array<float, 6> expected{0, 0, 0, 50, 65, 0};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*seen)[i], expected[i], 1e-3) << i;
   // The viewport's own picture leaves the same out: its wires lie in that box.
   const HandleSet frozen_here{frozen};
   const ResidentBuild build = scene.full_build(*scene.model_space_block_handle(), std::nullopt,
@@ -240,7 +242,6 @@ TEST(ModelSpaceExtents, ThroughAPaperViewportTheLayersItFreezesAreLeftOut) {
   }
   // From the model layout, the layer is frozen nowhere: its lines and its reference count.
   scene.layout_name = "Model";
-  scene.active_viewport.reset();
   const auto whole = scene.model_space_extents();
   ASSERT_TRUE(whole);
   EXPECT_EQ((*whole)[0], -3500.0f);
