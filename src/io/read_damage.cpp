@@ -33,7 +33,7 @@ bool stream_ended_early(const zaruziru::ReadSummary& summary) {
 }  // namespace
 
 bool ReadDamage::lost_content() const {
-  return records_dropped > 0 || invalid_removed > 0 || records_kept_in_part > 0 || ended_early || error_notes > 0;
+  return records_dropped > 0 || invalid_removed > 0 || ended_early || error_notes > 0;
 }
 
 ReadDamage read_damage(const zaruziru::Document& document, const LoadPayload& payload) {

@@ -21,7 +21,7 @@ struct ReadDamage {
   std::uint64_t entities_dropped = 0;  // the entities among them
   std::uint64_t kind_unknown_dropped = 0;  // those among them whose kind could not be read
   std::uint64_t invalid_removed = 0;   // entities the purge after the read removed
-  std::uint64_t records_kept_in_part = 0;
+  std::uint64_t records_kept_in_part = 0;  // records kept as far as the reader knows their kind: no loss
   bool ended_early = false;            // the stream ended before its end marker
   // The warnings and errors of the document's notes, in the order they were noted.
   std::vector<std::string> notes;
@@ -30,8 +30,8 @@ struct ReadDamage {
   // Errors among the notes (the left-out ones counted).
   std::uint64_t error_notes = 0;
 
-  // Whether the drawing shown is less than the file held: something dropped, removed, kept in part
-  // or cut off, or an error noted.
+  // Whether the drawing shown is less than the file held: something dropped, removed or cut off, or
+  // an error noted.
   bool lost_content() const;
   bool empty() const { return !lost_content() && notes.empty() && notes_left_out == 0; }
 };

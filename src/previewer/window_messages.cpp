@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
@@ -164,7 +165,10 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
   if (app.in_interactive_mode()) return Task::none();
   const bool done = direction == HistoryDirection::Undo ? app.undo_history.undo(*app.scene)
                                                         : app.undo_history.redo(*app.scene);
-  if (done) app.edit_revision += 1;
+  if (done) {
+    app.edit_revision += 1;
+    circuit::follow_drawing_edit(app);
+  }
   // The step may have moved markers back: their viewers are sent to where the markers now are.
   reapply_media_viewer_rects(app);
   place_media_viewers(app);

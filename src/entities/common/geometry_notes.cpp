@@ -13,6 +13,10 @@ constexpr std::array<std::string_view, kGeometryNoteCount> kNoteTexts = {
     "mesh drawn at a coarser level: its triangles would pass the limit",
     "spline drawn through its control points: its degree is above 32",
     "dimension text left out: it is longer than 1000 characters, which only a damaged record gives",
+    "a block reference makes too many points or nested instances; its box is drawn instead",
+    "blocks nested more than 32 levels deep are left out",
+    "the block of a dimension or table contains itself or nests too deeply; the entity is drawn from its own data",
+    "the blocks nested in a block reference hold too many entities; the rest of them is left out",
 };
 
 }  // namespace

@@ -212,7 +212,7 @@ std::vector<WireModel> dimension_items(const convert::ConvertParams& params, zar
     measured.reset();
     GeometryNotes notes;
     notes.add(GeometryNote::DimensionTextLength);
-    convert::report_geometry_notes(notes);
+    convert::report_geometry_notes(*params.document, handle, notes);
   }
   const zaruziru::EntityPtr text = measured ? draw_dimension(dimension, h, style, document.text_styles, s) : nullptr;
   const float estimate =
@@ -432,7 +432,7 @@ std::vector<WireModel> convert_dimension(const convert::ConvertParams& params, z
   if (items_drawable(items)) return items;
   GeometryNotes notes;
   notes.add(GeometryNote::NonFiniteValue);
-  convert::report_geometry_notes(notes);
+  convert::report_geometry_notes(*params.document, handle, notes);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "entities/common/arc_sampling.hpp"
 #include "keelspan/geom2d/angles.hpp"
 #include "keelspan/geom2d/nurbs.hpp"
+#include "keelspan/geom2d/periodic_spline.hpp"
 #include "keelspan/geom2d/plane.hpp"
 #include "keelspan/geom2d/sampling.hpp"
 #include "vorn_core/geometry/kernel_vectors.hpp"
@@ -37,7 +38,9 @@ std::optional<Curve2d> spline_edge_curve(const zaruziru::HatchSplineEdge& e) {
     weights->reserve(e.control_points.size());
     for (const auto& c : e.control_points) weights->push_back(c.weight);
   }
-  if (auto nurbs = keelspan::NurbsCurve2d::create(static_cast<std::uint32_t>(degree), std::move(control), e.knots,
+  std::vector<double> knots = e.knots;
+  if (e.periodic) keelspan::unwrap_periodic_spline(static_cast<std::uint32_t>(degree), control, knots, weights);
+  if (auto nurbs = keelspan::NurbsCurve2d::create(static_cast<std::uint32_t>(degree), std::move(control), std::move(knots),
                                                   std::move(weights))) {
     return Curve2d{Curve2d::Nurbs{std::move(*nurbs)}};
   }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "keelspan/brep/mesh.hpp"
 #include "zaruziru/document/geometry.hpp"
 #include "zaruziru/document/handle.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
@@ -52,11 +51,6 @@ struct MeshMetrics {
   bool operator==(const MeshMetrics&) const = default;
 };
 
-// The silhouette edges of a curved surface are drawn from this source.
-struct CurvedGen {
-  std::shared_ptr<const keelspan::SilhouetteSource> source;
-};
-
 // The levels and edge lines of a mesh that several sets draw as instances.
 struct MeshInstanceSource {
   zaruziru::Handle handle;
@@ -74,7 +68,6 @@ struct MeshLodSet {
   bool complete = true;
   std::vector<Point3f> edge_verts;  // two points per edge line, high parts
   std::vector<Point3f> edge_verts_low;
-  std::vector<CurvedGen> curved_gens;
   MeshMetrics metrics;
   std::array<float, 4> world_aabb{};  // min x, min y, max x, max y of the finite vertices
   std::array<float, 2> z_aabb{};      // min z, max z

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
@@ -130,12 +133,32 @@ void start_circuit_navigation(PreviewerApp& app) {
   if (panel.groups.size() == 1) panel.nav_finished = true;
 }
 
+// The shown rows carry the latest changes of their records (a circuit number set, a remark); the
+// built list takes them over.
+void take_row_changes(CircuitPanelState& panel) {
+  std::unordered_map<std::string_view, const LineNumberRecord*> shown;
+  for (const LineNumberRecord& row : panel.rows) shown.emplace(row.handle_text, &row);
+  for (LineNumberRecord& built : panel.built_rows)
+    if (const auto it = shown.find(built.handle_text); it != shown.end()) built = *it->second;
+}
+
+// Both lists in the table's order. The shown rows are the built ones in their order, less some,
+// and a stable sort keeps them so.
 void sort_rows(CircuitPanelState& panel) {
+  take_row_changes(panel);
   const std::uint8_t column = panel.sort_column;
   const bool ascending = panel.sort_ascending;
-  std::stable_sort(panel.rows.begin(), panel.rows.end(), [&](const LineNumberRecord& a, const LineNumberRecord& b) {
+  const auto less = [&](const LineNumberRecord& a, const LineNumberRecord& b) {
     return circuit_row_less(column, ascending, a, b);
-  });
+  };
+  std::stable_sort(panel.rows.begin(), panel.rows.end(), less);
+  std::stable_sort(panel.built_rows.begin(), panel.built_rows.end(), less);
+}
+
+// Whether the row's block is in the drawing; a row that names no block is taken as there.
+bool block_in_drawing(const zaruziru::Document& document, const LineNumberRecord& row) {
+  const auto handle = path::parse_handle_text(row.handle_text);
+  return !handle || document.get_entity(*handle) != nullptr;
 }
 
 void reset_navigation(CircuitPanelState& panel) {
@@ -157,6 +180,7 @@ Task fetch_info(PreviewerApp& app) {
     clear_circuit_highlight(app);
   }
   panel.rows = collect_line_number_records(document, panel.graph.nodes, panel.graph.edges);
+  panel.built_rows = panel.rows;
   panel.sort_column = 2;
   panel.sort_ascending = true;
   sort_rows(panel);
@@ -392,7 +416,74 @@ Task finish_set_number(PreviewerApp& app) {
   return path::restore_panel_window(app);
 }
 
+// The entities' own wires in the highlight's width, in handle order; entities no longer in the
+// drawing give none.
+std::vector<WireModel> entity_highlight_wires(PreviewerApp& app, const std::set<zaruziru::Handle>& handles) {
+  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
+  const std::vector<zaruziru::Handle> ordered(handles.begin(), handles.end());
+  std::vector<WireModel> wires = app.scene->collect_handle_wires(ordered);
+  for (WireModel& wire : wires) {
+    wire.name = "circuit_path_" + wire.name;
+    wire.world_width = width;
+    wire.taper_widths.clear();
+    wire.selected = false;
+  }
+  return batch_highlight_wires(std::move(wires));
+}
+
+std::vector<WireModel> route_highlight_wires(PreviewerApp& app, const std::vector<Route>& routes) {
+  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
+  std::vector<WireModel> wires;
+  for (const Route& route : routes) {
+    std::vector<zaruziru::Vector3> points = route;
+    WireModel wire = WireModel::from_points("circuit_named_fit", std::move(points), kHighlightColor, false);
+    wire.world_width = width;
+    wires.push_back(std::move(wire));
+  }
+  return batch_highlight_wires(std::move(wires));
+}
+
+// The list shows the built rows whose blocks are in the drawing now.
+void follow_rows(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  take_row_changes(panel);
+  std::vector<LineNumberRecord> rows;
+  for (const LineNumberRecord& row : panel.built_rows)
+    if (block_in_drawing(app.scene->document, row)) rows.push_back(row);
+  if (rows == panel.rows) return;
+  panel.rows = std::move(rows);
+  // Row numbers would name other rows now.
+  panel.selected_rows.clear();
+  panel.menu_row.reset();
+  panel.menu_open = false;
+}
+
+// The highlight made afresh from what it shows; on the screen in place of the old one when that
+// was there (not in the blink's dark phase, nor under another panel's preview).
+void follow_highlight(PreviewerApp& app) {
+  auto& panel = app.circuit_panel;
+  if (!app.highlight_active || std::holds_alternative<std::monostate>(panel.highlight_source)) return;
+  std::vector<WireModel> wires;
+  if (const auto* entities = std::get_if<HighlightedEntities>(&panel.highlight_source)) {
+    wires = entity_highlight_wires(app, entities->handles);
+  } else if (const auto* routed = std::get_if<HighlightedRoutes>(&panel.highlight_source)) {
+    std::vector<LineNumberRecord> present;
+    for (const LineNumberRecord& record : routed->records)
+      if (block_in_drawing(app.scene->document, record)) present.push_back(record);
+    panel.routes = trace_named_routes(panel.node_length_links, present);
+    wires = route_highlight_wires(app, panel.routes);
+  }
+  const bool on_screen = app.scene->preview_items == panel.highlight;
+  panel.highlight = std::make_shared<const std::vector<WireModel>>(std::move(wires));
+  if (on_screen) scene::show_preview_overlay(*app.scene, app.views, panel.highlight);
+}
+
 }  // namespace
+
+void follow_drawing_edit(PreviewerApp& app) {
+  follow_rows(app);
+  follow_highlight(app);
+}
 
 double highlight_width(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -409,20 +500,13 @@ void clear_circuit_highlight(PreviewerApp& app) {
   app.blink_phase_on = true;
   panel.routes.clear();
   panel.highlight = std::make_shared<const std::vector<WireModel>>();
+  panel.highlight_source = {};
 }
 
 void highlight_circuit_handles(PreviewerApp& app, const std::set<zaruziru::Handle>& handles) {
   scene::clear_preview_overlay(*app.scene, app.views);
-  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
-  const std::vector<zaruziru::Handle> ordered(handles.begin(), handles.end());
-  std::vector<WireModel> wires = app.scene->collect_handle_wires(ordered);
-  for (WireModel& wire : wires) {
-    wire.name = "circuit_path_" + wire.name;
-    wire.world_width = width;
-    wire.taper_widths.clear();
-    wire.selected = false;
-  }
-  install_highlight(app, batch_highlight_wires(std::move(wires)));
+  install_highlight(app, entity_highlight_wires(app, handles));
+  app.circuit_panel.highlight_source = HighlightedEntities{handles};
 }
 
 bool highlight_named_routes(PreviewerApp& app, const std::vector<LineNumberRecord>& records) {
@@ -432,16 +516,9 @@ bool highlight_named_routes(PreviewerApp& app, const std::vector<LineNumberRecor
     app.circuit_panel.routes.clear();
     return false;
   }
-  const float width = static_cast<float>(highlight_width(app.highlight_weight_text));
-  std::vector<WireModel> wires;
-  for (const Route& route : routes) {
-    std::vector<zaruziru::Vector3> points = route;
-    WireModel wire = WireModel::from_points("circuit_named_fit", std::move(points), kHighlightColor, false);
-    wire.world_width = width;
-    wires.push_back(std::move(wire));
-  }
+  install_highlight(app, route_highlight_wires(app, routes));
   app.circuit_panel.routes = std::move(routes);
-  install_highlight(app, batch_highlight_wires(std::move(wires)));
+  app.circuit_panel.highlight_source = HighlightedRoutes{records};
   return true;
 }
 

@@ -25,6 +25,9 @@ void highlight_circuit_handles(PreviewerApp& app, const std::set<zaruziru::Handl
 bool highlight_named_routes(PreviewerApp& app, const std::vector<LineNumberRecord>& records);
 // Drops the highlight state (the scene's preview is the caller's).
 void clear_circuit_highlight(PreviewerApp& app);
+// After an edit of the drawing, an undo or a redo: the list shows the rows whose blocks are in the
+// drawing, and the highlight what is left of the entities or routes it showed.
+void follow_drawing_edit(PreviewerApp& app);
 
 // The handle of the TEXT or MTEXT whose insertion point lies nearest to the window point, within
 // 8 pixels.

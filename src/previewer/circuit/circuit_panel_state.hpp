@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "vorn_core/geometry/wire_model.hpp"
@@ -22,10 +23,25 @@ namespace vorn::previewer::circuit {
 
 using HighlightWires = std::shared_ptr<const std::vector<WireModel>>;
 
+// What the highlight in force is made of: the entities whose own wires it shows, or the records
+// whose routes it joins. An edit of the drawing makes it afresh from them, so that what the edit
+// took out of the drawing leaves it, and what an undo brought back returns to it.
+struct HighlightedEntities {
+  std::set<zaruziru::Handle> handles;
+};
+struct HighlightedRoutes {
+  std::vector<LineNumberRecord> records;
+};
+using HighlightSource = std::variant<std::monostate, HighlightedEntities, HighlightedRoutes>;
+
 struct CircuitPanelState {
   CircuitGraph graph;
   NodeLengthLinks node_length_links;
+  // The list: the rows of the last build, in the table's order, whose blocks are in the drawing.
   std::vector<LineNumberRecord> rows;
+  // The same with the rows whose blocks an edit took out of the drawing: an undo that brings a
+  // block back brings its row back to its place.
+  std::vector<LineNumberRecord> built_rows;
   std::vector<std::string> groups;
   std::uint64_t group_position = 0;
   bool nav_started = false;
@@ -40,6 +56,7 @@ struct CircuitPanelState {
   std::vector<std::string> collected_texts;
   std::optional<std::string> status;
   HighlightWires highlight = std::make_shared<const std::vector<WireModel>>();
+  HighlightSource highlight_source;
   // Whether a highlight is in force and its blink phase are the shell's highlight_active and
   // blink_phase_on, which its subscription reads.
   std::vector<Route> routes;

@@ -1,5 +1,7 @@
 #include "previewer/edit_ops/undo_steps.hpp"
 
+#include "previewer/circuit/circuit_panel.hpp"
+
 namespace vorn::previewer {
 
 void begin_undo_step(PreviewerApp& app) { begin_edit(*app.scene, app.saved_selection); }
@@ -7,6 +9,7 @@ void begin_undo_step(PreviewerApp& app) { begin_edit(*app.scene, app.saved_selec
 bool record_undo_step(PreviewerApp& app) {
   if (!commit_edit_to_history(*app.scene, app.undo_history, app.saved_selection)) return false;
   app.edit_revision += 1;
+  circuit::follow_drawing_edit(app);
   return true;
 }
 

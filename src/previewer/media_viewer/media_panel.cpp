@@ -57,8 +57,9 @@ std::optional<PlacementView> placement_view(const PreviewerApp& app) {
   const auto origin = g_origin_source();
   if (!origin) return std::nullopt;
   PlacementView view;
-  view.client_x = origin->first;
-  view.client_y = origin->second;
+  view.client_x = origin->x;
+  view.client_y = origin->y;
+  view.screens = origin->screens;
   // Window positions go through the toolkit's own screen coordinates on both sides of the socket.
   view.scale = 1.0;
   view.viewports = scene::layout_viewports_for_size(app.views.view, app.scene->layout_name,

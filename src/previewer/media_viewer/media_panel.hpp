@@ -41,9 +41,13 @@ struct MediaPanelState {
   std::optional<std::string> status;
 };
 
-// Where the drawing area lies on the screen (its top-left corner in screen pixels); the toolkit
-// side provides it.
-using DrawingAreaOrigin = std::optional<std::pair<double, double>> (*)();
+// Where the drawing area lies on the screen: its top-left corner and the screens, in the toolkit's
+// screen pixels; the toolkit side provides it.
+struct DrawingAreaOnScreen {
+  double x = 0.0, y = 0.0;
+  std::vector<ViewerRect> screens;
+};
+using DrawingAreaOrigin = std::optional<DrawingAreaOnScreen> (*)();
 void set_drawing_area_origin_source(DrawingAreaOrigin source);
 
 Task media_panel_update(PreviewerApp& app, MediaMessage message);

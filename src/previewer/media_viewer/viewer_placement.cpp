@@ -87,9 +87,25 @@ std::optional<ViewerRect> media_viewer_rect(const MediaMarkerInfo& info, const P
     const double v1x = v0x + viewport.rect[2] * s, v1y = v0y + viewport.rect[3] * s;
     const double px = (tl_x + viewport.rect[0]) * s + view.client_x, py = (tl_y + viewport.rect[1]) * s + view.client_y;
     if (v1x <= px || v1y <= py || px + w <= v0x || py + h <= v0y) continue;
-    return fit_viewer_rect(static_cast<float>(px), static_cast<float>(py), static_cast<float>(w), static_cast<float>(h),
-                           static_cast<float>(v0x), static_cast<float>(v0y), static_cast<float>(v1x),
-                           static_cast<float>(v1y));
+    // The screen that shows the marker, or the window's middle when the marker lies behind the view.
+    double mark_x = px + w / 2.0, mark_y = py + h / 2.0;
+    if (const auto marker = viewport.view.world_to_screen(info.anchor, rect)) {
+      mark_x = ((*marker)[0] + viewport.rect[0]) * s + view.client_x;
+      mark_y = ((*marker)[1] + viewport.rect[1]) * s + view.client_y;
+    }
+    const std::optional<ViewerRect> screen = screen_showing(view.screens, mark_x, mark_y);
+    if (!screen)
+      return fit_viewer_rect(static_cast<float>(px), static_cast<float>(py), static_cast<float>(w),
+                             static_cast<float>(h), static_cast<float>(v0x), static_cast<float>(v0y),
+                             static_cast<float>(v1x), static_cast<float>(v1y));
+    // Zoomed in, the window grows past the screen's edges with the view, its corner far off: shrunk
+    // where it stands it would lie mostly off the screen, or reach the viewport no more. It is
+    // sized to the viewport as everywhere, then kept on that screen.
+    const std::optional<ViewerRect> sized =
+        fit_viewer_rect(static_cast<float>(v0x), static_cast<float>(v0y), static_cast<float>(w), static_cast<float>(h),
+                        static_cast<float>(v0x), static_cast<float>(v0y), static_cast<float>(v1x), static_cast<float>(v1y));
+    if (!sized) return std::nullopt;
+    return kept_on_screen(ViewerRect{round_saturating(px), round_saturating(py), sized->width, sized->height}, *screen);
   }
   return std::nullopt;
 }

@@ -29,11 +29,14 @@ ViewerSettings viewer_settings_from_texts(std::string_view width, std::string_vi
 float parsed_or(std::string_view text, float fallback);
 
 // The views as the placement sees them: the drawing area's origin on the screen (physical pixels),
-// the window's scale factor, and the viewports of the current layout (logical pixels).
+// the window's scale factor, the viewports of the current layout (logical pixels), and the screens
+// (in the pixels of the origin). A window that follows the view is kept on the screen that shows its
+// marker; without screens it stays where the view puts it.
 struct PlacementView {
   double client_x = 0.0, client_y = 0.0;
   double scale = 1.0;
   std::vector<scene::ViewportPlacement> viewports;
+  std::vector<ViewerRect> screens;
 };
 
 std::optional<ViewerRect> media_viewer_rect(const MediaMarkerInfo& info, const PlacementView& view,

@@ -21,6 +21,13 @@ struct ViewerRect {
 std::optional<ViewerRect> fit_viewer_rect(float x, float y, float width, float height, float left, float top,
                                           float right, float bottom);
 
+// The screen of `screens` that shows the point, else the one nearest to it; none without screens.
+std::optional<ViewerRect> screen_showing(std::span<const ViewerRect> screens, double x, double y);
+
+// The window moved onto the screen, shrunk first (keeping its aspect, not below the minimum size)
+// when it is larger than the screen.
+ViewerRect kept_on_screen(const ViewerRect& window, const ViewerRect& screen);
+
 // A viewport's rectangle in logical pixels of the drawing area.
 struct ViewportBox {
   float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;

@@ -103,7 +103,7 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
   // Model space seen through a paper-space viewport: that viewport is fitted to the model space.
   if (views.active_paper_viewport) {
     bool fitted = false;
-    if (const std::optional<std::array<float, 6>> e = scene.model_space_extents()) {
+    if (const std::optional<std::array<float, 6>> e = scene.model_space_extents(views.active_paper_viewport)) {
       FittedBox box{{(*e)[0], (*e)[1], (*e)[2]}, {(*e)[3], (*e)[4], (*e)[5]}};
       if (box.min == box.max)
         for (int i = 0; i < 3; ++i) {

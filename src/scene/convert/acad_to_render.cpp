@@ -1,8 +1,6 @@
 #include "scene/convert/acad_to_render.hpp"
 
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "entities/extended/extended_entity.hpp"
@@ -19,7 +17,6 @@
 #include "vorn_core/geometry/wire_points.hpp"
 #include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/geometry_reports.hpp"
-#include "scene/text/font_cache.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/convert/text_geometry.hpp"
@@ -93,21 +90,21 @@ OptionalGeometry polygon_mesh_placeholder(const zaruziru::PolygonMesh& mesh) {
   return empty_geometry();
 }
 
-// A converter that collects notes, with its notes handed on to the drawing's notes.
+// A converter that collects notes, with its notes handed on as the entity's.
 template <class Convert>
-EntityGeometry reporting_notes(Convert&& convert) {
+EntityGeometry reporting_notes(const zaruziru::Document& document, const zaruziru::AnyEntity& entity, Convert&& convert) {
   entities::GeometryNotes notes;
   EntityGeometry out = convert(&notes);
-  report_geometry_notes(notes);
+  report_geometry_notes(document, entity.handle(), notes);
   return out;
 }
 
-// A polyline wire of the kernel, its spent point budget noted.
-PolylineWire noted_wire(PolylineWire&& wire) {
+// A polyline wire of the kernel, its spent point budget noted as the entity's.
+PolylineWire noted_wire(const zaruziru::Document& document, const zaruziru::AnyEntity& entity, PolylineWire&& wire) {
   if (wire.budget_reached) {
     entities::GeometryNotes notes;
     notes.add(entities::GeometryNote::PointBudget);
-    report_geometry_notes(notes);
+    report_geometry_notes(document, entity.handle(), notes);
   }
   return std::move(wire);
 }
@@ -193,9 +190,9 @@ OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruzi
       const auto& polyline = *entity.get_if<zaruziru::Polyline2D>();
       if (entities::has_finite_values(polyline)) {
         if (auto wire = polyline_wire_points(polyline, tessellation_angle()))
-          return polyline_wire_geometry(noted_wire(std::move(*wire)), false);
+          return polyline_wire_geometry(noted_wire(document, entity, std::move(*wire)), false);
       }
-      return reporting_notes([&](entities::GeometryNotes* notes) {
+      return reporting_notes(document, entity, [&](entities::GeometryNotes* notes) {
         return entities::convert_bulged_polyline(polyline, tessellation_angle(), notes);
       });
     }
@@ -204,19 +201,19 @@ OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruzi
       if (entities::has_finite_values(polyline)) {
         if (auto wire = lwpolyline_wire_points(polyline, tessellation_angle())) {
           const bool plinegen = wire->plinegen;
-          return polyline_wire_geometry(noted_wire(std::move(*wire)), !plinegen);
+          return polyline_wire_geometry(noted_wire(document, entity, std::move(*wire)), !plinegen);
         }
       }
-      return reporting_notes([&](entities::GeometryNotes* notes) {
+      return reporting_notes(document, entity, [&](entities::GeometryNotes* notes) {
         return entities::convert_lwpolyline(polyline, tessellation_angle(), notes);
       });
     }
     case EntityKind::Spline:
-      return reporting_notes([&](entities::GeometryNotes* notes) {
+      return reporting_notes(document, entity, [&](entities::GeometryNotes* notes) {
         return entities::convert_spline(*entity.get_if<zaruziru::Spline>(), tessellation_angle(), notes);
       });
     case EntityKind::Helix:
-      return reporting_notes([&](entities::GeometryNotes* notes) {
+      return reporting_notes(document, entity, [&](entities::GeometryNotes* notes) {
         return entities::convert_spline(entity.get_if<zaruziru::Helix>()->spline, tessellation_angle(), notes);
       });
     case EntityKind::Solid:
@@ -251,39 +248,5 @@ OptionalGeometry entity_geometry(const zaruziru::AnyEntity& entity, const zaruzi
   }
   return kNoGeometry;
 }
-
-// The drawing's notes of the geometry converters (see geometry_reports.hpp).
-namespace {
-
-std::atomic<std::uint8_t>& geometry_notes_given() {
-  static std::atomic<std::uint8_t>* bits = [] {
-    auto* created = new std::atomic<std::uint8_t>(0);
-    // Closing a drawing empties the font caches; the notes of its geometry go with them.
-    text::register_font_cache_release([]() noexcept { forget_geometry_notes(); });
-    return created;
-  }();
-  return *bits;
-}
-
-}  // namespace
-
-void report_geometry_notes(entities::GeometryNotes notes) noexcept {
-  if (notes.empty()) return;
-  const std::uint8_t before = geometry_notes_given().fetch_or(notes.bits);
-  const auto fresh = static_cast<std::uint8_t>(notes.bits & ~before);
-  for (std::size_t i = 0; i < entities::kGeometryNoteCount; ++i) {
-    if (!((fresh >> i) & 1u)) continue;
-    const std::string_view text = entities::geometry_note_text(static_cast<entities::GeometryNote>(i));
-    std::fputs("convert: ", stderr);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-}
-
-entities::GeometryNotes reported_geometry_notes() noexcept {
-  return entities::GeometryNotes{geometry_notes_given().load()};
-}
-
-void forget_geometry_notes() noexcept { geometry_notes_given().store(0); }
 
 }  // namespace vorn::convert

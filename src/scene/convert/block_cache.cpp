@@ -1,10 +1,8 @@
 #include "scene/convert/block_cache.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -180,8 +178,6 @@ struct TableBlockVisitor {
     return entity.kind() != EntityKind::MultiLeader && entity.kind() != EntityKind::Dimension;
   }
 };
-
-std::atomic<bool> budget_noted{false};
 
 }  // namespace
 
@@ -377,11 +373,18 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
   const zaruziru::BlockRecord* record = block_record_by_name(document, name);
   if (!record) return block;
   block.entries.reserve(record->entity_handles.size());
+  // Blocks converted for a paper-space viewport leave out what lies on the layers it freezes, as the
+  // viewport's own entities do.
+  HandleSet frozen;
+  if (settings.viewport)
+    if (const auto* viewport = document.get_entity_as<zaruziru::Viewport>(*settings.viewport))
+      frozen.insert(viewport->frozen_layers.begin(), viewport->frozen_layers.end());
   EntityWalkSetup setup;
   setup.document = &document;
   setup.annotation_scale = settings.scale;
   setup.show_all_annotative = settings.show_all_annotative;
   setup.viewport = settings.viewport;
+  setup.frozen_layers = frozen.empty() ? nullptr : &frozen;
   for (zaruziru::Handle h : record->entity_handles) {
     const AnyEntity* found = document.get_entity(h);
     if (!found) continue;
@@ -1102,7 +1105,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
                        float depth_span) {
   if (out.budget_reached) return;
   if (depth > 32) {
-    std::fputs("block_cache: nested-block depth > 32, truncating\n", stderr);
+    out.nesting_cut = true;
     return;
   }
   if (++out.instances > out.instance_budget || out.points > out.point_budget) {
@@ -1159,6 +1162,7 @@ void instantiate_block(const CachedBlock& block, const Matrix4& transform, const
       out.points = inner_batches.points;
       out.instances = inner_batches.instances;
       out.budget_reached = out.budget_reached || inner_batches.budget_reached;
+      out.nesting_cut = out.nesting_cut || inner_batches.nesting_cut;
       std::vector<WireModel> wires = collect_entries(inner_batches, std::string(), style.selected, style.background);
       ClipPolygon polygon;
       for (const auto& p : *nested.clip) {
@@ -1197,10 +1201,6 @@ std::vector<WireModel> collect_entries(InstanceBatches& batches, const std::stri
     wire.name = name;
     wire.selected = selected;
     out.push_back(std::move(wire));
-  }
-  if (batches.budget_reached && !budget_noted.exchange(true)) {
-    std::fputs("block_cache: a block reference makes too many points or nested instances; its box is drawn instead\n",
-               stderr);
   }
   return out;
 }

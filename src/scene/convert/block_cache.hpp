@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "entities/common/geometry_notes.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"
@@ -92,6 +93,8 @@ std::size_t instance_key_hash(const InstanceKey& key);
 struct BlockInstance {
   std::vector<WireModel> wires;
   zaruziru::Vector3 origin;
+  // What its instantiation had to leave out, noted for every reference drawn with it.
+  entities::GeometryNotes notes;
 };
 
 struct InstanceCell {
@@ -271,6 +274,8 @@ struct InstanceBatches {
   std::uint64_t point_budget = 20'000'000;
   std::uint64_t instance_budget = 2'000'000;
   bool budget_reached = false;
+  // A block nested past the depth the instantiation goes to was left out.
+  bool nesting_cut = false;
 };
 
 void instantiate_block(const CachedBlock& block, const zaruziru::Matrix4& transform, const InstanceStyle& style,

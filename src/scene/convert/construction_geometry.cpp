@@ -65,7 +65,8 @@ HatchModel solid_fill_model(const zaruziru::Solid& solid, const std::array<float
     max_y = std::max(max_y, c.y);
   }
   std::array<double, 2> centre{(min_x + max_x) / 2.0, (min_y + max_y) / 2.0};
-  if (!std::isfinite(min_x) || !std::isfinite(min_y)) centre = {0.0, 0.0};
+  // A box that is not finite on either side has no centre to hold the corners about.
+  if (!std::isfinite(centre[0]) || !std::isfinite(centre[1])) centre = {0.0, 0.0};
   auto boundary = std::make_shared<std::vector<std::array<float, 2>>>();
   for (int i : order) {
     const auto& c = corners[static_cast<std::size_t>(i)];

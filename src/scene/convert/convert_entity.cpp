@@ -1,9 +1,7 @@
 #include "scene/convert/convert_entity.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -22,6 +20,7 @@
 #include "scene/convert/dgn_linestyle.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/font_services.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/insert_conversion.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/section_line.hpp"
@@ -45,23 +44,10 @@ bool has_content(const WireModel& w) { return !w.points.empty() || !w.fill_tris.
 
 Rgb rgb3(const Rgba& c) { return {c[0], c[1], c[2]}; }
 
-// Each of these notes is written once per run, however many entities meet it.
-void note_once(std::atomic<bool>& noted, const std::string& line) {
-  if (noted.exchange(true)) return;
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-std::atomic<bool> refusal_noted{false};
-std::atomic<bool> visit_budget_noted{false};
-
-void note_refusal(std::string_view block) {
-  note_once(refusal_noted, "convert: the block \"" + std::string(block) +
-                               "\" contains itself or nests too deeply; it is drawn from the entity's own data\n");
-}
-
-void note_visit_budget(std::string_view block) {
-  note_once(visit_budget_noted, "convert: the blocks nested in the block \"" + std::string(block) +
-                                    "\" hold too many entities; the rest of them is left out\n");
+void note(const zaruziru::Document& document, zaruziru::Handle entity, entities::GeometryNote kind) {
+  entities::GeometryNotes notes;
+  notes.add(kind);
+  report_geometry_notes(document, entity, notes);
 }
 
 // Whether the block of a dimension or table may be walked under these parameters.
@@ -139,7 +125,8 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   OwnerBlockVisitor visitor{nested, owner, selected, table, {}};
   EntityWalk walk(setup, visitor);
   walk.walk_reference(insert, owner, LayerShow::Shown);
-  if (walk.budget_exhausted() && !params.owner_visits) note_visit_budget(insert.block_name);
+  if (walk.budget_exhausted() && !params.owner_visits)
+    note(*params.document, owner, entities::GeometryNote::NestedEntityBudget);
   return std::move(visitor.out);
 }
 
@@ -735,7 +722,7 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
             return items;
           }
         } else {
-          note_refusal(block);
+          note(document, handle, entities::GeometryNote::OwnerBlockRefused);
         }
       }
     }
@@ -777,7 +764,7 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
           }
         }
       } else {
-        note_refusal(record->name);
+        note(document, handle, entities::GeometryNote::OwnerBlockRefused);
       }
     }
     auto items = entities::convert_table(*table, document, selected, color, style.line_weight_px, 1.0f);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "scene/convert/dash_patterns.hpp"
 
@@ -35,34 +34,6 @@ bool finite(const Point3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]
 
 }  // namespace
 
-AxisFrame axis_frame(const zaruziru::Matrix4& transform) {
-  return {transform.transform_point({0.0, 0.0, 0.0}),
-          {transform.transform_vector({1.0, 0.0, 0.0}), transform.transform_vector({0.0, 1.0, 0.0}),
-           transform.transform_vector({0.0, 0.0, 1.0})}};
-}
-
-void transform_geometry_items(std::vector<entities::CurvedGen>& items, const AxisFrame& frame) {
-  // The three axis images in column order, then the translation.
-  std::array<double, 12> placement{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    placement[3 * i] = frame.axes[i].x;
-    placement[3 * i + 1] = frame.axes[i].y;
-    placement[3 * i + 2] = frame.axes[i].z;
-  }
-  placement[9] = frame.origin.x;
-  placement[10] = frame.origin.y;
-  placement[11] = frame.origin.z;
-  std::vector<entities::CurvedGen> kept;
-  kept.reserve(items.size());
-  for (const auto& item : items) {
-    if (!item.source) continue;
-    auto moved = item.source->transformed_by(placement);
-    if (!moved) continue;
-    kept.push_back({std::make_shared<const keelspan::SilhouetteSource>(std::move(*moved))});
-  }
-  items = std::move(kept);
-}
-
 entities::MeshLodSet override_display_copy(const entities::MeshLodSet& set, const zaruziru::Matrix4& transform) {
   entities::MeshLodSet copy = set;
   copy.instance_transform = transform;
@@ -86,7 +57,6 @@ entities::MeshLodSet override_display_copy(const entities::MeshLodSet& set, cons
     }
   }
   map_points(copy.edge_verts, copy.edge_verts_low, transform);
-  transform_geometry_items(copy.curved_gens, axis_frame(transform));
   return copy;
 }
 

@@ -6,6 +6,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/dash_patterns.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/walker_support.hpp"
 
@@ -94,8 +95,10 @@ WireModel budget_box(const Rect& box, const std::string& name, const InsertStyle
   return wire;
 }
 
+// The reference's content; what had to be left out goes to `notes`.
 std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBlock& block, const Matrix4& transform,
-                                       const zaruziru::Insert& insert, const InsertStyle& style, const std::string& name) {
+                                       const zaruziru::Insert& insert, const InsertStyle& style, const std::string& name,
+                                       entities::GeometryNotes& notes) {
   InstanceStyle instance;
   instance.cull_small = style.cull_small;
   instance.world_per_pixel = style.pixel_size;
@@ -129,8 +132,12 @@ std::vector<WireModel> instantiate_all(const BlockCache& cache, const CachedBloc
     }
   }
   const bool budget = batches.budget_reached;
+  if (batches.nesting_cut) notes.add(entities::GeometryNote::NestingDepth);
   std::vector<WireModel> wires = collect_entries(batches, name, style.selected, instance.background);
-  if (budget) return {budget_box(grid_box(block, transform, insert), name, style)};
+  if (budget) {
+    notes.add(entities::GeometryNote::BlockReferenceBudget);
+    return {budget_box(grid_box(block, transform, insert), name, style)};
+  }
   return wires;
 }
 
@@ -157,7 +164,7 @@ std::shared_ptr<const BlockInstance> centred_instance(const BlockCache& cache, c
   local.m[1][3] = shift.y;
   local.m[2][3] = shift.z;
   auto instance = std::make_shared<BlockInstance>();
-  instance->wires = instantiate_all(cache, block, local, insert, style, name);
+  instance->wires = instantiate_all(cache, block, local, insert, style, name, instance->notes);
   instance->origin = shift;
   return instance;
 }
@@ -178,7 +185,6 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
                                                                      const zaruziru::Document& document,
                                                                      const zaruziru::Insert& insert,
                                                                      zaruziru::Handle handle, const InsertStyle& style) {
-  (void)document;
   const CachedBlock* block = cache.find(insert.block_name);
   if (!block) return std::nullopt;
   Matrix4 m = cached_insert_transform(insert, block->base_point, style.annotation_scale);
@@ -189,7 +195,10 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
                     cache.shareable_names.contains(std::string(insert.block_name));
   if (!memo) {
     if ((style.view_clip || style.cull_small) && culled(grid_box(*block, m, insert), style)) return std::vector<WireModel>{};
-    return instantiate_all(cache, *block, m, insert, style, name);
+    entities::GeometryNotes notes;
+    std::vector<WireModel> wires = instantiate_all(cache, *block, m, insert, style, name, notes);
+    report_geometry_notes(document, handle, notes);
+    return wires;
   }
 
   const Vector3 translation{m.m[0][3], m.m[1][3], m.m[2][3]};
@@ -221,6 +230,8 @@ std::optional<std::vector<WireModel>> convert_insert_via_block_cache(const Block
     shared = cell->instance;
   }
   const BlockInstance& instance = *shared;
+  // Every reference drawn with the instance meets what its making met, whichever reference made it.
+  report_geometry_notes(document, handle, instance.notes);
   const Vector3 offset = translation - instance.origin;
   std::vector<WireModel> out;
   out.reserve(instance.wires.size());

@@ -356,6 +356,33 @@ std::array<float, 4> boundary_box(const std::vector<Vector3>& points) {
   return {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2]), static_cast<float>(box[3])};
 }
 
+// Whether the wires of a text can be drawn. A text placed at a coordinate that is not a number, or
+// laid out at a height past the single-precision range, gives strokes and glyph quads that are not
+// numbers; at a height of 1e308 every stroke point is one, so that the strokes would pass for run
+// breaks alone.
+bool text_wires_drawable(const std::vector<WireModel>& wires) {
+  const auto finite = [](float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); };
+  for (const WireModel& wire : wires) {
+    bool drawn = wire.points.empty();
+    for (std::size_t i = 0; i < wire.points.size(); ++i) {
+      const auto p = wire.points[i];
+      if (finite(p[0], p[1], p[2])) {
+        drawn = true;
+      } else if (!(std::isnan(p[0]) && std::isnan(p[1]) && std::isnan(p[2]))) {
+        return false;
+      }
+    }
+    if (!drawn) return false;
+    for (std::size_t i = 0; i < wire.fill_tris.size(); ++i) {
+      const auto p = wire.fill_tris[i];
+      if (!finite(p[0], p[1], p[2])) return false;
+    }
+    for (const TextVertex& v : wire.text_verts)
+      if (!finite(v.pos[0], v.pos[1], v.pos[2])) return false;
+  }
+  return true;
+}
+
 // A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
 // boundary's corners and arc centres, which object snap and the key-vertex index read, and no
 // points, so that the wire pass has nothing of it to draw; its box is the boundary's (the entity's
@@ -364,7 +391,7 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
                                    const std::string& name) {
   entities::GeometryNotes notes;
   const entities::OutlineGeometry outline = entities::hatch_outline_geometry(hatch, tessellation_angle(), &notes);
-  report_geometry_notes(notes);
+  if (request.document) report_geometry_notes(*request.document, request.handle, notes);
   WireModel wire = default_wire(request, name);
   clear_pattern(wire);
   for (const auto& p : outline.snap_points) wire.snap_pts.push_back(SnapPoint{{p.x, p.y, p.z}, p.kind});
@@ -424,12 +451,13 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
     if (!geometry) geometry = entity_geometry(entity, *request.document);
   }
   if (!geometry) return fallback_wires(request, name);
-  if (!fits_single_precision(*geometry)) {
+  const auto left_out = [&] {
     entities::GeometryNotes notes;
     notes.add(entities::GeometryNote::NonFiniteValue);
-    report_geometry_notes(notes);
-    return {};
-  }
+    if (request.document) report_geometry_notes(*request.document, request.handle, notes);
+    return std::vector<WireModel>{};
+  };
+  if (!fits_single_precision(*geometry)) return left_out();
 
   return std::visit(
       [&](const auto& shape) -> std::vector<WireModel> {
@@ -439,7 +467,9 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
           // width.
           return runs_wires(request, *geometry, {shape.position, shape.position}, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::Text>) {
-          return text_wires(request, *geometry, shape, name);
+          std::vector<WireModel> wires = text_wires(request, *geometry, shape, name);
+          if (!text_wires_drawable(wires)) return left_out();
+          return wires;
         } else if constexpr (std::is_same_v<S, GeometryShape::Runs>) {
           return runs_wires(request, *geometry, shape.points, name);
         } else if constexpr (std::is_same_v<S, GeometryShape::WideRuns>) {

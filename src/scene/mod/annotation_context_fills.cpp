@@ -143,10 +143,15 @@ NestedFills reference_fills(const Scene& scene, const HandleSet* only) {
   const Handle view_block = scene.view_space_block().value_or(Handle{});
   std::unordered_map<std::string, bool> memo;
 
+  // The layers the viewport freezes are frozen inside the blocks too, for the content on layer "0"
+  // that takes a reference's layer as for every other.
+  HandleSet frozen;
+  if (viewport) frozen.insert(viewport->frozen_layers.begin(), viewport->frozen_layers.end());
   convert::EntityWalkSetup setup;
   setup.document = &document;
   setup.draw_order = depths.get();
   setup.show_all_annotative = show_all;
+  setup.frozen_layers = frozen.empty() ? nullptr : &frozen;
   if (scale) setup.annotation_scale = convert::ScaleSelection::by_handle(*scale);
   const auto& bg = scene.current_background();
   NestedFills fills;
@@ -160,9 +165,8 @@ NestedFills reference_fills(const Scene& scene, const HandleSet* only) {
     // The chosen references are walked even while they are left out of the cached drawing.
     if (only ? !only->contains(h) : scene.is_skipped_handle(h)) continue;
     // A reference on a layer that is off still shows the fills its block holds on other layers.
-    const zaruziru::Layer* layer = document.layers.get(insert->common.layer.view());
-    if (!convert::drawn_in(*insert, convert::layer_show(document, insert->common.layer.view()))) continue;
-    if (frozen_in(viewport, layer)) continue;
+    if (!convert::drawn_in(*insert, convert::layer_show(document, insert->common.layer.view(), setup.frozen_layers)))
+      continue;
     if (services::is_hidden_at_annotation_scale(document, original, scale, show_all)) continue;
     if (!scene.is_entity_in_block(h, original.common.owner_handle, view_block)) continue;
     if (!convert::block_holds_hatch(document, std::string(insert->block_name.view()), memo)) continue;

@@ -168,12 +168,12 @@ std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<HatchModel> fill_model(const zaruziru::Document&, const zaruziru::AnyEntity& entity,
+std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
                                      const std::array<float, 4>& color) {
   if (const auto* hatch = entity.get_if<zaruziru::Hatch>()) {
     entities::GeometryNotes notes;
     std::optional<HatchModel> model = build_hatch_model(*hatch, color, &notes);
-    convert::report_geometry_notes(notes);
+    convert::report_geometry_notes(document, entity.handle(), notes);
     return model;
   }
   if (const auto* solid = entity.get_if<zaruziru::Solid>()) return convert::solid_fill_model(*solid, color);

@@ -59,9 +59,10 @@ std::optional<HatchModel> own_fill_model(const AnyEntity& e, const std::array<fl
 
 // The mesh record of an entity added or replaced, split at once; its material and visual style
 // are attached once the entity is stored.
-std::optional<MeshLodSet> edited_mesh_record(const AnyEntity& e, const std::array<float, 4>& color) {
+std::optional<MeshLodSet> edited_mesh_record(const zaruziru::Document& document, const AnyEntity& e,
+                                             const std::array<float, 4>& color) {
   if (!is_mesh_like_kind(e.kind())) return std::nullopt;
-  std::optional<MeshLodSet> record = entity_mesh_record(e, color);
+  std::optional<MeshLodSet> record = entity_mesh_record(document, e, color);
   if (record) record = split_mesh_vertices(std::move(*record));
   return record;
 }
@@ -152,7 +153,7 @@ std::optional<Handle> Scene::add_entity(zaruziru::EntityPtr entity) {
   const std::array<float, 4> color = entity_display_color(*entity);
   std::optional<HatchModel> fill = own_fill_model(*entity, color);
   std::optional<ImageModel> image = entity_image_model(*entity);
-  std::optional<MeshLodSet> mesh = edited_mesh_record(*entity, color);
+  std::optional<MeshLodSet> mesh = edited_mesh_record(document, *entity, color);
 
   // An IMAGE without a definition gets one, listed in the image dictionary.
   std::optional<Handle> new_definition;
@@ -247,7 +248,7 @@ bool Scene::replace_entity(zaruziru::EntityPtr entity) {
   const std::array<float, 4> color = entity_display_color(*entity);
   std::optional<HatchModel> fill = own_fill_model(*entity, color);
   std::optional<ImageModel> image = entity_image_model(*entity);
-  std::optional<MeshLodSet> mesh = edited_mesh_record(*entity, color);
+  std::optional<MeshLodSet> mesh = edited_mesh_record(document, *entity, color);
   log_changed_handle(h, document.get_entity_shared(h));
   if (structure_note && change_log) change_log->structure_changed = true;
   document.replace_entity(h, std::move(entity));

@@ -30,29 +30,6 @@ double squared(const Point2d& a, const Point2d& b) {
   return dx * dx + dy * dy;
 }
 
-double segment_distance2(const Point2d& p, const Point2d& a, const Point2d& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  if (len2 <= 1e-30) return squared(p, a);
-  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-  return squared(p, {a.x + t * dx, a.y + t * dy});
-}
-
-double run_extent(const std::vector<Point2d>& run) {
-  double lo_x = run[0].x, hi_x = run[0].x, lo_y = run[0].y, hi_y = run[0].y;
-  for (const auto& p : run) {
-    lo_x = std::min(lo_x, p.x);
-    hi_x = std::max(hi_x, p.x);
-    lo_y = std::min(lo_y, p.y);
-    hi_y = std::max(hi_y, p.y);
-  }
-  return std::hypot(hi_x - lo_x, hi_y - lo_y);
-}
-
-bool has_non_finite(const std::vector<Point2d>& run) {
-  return std::any_of(run.begin(), run.end(), [](const Point2d& p) { return is_hatch_separator(p); });
-}
-
 std::array<float, 4> decoded_gradient_color(const zaruziru::Color& c, bool& usable) {
   usable = true;
   if (c.is_rgb()) return {c.r() / 255.0f, c.g() / 255.0f, c.b() / 255.0f, 1.0f};
@@ -288,61 +265,6 @@ std::pair<GradientKind, bool> gradient_name_kind(std::string_view name) {
   if (rest.find("SPHER") != std::string_view::npos) return {GradientKind::Spherical, invert};
   if (rest.find("CURV") != std::string_view::npos) return {GradientKind::Curved, invert};
   return {GradientKind::Linear, invert};
-}
-
-namespace {
-
-// Which points of a run Douglas-Peucker keeps at one tolerance.
-std::vector<bool> douglas_peucker_kept(const std::vector<Point2d>& run, double tolerance) {
-  std::vector<bool> keep(run.size(), run.size() < 3);
-  if (run.size() < 3) return keep;
-  keep.front() = keep.back() = true;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, run.size() - 1}};
-  const double t2 = tolerance * tolerance;
-  while (!ranges.empty()) {
-    const auto [s, e] = ranges.back();
-    ranges.pop_back();
-    if (e <= s + 1) continue;
-    double best = -1.0;
-    std::size_t at = s + 1;
-    for (std::size_t i = s + 1; i < e; ++i) {
-      const double d = segment_distance2(run[i], run[s], run[e]);
-      if (d > best) {
-        best = d;
-        at = i;
-      }
-    }
-    if (best > t2) {
-      keep[at] = true;
-      ranges.emplace_back(s, at);
-      ranges.emplace_back(at, e);
-    }
-  }
-  return keep;
-}
-
-}  // namespace
-
-std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run) {
-  std::vector<std::size_t> all(run.size());
-  for (std::size_t i = 0; i < run.size(); ++i) all[i] = i;
-  if (run.size() <= kHatchRunPoints || has_non_finite(run)) return all;
-  const double h = run_extent(run);
-  if (!(h > 1e-12) || !std::isfinite(h)) return {0, run.size() - 1};
-  double t = std::max(1e-9 * h, 1e-10);
-  const double ceiling = 1e-4 * h;
-  for (;;) {
-    const std::vector<bool> keep = douglas_peucker_kept(run, t);
-    const auto kept = static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true));
-    if (t >= ceiling || kept <= kHatchRunPoints) {
-      std::vector<std::size_t> out;
-      out.reserve(kept);
-      for (std::size_t i = 0; i < run.size(); ++i)
-        if (keep[i]) out.push_back(i);
-      return out;
-    }
-    t = std::min(4.0 * t, ceiling);
-  }
 }
 
 ChainedLoop chain_point_runs(std::vector<std::vector<Point2d>> runs, std::vector<ChordCurves> chords) {

@@ -10,18 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
 #include "entities/common/geometry_notes.hpp"
 #include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/entities/records/planar.hpp"
+#include "scene/mod/hatch_run_thinning.hpp"
 #include "vorn_core/geometry/hatch_model.hpp"
 
 namespace vorn::scene {
 
-using Point2d = zaruziru::Vector2;
-
-// Runs of more than this many points are thinned; a boundary past the cap is cut at a loop separator.
-inline constexpr std::size_t kHatchRunPoints = 1024;
+// A boundary past the cap is cut at a loop separator.
 inline constexpr std::size_t kHatchBoundaryCap = 16384;
 
 // The fill model of the hatch in that colour; none without a boundary that encloses an area. What
@@ -31,11 +28,6 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
 
 // The kind and the invert flag of a gradient name ("INVSPHERICAL", "cylinder", ...).
 std::pair<GradientKind, bool> gradient_name_kind(std::string_view name);
-
-// Douglas-Peucker thinning of a dense run, the tolerance growing fourfold up to 1e-4 of its extent
-// until at most 1,024 points remain (or the ceiling is reached): the indices of the points kept, in
-// order (every point of a run that is not dense or holds a non-finite point).
-std::vector<std::size_t> thinned_point_indices(const std::vector<Point2d>& run);
 
 // The curve each chord of a run lies on (chord j from point j to point j + 1): an index into the
 // fill's curves, or kNoCurve.

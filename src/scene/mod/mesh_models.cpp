@@ -60,7 +60,8 @@ bool is_mesh_like_kind(EntityKind kind) {
   }
 }
 
-std::optional<MeshLodSet> entity_mesh_record(const AnyEntity& entity, const std::array<float, 4>& color,
+std::optional<MeshLodSet> entity_mesh_record(const zaruziru::Document& document, const AnyEntity& entity,
+                                             const std::array<float, 4>& color,
                                              std::optional<std::int32_t> level_limit) {
   switch (entity.kind()) {
     case EntityKind::Mesh:
@@ -68,7 +69,7 @@ std::optional<MeshLodSet> entity_mesh_record(const AnyEntity& entity, const std:
     case EntityKind::PolygonMesh: {
       entities::GeometryNotes notes;
       std::optional<MeshLodSet> record = entities::mesh_lod_set(entity, color, level_limit, &notes);
-      convert::report_geometry_notes(notes);
+      convert::report_geometry_notes(document, entity.handle(), notes);
       return record;
     }
     default: return std::nullopt;
@@ -201,7 +202,7 @@ std::optional<MeshLodSet> build_entity_mesh_record(const zaruziru::Document& doc
                                                    const std::optional<std::filesystem::path>& drawing_folder,
                                                    std::optional<std::int32_t> level_limit) {
   const MeshMaterial material = entity_mesh_material(document, entity, color, nullptr, drawing_folder);
-  std::optional<MeshLodSet> record = entity_mesh_record(entity, color, level_limit);
+  std::optional<MeshLodSet> record = entity_mesh_record(document, entity, color, level_limit);
   if (!record) return std::nullopt;
   apply_mesh_material(material, *record, document, drawing_folder);
   if (auto style = entity_render_properties(document, entity))

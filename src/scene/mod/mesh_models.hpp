@@ -35,8 +35,10 @@ bool is_mesh_like_kind(zaruziru::EntityKind kind);
 
 // The record of a MESH, polyface mesh or polygon mesh at the display colour; none for every other
 // kind (the solid-modelling kinds included). `level_limit` caps a MESH's subdivision (the drawing's
-// budget of triangles, shared out in handle order at load).
-std::optional<MeshLodSet> entity_mesh_record(const zaruziru::AnyEntity& entity, const std::array<float, 4>& color,
+// budget of triangles, shared out in handle order at load). What the mesh had to leave out is noted
+// as the entity's of the document.
+std::optional<MeshLodSet> entity_mesh_record(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
+                                             const std::array<float, 4>& color,
                                              std::optional<std::int32_t> level_limit = std::nullopt);
 
 // Every level's points (and the edge points) split again into high and low single-precision parts,

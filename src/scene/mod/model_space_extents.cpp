@@ -1,8 +1,9 @@
 // The box around everything drawn in model space, for zooming to the drawing's extents: from the
-// memoised model-space build when it is current, else from the model-space entities' wires, with the
-// boxes of the 3-D meshes (the copies block references show among them), and from the header's
-// extents when nothing drawn has a usable point.
-// Kept until the document changes.
+// memoised model-space build when it is current, else from the wires of the model-space entities
+// that the drawing's layers show, with the boxes of the 3-D meshes (the copies block references show
+// among them), and from the header's extents when nothing drawn has a usable point. Seen through a
+// paper layout's viewport, from the build that viewport draws, without the layers it freezes.
+// Kept until the document changes or another viewport asks.
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,6 @@ struct BoxGrowth {
   }
 };
 
-bool is_block_marker(const zaruziru::AnyEntity& entity) {
-  return entity.kind() == zaruziru::EntityKind::Block || entity.kind() == zaruziru::EntityKind::BlockEnd;
-}
-
 // The header's EXTMIN and EXTMAX when they describe a real rectangle.
 std::optional<std::array<float, 6>> header_extents(const zaruziru::Document& document) {
   const auto& lo = document.header.extmin;
@@ -55,38 +52,51 @@ std::optional<std::array<float, 6>> header_extents(const zaruziru::Document& doc
 
 }  // namespace
 
-std::optional<std::array<float, 6>> Scene::model_space_extents() {
-  if (model_extents_cache && model_extents_cache->first == document_stamp) return model_extents_cache->second;
+std::optional<std::array<float, 6>> Scene::model_space_extents(std::optional<Handle> viewport) {
+  if (model_extents_cache && model_extents_cache->stamp == document_stamp && model_extents_cache->viewport == viewport)
+    return model_extents_cache->box;
   const auto store = [&](std::optional<std::array<float, 6>> result) {
-    model_extents_cache = std::make_pair(document_stamp, result);
+    model_extents_cache = ModelExtents{document_stamp, viewport, result};
     return result;
   };
   const std::optional<Handle> block = model_space_block_handle();
   if (!block) return store(std::nullopt);
+  HandleSet frozen;
+  if (viewport)
+    if (const auto* vp = document.get_entity_as<zaruziru::Viewport>(*viewport))
+      frozen.insert(vp->frozen_layers.begin(), vp->frozen_layers.end());
+  const HandleSet* frozen_layers = frozen.empty() ? nullptr : &frozen;
+  const std::optional<Handle> scale =
+      viewport ? viewport_annotation_scale(*viewport) : annotation_scale_by_name(document.header.cannoscale);
+  const bool show_all = annotation_show_all();
 
   BoxGrowth growth;
-  const ResidentMemoEntry* memo = nullptr;
-  if (layout_name == "Model") {
-    const std::uint64_t key = build_key(*block, model_background, std::nullopt,
-                                       annotation_scale_by_name(document.header.cannoscale), annotation_show_all(),
-                                       std::nullopt, nullptr);
-    if (const auto it = resident_memo.find(key);
-        it != resident_memo.end() && it->second.document_stamp == document_stamp && it->second.build)
-      memo = &it->second;
-  }
-  if (memo) {
-    for (const WireModel& wire : *memo->build) {
+  const auto grow_by_boxes = [&](const WireList& wires) {
+    for (const WireModel& wire : wires) {
       const auto& b = wire.aabb;
       if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3])) continue;
       growth.add(b[0], b[1], 0.0f);
       growth.add(b[2], b[3], 0.0f);
     }
+  };
+  const ResidentMemoEntry* memo = nullptr;
+  if (!viewport && layout_name == "Model") {
+    const std::uint64_t key = build_key(*block, model_background, std::nullopt, scale, show_all, std::nullopt, nullptr);
+    if (const auto it = resident_memo.find(key);
+        it != resident_memo.end() && it->second.document_stamp == document_stamp && it->second.build)
+      memo = &it->second;
+  }
+  if (viewport) {
+    // The build the viewport draws (kept from its frames), the layers it freezes left out.
+    if (const ResidentBuild build = full_build(*block, std::nullopt, scale, frozen_layers, viewport, nullptr))
+      grow_by_boxes(*build);
+  } else if (memo) {
+    grow_by_boxes(*memo->build);
   } else {
+    // The entities the build would draw: on layers that are shown (a reference unless its layer is
+    // frozen), at the annotation scale, in model space.
     for (const auto& entity : document.entities) {
-      const Handle h = entity->handle();
-      if (is_block_marker(*entity) || entity->common.invisible || is_skipped_handle(h) ||
-          !is_entity_in_block(h, entity->common.owner_handle, *block))
-        continue;
+      if (!entity_passes_filters(*entity, *block, frozen_layers, scale, show_all)) continue;
       for (const WireModel& wire : entity_wires(*entity)) {
         for (const auto& k : wire.key_vertices) growth.add_finite(k[0], k[1], k[2]);
         // A text has no key vertices: its laid-out glyphs (strokes or quads) are its extent, which
@@ -104,8 +114,7 @@ std::optional<std::array<float, 6>> Scene::model_space_extents() {
   }
   // The 3-D meshes of model space are drawn beside the wires, its own and the copies that its block
   // references show: their world boxes count too.
-  const MeshList meshes = collect_space_meshes(*block, nullptr, annotation_scale_by_name(document.header.cannoscale),
-                                               annotation_show_all(), std::nullopt);
+  const MeshList meshes = collect_space_meshes(*block, frozen_layers, scale, show_all, viewport);
   for (const MeshLodSet& mesh : meshes) {
     const std::array<float, 6> box{mesh.world_aabb[0], mesh.world_aabb[1], mesh.z_aabb[0],
                                    mesh.world_aabb[2], mesh.world_aabb[3], mesh.z_aabb[1]};

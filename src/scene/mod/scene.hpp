@@ -497,9 +497,15 @@ class Scene {
   std::vector<WireModel> entity_wires(const zaruziru::AnyEntity& entity);
   // The wires of the handles as highlights draw them: a HATCH by its fill model's outline.
   std::vector<WireModel> collect_handle_wires(const std::vector<Handle>& handles);
-  // The box (min x, y, z, max x, y, z) of what model space draws, kept per document stamp.
-  std::optional<std::array<float, 6>> model_space_extents();
-  std::optional<std::pair<std::uint64_t, std::optional<std::array<float, 6>>>> model_extents_cache;
+  // The box (min x, y, z, max x, y, z) of what model space draws, or of what the paper-space
+  // viewport given shows of it (its frozen layers left out); kept per document stamp and viewport.
+  std::optional<std::array<float, 6>> model_space_extents(std::optional<Handle> viewport = std::nullopt);
+  struct ModelExtents {
+    std::uint64_t stamp = 0;
+    std::optional<Handle> viewport;
+    std::optional<std::array<float, 6>> box;
+  };
+  std::optional<ModelExtents> model_extents_cache;
 
   // The build of the current layout; a paper layout's is kept until the document or the view moves.
   ResidentBuild ensure_current_space();

@@ -307,6 +307,7 @@ void note_texts_drawn_in_part(const zaruziru::Document& document, std::vector<st
 DocumentPayload collect_document_payload(const zaruziru::Document& document, const ProgressSink* progress,
                                          const std::optional<std::filesystem::path>& drawing_folder, bool interactive) {
   clear_picture_caches();
+  const convert::NotesGathering gathering(document);
   DocumentPayload payload;
   auto start = std::chrono::steady_clock::now();
   payload.object_properties = object_property_list(document);
@@ -386,6 +387,7 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
     }
   }
   trace_payload_phase("models", start);
+  payload.conversion_notes = gathering.noted();
   report_preparation(progress, 10000);
   return payload;
 }
@@ -672,6 +674,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   const auto setup_start = std::chrono::steady_clock::now();
   auto spent_scene = std::make_shared<Scene>(std::move(document));
   Scene& scene = *spent_scene;
+  const convert::NotesGathering gathering(scene.document);
   // This Scene is dropped after its one build: a per-entity wire memo would be filled and copied
   // into the build for nothing. The direct path gives the same wires, their lists trimmed as the
   // memo's copies would be, and converts and trims them on the pool.
@@ -741,6 +744,11 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
         if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wire-lod-source {}ms", whole_ms(start)));
       });
   report_preparation(progress, 8000);
+  // The notes go with the drawing to the window and the analysis report, told after the read's.
+  convert::NotedEntities noted = payload.conversion_notes;
+  noted.add(gathering.noted());
+  for (std::string& line : convert::noted_entity_lines(scene.document, noted))
+    scene.document.notifications.push(zaruziru::NotificationType::Warning, std::move(line));
   report_preparation(progress, 10000);
   // The spent Scene keeps the emptied document: it is only freed, and building a default drawing in
   // its place (or in the result's before it is filled) cost a tenth of an open.

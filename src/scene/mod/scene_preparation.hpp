@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
+#include "scene/convert/geometry_reports.hpp"
 #include "scene/inspector/object_property.hpp"
 #include "scene/mod/scene.hpp"
 
@@ -39,6 +40,9 @@ struct DocumentPayload {
   // the meshes, each in entity order); the worker makes them notes of the document, which travel
   // with it to the user.
   std::vector<std::string> notes;
+  // What the conversions of the fills, pictures and meshes had to leave out or simplify, which the
+  // preparation notes with its own.
+  convert::NotedEntities conversion_notes;
 };
 
 // The box of the visible content: minimum and maximum x, y, z.
@@ -85,7 +89,9 @@ DocumentPayload collect_document_payload(const zaruziru::Document& document, con
                                          bool interactive = false);
 
 // Builds the current space in a Scene of its own (again while the glyph atlas is rebuilt under it)
-// and the first view beside it, optionally the interaction index and the content box.
+// and the first view beside it, optionally the interaction index and the content box. What its
+// conversions and the payload's had to leave out or simplify becomes the document's notes, one a
+// kind with the entities that met it.
 PreparedScene prepare_scene_for_document(zaruziru::Document document, const DocumentPayload& payload,
                                          const std::array<float, 4>& model_background, bool build_index, bool fit,
                                          const ProgressSink* progress);

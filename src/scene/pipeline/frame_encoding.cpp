@@ -101,12 +101,6 @@ class MeshPass {
     }
   }
 
-  void silhouettes() {
-    if (!r_.draw.meshes.silhouettes || r_.draw.meshes.silhouette_vertices == 0) return;
-    e_.add(gpu::SetVertexBuffer{0, r_.draw.meshes.silhouettes, 0});
-    e_.add(gpu::Draw{r_.draw.meshes.silhouette_vertices, 1, 0, 0});
-  }
-
   // Wire indices and edge vertices of every batch, with the material bind group or the default.
   void all_edges(bool own_material) {
     if (!own_material) e_.add(gpu::SetBindGroup{1, r_.default_material_bind_group});
@@ -115,7 +109,6 @@ class MeshPass {
       if (own_material) e_.add(gpu::SetBindGroup{1, material_of(b)});
       edges(b, p);
     });
-    silhouettes();
   }
 
   void shaded(bool opaque) {

@@ -143,8 +143,6 @@ struct MeshState {
   std::set<std::size_t> retired;           // positions in `batches` not drawn any more
   std::set<zaruziru::Handle> dynamic_handles;
   std::map<zaruziru::Handle, std::vector<MeshRangeRef>> ranges;
-  gpu::BufferRef silhouettes;  // "mesh.silhouette.vbuf"
-  std::uint32_t silhouette_vertices = 0;
 };
 
 }  // namespace vorn::pipeline

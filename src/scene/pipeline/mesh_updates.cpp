@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "keelspan/brep/mesh.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/mesh_batches.hpp"
@@ -194,45 +193,6 @@ bool prepare_meshes(ViewerPipelines& r, gpu::Device& device, std::span<const ent
   timer.trace("[perf] mesh-patch {:.1f}ms changed={} retired={} dynamic_handles={} dynamic_chunks={}", relevant.size(),
               m.retired.size(), m.dynamic_handles.size(), m.dynamic_batches.size());
   return true;
-}
-
-void upload_silhouettes(ViewerPipelines& r, gpu::Device& device, std::span<const entities::MeshLodSet> meshes,
-                        const std::array<float, 3>& view_dir) {
-  keelspan::Vector3 d{view_dir[0], view_dir[1], view_dir[2]};
-  const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  const double inverse = 1.0 / length;
-  if (std::isfinite(inverse) && inverse > 0.0) {
-    d = {d.x * inverse, d.y * inverse, d.z * inverse};
-  } else {
-    d = {0, 0, -1};
-  }
-  std::vector<MeshVertex> vertices;
-  for (const entities::MeshLodSet& mesh : meshes) {
-    const std::array<float, 4> color = mesh.lods.empty() ? std::array<float, 4>{0, 0, 0, 1} : mesh.lods.front().color;
-    for (const entities::CurvedGen& gen : mesh.curved_gens) {
-      if (!gen.source) continue;
-      for (const keelspan::Vector3& p : keelspan::silhouette_edges(*gen.source, d)) {
-        MeshVertex v;
-        const std::array<double, 3> c{p.x, p.y, p.z};
-        for (std::size_t a = 0; a < 3; ++a) {
-          v.position[a] = static_cast<float>(c[a]);
-          v.position_low[a] = static_cast<float>(c[a] - static_cast<double>(v.position[a]));
-        }
-        v.color = color;
-        v.specular = {1, 1, 1, 1};
-        vertices.push_back(v);
-      }
-    }
-  }
-  MeshState& m = r.draw.meshes;
-  if (vertices.empty() || !gpu::fits_buffer(device.limits(), vertices.size() * sizeof(MeshVertex))) {
-    m.silhouettes.reset();
-    m.silhouette_vertices = 0;
-    return;
-  }
-  m.silhouettes = device.create_buffer({"mesh.silhouette.vbuf", vertices.size() * sizeof(MeshVertex), gpu::BufferUsage::Vertex},
-                                       gpu::as_bytes_of(vertices));
-  m.silhouette_vertices = static_cast<std::uint32_t>(vertices.size());
 }
 
 }  // namespace vorn::pipeline

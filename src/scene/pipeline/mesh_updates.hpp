@@ -2,7 +2,7 @@
 
 // The mesh state of a viewport over time: full builds, patches that retire the static batches of
 // changed entities and rebuild those entities into dynamic batches, the culling buffers that follow
-// the batch set, the per-frame culling, and the silhouette lines of curved bodies.
+// the batch set, and the per-frame culling.
 
 #include <array>
 #include <cstdint>
@@ -56,8 +56,5 @@ bool prepare_meshes(ViewerPipelines& record, gpu::Device& device, std::span<cons
 // Whether a patch that retires `retired` of `static_batches` batches with `dynamic_handles` dynamic
 // entities may go ahead.
 bool mesh_patch_allowed(std::size_t retired, std::size_t static_batches, std::size_t dynamic_handles);
-
-void upload_silhouettes(ViewerPipelines& record, gpu::Device& device, std::span<const entities::MeshLodSet> meshes,
-                        const std::array<float, 3>& view_dir);
 
 }  // namespace vorn::pipeline

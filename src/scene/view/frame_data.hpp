@@ -81,7 +81,6 @@ struct ViewportData {
   bool show_2d_solid_fills = true;
   bool mesh_fill = false;
   bool show_3d_edges = true;
-  bool display_silhouette = false;
   bool hidden_line = false;
   bool skip_hatch = false;
   bool skip_background = false;

@@ -593,14 +593,6 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   vd.mesh_fill = switches.mesh_fill;
   vd.show_3d_edges = switches.show_3d_edges;
   vd.hidden_line = switches.hidden_line;
-  if (request.render_mode == 2) {
-    vd.display_silhouette = true;
-  } else if (env->visual_style) {
-    vd.display_silhouette =
-        (env->visual_style->silhouette_width > 0 && env->visual_style->edge_model != 0) || document.header.dispsilh;
-  } else {
-    vd.display_silhouette = document.header.dispsilh;
-  }
   // A paper-space viewport is drawn on its sheet without clearing, unless its VIEWPORT names a
   // background of its own, which then fills the viewport's clip boundary.
   vd.skip_background = !request.paper_sheet && !model_layout && !(paper_vp && paper_vp->background &&

@@ -105,6 +105,38 @@ TEST(ArrayActionBodies, ReadTheirTransformAfterTheName) {
   }
 }
 
+// From its version 2 a body holds its parameters after their class name, before its transform: their
+// version, items and item class name, each item a point or (flag 0x4) a transform, one handle each.
+TEST(ArrayActionBodies, FromVersion2HoldTheirParametersAfterTheirClassName) {
+  for (CadVersion v : kAllVersions) {
+    EntityBody body(v);
+    body.data.bl(2);
+    put_action_body_data(body);
+    body.data.bl(1);
+    body.text("AcDbAssocArrayPolarParameters");
+    body.data.bl(0).bl(2);
+    body.text("AcDbAssocArrayItem");
+    body.data.bl(0).bl(0).bl(0).bl(0).bl(8).p3({20, 8, 0});
+    body.data.bl(0).bl(1).bl(0).bl(0).bl(12);
+    for (int i = 0; i < 16; ++i) body.data.bd(i % 5 == 0 ? 1.0 : 0.5);
+    for (int i = 0; i < 16; ++i) body.data.bd(i);
+    body.handle(0xAE2).handle(0xAE3);
+    auto out = decode_assoc_as<AssocArrayActionBody>(body, "ACDBASSOCARRAYACTIONBODY");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
+    EXPECT_EQ(out.value.array_text, "AcDbAssocArrayPolarParameters");
+    const AssocArrayCommonParameters& p = out.value.parameters;
+    EXPECT_EQ(p.array_name, "AcDbAssocArrayItem");
+    ASSERT_EQ(p.items.size(), 2u);
+    EXPECT_TRUE(p.items[0].has_point);
+    EXPECT_EQ(p.items[0].point, (Vector3{20, 8, 0}));
+    EXPECT_FALSE(p.items[1].has_point);
+    EXPECT_EQ(p.items[1].matrix_1[1], 0.5);
+    EXPECT_EQ(p.items[0].item_pointer_1, Handle{0xAE2});
+    EXPECT_EQ(p.items[1].item_pointer_1, Handle{0xAE3});
+    EXPECT_EQ(out.value.matrix[15], 15.0);
+  }
+}
+
 TEST(ArrayParameters, ItemFlagsSelectTheSecondTransformAndTheHandle) {
   for (const std::int32_t flags : {0, 2, 16, 18}) {
     EntityBody body(CadVersion::AC1024);
@@ -215,7 +247,7 @@ void put_edge_head(EntityBody& b, std::int32_t curve_code) {
 void put_line_segment(EntityBody& b) { b.data.bd(1).bd(2).bd(0).bd(3).bd(4).bd(0); }
 
 TEST(EdgeParameters, KeepTheCurveKindOfTheirCode) {
-  const std::pair<std::int32_t, std::uint8_t> kinds[] = {{11, 1}, {17, 2}, {19, 3}, {23, 4}, {27, 5}, {42, 6}, {18, 0}};
+  const std::pair<std::int32_t, std::uint8_t> kinds[] = {{11, 1}, {17, 2}, {19, 3}, {23, 4}, {42, 5}, {27, 6}, {18, 0}};
   for (const auto& [code, kind] : kinds) {
     EntityBody body(CadVersion::AC1018);
     put_edge_head(body, code);

@@ -148,7 +148,9 @@ TEST(AssocValue, TheGroupCodeSelectsTheValueRead) {
       {420, V{420, std::int32_t{70000}}},
       {280, V{280, std::uint8_t{0xAB}}},
       {10, V{10, std::monostate{}}},
-      {330, V{330, std::monostate{}}},
+      // Pointer and owner codes hold their handle, as other programs' actions hold them.
+      {330, V{330, Handle{0x99}}},
+      {369, V{369, Handle{0x99}}},
       {1072, V{1072, std::monostate{}}},
   };
   for (CadVersion v : {CadVersion::AC1015, CadVersion::AC1021}) {

@@ -34,7 +34,7 @@ bool (*const kNodeData[])(const ConstraintNodeData&) = {
     holds<ParallelConstraint>,       holds<DistanceConstraint>,     holds<RadiusDiameterConstraint>,
     holds<ConstrainedImplicitPoint>, holds<ConstrainedPoint>,       holds<ConstrainedLine>,
     holds<ConstrainedBoundedLine>,   holds<ConstrainedCircle>,      holds<ConstrainedArc>,
-    holds<ConstrainedEllipse>,       holds<ConstrainedBoundedEllipse>,
+    holds<ConstrainedEllipse>,       holds<ConstrainedBoundedEllipse>, holds<ParallelConstraint>,
 };
 
 // Whether a node is of the kind its class name selects, and holds that kind's record.
@@ -119,6 +119,11 @@ const KindCase kKinds[] = {
        b.data.bl(0).bit(false).bit(false).p3({0, 0, 0}).p3({2, 0, 0}).bd(0.5).p3({2, 0, 0}).p3({0, 1, 0});
      }},
     {"AcSomeFutureConstraint", kinds::kOther, [](EntityBody&) {}},
+    // Parallel to a datum line, whose id follows whatever the flags.
+    {"AcHorizontalConstraint", kinds::kDatumParallelConstraint,
+     [](EntityBody& b) { b.data.bl(0).bit(false).bit(true).bl(25); }},
+    {"AcVerticalConstraint", kinds::kDatumParallelConstraint,
+     [](EntityBody& b) { b.data.bl(0).bit(true).bit(false).bl(26); }},
     // With its first flag set the option follows.
     {"AcParallelConstraint", kinds::kParallelConstraint, [](EntityBody& b) { b.data.bl(1).bit(true).bit(false).bl(77); }},
 };

@@ -214,7 +214,8 @@ const BlockFormCase kBlockForms[] = {
        put_action(b);
        put_pair(b);
        put_pair(b);
-       b.data.bd(1).bd(0).bd(0.5);
+       // The two offsets, then the byte the record ends with.
+       b.data.bd(1).bd(0).byte(2);
      }},
     {"BLOCKFLIPACTION", EvalGraphForm::FlipAction,
      [](EntityBody& b) {
@@ -236,6 +237,7 @@ const BlockFormCase kBlockForms[] = {
      [](EntityBody& b) {
        put_action_with_base(b);
        for (int i = 0; i < 3; ++i) put_pair(b);
+       b.data.byte(0);
      }},
     {"BLOCKSTRETCHACTION", EvalGraphForm::StretchAction,
      [](EntityBody& b) {
@@ -247,17 +249,23 @@ const BlockFormCase kBlockForms[] = {
        b.handle(0x45);
        b.data.bs(2).bl(0).bl(1);
        b.data.bl(1).bl(3).bs(static_cast<std::uint16_t>(-1));
-       b.data.bd(1).bd(2).bd(3);
+       b.data.bd(1).bd(2).byte(3);
      }},
     {"BLOCKPOLARSTRETCHACTION", EvalGraphForm::PolarStretchAction,
      [](EntityBody& b) {
        put_action(b);
        for (int i = 0; i < 6; ++i) put_pair(b);
        b.data.bl(1).rd(1).rd(2);
+       // The entities that only turn, then the stretched ones with their indexes and a node group.
+       b.data.bl(1);
+       b.handle(0x48);
        b.data.bl(2);
-       b.handle(0x46).handle(0x47);
-       b.data.bs(1).bs(2);
-       b.data.bl(1).bl(76);
+       b.handle(0x46);
+       b.data.bs(2).bl(1).bl(2);
+       b.handle(0x47);
+       b.data.bs(1).bl(0);
+       b.data.bl(1).bl(76).bs(0);
+       b.data.bd(1).bd(0).bd(0.5);
      }},
     {"ACAD_EVALUATION_GRAPH", EvalGraphForm::EvaluationGraph,
      [](EntityBody& b) {
@@ -303,17 +311,27 @@ TEST(DynamicBlockObjects, StretchActionsKeepTheirEntriesInReadingOrder) {
   ASSERT_EQ(a.code_entries.size(), 1u);
   EXPECT_EQ(a.code_entries[0].code, 3);
   EXPECT_TRUE(a.code_entries[0].indexes.empty());
-  EXPECT_EQ(a.values, (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(a.value_140, 1.0);
+  EXPECT_EQ(a.value_141, 2.0);
+  EXPECT_EQ(a.trailing_byte, 3);
 }
 
-TEST(DynamicBlockObjects, PolarStretchActionsReadTheValuesOfTheirHandlesAfterThem) {
+// A polar stretch lists the entities that only turn, then those it stretches as a stretch action
+// does, each with the indexes of its moving points.
+TEST(DynamicBlockObjects, PolarStretchActionsListTheirTurnedAndStretchedEntities) {
   EntityBody body(CadVersion::AC1018);
   form_named("BLOCKPOLARSTRETCHACTION").put(body);
   auto out = decode_dynamic_block(body, "BLOCKPOLARSTRETCHACTION");
   const auto& a = std::get<dwg::BlockPolarStretchAction>(out.value->data);
-  EXPECT_EQ(a.handles, (std::vector<Handle>{Handle{0x46}, Handle{0x47}}));
-  EXPECT_EQ(a.handle_values, (std::vector<std::int16_t>{1, 2}));
-  EXPECT_EQ(a.ids, (std::vector<std::int32_t>{76}));
+  EXPECT_EQ(a.rotated_handles, (std::vector<Handle>{Handle{0x48}}));
+  ASSERT_EQ(a.handle_entries.size(), 2u);
+  EXPECT_EQ(a.handle_entries[0].handle, Handle{0x46});
+  EXPECT_EQ(a.handle_entries[0].indexes, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(a.handle_entries[1].handle, Handle{0x47});
+  EXPECT_EQ(a.handle_entries[1].indexes, (std::vector<std::int32_t>{0}));
+  ASSERT_EQ(a.code_entries.size(), 1u);
+  EXPECT_EQ(a.code_entries[0].code, 76);
+  EXPECT_EQ((std::array<double, 3>{a.value_140, a.value_141, a.value_142}), (std::array<double, 3>{1, 0, 0.5}));
 }
 
 TEST(DynamicBlockObjects, EvaluationGraphsHoldTheirNodesAndEdges) {

@@ -44,7 +44,8 @@ void put_line(EntityBody& b, std::uint8_t family, CadVersion version) {
   for (std::uint64_t i = 0; i < e.bit_count; ++i) b.data.bit(((e.bytes[i / 8] >> (7 - i % 8)) & 1u) != 0);
 }
 
-void put_no_entity(EntityBody& b) { b.data.bl(0).bl(0); }
+// A place without an entity holds its type code 0 alone.
+void put_no_entity(EntityBody& b) { b.data.bl(0); }
 
 struct HistoryFormCase {
   std::string_view name;
@@ -111,6 +112,28 @@ TEST(SolidHistoryObjects, TheNodePartKeepsItsMatrixColourAndHandle) {
   EXPECT_EQ(sphere.value_40, 5.0);
 }
 
+// A colour of a book names its colour and book after its flags: in the string stream from AC1021,
+// where every text of the record stands, in the data before.
+TEST(SolidHistoryObjects, TheNodeColourReadsItsNamesWhereTheRecordsTextsStand) {
+  for (CadVersion v : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1032}) {
+    EntityBody body(v);
+    body.data.bl(1).bl(33).bl(29).bs(0).bl(4);
+    body.data.bl(33).bl(29);
+    for (int i = 0; i < 16; ++i) body.data.bd(i % 5 == 0 ? 1.0 : 0.0);
+    body.data.bs(0).bl(static_cast<std::int32_t>(0xC2FFE000u)).byte(3);
+    body.text("RAL 1004").text("RAL CLASSIC");
+    body.data.bl(0);
+    body.handle(0xA4);
+    body.data.bl(33).bl(4).bd(0.2);
+    auto out = decode_solid_history(body, "ACSH_SPHERE_CLASS");
+    EXPECT_TRUE(out.ends_exactly && !out.ran_over) << static_cast<int>(v);
+    const auto& sphere = std::get<dwg::ShSphere>(out.value->data);
+    EXPECT_EQ(sphere.node.color, Color::from_true_color(0xC2FFE000u)) << static_cast<int>(v);
+    EXPECT_EQ(sphere.node.handle_347, Handle{0xA4});
+    EXPECT_EQ(sphere.value_40, 0.2);
+  }
+}
+
 // The third count is read before the fourth list, but its values come last.
 TEST(SolidHistoryObjects, FilletsReadTheirLastListsOutOfOrder) {
   EntityBody body(CadVersion::AC1018);
@@ -152,32 +175,42 @@ TEST(SolidHistoryObjects, SweepsKeepTheirEntitiesAfterTheMatrices) {
   }
 }
 
+// A loft has no subclass pair: its cross sections follow the node part, then its guides, its path
+// and its options.
 TEST(SolidHistoryObjects, LoftsLeaveOutEntitiesThatDecodeToNothing) {
   EntityBody body(CadVersion::AC1024);
   put_node(body);
-  body.data.bl(1).bl(2).bl(3);
+  body.data.bl(3);
   put_line(body, 4, CadVersion::AC1024);
   put_no_entity(body);
   put_line(body, 4, CadVersion::AC1024);
   body.data.bl(0);
+  put_no_entity(body);
+  body.data.bd(1.5).bd(1.5).bd(0).bd(0);
+  for (bool flag : {false, true, true, true, false, true, false, true}) body.data.bit(flag);
+  body.data.bl(2);
   auto out = decode_solid_history(body, "ACSH_LOFT_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const auto& l = std::get<dwg::ShLoft>(out.value->data);
   EXPECT_EQ(l.cross_sections.size(), 2u);
   EXPECT_TRUE(l.guides.empty());
+  EXPECT_FALSE(l.path.has_value());
+  EXPECT_EQ(l.draft_values, (std::array<double, 4>{1.5, 1.5, 0, 0}));
+  EXPECT_EQ(l.flags, (std::array<bool, 8>{false, true, true, true, false, true, false, true}));
+  EXPECT_EQ(l.lofting_type, 2);
 }
 
 TEST(SolidHistoryObjects, RevolvesKeepTheirProfile) {
   EntityBody body(CadVersion::AC1015);
   put_node(body);
-  body.data.bl(1).bl(2).p3({0, 0, 0}).rd(1).rd(0);
+  body.data.bl(1).bl(2).p3({0, 0, 0}).p3({1, 0, 0});
   for (int i = 0; i < 6; ++i) body.data.bd(i);
   body.data.bit(true).bit(false);
   put_line(body, 1, CadVersion::AC1015);
   auto out = decode_solid_history(body, "ACSH_REVOLVE_CLASS");
   EXPECT_TRUE(out.ends_exactly && !out.ran_over);
   const auto& rv = std::get<dwg::ShRevolve>(out.value->data);
-  EXPECT_EQ(rv.axis_vector, (Vector2{1, 0}));
+  EXPECT_EQ(rv.axis_vector, (Vector3{1, 0, 0}));
   EXPECT_TRUE(rv.profile.has_value());
 }
 
@@ -186,8 +219,9 @@ TEST(SolidHistoryObjects, RevolvesKeepTheirProfile) {
 TEST(SolidHistoryObjects, AnEntityBitCountBeyondTheRecordIsCut) {
   EntityBody body(CadVersion::AC1018);
   put_node(body);
-  body.data.bl(1).bl(2).p3({0, 0, 0});
+  body.data.bl(1).bl(2).p3({0, 0, 0}).p3({1, 0, 0});
   for (int i = 0; i < 6; ++i) body.data.bd(0);
+  body.data.bit(false).bit(false);
   body.data.bl(19).bl(2'000'000'000);
   auto out = decode_solid_history(body, "ACSH_REVOLVE_CLASS");
   EXPECT_TRUE(out.ran_over);

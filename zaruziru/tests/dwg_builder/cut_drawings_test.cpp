@@ -1,7 +1,7 @@
 // A DWG file cut anywhere: the strict read ends with a clear error, the recovery read gives a partial
 // document with notes, and neither crashes nor hangs. A cut that takes only bytes the drawing does
-// not need (the tail after the last section a reader uses) reads the whole drawing. One inverted byte
-// that makes a record's decoding run past its data counts that record as damaged.
+// not need (the tail after the last section a reader uses) reads the whole drawing. A whole drawing
+// has no record that the reader reads past the end of.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,7 @@ std::size_t problem_notes(const Document& d) {
 std::size_t cut_short_notes(const Document& d) {
   std::size_t n = 0;
   for (const auto& note : d.notifications.entries())
-    if (note.message.find("runs past its data") != std::string::npos) ++n;
+    if (note.message.find("holds more than this reader knows of its kind") != std::string::npos) ++n;
   return n;
 }
 

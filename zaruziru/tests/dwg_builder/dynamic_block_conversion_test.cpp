@@ -182,7 +182,7 @@ TEST(DwgDynamicBlockConversion, ActionsKeepTheirConnectionsAndEntries) {
     p.handles.handle(4, 0x81);
     p.data.bs(2).bl(0).bl(1);
     p.data.bl(1).bl(95).bs(1).bl(2);
-    p.data.bd(1.5).bd(2.5).bd(9);
+    p.data.bd(1.5).bd(2.5).byte(9);
     const DynamicBlockObject* object = convert(run, "BLOCKSTRETCHACTION", p);
     ASSERT_TRUE(object);
     BlockStretchAction expected;
@@ -193,7 +193,7 @@ TEST(DwgDynamicBlockConversion, ActionsKeepTheirConnectionsAndEntries) {
     expected.node_entries = {{95, {2}}};
     expected.value_140 = 1.5;
     expected.value_141 = 2.5;
-    expected.third_offset = 9;
+    expected.trailing_byte = 9;
     const auto* stretch = std::get_if<BlockStretchAction>(&object->data);
     ASSERT_TRUE(stretch);
     EXPECT_EQ(*stretch, expected);

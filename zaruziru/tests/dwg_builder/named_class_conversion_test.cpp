@@ -141,7 +141,7 @@ const NamedRecordCase kCases[] = {
      IBLBackground{2, true, "studio.exr", 45, true, Handle{0x2C1}}},
     {"ACDBPOINTCLOUDDEFEX",
      [](DwgRecordParts& p) {
-       p.data.bl(1).tv("scan.rcp").bit(true).bll(0x123456789ull).p3({1, 2, 3}).p3({4, 5, 6});
+       p.data.bl(1).tv("scan.rcp").bit(true).le(0x123456789ull, 8).p3({1, 2, 3}).p3({4, 5, 6});
      },
      PointCloudDefEx{PointCloudDefFields{1, "scan.rcp", true, 0x123456789, {1, 2, 3}, {4, 5, 6}}}},
     {"POINTCLOUDDEF_REACTOR", [](DwgRecordParts& p) { p.data.bl(3); }, PointCloudDefReactor{3}},

@@ -95,9 +95,10 @@ TEST(DwgRecordContainment, OneCorruptSizeGivesOneNoteAndTheSummary) {
   EXPECT_EQ(b->progress, (std::vector<std::uint16_t>{55, 75, 110, 421, 732, 870, 875, 925}));
 }
 
-// A record whose bytes do not give its CRC is dropped and counted among the dropped entities; a
-// record whose bytes pass their check but whose decoding reads past its data is kept as far as it was
-// read and counted apart, as kept in part. Neither costs the records around it.
+// A record whose bytes do not give its CRC is dropped and counted among the dropped entities, with an
+// error note; a record whose bytes pass their check but whose decoding reads past its data is whole
+// in the file and more than the reader knows: it is kept as far as it was read and counted apart,
+// with a note of its own kind that is no error. Neither costs the records around it.
 TEST(DwgRecordContainment, ARecordFailingItsCheckIsDroppedAndOneReadPastItsDataIsKeptInPart) {
   struct Case {
     const char* what;
@@ -128,8 +129,11 @@ TEST(DwgRecordContainment, ARecordFailingItsCheckIsDroppedAndOneReadPastItsDataI
     EXPECT_EQ(b->document.get_entity(Handle{0x200}) != nullptr, c.dropped == 0);
     EXPECT_NE(b->document.get_entity(Handle{0x201}), nullptr);
     const auto errors = messages_of(b->result.notifications, NotificationType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(c.flip_a_byte ? "fails its check" : "runs past its data"), std::string::npos) << errors[0];
+    const auto not_known = messages_of(b->result.notifications, NotificationType::NotImplemented);
+    ASSERT_EQ(errors.size(), c.dropped);
+    ASSERT_EQ(not_known.size(), c.kept_in_part);
+    if (c.flip_a_byte) EXPECT_NE(errors[0].find("fails its check"), std::string::npos) << errors[0];
+    else EXPECT_NE(not_known[0].find("holds more than this reader knows of its kind"), std::string::npos) << not_known[0];
   }
 }
 

@@ -39,7 +39,7 @@ inline void put_model_doc_view_style(EntityBody& b) {
 inline void put_point_cloud_def(EntityBody& b) {
   b.data.bl(1);
   b.text("scan.rcp");
-  b.data.bit(true).bll(0x00FFEEDDCCBBAA99ull).p3({0, 0, 0}).p3({10, 20, 30});
+  b.data.bit(true).le(0xFFEEDDCCBBAA9988ull, 8).p3({0, 0, 0}).p3({10, 20, 30});  // the number of points: 8 raw bytes
 }
 
 inline void put_color_ramps(EntityBody& b, int entries) {

@@ -259,7 +259,7 @@ TEST(NamedClassObjects, PointCloudDefinitionsHoldTheSameValues) {
   auto def = decode_named(b, "POINTCLOUDDEF");
   auto ex = decode_named(b, "ACDBPOINTCLOUDDEFEX");
   EXPECT_EQ(form_of<DwgPointCloudDef>(def.value).body, form_of<DwgPointCloudDefEx>(ex.value).body);
-  EXPECT_EQ(form_of<DwgPointCloudDef>(def.value).body.point_count, 0x00FFEEDDCCBBAA99ull);
+  EXPECT_EQ(form_of<DwgPointCloudDef>(def.value).body.point_count, 0xFFEEDDCCBBAA9988ull);
 }
 
 TEST(NamedClassObjects, ColorRampCounts) {

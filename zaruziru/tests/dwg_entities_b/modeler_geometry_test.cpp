@@ -204,7 +204,8 @@ TEST(ModelerGeometry, SecondPayloadOfSurfaces) {
     int format;  // of the payload; 0: none follows
     bool taken;
   };
-  for (const Case& c : {Case{"SAT", 1, true}, Case{"SAB", 2, true}, Case{"ASM SAB", 3, false}, Case{"none", 0, false}}) {
+  // A newer modeler's stream is taken as an older one's: what the record holds after it follows it.
+  for (const Case& c : {Case{"SAT", 1, true}, Case{"SAB", 2, true}, Case{"ASM SAB", 3, true}, Case{"none", 0, false}}) {
     EntityBody b(CadVersion::AC1018);
     b.data.bit(false).bit(false).bs(1);
     put_sat_blocks(b.data, {dwg_sat_bytes("x")});
@@ -226,8 +227,8 @@ TEST(ModelerGeometry, SecondPayloadOfSurfaces) {
     if (c.format == 1) {
       EXPECT_EQ(m.second_payload->sat_text, "second\n");
     }
-    if (c.format == 2) {
-      EXPECT_EQ(m.second_payload->sab_bytes, sab);
+    if (c.format >= 2) {
+      EXPECT_EQ(m.second_payload->sab_bytes, c.format == 2 ? sab : asm_sab);
       EXPECT_TRUE(m.second_payload->binary);
     }
     if (c.taken) {

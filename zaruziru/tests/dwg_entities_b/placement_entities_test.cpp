@@ -33,7 +33,7 @@ TEST(PointCloud, SourceFilesEndTheRecord) {
 }
 
 void put_ucs_block(EntityBody& b) {
-  b.data.p3({0, 0, 0}).p3({10, 10, 10}).bll(123456);
+  b.data.p3({0, 0, 0}).p3({10, 10, 10}).le(123456, 8);  // the number of points: 8 raw bytes
   b.text("World");
   b.data.p3({0, 0, 0}).p3({0, 1, 0}).p3({-1, 0, 0}).p3({0, 0, 1});
 }

@@ -170,8 +170,13 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
       return g;
     };
     const AssocEdgeCurve line = curve(23, {{1, 2, 0}, {0.5, 0.5, 0}}, {});
-    const AssocEdgeCurve arc = curve(11, {{5, 6, 0}, {0, 0, 1}, {1, 0, 0}}, {2.0, 0.5, 1.5});
-    const AssocEdgeCurve ellipse = curve(17, {{1, 1, 1}, {2, 0, 0}, {0, 1, 0}}, {2.0, 1.0, 0.25, 3.0});
+    // From AC1027 an arc holds one value more after its angles.
+    const auto arc_values = [version](std::vector<double> values) {
+      if (version >= CadVersion::AC1027) values.push_back(0.125);
+      return values;
+    };
+    const AssocEdgeCurve arc = curve(11, {{5, 6, 0}, {0, 0, 1}, {1, 0, 0}}, arc_values({2.0, 0.5, 1.5}));
+    const AssocEdgeCurve ellipse = curve(17, {{1, 1, 1}, {2, 0, 0}, {0, 1, 0}}, arc_values({2.0, 1.0, 0.25, 3.0}));
     AssocEdgeCurve cut = curve(47, {}, {}, {line, curve(42, {}, {})});
     cut.part_count = 3;
     struct EdgeCase {
@@ -184,7 +189,7 @@ std::vector<AssocCase> cases(Handle entity, CadVersion version) {
         {4, geometry(line)},
         {0, geometry(curve(47, {}, {}, {line, arc, ellipse}))},
         {0, geometry(cut, {0xC3, 0x5A, 0x80}, 17)},
-        {6, geometry(curve(42, {}, {}), {0xA5, 0x40}, 10)},
+        {5, geometry(curve(42, {}, {}), {0xA5, 0x40}, 10)},
         {0, geometry(curve(0, {}, {}))},
     };
     for (const EdgeCase& edge : edges) {

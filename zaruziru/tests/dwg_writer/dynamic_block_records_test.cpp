@@ -322,7 +322,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     a.connections = {ConnectionEntry{"Xd", 1}, ConnectionEntry{"Yd", 2}};
     a.value_140 = 0.5;
     a.value_141 = 0.25;
-    a.third_offset = 0.125;
+    a.trailing_byte = 7;
     cases.push_back({"BLOCKMOVEACTION", a});
   }
   {
@@ -346,6 +346,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     a.base.action = action(27, entity);
     a.base.connections = {ConnectionEntry{"bx", 5}, ConnectionEntry{"by", 6}};
     a.connections = {ConnectionEntry{"x", 1}, ConnectionEntry{"y", 2}, ConnectionEntry{"xy", 3}};
+    a.trailing_byte = 1;
     cases.push_back({"BLOCKSCALEACTION", a});
   }
   {
@@ -378,7 +379,7 @@ std::vector<MemberCase> member_cases(Handle entity) {
     a.node_entries = {StretchNodeEntry{5, {2}}, StretchNodeEntry{6, {}}};
     a.value_140 = 1.5;
     a.value_141 = 2.5;
-    a.third_offset = 3.5;
+    a.trailing_byte = 3;
     cases.push_back({"BLOCKSTRETCHACTION", a});
   }
   {
@@ -387,9 +388,12 @@ std::vector<MemberCase> member_cases(Handle entity) {
     for (std::size_t i = 0; i < a.connections.size(); ++i)
       a.connections[i] = ConnectionEntry{"c" + std::to_string(i), static_cast<std::int32_t>(i)};
     a.points = {Vector2{2, 3}};
-    a.handles_331 = {entity};
-    a.values_74 = {4};
-    a.values_76 = {7, 8};
+    a.rotated_handles = {entity};
+    a.entity_entries = {StretchEntityEntry{entity, {0, 1}}};
+    a.node_entries = {StretchNodeEntry{7, {8}}};
+    a.value_140 = 1.5;
+    a.value_141 = 0.5;
+    a.value_142 = 0.25;
     cases.push_back({"BLOCKPOLARSTRETCHACTION", a});
   }
   cases.push_back({"BLOCKPROPERTIESTABLE", BlockPropertiesTable{}});

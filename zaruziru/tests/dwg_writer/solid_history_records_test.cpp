@@ -101,13 +101,17 @@ std::vector<NodeCase> node_cases() {
   brep.value_91 = 2;
   cases.push_back({"ACSH_BREP_CLASS", brep});
   cases.push_back({"ACSH_SWEEP_CLASS", ShSweep{sweep_base(20, true)}});
-  // A node without its profile and path writes BL 0, BL 0 for each.
+  // A node without its profile and path writes the type code 0 alone for each.
   cases.push_back({"ACSH_EXTRUSION_CLASS", ShExtrusion{sweep_base(30, false)}});
+  // A loft's record has no pair of its own: it holds its path and options after its lists.
   ShLoft loft;
   loft.node = history_node(40);
-  loft.value_90 = 7;
-  loft.value_91 = 8;
   loft.entities_93 = {circle_profile(1.0), circle_profile(1.5)};
+  loft.entity_98 = circle_profile(2.0);
+  loft.value_41 = 1.5;
+  loft.value_43 = 0.5;
+  loft.flags_290 = {false, true, true, true, false, true, false, true};
+  loft.value_70 = 2;
   cases.push_back({"ACSH_LOFT_CLASS", loft});
   ShRevolve revolve;
   revolve.node = history_node(50);
@@ -116,6 +120,7 @@ std::vector<NodeCase> node_cases() {
   revolve.point_10 = {4, 5, 6};
   revolve.value_11 = 0.5;
   revolve.value_21 = 0.25;
+  revolve.value_31 = 0.125;
   revolve.value_40 = 1;
   revolve.value_41 = 2;
   revolve.value_43 = 3;
@@ -143,19 +148,23 @@ void expect_same_node(const DynamicBlockData& a, const DynamicBlockData& b) {
   } else if (const auto* x = std::get_if<ShLoft>(&a)) {
     const auto& y = std::get<ShLoft>(b);
     EXPECT_EQ(x->node, y.node);
-    EXPECT_EQ(x->value_90, y.value_90);
-    EXPECT_EQ(x->value_91, y.value_91);
     ASSERT_EQ(x->entities_93.size(), y.entities_93.size());
     for (std::size_t i = 0; i < x->entities_93.size(); ++i)
       EXPECT_EQ(profile_radius(x->entities_93[i]), profile_radius(y.entities_93[i]));
     EXPECT_EQ(x->entities_96.size(), y.entities_96.size());
+    EXPECT_EQ(profile_radius(x->entity_98), profile_radius(y.entity_98));
+    EXPECT_EQ((std::array{x->value_41, x->value_42, x->value_43, x->value_44}),
+              (std::array{y.value_41, y.value_42, y.value_43, y.value_44}));
+    EXPECT_EQ(x->flags_290, y.flags_290);
+    EXPECT_EQ(x->value_70, y.value_70);
   } else if (const auto* x = std::get_if<ShRevolve>(&a)) {
     const auto& y = std::get<ShRevolve>(b);
     EXPECT_EQ(x->node, y.node);
     EXPECT_EQ(x->point_10, y.point_10);
-    EXPECT_EQ((std::array{x->value_11, x->value_21, x->value_40, x->value_41, x->value_43, x->value_44, x->value_45,
-                          x->value_46}),
-              (std::array{y.value_11, y.value_21, y.value_40, y.value_41, y.value_43, y.value_44, y.value_45, y.value_46}));
+    EXPECT_EQ((std::array{x->value_11, x->value_21, x->value_31, x->value_40, x->value_41, x->value_43, x->value_44,
+                          x->value_45, x->value_46}),
+              (std::array{y.value_11, y.value_21, y.value_31, y.value_40, y.value_41, y.value_43, y.value_44, y.value_45,
+                          y.value_46}));
     EXPECT_EQ(x->flag_290, y.flag_290);
     EXPECT_EQ(x->flag_291, y.flag_291);
     EXPECT_EQ(profile_radius(x->revolve_entity), profile_radius(y.revolve_entity));

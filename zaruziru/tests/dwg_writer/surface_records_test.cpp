@@ -13,6 +13,10 @@ namespace surface_records_test {
 constexpr CadVersion kSurfaceVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
                                            CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032};
 
+// The lofted, revolved and swept records of AC1021 and AC1024 name their curves by handle or by id
+// and size; those of the other versions (other programs' AC1032 drawings among them) embed them.
+bool names_its_curves(CadVersion version) { return version == CadVersion::AC1021 || version == CadVersion::AC1024; }
+
 Matrix16 shifted(double x) {
   Matrix16 m = kIdentityMatrix16;
   m[3] = x;
@@ -96,7 +100,7 @@ TEST(SurfaceRecords, ExtrudedWithItsProfile) {
   }
 }
 
-TEST(SurfaceRecords, LoftedByHandleFromAc1021) {
+TEST(SurfaceRecords, LoftedByHandleInAc1021AndAc1024) {
   for (CadVersion version : kSurfaceVersions) {
     SCOPED_TRACE(std::string(code_text(version)));
     Document d = Document::with_version(version);
@@ -122,14 +126,14 @@ TEST(SurfaceRecords, LoftedByHandleFromAc1021) {
     EXPECT_EQ(out->end_draft_magnitude, l.end_draft_magnitude);
     EXPECT_EQ(out->lofting_type, l.lofting_type);
     EXPECT_EQ(out->flags, l.flags);
-    // The older record embeds its sections instead of naming them.
-    if (version >= CadVersion::AC1021) EXPECT_EQ(out->first_handles, l.first_handles);
+    // Only the records of AC1021 and AC1024 name their sections; the others embed them.
+    if (names_its_curves(version)) EXPECT_EQ(out->first_handles, l.first_handles);
     else EXPECT_TRUE(out->first_handles.empty());
     EXPECT_FALSE(out->handle_350.has_value());
   }
 }
 
-TEST(SurfaceRecords, RevolvedEmbedsItsEntityBeforeAc1021Only) {
+TEST(SurfaceRecords, RevolvedEmbedsItsEntityUnlessAc1021OrAc1024) {
   for (CadVersion version : kSurfaceVersions) {
     SCOPED_TRACE(std::string(code_text(version)));
     Surface s(4);
@@ -160,7 +164,7 @@ TEST(SurfaceRecords, RevolvedEmbedsItsEntityBeforeAc1021Only) {
     EXPECT_EQ(b->solid, v.solid);
     EXPECT_EQ(b->close_to_axis, v.close_to_axis);
     const Circle* c = source_circle(b->revolved_entity);
-    if (version < CadVersion::AC1021) {
+    if (!names_its_curves(version)) {
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->radius, 0.75);
     } else {
@@ -169,14 +173,14 @@ TEST(SurfaceRecords, RevolvedEmbedsItsEntityBeforeAc1021Only) {
   }
 }
 
-// From AC1021 the record holds the revolve entity's id and size in place of the entity: the values
+// An AC1021 or AC1024 record holds the revolve entity's id and size in place of the entity: the values
 // the document keeps (a read of such a file) come back, a surface without them writes 0 and 0.
 TEST(SurfaceRecords, RevolvedEntityIdAndSizeComeBackFromAc1021) {
   struct Case {
     std::uint32_t id;
     std::uint32_t size;
   };
-  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+  for (CadVersion version : {CadVersion::AC1021, CadVersion::AC1024}) {
     for (const Case c : {Case{0, 0}, Case{17, 1234}, Case{77, 70000}, Case{0xFFFFFFFFu, 1}}) {
       SCOPED_TRACE(fmt::format("{} id {} size {}", code_text(version), c.id, c.size));
       Surface s(4);
@@ -212,7 +216,7 @@ TEST(SurfaceRecords, SweptWithBothEntities) {
     SurfaceSource path;
     path.entity.reset(std::make_shared<Line>(Vector3{0, 0, 0}, Vector3{0, 0, 10}));
     w.path_entity = path;
-    if (version >= CadVersion::AC1021) w.leading_value = 9;
+    if (names_its_curves(version)) w.leading_value = 9;
     const auto r = write_surface(version, s);
     if (!r.back) continue;
     const auto* b = std::get_if<SweptSurfaceData>(&r.back->kind_data);
@@ -224,7 +228,7 @@ TEST(SurfaceRecords, SweptWithBothEntities) {
     EXPECT_EQ(b->second_sweep_entity_transform, w.second_sweep_entity_transform);
     EXPECT_EQ(b->second_path_entity_transform, w.second_path_entity_transform);
     EXPECT_EQ(b->leading_value, w.leading_value);
-    if (version < CadVersion::AC1021) {
+    if (!names_its_curves(version)) {
       EXPECT_EQ(b->sweep_entity_transform, w.sweep_entity_transform);
       EXPECT_EQ(b->path_entity_transform, w.path_entity_transform);
     }

@@ -364,9 +364,12 @@ std::vector<DynblkSample> dynblk_samples() {
     a.action = dynblk_action(next());
     a.connections = dynblk_connection_array<6>(seed);
     a.points = {{1, 2}, {3, 4}};
-    a.handles_331 = {Handle{0x700}};
-    a.values_74 = {-1, 2};
-    a.values_76 = {300, -400};
+    a.rotated_handles = {Handle{0x700}, Handle{0x701}};
+    a.entity_entries = {{Handle{0x702}, {1, 2}}, {Handle{0x703}, {}}};
+    a.node_entries = {{9, {3}}};
+    a.value_140 = 1.0;
+    a.value_141 = 0.25;
+    a.value_142 = -2.0;
     add("BLOCKPOLARSTRETCHACTION", a);
   }
   // The evaluation graph and the other members.

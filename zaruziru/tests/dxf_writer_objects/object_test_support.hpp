@@ -109,6 +109,7 @@ inline AssocData dxf_form(AssocData data) {
     body->wireframe.reset();
     body->body_handle = Handle{};
   }
+  if (auto* group = std::get_if<Assoc2dConstraintGroup>(&data)) group->listed_node_count.reset();
   return data;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -150,6 +151,22 @@ TEST(HatchEdgeCurve, rational_spline_with_a_zero_weight_uses_unit_weights) {
   const auto a = hatch_edge_curve(weighted), b = hatch_edge_curve(plain);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(*a, *b);
+}
+
+// A periodic spline edge stored by one period (four control points, five knots) bounds the fill as
+// the closed loop it is, as a SPLINE stored so is drawn: not left out for its short knot list, nor a
+// clamped curve from the first control point to the last.
+TEST(HatchOutline, periodic_spline_edge_stored_by_one_period_is_a_closed_loop) {
+  zaruziru::HatchSplineEdge e = spline_edge({{0, 0, 3}, {1250, 1560, 1}, {3130, 610, 1}, {2250, 1250, 1}}, {}, 3);
+  e.knots = {0, 1, 2, 3, 4};
+  e.rational = e.periodic = true;
+  const OutlineGeometry g = hatch_outline_geometry(hatch_of({{e}}), kHatchStep);
+  ASSERT_GT(g.points.size(), 16u);
+  EXPECT_LT((g.points.back() - g.points.front()).length(), 1e-6);
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Vector3& q : g.points) nearest = std::min(nearest, q.length());
+  EXPECT_GT(nearest, 1.0);
+  EXPECT_LT(nearest, 500.0);
 }
 
 TEST(HatchOutline, nothing_drawable_gives_a_run_at_the_origin) {

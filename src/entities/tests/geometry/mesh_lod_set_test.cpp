@@ -61,7 +61,6 @@ TEST(MeshLodSet, cube_at_each_level) {
     EXPECT_EQ(m.color, kGrey);
     EXPECT_TRUE(set->complete);
     EXPECT_FALSE(set->material);
-    EXPECT_TRUE(set->curved_gens.empty());
   }
   const auto flat = mesh_lod_set(*cube_mesh(0), kGrey);
   EXPECT_DOUBLE_EQ(flat->metrics.volume, 1.0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
@@ -309,6 +310,34 @@ TEST(OpenWorker, ADwgPageWhoseChecksumFailsIsReadWithThatSaid) {
   EXPECT_TRUE(damage.notes[0].starts_with("AC18: checksum mismatch in page 15 of section 'AcDb:Classes'"))
       << damage.notes[0];
   EXPECT_EQ(read_damage_lines(damage, i18n::UiText::built_in("en"), 8), (std::vector<std::string>{"  " + damage.notes[0]}));
+}
+
+// Another program's valid DWG of dynamic blocks, constraints and solid history opens whole: nothing
+// lost, and nothing told of its records; only the reference and the pictures it names, which are not
+// beside it, are noted as left out. Records kept only as far as the reader knows their kind are no
+// damage either: their bytes are whole in the file.
+TEST(OpenWorker, AValidDrawingOfRecordsFromAnotherProgramOpensWithoutDamage) {
+  LoadRequest request;
+  request.path = std::filesystem::path(VORN_TESTDATA_DIR) / "wild" / "librecad-dynblock-r2018.dwg";
+  OpenOutcome outcome = load_drawing_and_wait(std::move(request));
+  auto* opened = std::get_if<OpenedDrawing>(&outcome);
+  ASSERT_NE(opened, nullptr);
+  const ReadDamage damage = read_damage(opened->loaded.document, opened->loaded.payload);
+  EXPECT_FALSE(damage.lost_content());
+  EXPECT_EQ(damage.error_notes, 0u);
+  for (const std::string& note : damage.notes)
+    EXPECT_TRUE((note.starts_with("the external reference ") || note.starts_with("the picture ")) &&
+                note.find(" is left out: not found") != std::string::npos)
+        << note;
+  EXPECT_EQ(damage.records_kept_in_part, 0u);
+
+  LoadPayload kept_in_part;
+  zaruziru::ReadSummary summary;
+  summary.records_kept_in_part = 2;
+  kept_in_part.read_summary = summary;
+  const ReadDamage not_known = read_damage(zaruziru::Document{}, kept_in_part);
+  EXPECT_EQ(not_known.records_kept_in_part, 2u);
+  EXPECT_FALSE(not_known.lost_content());
 }
 
 // A valid DXF whose one TEXT holds five million characters opens with its first 32,767 drawn, and

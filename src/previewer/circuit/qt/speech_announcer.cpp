@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 #include <QStandardPaths>
@@ -13,7 +11,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QVoice>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "previewer/circuit/qt/sound_output.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
 
 namespace vorn::previewer::circuit {
@@ -39,6 +37,8 @@ constexpr int kUtteranceLimitMs = 60'000;
 // taken to mean that there is no sound.
 constexpr int kSoundStartMs = 8'000;
 constexpr int kSoundMsPerCharacter = 150;
+// While an announcement is spoken, whether the speech service still runs is looked at this often.
+constexpr int kServiceWatchMs = 500;
 // Letting go of the speech service is waited for this long when the program ends. A service that
 // no longer answers holds the speech thread inside the speech client for ever, and the program
 // must still end.
@@ -59,27 +59,6 @@ SpeechAvailability availability_before_start() {
       QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
     return SpeechAvailability::Unavailable;
   return SpeechAvailability::Unknown;
-}
-
-// Whether the machine has anything to play sound into: a sound server's socket (PulseAudio, or
-// PipeWire in its place) or a sound card's playback device. A speech service that cannot start
-// without one reports no voices, which is then told as the missing sound output it is.
-bool sound_output_present() {
-  if (const QByteArray server = qgetenv("PULSE_SERVER"); !server.isEmpty()) {
-    // A server named by a socket path must be there; one named over the network is taken as given.
-    const QByteArray path = server.startsWith("unix:") ? server.mid(5) : server;
-    return !path.startsWith('/') || QFileInfo::exists(QString::fromLocal8Bit(path));
-  }
-  QStringList runtime_folders;
-  if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); !runtime.isEmpty())
-    runtime_folders.push_back(QString::fromLocal8Bit(runtime));
-  runtime_folders.push_back(QStringLiteral("/run/user/%1").arg(::getuid()));
-  for (const QString& folder : runtime_folders) {
-    if (QFileInfo::exists(folder + QStringLiteral("/pulse/native")) || QFileInfo::exists(folder + QStringLiteral("/pipewire-0")))
-      return true;
-  }
-  // ALSA playback devices: pcmC<card>D<device>p.
-  return !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*D*p")}, QDir::System).isEmpty();
 }
 
 // Speech threads that did not come back from letting go of the service. A running thread may not
@@ -108,13 +87,16 @@ struct SpeechAnnouncer::Speaker : QObject {
     if (engine || availability == SpeechAvailability::Unavailable || availability == SpeechAvailability::NoSound) return;
     // Making the engine connects to the service, starting it when none runs; the started service
     // detaches from the client that started it, so what came up is told apart when the engine goes.
-    std::vector<ServiceProcess> running = running_speech_services();
-    {
+    // An engine made again after its service ended counts from the first one.
+    if (!engine_begun) {
+      std::vector<ServiceProcess> running = running_speech_services();
       const std::lock_guard lock(names);
       services_before = std::move(running);
       engine_begun = true;
     }
     engine = new QTextToSpeech(this);
+    // The service the engine now talks to, whose end is watched for while it speaks.
+    engine_services = running_speech_services();
     if (engine->state() == QTextToSpeech::Error || engine->availableVoices().isEmpty()) {
       availability = sound_output_present() ? SpeechAvailability::Unavailable : SpeechAvailability::NoSound;
       return;
@@ -131,27 +113,67 @@ struct SpeechAnnouncer::Speaker : QObject {
       const std::lock_guard lock(names);
       home_locale_name = home_locale.name().toStdString();
     }
-    guard = new QTimer(this);
-    guard->setSingleShot(true);
-    QObject::connect(guard, &QTimer::timeout, this, [this] { finish(); });
-    start_guard = new QTimer(this);
-    start_guard->setSingleShot(true);
-    QObject::connect(start_guard, &QTimer::timeout, this, [this] {
-      if (current) give_up(SpeechAvailability::NoSound);
-    });
+    if (!guard) {
+      guard = new QTimer(this);
+      guard->setSingleShot(true);
+      QObject::connect(guard, &QTimer::timeout, this, [this] { finish(); });
+      start_guard = new QTimer(this);
+      start_guard->setSingleShot(true);
+      QObject::connect(start_guard, &QTimer::timeout, this, [this] {
+        if (current) fail(SpeechAvailability::NoSound);
+      });
+      service_watch = new QTimer(this);
+      QObject::connect(service_watch, &QTimer::timeout, this, [this] {
+        if (current && service_ended()) fail(SpeechAvailability::NoSound);
+      });
+    }
     QObject::connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
       if (!current) return;
       if (state == QTextToSpeech::Speaking) {
         started = true;
-        report(SpeechEvent::Kind::Speaking);
+        // An announcement spoken again on a new service was told as begun already.
+        if (!resumed) report(SpeechEvent::Kind::Speaking);
       } else if (state == QTextToSpeech::Error) {
-        // The engine has its voices: what fails now is the sound.
-        give_up(SpeechAvailability::NoSound);
+        // The engine has its voices: what fails now is the sound, or the service itself.
+        fail(SpeechAvailability::NoSound);
       } else if (state == QTextToSpeech::Ready && started) {
         finish();
       }
     });
     availability = SpeechAvailability::Available;
+  }
+
+  // The service the engine talked to is no longer running: it ended (or was ended) under it.
+  bool service_ended() const { return !engine_services.empty() && !any_still_running(engine_services); }
+
+  // An announcement that went wrong. When the service has ended, the engine goes with it and a new
+  // one, with a new service, speaks the announcement again from its start, once; otherwise, or
+  // when the new service ends as well, the output gives up for the reason given.
+  void fail(SpeechAvailability why) {
+    if (!service_ended() || resumed) {
+      give_up(service_ended() ? SpeechAvailability::Unavailable : why);
+      return;
+    }
+    guard->stop();
+    start_guard->stop();
+    service_watch->stop();
+    queue.push_front(std::move(*current));
+    current.reset();
+    delete std::exchange(engine, nullptr);
+    engine_services.clear();
+    availability = SpeechAvailability::Unknown;
+    start();
+    if (availability != SpeechAvailability::Available) {
+      // The new service has no voice or no sound either: the announcement goes unheard.
+      current = std::move(queue.front());
+      queue.pop_front();
+      report(SpeechEvent::Kind::Unavailable);
+      current.reset();
+      queue.clear();
+      return;
+    }
+    resume_next = true;
+    speak_next();
   }
 
   void enqueue(SpeechRequest request) {
@@ -171,11 +193,13 @@ struct SpeechAnnouncer::Speaker : QObject {
     current = std::move(queue.front());
     queue.pop_front();
     started = false;
+    resumed = std::exchange(resume_next, false);
     choose_voice(*current);
     engine->setRate(current->rate / 10.0);
     engine->setVolume(1.0);
     guard->start(kUtteranceLimitMs);
     start_guard->start(sound_limit_ms(*current));
+    service_watch->start(kServiceWatchMs);
     engine->say(QString::fromStdString(current->text));
   }
 
@@ -199,6 +223,7 @@ struct SpeechAnnouncer::Speaker : QObject {
     if (!current) return;
     guard->stop();
     start_guard->stop();
+    service_watch->stop();
     report(SpeechEvent::Kind::Ready);
     current.reset();
     // The next one starts from the event loop, after the engine has finished its own bookkeeping.
@@ -210,6 +235,7 @@ struct SpeechAnnouncer::Speaker : QObject {
   void give_up(SpeechAvailability why) {
     guard->stop();
     start_guard->stop();
+    service_watch->stop();
     availability = why;
     engine->stop();
     report(SpeechEvent::Kind::Unavailable);
@@ -236,7 +262,8 @@ struct SpeechAnnouncer::Speaker : QObject {
   std::vector<ServiceProcess> close() {
     if (guard) guard->stop();
     if (start_guard) start_guard->stop();
-    const bool made = engine != nullptr;
+    if (service_watch) service_watch->stop();
+    const bool made = engine_begun;
     delete std::exchange(engine, nullptr);
     current.reset();
     queue.clear();
@@ -250,11 +277,17 @@ struct SpeechAnnouncer::Speaker : QObject {
   // reads them when the speech thread does not come back.
   std::vector<ServiceProcess> services_before;
   bool engine_begun = false;
+  // The service processes the engine talks to, noted as it was made.
+  std::vector<ServiceProcess> engine_services;
   QTimer* guard = nullptr;
   QTimer* start_guard = nullptr;  // gives up on a service without sound
+  QTimer* service_watch = nullptr;  // notices the service's end under an announcement
   std::deque<SpeechRequest> queue;
   std::optional<SpeechRequest> current;
   bool started = false;
+  // The current announcement is spoken again after its service ended; the next one will be.
+  bool resumed = false;
+  bool resume_next = false;
   QLocale home_locale;
   QVoice home_voice;
   std::atomic<SpeechAvailability> availability;

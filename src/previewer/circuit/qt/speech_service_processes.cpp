@@ -157,6 +157,10 @@ std::vector<ServiceProcess> services_started_since(const std::vector<ServiceProc
   return started;
 }
 
+bool any_still_running(const std::vector<ServiceProcess>& processes) {
+  return std::any_of(processes.begin(), processes.end(), still_running);
+}
+
 void end_speech_services(const std::vector<ServiceProcess>& started) {
   std::vector<ServiceProcess> ending;
   for (const ServiceProcess& process : started)
@@ -175,8 +179,7 @@ void end_speech_services(const std::vector<ServiceProcess>& started) {
   // The service's own ending waits for voice modules that may never answer without sound: what
   // still runs after a while is stopped.
   const auto deadline = std::chrono::steady_clock::now() + kEndingLimit;
-  const auto any_running = [&] { return std::any_of(ending.begin(), ending.end(), still_running); };
-  while (any_running() && std::chrono::steady_clock::now() < deadline)
+  while (any_still_running(ending) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   for (const ServiceProcess& process : ending)
     if (still_running(process)) ::kill(process.pid, SIGKILL);

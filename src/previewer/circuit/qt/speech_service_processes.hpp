@@ -26,6 +26,9 @@ std::vector<ServiceProcess> running_speech_services();
 std::vector<ServiceProcess> services_started_since(const std::vector<ServiceProcess>& before,
                                                   const std::vector<ServiceProcess>& now);
 
+// Whether any process of the list still runs (a zombie does not).
+bool any_still_running(const std::vector<ServiceProcess>& processes);
+
 // Asks each still-running process of the list, and the processes it started (its voice modules),
 // to end.
 void end_speech_services(const std::vector<ServiceProcess>& started);

@@ -1,6 +1,8 @@
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include "previewer/media_viewer/media_panel.hpp"
@@ -13,11 +15,16 @@ QPointer<QWidget>& watched() {
   return area;
 }
 
-std::optional<std::pair<double, double>> area_origin() {
+std::optional<DrawingAreaOnScreen> area_origin() {
   QWidget* area = watched().data();
   if (!area || !area->isVisible()) return std::nullopt;
   const QPoint origin = area->mapToGlobal(QPoint(0, 0));
-  return std::pair<double, double>{static_cast<double>(origin.x()), static_cast<double>(origin.y())};
+  DrawingAreaOnScreen on_screen{static_cast<double>(origin.x()), static_cast<double>(origin.y()), {}};
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    on_screen.screens.push_back(ViewerRect{g.x(), g.y(), g.width(), g.height()});
+  }
+  return on_screen;
 }
 
 }  // namespace

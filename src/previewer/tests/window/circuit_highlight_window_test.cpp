@@ -2,7 +2,13 @@
 // hidden and shown again by the blink, and gone once the highlight is cleared.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "zaruziru/entities/records/blocks.hpp"
@@ -41,15 +47,17 @@ int highlight_green_pixels(MainWindow* window) {
 }
 
 // A line-number block at one end of a path line, as the path panel places them.
-void add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::string line, zaruziru::Handle branch,
-                           std::string end) {
+std::optional<zaruziru::Handle> add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::string line,
+                                                      zaruziru::Handle branch, std::string end) {
   auto insert = std::make_shared<zaruziru::Insert>(path::kLineNumberBlock, at);
   insert->attributes.emplace_back(std::string(path::kTagLineNumber), std::move(line));
   insert->attributes.emplace_back(std::string(path::kTagCircuitNumber), "A");
   insert->attributes.emplace_back(std::string(path::kTagBranchHandle), path::handle_text(branch));
   insert->attributes.emplace_back(std::string(path::kTagBranchEnd), std::move(end));
   path::tag_path_xdata(scene.document, *insert);
-  ASSERT_TRUE(scene.add_entity(insert));
+  const std::optional<zaruziru::Handle> added = scene.add_entity(insert);
+  EXPECT_TRUE(added);
+  return added;
 }
 
 TEST_F(ShellWindow, ACircuitHighlightShowsBlinksAndClears) {
@@ -91,6 +99,75 @@ TEST_F(ShellWindow, ACircuitHighlightShowsBlinksAndClears) {
   runtime.deliver(message::Circuit{circuit_message::Restore{}});
   EXPECT_FALSE(runtime.state().highlight_active);
   EXPECT_LE(highlight_green_pixels(runtime.window()), plain + 20) << "the cleared highlight is still drawn";
+}
+
+// The line numbers of the circuit list as the side panel shows them, top to bottom.
+std::vector<std::string> shown_line_numbers(ShellRuntime& runtime) {
+  std::vector<std::string> numbers;
+  QWidget* panel = runtime.one_to_one_window();
+  if (!panel) return numbers;
+  for (QPushButton* row : panel->findChildren<QPushButton*>(QStringLiteral("circuit.row"))) {
+    const QList<QLabel*> cells = row->findChildren<QLabel*>();
+    if (row->isVisible() && cells.size() >= 2) numbers.push_back(cells[1]->text().toStdString());
+  }
+  return numbers;
+}
+
+// Deleting highlighted entities takes them out of the highlight and their blocks' rows out of the
+// list; the undo brings both back, and the redo takes them out again.
+TEST_F(ShellWindow, ACircuitHighlightAndItsRowsGoWithTheirEntitiesAndComeBackOnUndo) {
+  ShellRuntime runtime(kExample, windowed_settings());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(runtime.window()));
+  ASSERT_TRUE(wait_for([&] { return std::holds_alternative<load_status::Loaded>(runtime.state().load_status); }, 120s));
+  ASSERT_TRUE(wait_for([&] { return runtime.one_to_one_window() && runtime.one_to_one_window()->isVisible(); }, 10s));
+
+  // One circuit: a path line across the drawing with a line-number block at each end.
+  scene::Scene& scene = *const_cast<PreviewerApp&>(runtime.state()).scene;
+  const auto box = scene.model_space_extents();
+  ASSERT_TRUE(box);
+  const double y = ((*box)[1] + (*box)[4]) / 2.0;
+  const zaruziru::Vector3 from{(*box)[0], y, 0}, to{(*box)[3], y, 0};
+  const auto line = scene.add_entity(path::make_path_polyline(scene.document, {{from.x, from.y, 0}, {to.x, to.y, 0}}, {}, 1.0));
+  ASSERT_TRUE(line);
+  add_line_number_block(scene, from, "A1", *line, "Start");
+  const std::optional<zaruziru::Handle> end_block = add_line_number_block(scene, to, "A2", *line, "END");
+  ASSERT_TRUE(end_block);
+  runtime.deliver(message::ZoomExtents{});
+  const int plain = highlight_green_pixels(runtime.window());
+
+  // The circuit tab gets the list, which walks to the circuit and highlights its path line.
+  auto* tab = panel_widget<QLabel>(runtime, "tab.circuit");
+  ASSERT_NE(tab, nullptr);
+  QTest::mouseClick(tab, Qt::LeftButton);
+  QPushButton* fetch = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (fetch = panel_widget<QPushButton>(runtime, "circuit.fetchInfo")) != nullptr; }, 5s));
+  QTest::mouseClick(fetch, Qt::LeftButton);
+  const std::vector<std::string> both{"A1", "A2"};
+  ASSERT_TRUE(wait_for([&] { return shown_line_numbers(runtime) == both; }, 10s));
+  ASSERT_TRUE(runtime.state().highlight_active);
+  const int shown = highlight_green_pixels(runtime.window());
+  ASSERT_GT(shown, plain + 300) << "the highlight is not drawn";
+
+  // The path line and the block at its end, deleted with the Delete key.
+  const_cast<PreviewerApp&>(runtime.state()).scene->set_selected_handles(scene::HandleSet{*line, *end_block});
+  press_key(runtime, Qt::Key_Delete);
+  ASSERT_EQ(runtime.state().scene->document.get_entity(*line), nullptr) << "the Delete key deleted nothing";
+  const std::vector<std::string> first{"A1"};
+  EXPECT_TRUE(wait_for([&] { return shown_line_numbers(runtime) == first; }, 5s)) << "the deleted block's row stays";
+  EXPECT_LE(highlight_green_pixels(runtime.window()), plain + 20) << "the deleted line's highlight is still drawn";
+
+  // Ctrl+Z: the line and the block are back, and so are the highlight and the row.
+  press_key(runtime, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_NE(runtime.state().scene->document.get_entity(*line), nullptr) << "the undo did not bring the line back";
+  EXPECT_TRUE(wait_for([&] { return shown_line_numbers(runtime) == both; }, 5s)) << "the row did not come back";
+  const int again = highlight_green_pixels(runtime.window());
+  EXPECT_GT(again, plain + 300) << "the highlight did not come back";
+  EXPECT_NEAR(again, shown, shown / 10);
+
+  // Ctrl+Y takes them out again.
+  press_key(runtime, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_TRUE(wait_for([&] { return shown_line_numbers(runtime) == first; }, 5s));
+  EXPECT_LE(highlight_green_pixels(runtime.window()), plain + 20);
 }
 
 }  // namespace

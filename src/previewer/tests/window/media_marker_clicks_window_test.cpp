@@ -196,5 +196,48 @@ TEST_F(MediaMarkerClicks, AGripDragStartsOnlyOnAPressThatMoves) {
   EXPECT_TRUE(runtime.state().media.viewers.empty()) << "two slow clicks opened the viewer";
 }
 
+// A marker's viewer follows the view and grows with it: opened after the wheel zoomed in on the
+// marker, its window would reach far past the screen's top-left corner (six notches), or, shrunk
+// to the viewport where it stands, no longer reach the viewport at all (eight). It lands on the
+// screen that shows the marker.
+TEST_F(MediaMarkerClicks, AViewerOpenedWhileZoomedInLandsOnTheScreenThatShowsItsMarker) {
+  for (const int notches : {6, 8}) {
+    SCOPED_TRACE(::testing::Message() << notches << " notches in");
+    DisplayCalibration settings = windowed_settings();
+    settings.language = "en";
+    ShellRuntime runtime(kExample, settings);
+    const zaruziru::Handle marker = insert_marker(runtime);
+    ASSERT_NE(marker, zaruziru::Handle{}) << "no marker was inserted";
+    QWidget* area = runtime.window()->drawing_area();
+    turn_wheel_at_pointer(runtime, area, area->mapFromGlobal(grip_on_screen(runtime, marker)), notches, 100ms);
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::qWait(300);
+
+    // A double click on the marker, where the zoom left it.
+    const QPoint grip = grip_on_screen(runtime, marker);
+    const QScreen* screen = QGuiApplication::screenAt(grip);
+    ASSERT_NE(screen, nullptr) << "the zoom took the marker off the screen";
+    point_at(grip);
+    xdotool_while_running({"click", "--repeat", "2", "--delay", "150", "1"});
+    ASSERT_TRUE(wait_for([&] { return !runtime.state().media.viewers.empty(); }, 10s)) << "the double click opened no viewer";
+    media::MediaViewerRegistry& registry = media::MediaViewerRegistry::instance();
+    const std::uint64_t key = runtime.state().media.viewers.front().key;
+    ASSERT_TRUE(wait_for([&] { return registry.is_ready(key); }, 60s)) << "the host never showed its window";
+    const auto pid = registry.host_process_id(key);
+    ASSERT_TRUE(pid.has_value());
+    std::optional<ScreenRect> shown;
+    ASSERT_TRUE(wait_for([&] { return (shown = host_window_rect(*pid)).has_value(); }, 20s)) << "no host window on the screen";
+    const QRect on = screen->geometry();
+    EXPECT_TRUE(on.contains(QRect(shown->x, shown->y, shown->width, shown->height)))
+        << "the viewer lies at " << text_of(shown) << " on the screen " << on.x() << "," << on.y() << " " << on.width()
+        << "x" << on.height();
+    // The window the view asks for, moved onto the screen: shrunk to the viewport, not to nothing.
+    EXPECT_GT(shown->width, 640);
+    EXPECT_GT(shown->height, 400);
+    QTest::mouseClick(panel_widget<QPushButton>(runtime, "viewer.hideAll"), Qt::LeftButton);
+    QTest::qWait(200);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::previewer

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 
@@ -34,38 +33,6 @@ using namespace window_tests;
 
 namespace media_undo {
 
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Runs a program of the X tools and gives its output.
-std::string run_tool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(5000)) return {};
-  return process.readAllStandardOutput().toStdString();
-}
-
-// Where the X server shows the visible window of the host process, as the window system sees it.
-std::optional<ScreenRect> host_window_rect(std::int64_t pid) {
-  const std::string ids = run_tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
-  if (ids.empty()) return std::nullopt;
-  const QString id = QString::fromStdString(ids.substr(0, ids.find('\n')));
-  std::optional<int> x, y, width, height;
-  for (const QString& line : QString::fromStdString(run_tool("xdotool", {"getwindowgeometry", "--shell", id})).split('\n')) {
-    const QString name = line.section('=', 0, 0);
-    bool ok = false;
-    const int value = line.section('=', 1).toInt(&ok);
-    if (!ok) continue;
-    if (name == "X") x = value;
-    if (name == "Y") y = value;
-    if (name == "WIDTH") width = value;
-    if (name == "HEIGHT") height = value;
-  }
-  if (!x || !y || !width || !height) return std::nullopt;
-  return ScreenRect{*x, *y, *width, *height};
-}
-
 // Where the marker's insertion point shows in the drawing area.
 QPoint marker_on_screen(ShellRuntime& runtime, zaruziru::Handle marker) {
   const PreviewerApp& app = runtime.state();
@@ -83,12 +50,6 @@ QPoint marker_on_screen(ShellRuntime& runtime, zaruziru::Handle marker) {
 bool near(const ScreenRect& a, const ScreenRect& b, int dx, int dy) {
   return std::abs(b.x - (a.x + dx)) <= 2 && std::abs(b.y - (a.y + dy)) <= 2 && std::abs(a.width - b.width) <= 2 &&
          std::abs(a.height - b.height) <= 2;
-}
-
-std::string text_of(const std::optional<ScreenRect>& r) {
-  if (!r) return "none";
-  return std::to_string(r->x) + "," + std::to_string(r->y) + " " + std::to_string(r->width) + "x" +
-         std::to_string(r->height);
 }
 
 }  // namespace media_undo

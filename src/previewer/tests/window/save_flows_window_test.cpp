@@ -626,6 +626,23 @@ TEST_F(OpenWithEdits, AFailedOpenSaysWhyAndKeepsTheDrawingOnShowAndItsSave) {
   }, 10s)) << "the checksum fault went without a word: " << line->text().toStdString();
 }
 
+// Another program's valid DWG of dynamic blocks, constraints and solid history opens without being
+// called damaged: the status line says neither that only a part could be read nor that the reader
+// noted faults.
+TEST_F(OpenWithEdits, AValidDrawingOfAnotherProgramsRecordsIsNotCalledDamaged) {
+  const fs::path dynblock = fs::path(VORN_TESTDATA_DIR) / "wild" / "librecad-dynblock-r2018.dwg";
+  ShellRuntime runtime(dynblock, english());
+  wait_loaded(runtime);
+  ASSERT_TRUE(shows(runtime, dynblock));
+  QTest::qWait(500);
+  auto* line = runtime.window()->findChild<QLabel*>("main.statusLine");
+  ASSERT_NE(line, nullptr);
+  const std::array<std::pair<std::string_view, std::string_view>, 1> name{{{"name", "librecad-dynblock-r2018.dwg"}}};
+  // Its reference and pictures are not beside it, which the message may tell; damage it must not.
+  const QString damaged = QString::fromStdString(runtime.state().ui_text.format("open.recovered", name));
+  EXPECT_FALSE(line->isVisible() && line->text().contains(damaged)) << line->text().toStdString();
+}
+
 // "00" typed in the drawing starts the origin pick; typed in the 1:1 window it is the panel's. The
 // pick moves the drawing as an unsaved edit and writes nothing.
 TEST_F(OpenWithEdits, ZeroZeroInThePanelRunsNothingAndTheOriginPickSavesNothing) {

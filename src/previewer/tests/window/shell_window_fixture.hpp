@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,44 @@ inline std::pair<int, std::string> run_tool(const std::vector<std::string>& args
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A window's rectangle on the screen.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline std::string text_of(const std::optional<ScreenRect>& r) {
+  if (!r) return "none";
+  return std::to_string(r->x) + "," + std::to_string(r->y) + " " + std::to_string(r->width) + "x" +
+         std::to_string(r->height);
+}
+
+// Where the X server shows the visible window of a process (a media viewer's host), as the window
+// system sees it.
+inline std::optional<ScreenRect> host_window_rect(std::int64_t pid) {
+  const auto [searched, ids] = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+  if (searched != 0 || ids.empty()) return std::nullopt;
+  const auto [asked, shell] = run_tool({"xdotool", "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))});
+  if (asked != 0) return std::nullopt;
+  std::optional<int> x, y, width, height;
+  std::string_view rest = shell;
+  while (!rest.empty()) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(line.size() + 1, rest.size()));
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, equals), text = line.substr(equals + 1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) continue;
+    if (name == "X") x = value;
+    if (name == "Y") y = value;
+    if (name == "WIDTH") width = value;
+    if (name == "HEIGHT") height = value;
+  }
+  if (!x || !y || !width || !height) return std::nullopt;
+  return ScreenRect{*x, *y, *width, *height};
 }
 
 // Runs the event loop until the condition holds or the time is up.

@@ -103,7 +103,9 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
       120s));
   const PreviewerApp& app = runtime.state();
   ASSERT_TRUE(std::holds_alternative<load_status::Loaded>(app.load_status));
-  EXPECT_EQ(app.document_path, fs::canonical(kExample));
+  // The path as opened: the one typed, made whole by the dialog (a folder reached through a
+  // symbolic link keeps its name).
+  EXPECT_EQ(app.document_path, fs::absolute(kExample).lexically_normal());
   EXPECT_FALSE(app.document_recovered);
   EXPECT_TRUE(app.document_file_state.has_value());
   EXPECT_FALSE(app.open_dialog_open);
@@ -137,7 +139,7 @@ TEST_F(ShellWindow, OpenThroughTheDialogLoadsTheDrawing) {
   EXPECT_EQ(fs::weakly_canonical(remembered), fs::canonical(kExample.parent_path()));
   runtime.post(message::Open{});
   ASSERT_TRUE(wait_for([&] { return (dialog = visible_file_dialog()) != nullptr; }, 10s));
-  EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), fs::canonical(kExample.parent_path()));
+  EXPECT_EQ(fs::weakly_canonical(dialog->directory().absolutePath().toStdString()), fs::canonical(kExample.parent_path()));
   dialog->reject();
   EXPECT_TRUE(wait_for([&] { return !runtime.state().open_dialog_open; }, 10s));
 }

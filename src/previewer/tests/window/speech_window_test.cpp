@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -23,9 +24,11 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records/blocks.hpp"
+#include "previewer/circuit/qt/sound_output.hpp"
 #include "previewer/circuit/qt/speech_service_processes.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
+#include "previewer/tests/support/changed_environment.hpp"
 #include "shell_window_fixture.hpp"
 
 // The speech client library parses the service's voice list (thousands of lines) with repeated
@@ -40,6 +43,8 @@ using namespace window_tests;
 
 // The service has its voices: it is the sound output that is missing, and the note says so.
 constexpr char kNote[] = "There is no sound output: circuits are not read aloud.";
+// The service has no voice to speak with.
+constexpr char kNoVoiceNote[] = "No voice is available: circuits are not read aloud.";
 
 // A line-number block at one end of a path line, as the path panel places them.
 void add_line_number_block(scene::Scene& scene, zaruziru::Vector3 at, std::string line, zaruziru::Handle branch,
@@ -172,24 +177,6 @@ class SilentSpeechService {
   std::thread server_;
 };
 
-// Points the speech client at an address while it lives.
-class SpeechAddress {
- public:
-  explicit SpeechAddress(const std::string& address) {
-    if (const char* was = std::getenv("SPEECHD_ADDRESS")) before_ = was;
-    ::setenv("SPEECHD_ADDRESS", address.c_str(), 1);
-  }
-  ~SpeechAddress() {
-    if (before_) ::setenv("SPEECHD_ADDRESS", before_->c_str(), 1);
-    else ::unsetenv("SPEECHD_ADDRESS");
-  }
-  SpeechAddress(const SpeechAddress&) = delete;
-  SpeechAddress& operator=(const SpeechAddress&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
 // Ends the test program with a message when the program under test has not ended in time, so that
 // a hang is told as the failure it is.
 class EndingWatch {
@@ -225,8 +212,7 @@ class EndingWatch {
 TEST_F(ShellWindow, TheFirstUnheardAnnouncementIsNotedAndTheSpeechServiceEndsWithTheProgram) {
   if (!speech_service_installed())
     GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
-  if (std::getenv("PULSE_SERVER") || fs::exists(fs::path("/run/user") / std::to_string(::getuid()) / "pulse"))
-    GTEST_SKIP() << "a sound server runs: announcements would be heard";
+  if (circuit::sound_output_present()) GTEST_SKIP() << "the machine has a sound output: announcements would be heard";
   const std::vector<circuit::ServiceProcess> before = circuit::running_speech_services();
   std::vector<circuit::ServiceProcess> started;
   {
@@ -248,7 +234,7 @@ TEST_F(ShellWindow, AProgramWhoseSpeechServiceStopsAnsweringStillEnds) {
   if (!speech_service_installed()) GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
   SilentSpeechService service;
   ASSERT_TRUE(service.listening()) << std::strerror(errno);
-  const SpeechAddress pointed(service.address());
+  const test_support::ChangedEnvironment pointed{{"SPEECHD_ADDRESS", service.address()}};
   auto runtime = std::make_unique<ShellRuntime>(kExample, english_settings());
   announce_one_circuit(*runtime);
   if (HasFatalFailure()) return;
@@ -263,6 +249,35 @@ TEST_F(ShellWindow, AProgramWhoseSpeechServiceStopsAnsweringStillEnds) {
   const auto took = std::chrono::steady_clock::now() - closed;
   EXPECT_LT(took, 20s) << "the program took " << std::chrono::duration_cast<std::chrono::seconds>(took).count()
                        << " s to end";
+}
+
+// The speech client starts the speech service itself, with the command SPEECHD_CMD names, when none
+// answers; a service that reports a start and ends before the client reaches it (as one does that
+// finds no voice or no sound it can use) leaves nothing to speak with. The panel says so, and what
+// the client library dropped on the way is not taken for a leak of the program when it ends.
+TEST_F(ShellWindow, AnAnnouncementWhoseSpeechServiceEndsAtOnceIsNoted) {
+  if (!speech_service_installed()) GTEST_SKIP() << "needs the speech-dispatcher service and the toolkit's plugin for it";
+  const fs::path folder = fs::temp_directory_path() / fmt::format("vorn-ended-speechd-{}", ::getpid());
+  fs::create_directories(folder);
+  const fs::path command = folder / "speech-service";
+  {
+    std::ofstream script(command);
+    script << "#!/bin/sh\nexit 0\n";
+  }
+  fs::permissions(command, fs::perms::owner_all);
+  {
+    // A sound server is named (over the network, so taken as there): what is missing is the voice.
+    const test_support::ChangedEnvironment changed{{"SPEECHD_CMD", command.string()},
+                                                   {"SPEECHD_ADDRESS", "unix_socket:" + (folder / "speechd.sock").string()},
+                                                   {"PULSE_SERVER", "tcp:127.0.0.1:4713"}};
+    ShellRuntime runtime(kExample, english_settings());
+    announce_one_circuit(runtime);
+    if (!HasFatalFailure()) {
+      EXPECT_TRUE(wait_for([&] { return shown_status(runtime).find(kNoVoiceNote) != std::string::npos; }, 30s))
+          << "the panel shows: " << shown_status(runtime);
+    }
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// World copies of cached block meshes: split points mapped in double precision, normals, bounds,
-// and curved-surface generators that a flattening transform cannot carry.
+// World copies of cached block meshes: split points mapped in double precision, normals and bounds,
+// also under a flattening transform.
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,6 @@ namespace {
 using zaruziru::Matrix4;
 using zaruziru::Vector3;
 
-entities::CurvedGen one_side_generator() {
-  keelspan::SilhouetteSource source;
-  keelspan::SilhouetteSide side;
-  side.positions = {keelspan::Vector3{0, 0, 0}, keelspan::Vector3{1, 0, 0}};
-  side.normals = {keelspan::Vector3{0, 0, 1}, keelspan::Vector3{0, 1, 0}};
-  source.sides.push_back(side);
-  return {std::make_shared<const keelspan::SilhouetteSource>(source)};
-}
-
 entities::MeshLodSet one_triangle_set() {
   entities::MeshModel lod;
   lod.name = "7";
@@ -34,7 +25,6 @@ entities::MeshLodSet one_triangle_set() {
   set.lods.push_back(lod);
   set.edge_verts = {{0, 0, 0}, {1, 0, 0}};
   set.edge_verts_low = {{0, 0, 0}};  // not paired: replaced by zeros
-  set.curved_gens.push_back(one_side_generator());
   set.instance_source = std::make_shared<const entities::MeshInstanceSource>();
   return set;
 }
@@ -61,28 +51,24 @@ TEST(DisplayCopy, points_normals_and_bounds_follow_the_transform) {
 
   EXPECT_EQ(copy.instance_transform, transform);
   EXPECT_EQ(copy.instance_source, set.instance_source);  // shared, not copied
-  ASSERT_EQ(copy.curved_gens.size(), 1u);
-  EXPECT_EQ(copy.curved_gens[0].source->sides[0].positions[1].x, 1e6 + 2.25);
   // The cached set is left as it was.
   EXPECT_TRUE(set.lods[0].verts_low.empty());
   EXPECT_EQ(set.lods[0].verts[1], (Point3f{1, 0, 0}));
 }
 
-TEST(DisplayCopy, flattening_drops_generators_and_unbounded_meshes_keep_open_bounds) {
+TEST(DisplayCopy, flattening_keeps_the_levels_and_unbounded_meshes_keep_open_bounds) {
   struct FlatCase {
     const char* what;
     Matrix4 transform;
-    std::size_t generators;
   };
   const FlatCase cases[] = {
-      {"identity", Matrix4::identity(), 1},
-      {"zero scale along z", Matrix4::scaling({1, 1, 0}), 0},
-      {"zero scale along x", Matrix4::scaling({0, 3, 3}), 0},
-      {"moved to infinity", Matrix4::translation({std::numeric_limits<double>::infinity(), 0, 0}), 0},
+      {"identity", Matrix4::identity()},
+      {"zero scale along z", Matrix4::scaling({1, 1, 0})},
+      {"zero scale along x", Matrix4::scaling({0, 3, 3})},
+      {"moved to infinity", Matrix4::translation({std::numeric_limits<double>::infinity(), 0, 0})},
   };
   for (const auto& c : cases) {
     const entities::MeshLodSet copy = override_display_copy(one_triangle_set(), c.transform);
-    EXPECT_EQ(copy.curved_gens.size(), c.generators) << c.what;
     EXPECT_EQ(copy.lods[0].verts.size(), 3u) << c.what;  // the levels are mapped all the same
   }
   const entities::MeshLodSet flat = override_display_copy(one_triangle_set(), Matrix4::scaling({1, 1, 0}));

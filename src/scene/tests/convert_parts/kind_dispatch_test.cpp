@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 #include "convert_test_support.hpp"
@@ -206,6 +208,33 @@ TEST(Construction, a_bow_tie_solid_is_filled_in_stored_order) {
   ASSERT_EQ(model.boundary->size(), 4u);
   EXPECT_EQ((*model.boundary)[2], (std::array<float, 2>{0.5f, 0.5f}));
   EXPECT_EQ(model.name, "SOLID");
+}
+
+// The fill is held about the centre of the corners' box, and about the origin when that box is not
+// finite on either side: a centre that is not a number would make every corner one.
+TEST(Construction, a_solid_without_a_finite_box_is_filled_about_the_origin) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::array<Vector3, 4> corners;
+    std::array<double, 2> centre;
+  };
+  const Case cases[] = {
+      {"finite", {Vector3{0, 0, 0}, {4, 0, 0}, {0, 2, 0}, {4, 2, 0}}, {2, 1}},
+      {"an infinite largest x", {Vector3{0, 0, 0}, {inf, 0, 0}, {0, 2, 0}, {4, 2, 0}}, {0, 0}},
+      {"an infinite largest y", {Vector3{0, 0, 0}, {4, 0, 0}, {0, inf, 0}, {4, 2, 0}}, {0, 0}},
+      {"an infinite smallest x", {Vector3{-inf, 0, 0}, {4, 0, 0}, {0, 2, 0}, {4, 2, 0}}, {0, 0}},
+      {"corners whose sum overflows", {Vector3{1e308, 0, 0}, {1.7e308, 0, 0}, {1e308, 2, 0}, {1.7e308, 2, 0}}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Solid solid;
+    solid.corners = {c.corners[0], c.corners[1], c.corners[2], c.corners[3]};
+    const HatchModel model = solid_fill_model(solid, {1, 1, 1, 1});
+    EXPECT_EQ(model.world_origin, c.centre) << c.what;
+    EXPECT_EQ((*model.boundary)[0], (std::array<float, 2>{static_cast<float>(c.corners[0].x - c.centre[0]),
+                                                          static_cast<float>(c.corners[0].y - c.centre[1])}))
+        << c.what;
+  }
 }
 
 TEST(Pictures, frames_clips_and_meshes) {

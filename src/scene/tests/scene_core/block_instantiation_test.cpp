@@ -32,6 +32,7 @@ struct Instantiated {
   std::vector<WireModel> wires;
   std::size_t separators = 0;
   std::size_t points = 0;
+  bool nesting_cut = false;
 };
 
 Instantiated instantiate_named(const Document& document, const std::string& name, InstanceStyle style = {}) {
@@ -43,6 +44,7 @@ Instantiated instantiate_named(const Document& document, const std::string& name
   std::vector<std::string> names;
   instantiate_block(*cache->get(name), zaruziru::Matrix4::identity(), style, batches, names, 0, 0.0f, 1.0f);
   Instantiated out;
+  out.nesting_cut = batches.nesting_cut;
   out.wires = collect_entries(batches, "99", style.selected, style.background);
   for (const auto& wire : out.wires)
     for (const auto& p : wire.points) (std::isnan(p[0]) ? out.separators : out.points)++;
@@ -58,13 +60,13 @@ TEST(BlockInstantiation, FortyDeepChainDrawsThirtyThreeLevels) {
     add_to(document, name, zaruziru::Line({double(i), 0, 0}, {double(i), 1, 0}));
     if (i + 1 < kLevels) add_to(document, name, zaruziru::Insert("C" + std::to_string(i + 1), {0, 0, 0}));
   }
-  // Every cut writes its line, the second instantiation's too.
+  // The cut is told to the reference's conversion, which notes it for the reference; the
+  // instantiation itself writes nothing.
   ::testing::internal::CaptureStderr();
   const Instantiated result = instantiate_named(document, "C0");
-  (void)instantiate_named(document, "C0");
-  const std::string noted = ::testing::internal::GetCapturedStderr();
-  const std::string line = "block_cache: nested-block depth > 32, truncating\n";
-  EXPECT_EQ(noted, line + line);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(result.nesting_cut);
+  EXPECT_EQ(written, "");
   // Levels 0 to 32: one line each, all of one style, so one wire with a separator between lines.
   ASSERT_EQ(result.wires.size(), 1u);
   EXPECT_EQ(result.points, 33u * 2);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
@@ -141,6 +144,108 @@ TEST(ModelSpaceExtents, BuildAndEntityPathsAgreeAndFollowEdits) {
   EXPECT_EQ((*scene.model_space_extents())[3], 500.0f);
   scene.delete_entities({far});
   EXPECT_LT((*scene.model_space_extents())[3], 500.0f);
+}
+
+// Drawings of references and block content on layers that are on, off or frozen (layer "0" among
+// them, whose content inside a block takes the reference's layer): the box the entities give lies
+// within the box of what the drawing draws, which the build gives (the entities count the key
+// points of curves, which the curves' boxes hold), and holds a point wherever the build does. The
+// references' attributes are taken out: a text's box in the build is an estimate of its glyphs.
+TEST(ModelSpaceExtents, TheLayersTheDrawingShowsDecideTheBox) {
+  const std::filesystem::path folder = std::filesystem::path(VORN_TESTDATA_DIR) / "wild" / "qcad-layer-visibility";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 40u);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    auto read = zaruziru::read_dxf_file(file);
+    ASSERT_TRUE(read);
+    for (const auto& entity : read->document.entities)
+      if (auto* insert = entity->get_if<zaruziru::Insert>()) insert->attributes.clear();
+    Scene scene(std::move(read->document));
+    scene.mark_document_changed();
+    const auto from_entities = scene.model_space_extents();
+    scene.mark_document_changed();
+    ASSERT_TRUE(scene.current_space_build(nullptr));
+    const auto from_build = scene.model_space_extents();
+    ASSERT_EQ(from_entities.has_value(), from_build.has_value());
+    if (!from_build) continue;
+    for (int i : {0, 1}) EXPECT_GE((*from_entities)[i], (*from_build)[i] - 1e-3f) << i;
+    for (int i : {3, 4}) EXPECT_LE((*from_entities)[i], (*from_build)[i] + 1e-3f) << i;
+  }
+}
+
+// Zooming a paper layout's viewport to the extents fits what the viewport shows: the layers it
+// freezes are left out, at the top of model space and inside blocks, where layer-"0" content takes
+// the reference's layer; a reference on a layer that is off still shows its content on other layers.
+TEST(ModelSpaceExtents, ThroughAPaperViewportTheLayersItFreezesAreLeftOut) {
+  Scene scene;
+  const auto add_layer = [&](const char* name, bool off) {
+    zaruziru::Layer layer(name);
+    layer.off = off;
+    layer.handle = scene.document.allocate_handle();
+    (void)scene.document.layers.add(layer);
+    return layer.handle;
+  };
+  add_layer("SHOWN", false);
+  const Handle frozen = add_layer("FROZEN_HERE", false);
+  add_layer("OFF", true);
+  const auto line = [](const char* layer, double x0, double y0, double x1, double y1) {
+    zaruziru::Line l({x0, y0, 0}, {x1, y1, 0});
+    l.common.layer = layer;
+    return l;
+  };
+  zaruziru::BlockRecord record("K");
+  record.handle = scene.document.allocate_handle();
+  (void)scene.document.block_records.add(std::move(record));
+  for (const auto& l : {line("FROZEN_HERE", -500, -500, -490, -490), line("0", 20, 20, 30, 30), line("SHOWN", 40, 0, 50, 5)})
+    ASSERT_TRUE(scene.document.add_entity_to_block(std::make_shared<zaruziru::Line>(l), "K"));
+  (void)scene.document.add_entity(line("SHOWN", 0, 0, 10, 10));
+  (void)scene.document.add_entity(line("FROZEN_HERE", 1000, 1000, 1010, 1010));
+  (void)scene.document.add_entity(line("OFF", 0, -7000, 9000, 9000));
+  zaruziru::Insert shown_reference("K", {0, 0, 0});
+  shown_reference.common.layer = "SHOWN";
+  (void)scene.document.add_entity(shown_reference);
+  // Its layer-"0" line is hidden with it; the line on a shown layer is not.
+  zaruziru::Insert off_reference("K", {0, 60, 0});
+  off_reference.common.layer = "OFF";
+  (void)scene.document.add_entity(off_reference);
+  zaruziru::Insert frozen_reference("K", {-3000, 0, 0});
+  frozen_reference.common.layer = "FROZEN_HERE";
+  (void)scene.document.add_entity(frozen_reference);
+
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {100, 100, 0};
+  vp.width = 200;
+  vp.height = 150;
+  vp.frozen_layers = {frozen};
+  const Handle viewport = *scene.document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1");
+  scene.layout_name = "Layout1";
+  scene.mark_document_changed();
+  const auto seen = scene.model_space_extents(viewport);
+  ASSERT_TRUE(seen);
+  const std::array<float, 6> expected{0, 0, 0, 50, 65, 0};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR((*seen)[i], expected[i], 1e-3) << i;
+  // The viewport's own picture leaves the same out: its wires lie in that box.
+  const HandleSet frozen_here{frozen};
+  const ResidentBuild build = scene.full_build(*scene.model_space_block_handle(), std::nullopt,
+                                               scene.viewport_annotation_scale(viewport), &frozen_here, viewport, nullptr);
+  ASSERT_TRUE(build);
+  for (const WireModel& wire : *build) {
+    if (!std::isfinite(wire.aabb[0])) continue;
+    EXPECT_GE(wire.aabb[0], -1e-3f) << wire.name;
+    EXPECT_GE(wire.aabb[1], -1e-3f) << wire.name;
+    EXPECT_LE(wire.aabb[2], 50.001f) << wire.name;
+    EXPECT_LE(wire.aabb[3], 65.001f) << wire.name;
+  }
+  // From the model layout, the layer is frozen nowhere: its lines and its reference count.
+  scene.layout_name = "Model";
+  const auto whole = scene.model_space_extents();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ((*whole)[0], -3500.0f);
+  EXPECT_EQ((*whole)[4], 1010.0f);
 }
 
 }  // namespace

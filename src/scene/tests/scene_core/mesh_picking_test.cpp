@@ -160,6 +160,53 @@ TEST(AnnotationContext, NestedFillsOfReferencesWhoseBlocksHoldHatches) {
   (void)line;
 }
 
+// Seen through a paper viewport, the fills inside references leave out the layers the viewport
+// freezes, inside the blocks as at the top: a hatch on such a layer, and the content of a nested
+// reference on one; a hatch on layer "0" takes the reference's layer, which is shown.
+TEST(AnnotationContext, FillsInsideReferencesLeaveOutTheLayersTheViewportFreezes) {
+  Scene scene;
+  Document& document = scene.document;
+  zaruziru::Layer hidden("HIDDEN_HERE");
+  hidden.handle = document.allocate_handle();
+  (void)document.layers.add(hidden);
+  const auto on_layer = [](auto entity, const char* layer) {
+    entity.common.layer = layer;
+    return entity;
+  };
+  add_named_block(document, "FILLED");
+  ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(on_layer(square_hatch(0), "HIDDEN_HERE")), "FILLED"));
+  ASSERT_TRUE(document.add_entity_to_block(std::make_shared<zaruziru::Hatch>(square_hatch(3)), "FILLED"));
+  add_named_block(document, "OUTER");
+  ASSERT_TRUE(document.add_entity_to_block(
+      std::make_shared<zaruziru::Insert>(on_layer(zaruziru::Insert("FILLED", {0, 0, 0}), "HIDDEN_HERE")), "OUTER"));
+  const Handle direct = *document.add_entity(zaruziru::Insert("FILLED", {20, 0, 0}));
+  const Handle nested = *document.add_entity(zaruziru::Insert("OUTER", {40, 0, 0}));
+
+  zaruziru::Viewport vp;
+  vp.status = 2;
+  vp.center = {50, 50, 0};
+  vp.width = 100;
+  vp.height = 100;
+  vp.frozen_layers = {hidden.handle};
+  const Handle viewport = *document.add_entity_to_layout(std::make_shared<zaruziru::Viewport>(vp), "Layout1");
+  scene.layout_name = "Layout1";
+  scene.active_viewport = viewport;
+  scene.mark_document_changed();
+  const auto fills = scene.annotation_context_fills();
+  ASSERT_TRUE(fills->contains(direct));
+  EXPECT_EQ(fills->at(direct).size(), 1u);
+  EXPECT_FALSE(fills->contains(nested));
+
+  // In the model layout the layer is frozen nowhere.
+  scene.layout_name = "Model";
+  scene.active_viewport.reset();
+  scene.mark_document_changed();
+  const auto model = scene.annotation_context_fills();
+  ASSERT_TRUE(model->contains(direct) && model->contains(nested));
+  EXPECT_EQ(model->at(direct).size(), 2u);
+  EXPECT_EQ(model->at(nested).size(), 2u);
+}
+
 }  // namespace
 }  // namespace vorn::scene
 

@@ -473,13 +473,6 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
 
   upload_preview_wires(record, cache, device, vd.preview_wires, depths);
   pipeline::upload_preview_text_vertices(record.text, device, atlas_, record.text_atlas_bgl, vd.preview_text_verts);
-  {
-    const bool silhouettes = vd.display_silhouette && (vd.view_wireframe || vd.show_3d_edges) && vd.meshes;
-    pipeline::upload_silhouettes(record, device,
-                                 silhouettes ? std::span<const entities::MeshLodSet>(*vd.meshes)
-                                             : std::span<const entities::MeshLodSet>(),
-                                 vd.view_dir);
-  }
   ViewerRenderer::upload_clip_boundary(record, device, shared_or_empty(vd.clip_boundary_ndc));
 
   const std::array<double, 3> eye = uniforms_eye(vd.uniforms);

@@ -231,6 +231,20 @@ struct AssocEdgeGeometry {
   bool operator==(const AssocEdgeGeometry&) const = default;
 };
 
+// The curve kind an edge parameter keeps for its curve code, whichever file it was read from: 1 to 6
+// for the codes 11, 17, 19, 23, 42 and 27; 0 for any other code.
+constexpr std::uint8_t edge_curve_kind(std::int32_t curve_code) {
+  switch (curve_code) {
+    case 11: return 1;
+    case 17: return 2;
+    case 19: return 3;
+    case 23: return 4;
+    case 42: return 5;
+    case 27: return 6;
+    default: return 0;
+  }
+}
+
 struct AssocEdgeActionParam : AssocSingleDependencyParam {
   std::int32_t edge_int32 = 0;
   Handle edge_pointer;
@@ -378,21 +392,6 @@ struct AssocPathBasedSurfaceActionBody {
   bool operator==(const AssocPathBasedSurfaceActionBody&) const = default;
 };
 
-struct AssocArrayActionBody {
-  AssocParamBasedActionBody param_based;
-  std::array<double, 16> matrix{};
-  std::int32_t body_version = 0;
-  std::int32_t array_int32 = 0;
-  std::string array_text;
-  bool operator==(const AssocArrayActionBody&) const = default;
-};
-
-struct AssocArrayModifyActionBody : AssocArrayActionBody {
-  std::int16_t modify_int16 = 0;
-  std::vector<std::array<std::int32_t, 3>> modified_items;
-  bool operator==(const AssocArrayModifyActionBody&) const = default;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Array parameters
 
@@ -419,6 +418,24 @@ struct AssocArrayCommonParameters {
   std::int32_t int32_2 = 0;
   std::int32_t int32_3 = 0;
   bool operator==(const AssocArrayCommonParameters&) const = default;
+};
+
+struct AssocArrayActionBody {
+  AssocParamBasedActionBody param_based;
+  std::array<double, 16> matrix{};
+  std::int32_t body_version = 0;
+  std::int32_t array_int32 = 0;
+  std::string array_text;  // the class name of the array's parameters
+  // From body version 2 the body holds its parameters after their class name: the parameters' own
+  // record without its three closing values (which stay 0).
+  AssocArrayCommonParameters parameters;
+  bool operator==(const AssocArrayActionBody&) const = default;
+};
+
+struct AssocArrayModifyActionBody : AssocArrayActionBody {
+  std::int16_t modify_int16 = 0;
+  std::vector<std::array<std::int32_t, 3>> modified_items;
+  bool operator==(const AssocArrayModifyActionBody&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -605,6 +622,9 @@ struct Assoc2dConstraintGroup {
   std::vector<Handle> owned_handles;
   std::vector<ConstraintGroupNode> nodes;
   AssocAction action;
+  // DWG only: the node count an AC1027 or later record's head held, when it is not the count of the
+  // nodes after the short first one (other programs' files hold larger counts).
+  std::optional<std::int32_t> listed_node_count;
   bool operator==(const Assoc2dConstraintGroup&) const = default;
 };
 

@@ -348,7 +348,7 @@ struct BlockMoveAction {
   std::vector<ConnectionEntry> connections;  // 2 entries
   double value_140 = 0.0;
   double value_141 = 0.0;
-  double third_offset = 0.0;  // DWG only: the DXF form has no group for it
+  std::uint8_t trailing_byte = 0;  // DWG only: the record ends with it; the DXF form has no group for it
 
   bool operator==(const BlockMoveAction&) const = default;
 };
@@ -370,6 +370,7 @@ struct BlockRotationAction {
 struct BlockScaleAction {
   BlockActionWithBasePt base;
   std::vector<ConnectionEntry> connections;  // 3 entries: 94 to 96 with 303 to 305
+  std::uint8_t trailing_byte = 0;            // DWG only, as the move action's
 
   bool operator==(const BlockScaleAction&) const = default;
 };
@@ -424,18 +425,23 @@ struct BlockStretchAction {
   std::vector<StretchNodeEntry> node_entries;
   double value_140 = 0.0;
   double value_141 = 0.0;
-  double third_offset = 0.0;  // DWG only: the DXF form has no group for it
+  std::uint8_t trailing_byte = 0;  // DWG only, as the move action's
 
   bool operator==(const BlockStretchAction&) const = default;
 };
 
+// A stretch action that also turns: the entities it stretches as a stretch action lists them, and
+// the entities that only turn.
 struct BlockPolarStretchAction {
   BlockAction action;
   std::array<ConnectionEntry, 6> connections{};
-  std::vector<Vector2> points;  // 10 with 20
-  std::vector<Handle> handles_331;
-  std::vector<std::int16_t> values_74;
-  std::vector<std::int32_t> values_76;
+  std::vector<Vector2> points;         // 10 with 20
+  std::vector<Handle> rotated_handles;  // 332
+  std::vector<StretchEntityEntry> entity_entries;
+  std::vector<StretchNodeEntry> node_entries;
+  double value_140 = 0.0;
+  double value_141 = 0.0;
+  double value_142 = 0.0;
 
   bool operator==(const BlockPolarStretchAction&) const = default;
 };

@@ -97,7 +97,10 @@ struct AssocRemap {
     (*this)(b.param_based);
     map.remap(b.surface_pointer);
   }
-  void operator()(AssocArrayActionBody& b) const { (*this)(b.param_based); }
+  void operator()(AssocArrayActionBody& b) const {
+    (*this)(b.param_based);
+    (*this)(b.parameters);
+  }
   void operator()(AssocArrayCommonParameters& p) const {
     for (auto& item : p.items) {
       map.remap(item.item_pointer_1);

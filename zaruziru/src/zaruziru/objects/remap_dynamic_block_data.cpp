@@ -41,7 +41,8 @@ struct DynamicBlockRemapper {
   }
   void operator()(BlockPolarStretchAction& s) const {
     (*this)(s.action);
-    map.remap(s.handles_331);
+    map.remap(s.rotated_handles);
+    for (auto& e : s.entity_entries) map.remap(e.handle);
   }
   void operator()(EvalGraph& g) const {
     for (auto& n : g.nodes) map.remap(n.object_handle);

@@ -182,10 +182,20 @@ struct ShExtrusion {
 
 struct ShLoft {
   ShHistoryNode node;
-  std::int32_t value_90 = 0;
+  std::int32_t value_90 = 0;  // DXF only: the DWG record has no subclass pair
   std::int32_t value_91 = 0;
   std::vector<ShEmbeddedEntity> entities_93;
   std::vector<ShEmbeddedEntity> entities_96;
+  std::optional<ShEmbeddedEntity> entity_98;  // the path
+  // The loft options: start and end draft angle, start and end draft magnitude (41 to 44), the
+  // flags arc length parameterisation, no twist, align direction, simple surfaces, closed
+  // surfaces, solid, ruled surface and virtual guide (290 to 297), and the lofting type (70).
+  double value_41 = 0.0;
+  double value_42 = 0.0;
+  double value_43 = 0.0;
+  double value_44 = 0.0;
+  std::array<bool, 8> flags_290{};
+  std::int32_t value_70 = 0;
 };
 
 struct ShRevolve {
@@ -193,8 +203,9 @@ struct ShRevolve {
   std::int32_t value_90 = 0;  // the first 90 of the subclass
   std::int32_t value_91 = 0;
   Vector3 point_10;
-  double value_11 = 0.0;
+  double value_11 = 0.0;  // the axis direction
   double value_21 = 0.0;
+  double value_31 = 0.0;
   double value_40 = 0.0;
   double value_41 = 0.0;
   double value_43 = 0.0;

@@ -5,6 +5,7 @@
 #include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/circuit/circuit_panel.hpp"
 #include "previewer/circuit/speech.hpp"
+#include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
@@ -241,6 +242,71 @@ TEST(CircuitPanel, MenuEditsAreOneHistoryEntryEach) {
   send(app, circuit_message::MenuSetNumber{});
   send(app, circuit_message::FinishSetNumber{});
   EXPECT_EQ(panel.status, "No text collected, cancelled.");
+}
+
+// Deleting entities takes their rows out of the list and what they carried out of the highlight, in
+// both of its forms; the undo brings them back where they were, the redo takes them out again.
+TEST(CircuitPanel, AnEditTakesItsEntitiesOutOfTheListAndTheHighlightAndAnUndoBringsThemBack) {
+  listen();
+  PreviewerApp app = make_app();
+  const auto line = *app.scene->add_entity(path::make_path_polyline(app.scene->document, {{0, 0, 0}, {10, 0, 0}}, {}, 1.0));
+  const auto start = add_block(app, {0, 0, 0}, "A1", "A", line, "Start");
+  const auto end = add_block(app, {10, 0, 0}, "A2", "A", line, "END");
+  send(app, circuit_message::FetchInfo{});
+  auto& panel = app.circuit_panel;
+  const std::vector<LineNumberRecord> rows = panel.rows;
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(app.highlight_active);
+  const std::size_t line_wires = panel.highlight->size();
+  ASSERT_GT(line_wires, 0u);
+
+  // The path line's own wires: gone with it, back with the undo.
+  ASSERT_TRUE(delete_with_history(app, {line}));
+  EXPECT_TRUE(panel.highlight->empty());
+  EXPECT_EQ(app.scene->preview_items, panel.highlight);
+  EXPECT_EQ(panel.rows, rows);
+  app.update(message::Undo{});
+  EXPECT_EQ(panel.highlight->size(), line_wires);
+  EXPECT_EQ(app.scene->preview_items, panel.highlight);
+
+  // Named routes: two plain line-number blocks of circuit B named at one position, which joins
+  // them straight.
+  const auto plain_block = [&](zaruziru::Vector3 at, const char* line_number, const char* position) {
+    auto insert = std::make_shared<zaruziru::Insert>("LINE-NO", at);
+    insert->attributes.emplace_back(std::string(path::kTagLineNumber), line_number);
+    insert->attributes.emplace_back(std::string(path::kTagPosition), position);
+    return *app.scene->add_entity(insert);
+  };
+  const auto first = plain_block({0, 50, 0}, "B.1", "p1");
+  plain_block({10, 50, 0}, "B.2", "P1");
+  ASSERT_TRUE(delete_with_history(app, {line, start, end}));
+  send(app, circuit_message::FetchInfo{});
+  panel.node_length_links.pairs = {{"X", "Y"}};
+  send(app, circuit_message::RowPressed{0});
+  ASSERT_EQ(panel.routes.size(), 1u);
+  const std::vector<LineNumberRecord> placed = panel.rows;
+  const std::size_t route_wires = panel.highlight->size();
+  ASSERT_GT(route_wires, 0u);
+  std::vector<LineNumberRecord> left = placed;
+  std::erase_if(left, [&](const LineNumberRecord& row) { return row.handle_text == path::handle_text(first); });
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_TRUE(delete_with_history(app, {first}));
+  EXPECT_EQ(panel.rows, left);
+  EXPECT_TRUE(panel.routes.empty());
+  EXPECT_TRUE(panel.highlight->empty());
+  app.update(message::Undo{});
+  EXPECT_EQ(panel.rows, placed);
+  EXPECT_EQ(panel.routes.size(), 1u);
+  EXPECT_EQ(panel.highlight->size(), route_wires);
+  app.update(message::Redo{});
+  EXPECT_EQ(panel.rows, left);
+  EXPECT_TRUE(panel.highlight->empty());
+  // The row that is back after a sort still finds its place among the sorted ones.
+  send(app, circuit_message::SortBy{1});
+  send(app, circuit_message::SortBy{1});
+  app.update(message::Undo{});
+  EXPECT_EQ(panel.rows.size(), 2u);
+  EXPECT_EQ(panel.rows.front().line_number, "B.2");
 }
 
 TEST(CircuitSpeech, VoicesAndRates) {

@@ -10,7 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <array>
+#include <QTextToSpeech>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -24,18 +25,23 @@
 #include <vector>
 
 #include "previewer/circuit/qt/speech_announcer.hpp"
+#include "previewer/circuit/qt/speech_service_processes.hpp"
+#include "previewer/tests/support/changed_environment.hpp"
 
 // The speech client library parses the service's voice list (thousands of lines) with repeated
 // string searches, each of which the address checker's own search would scan whole again: that
-// check is left out here, or the engine would take minutes to start. The library also keeps a few
-// of its replies for the process's life.
+// check is left out here, or the engine would take minutes to start. What the library keeps for the
+// process's life is listed, with the reasons, in the suppression file beside this one.
 extern "C" const char* __asan_default_options() { return "intercept_strstr=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libspeechd.so\nleak:__vasprintf_internal\n"; }
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:suppressions=" VORN_TEST_FOLDER "/lsan.supp";
+}
 
 namespace vorn::previewer::circuit {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::ChangedEnvironment;
 
 constexpr int kRecordRate = 16000;
 
@@ -210,14 +216,21 @@ Events* SpeechAnnouncerTest::events_ = nullptr;
 SpeechAnnouncer* SpeechAnnouncerTest::announcer_ = nullptr;
 
 TEST_F(SpeechAnnouncerTest, AStepIsSpokenIntoTheSinkAndTwoStepsCloseTogetherAreBothHeard) {
-  Recording one(sink_->path() + "/one.raw");
-  announcer_->speak(speech_request("Circuit A1, 3 locations", 0, "en"));
-  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1));
-  const double single = one.heard_seconds();
-  EXPECT_GT(single, 0.3);
-  const std::vector<SpeechEvent> first = events_->of_kind(SpeechEvent::Kind::Speaking);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].text, "Circuit A1, 3 locations");
+  // The step alone, twice: the shorter hearing is its length. A step whose speech service ended
+  // under it is spoken again from its start on a new one, and heard longer.
+  double single = 0.0;
+  for (const char* file : {"/one.raw", "/one-again.raw"}) {
+    events_->clear();
+    Recording one(sink_->path() + file);
+    announcer_->speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+    ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1));
+    const double heard = one.heard_seconds();
+    EXPECT_GT(heard, 0.3);
+    single = single == 0.0 ? heard : std::min(single, heard);
+    const std::vector<SpeechEvent> first = events_->of_kind(SpeechEvent::Kind::Speaking);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, "Circuit A1, 3 locations");
+  }
 
   events_->clear();
   Recording two(sink_->path() + "/two.raw");
@@ -252,39 +265,41 @@ TEST_F(SpeechAnnouncerTest, VoicesFollowTheLanguageAndTheRateIsKeptWithinItsRang
   EXPECT_EQ(spoken[3].voice, spoken[4].voice);
 }
 
+// The speech service ended under an announcement (its process killed, as when it fails): the
+// announcement is spoken again from its start on a service started anew, told once as begun, and
+// heard; the output can still speak.
+TEST_F(SpeechAnnouncerTest, AnAnnouncementWhoseServiceEndsUnderItIsSpokenOnANewOne) {
+  const std::vector<ServiceProcess> services = running_speech_services();
+  ASSERT_FALSE(services.empty()) << "no speech service listens where the output speaks";
+  Recording recording(sink_->path() + "/again.raw");
+  announcer_->speak(speech_request("Circuit A1, 3 locations, and circuit A2, 4 locations", 0, "en"));
+  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Speaking, 1));
+  for (const ServiceProcess& service : services) ::kill(service.pid, SIGKILL);
+  ASSERT_TRUE(events_->wait_for(SpeechEvent::Kind::Ready, 1, 40s)) << "the announcement was not finished";
+  EXPECT_EQ(events_->of_kind(SpeechEvent::Kind::Speaking).size(), 1u);
+  EXPECT_TRUE(events_->of_kind(SpeechEvent::Kind::Unavailable).empty());
+  EXPECT_GT(recording.heard_seconds(), 0.3);
+  EXPECT_EQ(announcer_->availability(), SpeechAvailability::Available);
+  EXPECT_NE(running_speech_services(), services) << "no new service was started";
+}
+
 TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
   ensure_application();
   if (QStandardPaths::findExecutable("speech-dispatcher").isEmpty()) GTEST_SKIP() << "no speech service installed";
-  // A speech service address that cannot be reached (nor started there).
+  // A speech service address that cannot be reached (nor started there). A sound server is named
+  // (over the network, so taken as there): what is missing is the voice.
   QTemporaryDir nowhere;
-  const QByteArray address = "unix_socket:" + nowhere.path().toUtf8() + "/missing/speechd.sock";
-  const char* kept = std::getenv("SPEECHD_ADDRESS");
-  const std::optional<std::string> previous = kept ? std::optional<std::string>(kept) : std::nullopt;
-  setenv("SPEECHD_ADDRESS", address.constData(), 1);
-  // A sound server is named (over the network, so taken as there): what is missing is the voice.
-  const char* kept_sound = std::getenv("PULSE_SERVER");
-  const std::optional<std::string> previous_sound = kept_sound ? std::optional<std::string>(kept_sound) : std::nullopt;
-  setenv("PULSE_SERVER", "tcp:127.0.0.1:4713", 1);
+  const ChangedEnvironment changed{
+      {"SPEECHD_ADDRESS", "unix_socket:" + nowhere.path().toStdString() + "/missing/speechd.sock"},
+      {"PULSE_SERVER", "tcp:127.0.0.1:4713"}};
   Events events;
-  {
-    SpeechAnnouncer announcer(events.watcher());
-    const auto before = std::chrono::steady_clock::now();
-    announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
-    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1));
-    EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable);
-    for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_FALSE(event.no_sound);
-  }
-  if (previous) {
-    setenv("SPEECHD_ADDRESS", previous->c_str(), 1);
-  } else {
-    unsetenv("SPEECHD_ADDRESS");
-  }
-  if (previous_sound) {
-    setenv("PULSE_SERVER", previous_sound->c_str(), 1);
-  } else {
-    unsetenv("PULSE_SERVER");
-  }
+  SpeechAnnouncer announcer(events.watcher());
+  const auto before = std::chrono::steady_clock::now();
+  announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
+  EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1));
+  EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable);
+  for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_FALSE(event.no_sound);
 }
 
 // A speech service of its own whose sound output cannot be opened: the announcement is never heard
@@ -292,42 +307,66 @@ TEST(SpeechWithoutService, TheOutputSaysSoAndNothingWaits) {
 TEST(SpeechWithoutSound, TheOutputSaysItHasNoSoundWhenNothingIsEverSpoken) {
   ensure_application();
   if (QStandardPaths::findExecutable("speech-dispatcher").isEmpty()) GTEST_SKIP() << "no speech service installed";
-  QTemporaryDir home;
   // The service is started for this test in a runtime folder of its own, with a sound server
   // that is not there.
-  const QByteArray runtime = home.path().toUtf8();
-  const QByteArray nowhere = "unix:" + runtime + "/no-pulse";
-  const std::array<std::pair<const char*, const char*>, 3> changed{
-      {{"XDG_RUNTIME_DIR", runtime.constData()}, {"PULSE_SERVER", nowhere.constData()}, {"SPEECHD_ADDRESS", nullptr}}};
-  std::vector<std::pair<std::string, std::optional<std::string>>> previous;
-  for (const auto& [name, value] : changed) {
-    const char* kept = std::getenv(name);
-    previous.emplace_back(name, kept ? std::optional<std::string>(kept) : std::nullopt);
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
+  QTemporaryDir home;
+  const std::string runtime = home.path().toStdString();
+  const ChangedEnvironment changed{
+      {"XDG_RUNTIME_DIR", runtime}, {"PULSE_SERVER", "unix:" + runtime + "/no-pulse"}, {"SPEECHD_ADDRESS", std::nullopt}};
   Events events;
-  {
-    SpeechAnnouncer announcer(events.watcher());
-    announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
-    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1, 40s));
-    EXPECT_TRUE(events.of_kind(SpeechEvent::Kind::Ready).empty());
-    // It has its voices: what it lacks is a sound output, and it says so.
-    EXPECT_EQ(announcer.availability(), SpeechAvailability::NoSound);
-    for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_TRUE(event.no_sound);
-    // The panel asks the output after handing over each step: the next one learns it at once.
-    announcer.speak(speech_request("Circuit A2, 1 location", 0, "en"));
-    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 2, 2s));
-  }
-  for (const auto& [name, value] : previous) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
+  SpeechAnnouncer announcer(events.watcher());
+  announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+  EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1, 40s));
+  EXPECT_TRUE(events.of_kind(SpeechEvent::Kind::Ready).empty());
+  // It has its voices: what it lacks is a sound output, and it says so.
+  EXPECT_EQ(announcer.availability(), SpeechAvailability::NoSound);
+  for (const SpeechEvent& event : events.of_kind(SpeechEvent::Kind::Unavailable)) EXPECT_TRUE(event.no_sound);
+  // The panel asks the output after handing over each step: the next one learns it at once.
+  announcer.speak(speech_request("Circuit A2, 1 location", 0, "en"));
+  EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 2, 2s));
+}
+
+// The speech client starts the service itself, with the command SPEECHD_CMD names, when none
+// answers. A service that cannot be started, or that starts and ends before the client reaches it
+// (as one does that finds no voice or no sound it can use), leaves the output unable to speak: it
+// says so, nothing waits, and what the client library dropped on the way is not taken for a leak of
+// the program when it ends.
+TEST(SpeechWhoseServiceDoesNotStay, TheOutputSaysSoAndNothingWaits) {
+  ensure_application();
+  if (QTextToSpeech::availableEngines() != QStringList{QStringLiteral("speechd")})
+    GTEST_SKIP() << "needs the toolkit's speech-dispatcher plugin alone";
+  struct Case {
+    const char* what;
+    const char* script;  // the stand-in service's shell script; none: the command does not exist
+  };
+  const Case cases[] = {
+      {"the service's program is missing", nullptr},
+      {"the service refuses to start", "echo 'no voice to speak with' >&2\nexit 1\n"},
+      {"the service reports a start and ends at once", "exit 0\n"},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir home;
+    const QString command = home.path() + QStringLiteral("/speech-service");
+    if (c.script) {
+      QFile file(command);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+      file.write(QByteArray("#!/bin/sh\n") + c.script);
+      file.close();
+      file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    const std::string runtime = home.path().toStdString();
+    // A sound server is named (over the network, so taken as there): what is missing is the voice.
+    const ChangedEnvironment changed{{"XDG_RUNTIME_DIR", runtime},
+                                     {"SPEECHD_ADDRESS", "unix_socket:" + runtime + "/speechd.sock"},
+                                     {"SPEECHD_CMD", command.toStdString()},
+                                     {"PULSE_SERVER", "tcp:127.0.0.1:4713"}};
+    Events events;
+    SpeechAnnouncer announcer(events.watcher());
+    const auto before = std::chrono::steady_clock::now();
+    announcer.speak(speech_request("Circuit A1, 3 locations", 0, "en"));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms) << c.what;
+    EXPECT_TRUE(events.wait_for(SpeechEvent::Kind::Unavailable, 1, 10s)) << c.what;
+    EXPECT_EQ(announcer.availability(), SpeechAvailability::Unavailable) << c.what;
   }
 }
 

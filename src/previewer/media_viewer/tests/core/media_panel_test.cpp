@@ -101,7 +101,7 @@ TEST(MediaPanelHandlers, TheQuestionBeforeAnOutsideFileFollowsThePanelLanguage) 
   { std::ofstream(file) << "x"; }
   const Handle marker = insert_marker(app, file.string());
   // The viewer is placed on the drawing area, which the window layer locates.
-  set_drawing_area_origin_source([] { return std::optional<std::pair<double, double>>(std::pair{0.0, 0.0}); });
+  set_drawing_area_origin_source([] { return std::optional<DrawingAreaOnScreen>(DrawingAreaOnScreen{}); });
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"en", "Media Viewer", "Show a file from outside the drawing's folder?\n"},
       {"de", "Medienanzeige", "Show a file from outside the drawing's folder?\n"},

@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,43 @@ TEST(MediaViewerRect, WhereEachFormOfMarkerPutsItsWindow) {
        PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(media_viewer_rect(c.info, c.view, defaults), c.expected) << c.name;
+}
+
+// A window that follows the view is kept on the screen that shows its marker (else the nearest
+// one): moved there, and shrunk keeping its aspect when larger.
+TEST(MediaViewerRect, TheWindowStaysOnTheScreenThatShowsItsMarker) {
+  struct Case {
+    const char* name;
+    MediaMarkerInfo info;
+    PlacementView view;
+    std::optional<ViewerRect> expected;
+  };
+  // Zoomed in on a marker whose window corner lies 12 units left of it and 8 above, 20 x 10 units.
+  const MediaMarkerInfo zoomed = marker("MODEL:20,10", "MODEL_OFFSET:-12,8");
+  const std::vector<ViewerRect> one{{0, 0, 1920, 1080}};
+  const std::vector<ViewerRect> two{{0, 0, 1000, 1000}, {1000, 0, 1000, 1000}};
+  const Case cases[] = {
+      {"without screens the view decides alone", zoomed, PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}},
+       ViewerRect{-700, -300, 900, 450}},
+      {"moved onto the screen from past its top-left corner", zoomed,
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}, one}, ViewerRect{0, 0, 900, 450}},
+      {"zoomed in further, shrunk where it stands it would reach the view no more: moved onto the screen whole",
+       marker("MODEL:40,30", "MODEL_OFFSET:-30,25"), PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}, one},
+       ViewerRect{0, 0, 900, 675}},
+      {"which without screens has no place", marker("MODEL:40,30", "MODEL_OFFSET:-30,25"),
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}}, std::nullopt},
+      {"shrunk 2:1 to a smaller screen beside the marker", zoomed,
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}, {{0, 0, 500, 400}}}, ViewerRect{0, 0, 500, 250}},
+      {"the right screen shows the marker: the window leaves past its right edge", marker("", "", {9, 0, 0}),
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 2000, 1000, 100)}, two}, ViewerRect{1360, 324, 640, 400}},
+      {"the left screen shows the marker: the window stays off the right one", marker("", "", {-1, 0, 0}),
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 2000, 1000, 100)}, two}, ViewerRect{360, 324, 640, 400}},
+      {"a window already on the screen is not moved", marker("", ""),
+       PlacementView{0, 0, 1.0, {viewport(0, 0, 1000, 1000, 100)}, one}, ViewerRect{204, 324, 640, 400}},
+      {"a screen place is the operator's own", marker("", "SCREEN:-5000,200"), PlacementView{0, 0, 1.0, {}, one},
+       ViewerRect{-5000, 200, 640, 400}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(media_viewer_rect(c.info, c.view, ViewerSettings{}), c.expected) << c.name;
 }
 
 TEST(MediaViewerRect, PixelSizesAndTheTypedSettings) {

@@ -30,7 +30,7 @@ using std::chrono::milliseconds;
 using zaruziru::Handle;
 namespace mm = media_message;
 
-std::optional<std::pair<double, double>> drawing_area_at_origin() { return std::pair{0.0, 0.0}; }
+std::optional<DrawingAreaOnScreen> drawing_area_at_origin() { return DrawingAreaOnScreen{}; }
 
 std::string marker_text(const PreviewerApp& app, Handle marker, std::string_view tag) {
   const auto* insert = app.scene->document.get_entity_as<zaruziru::Insert>(marker);

@@ -129,7 +129,8 @@ void push_summary(DwgBuildState& state) {
       fmt::format("DWG build summary: {} of {} handles processed, {} records skipped ({} table, {} entity/object)",
                   state.total_handles > skipped ? state.total_handles - skipped : 0, state.total_handles, skipped,
                   state.table_records_skipped, state.entity_object_records_skipped);
-  if (state.records_cut_short > 0) text += fmt::format(", {} damaged records read in part", state.records_cut_short);
+  if (state.records_cut_short > 0)
+    text += fmt::format(", {} records not fully known kept as far as they read", state.records_cut_short);
   // Each record skipped or cut short has its own note already: this line only sums them up.
   state.notifications.push(NotificationType::Info, std::move(text));
 }

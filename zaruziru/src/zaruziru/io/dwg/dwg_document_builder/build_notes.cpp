@@ -9,7 +9,7 @@ void push_record_note(NotificationList& notifications, ReaderDiagnostics& diagno
   diagnostic.section = std::string(kObjectsSectionName);
   diagnostic.location_kind = std::string(kObjectSectionByte);
   if (note.kind) diagnostic.record_type = std::to_string(kind_number(*note.kind));
-  notifications.push(NotificationType::Error, std::move(note.message));
+  notifications.push(note.notification, std::move(note.message));
   diagnostics.push(std::move(diagnostic));
 }
 

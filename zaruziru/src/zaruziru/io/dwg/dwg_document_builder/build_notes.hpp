@@ -1,7 +1,7 @@
 #pragma once
 
-// The notes of records that the builder cannot locate, frame or decode: one Error notification and
-// one diagnostic with the same text, located in the objects data.
+// The notes of records that the builder cannot locate, frame or decode: one notification (an Error,
+// unless the note says otherwise) and one diagnostic with the same text, located in the objects data.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +25,7 @@ struct RecordNote {
   std::optional<std::uint64_t> offset;
   // The record kind as signed 16-bit decimal text, when the pass knows it.
   std::optional<std::uint16_t> kind;
+  NotificationType notification = NotificationType::Error;
 };
 
 void push_record_note(NotificationList& notifications, ReaderDiagnostics& diagnostics, RecordNote note);

@@ -373,6 +373,11 @@ ObjectPtr convert_class_named_object(const RecordDecodeContext& context, const C
     object.data = std::move(assoc->data);
     if (auto* geometry = std::get_if<dwg::EdgeParamRest>(&assoc->rest))
       if (auto* edge = std::get_if<AssocEdgeActionParam>(&object.data)) edge->geometry = std::move(*geometry);
+    if (auto* group_rest = std::get_if<dwg::ConstraintGroupRest>(&assoc->rest))
+      if (auto* group = std::get_if<Assoc2dConstraintGroup>(&object.data);
+          group && batch.version >= CadVersion::AC1027 && !group->nodes.empty() &&
+          group_rest->node_count != static_cast<std::int32_t>(group->nodes.size() - 1))
+        group->listed_node_count = group_rest->node_count;
     if (auto* body_rest = std::get_if<dwg::AsmBodyParamRest>(&assoc->rest))
       if (auto* body = std::get_if<AssocAsmbodyActionParam>(&object.data)) {
         body->wireframe = convert_modeler_wireframe(body_rest->modeler);

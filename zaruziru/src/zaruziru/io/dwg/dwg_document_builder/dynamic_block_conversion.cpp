@@ -1,6 +1,6 @@
 // Dynamic-block and solid-history records of a DWG file as the document's dynamic-block kinds, with
 // the fields the DXF reader fills for the same objects, and the values the DXF form has no group for
-// (the lookup parameter's third text, the third offset of move and stretch actions, the
+// (the lookup parameter's third text, the byte that ends move, scale and stretch actions, the
 // expression's leading id, a B-rep node's revision fields); a value set read from DWG has no name.
 #include "zaruziru/io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"
 
@@ -277,7 +277,7 @@ DynamicBlockData convert_parameter_form(const dwg::BlockParamDependencyBody& in)
 
 DynamicBlockData convert_action_form(const dwg::BlockMoveAction& in) {
   return BlockMoveAction{convert_action(in.action), {convert_pair(in.first_pair), convert_pair(in.second_pair)},
-                         in.value_140, in.value_141, in.third_value};
+                         in.value_140, in.value_141, in.trailing_byte};
 }
 
 DynamicBlockData convert_action_form(const dwg::BlockFlipAction& in) {
@@ -289,7 +289,7 @@ DynamicBlockData convert_action_form(const dwg::BlockRotateAction& in) {
 }
 
 DynamicBlockData convert_action_form(const dwg::BlockScaleAction& in) {
-  return BlockScaleAction{convert_action_with_base_point(in.base), connection_list(in.pairs)};
+  return BlockScaleAction{convert_action_with_base_point(in.base), connection_list(in.pairs), in.trailing_byte};
 }
 
 DynamicBlockData convert_action_form(const dwg::BlockArrayAction& in) {
@@ -309,20 +309,25 @@ DynamicBlockData convert_action_form(const dwg::BlockLookupAction& in) {
   return out;
 }
 
+// The entities a stretch moves and its node groups, as the document lists them.
+void convert_stretch_entries(const std::vector<dwg::BlockStretchHandleEntry>& handle_entries,
+                             const std::vector<dwg::BlockStretchCodeEntry>& code_entries,
+                             std::vector<StretchEntityEntry>& entity_entries, std::vector<StretchNodeEntry>& node_entries) {
+  entity_entries.reserve(handle_entries.size());
+  for (const dwg::BlockStretchHandleEntry& e : handle_entries) entity_entries.push_back(StretchEntityEntry{e.handle, e.indexes});
+  node_entries.reserve(code_entries.size());
+  for (const dwg::BlockStretchCodeEntry& e : code_entries) node_entries.push_back(StretchNodeEntry{e.code, e.indexes});
+}
+
 DynamicBlockData convert_action_form(const dwg::BlockStretchAction& in) {
   BlockStretchAction out;
   out.action = convert_action(in.action);
   out.connections = {convert_pair(in.first_pair), convert_pair(in.second_pair)};
   out.points = in.points;
-  out.entity_entries.reserve(in.handle_entries.size());
-  for (const dwg::BlockStretchHandleEntry& e : in.handle_entries)
-    out.entity_entries.push_back(StretchEntityEntry{e.handle, e.indexes});
-  out.node_entries.reserve(in.code_entries.size());
-  for (const dwg::BlockStretchCodeEntry& e : in.code_entries)
-    out.node_entries.push_back(StretchNodeEntry{e.code, e.indexes});
-  out.value_140 = in.values[0];
-  out.value_141 = in.values[1];
-  out.third_offset = in.values[2];
+  convert_stretch_entries(in.handle_entries, in.code_entries, out.entity_entries, out.node_entries);
+  out.value_140 = in.value_140;
+  out.value_141 = in.value_141;
+  out.trailing_byte = in.trailing_byte;
   return out;
 }
 
@@ -331,9 +336,11 @@ DynamicBlockData convert_action_form(const dwg::BlockPolarStretchAction& in) {
   out.action = convert_action(in.action);
   out.connections = convert_pairs(in.pairs);
   out.points = in.points;
-  out.handles_331 = in.handles;
-  out.values_74 = in.handle_values;
-  out.values_76 = in.ids;
+  out.rotated_handles = in.rotated_handles;
+  convert_stretch_entries(in.handle_entries, in.code_entries, out.entity_entries, out.node_entries);
+  out.value_140 = in.value_140;
+  out.value_141 = in.value_141;
+  out.value_142 = in.value_142;
   return out;
 }
 
@@ -509,9 +516,17 @@ ShSweepBase convert_sweep(const dwg::ShSweep& in) {
 }
 
 DynamicBlockData convert_history_form(const dwg::ShLoft& in) {
-  auto out = node_kind<ShLoft>(in);
+  ShLoft out;
+  out.node = convert_node(in.node);
   out.entities_93 = convert_entities(in.cross_sections);
   out.entities_96 = convert_entities(in.guides);
+  out.entity_98 = convert_entity(in.path);
+  out.value_41 = in.draft_values[0];
+  out.value_42 = in.draft_values[1];
+  out.value_43 = in.draft_values[2];
+  out.value_44 = in.draft_values[3];
+  out.flags_290 = in.flags;
+  out.value_70 = in.lofting_type;
   return out;
 }
 
@@ -520,6 +535,7 @@ DynamicBlockData convert_history_form(const dwg::ShRevolve& in) {
   out.point_10 = in.axis_point;
   out.value_11 = in.axis_vector.x;
   out.value_21 = in.axis_vector.y;
+  out.value_31 = in.axis_vector.z;
   out.value_40 = in.values[0];
   out.value_41 = in.values[1];
   out.value_43 = in.values[2];

@@ -27,9 +27,10 @@ void push_decoded_object(RecordDecodeBatch& batch, Handle catalog_handle, Object
   batch.objects.emplace_back(catalog_handle, std::move(object));
 }
 
-// A record whose decoding read past its own data (into the streams after it, or past its end) is
-// damaged: its counts were cut to the bits it has and the values read past it are made up. What it
-// gave is kept, and the record counts as cut short.
+// A record whose decoding read past its own data (into the streams after it, or past its end) holds
+// more than the decoder knows of its kind: its bytes passed their check, so the file is whole, but
+// the layout the decoder followed is not the record's. What it gave is kept, and the record counts
+// as not fully known: the values read past its data are made up, yet nothing of the file is lost.
 bool read_past_its_data(const DwgObjectReader& reader) {
   return reader.ran_over() || reader.data.position() > reader.data_end;
 }
@@ -58,9 +59,10 @@ RecordDecodeBatch decode_record_isolated(const RecordDecodeContext& context, std
       batch.record_forms.count(frame->reader);
       if (read_past_its_data(frame->reader)) {
         batch.cut_short.push_back(RecordDecodeFailure{
-            fmt::format("Record at handle {}, type_code={} runs past its data: damaged, read in part",
+            fmt::format("Record at handle {}, type_code={} holds more than this reader knows of its kind: kept as far "
+                        "as it reads",
                         entry.handle.to_display(), kind_number(entry.kind)),
-            "record-cut-short", entry.handle, entry.offset, entry.kind});
+            "record-not-fully-known", entry.handle, entry.offset, entry.kind});
       }
     } catch (...) {
       batch.failures.push_back(RecordDecodeFailure{
@@ -133,8 +135,10 @@ void commit_record_batch(DwgBuildState& state, Document& document, RecordDecodeB
   }
   for (RecordDecodeFailure& cut : batch.cut_short) {
     state.records_cut_short = saturating_add(state.records_cut_short, 1);
+    // Not damage: the reader's own limit, noted as such.
     push_record_note(state.notifications, state.diagnostics,
-                     RecordNote{cut.code, std::move(cut.message), cut.handle, cut.offset, cut.kind});
+                     RecordNote{cut.code, std::move(cut.message), cut.handle, cut.offset, cut.kind,
+                                NotificationType::NotImplemented});
   }
 }
 

@@ -68,7 +68,7 @@ struct PendingPieces {
 // A record that could not be framed, or whose decoding stopped.
 struct RecordDecodeFailure {
   std::string message;
-  std::string_view code;  // "record-read-failed", "record-decode-panicked" or "record-cut-short"
+  std::string_view code;  // "record-read-failed", "record-decode-panicked" or "record-not-fully-known"
   Handle handle;
   std::uint64_t offset = 0;
   dwg::ObjectKind kind = 0;
@@ -99,7 +99,7 @@ struct RecordDecodeBatch {
   CadVersion version = CadVersion::Unknown;
   PendingPieces pending;
   std::vector<RecordDecodeFailure> failures;
-  // Records kept as far as they were read, whose decoding ran past their data (damaged).
+  // Records kept as far as they were read, whose decoding ran past their data: not fully known.
   std::vector<RecordDecodeFailure> cut_short;
   // Notes of records left out on purpose (not failures), in record order.
   std::vector<std::string> warnings;

@@ -134,6 +134,11 @@ std::uint16_t BitReader::read_raw_short() { return std::byteswap(static_cast<std
 
 std::uint32_t BitReader::read_raw_long() { return std::byteswap(static_cast<std::uint32_t>(take_bits(32))); }
 
+std::uint64_t BitReader::read_raw_long_long() {
+  const std::uint64_t low = read_raw_long();
+  return low | (std::uint64_t{read_raw_long()} << 32);
+}
+
 double BitReader::read_raw_double() {
   std::uint64_t high = take_bits(32);
   std::uint64_t low = take_bits(32);

@@ -98,6 +98,7 @@ class BitReader {
   std::uint8_t read_raw_char();                     // RC
   std::uint16_t read_raw_short();                   // RS
   std::uint32_t read_raw_long();                    // RL
+  std::uint64_t read_raw_long_long();               // RLL: 8 bytes, least significant first
   double read_raw_double();                         // RD
   // RC x n into the caller's buffer; bytes beyond the data are zeros.
   void read_bytes(std::span<std::uint8_t> out);

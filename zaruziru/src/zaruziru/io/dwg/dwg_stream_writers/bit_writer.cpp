@@ -216,6 +216,10 @@ void BitWriter::write_raw_long(std::uint32_t value) {
   for (int i = 0; i < 4; ++i) write_byte(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+void BitWriter::write_raw_long_long(std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) write_byte(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
 void BitWriter::write_raw_double(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   for (int i = 0; i < 8; ++i) write_byte(static_cast<std::uint8_t>(bits >> (8 * i)));

@@ -49,6 +49,7 @@ class BitWriter {
   void write_bytes(std::span<const std::uint8_t> bytes);  // raw bytes at the current bit position
   void write_raw_short(std::uint16_t value);              // RS
   void write_raw_long(std::uint32_t value);               // RL
+  void write_raw_long_long(std::uint64_t value);          // RLL: 8 bytes, least significant first
   void write_raw_double(double value);                    // RD
   void write_raw_point2(double x, double y);              // 2RD
   void write_bit_short(std::int16_t value);               // BS

@@ -11,6 +11,7 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/objects/object_names.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/constraint_groups.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
@@ -23,20 +24,24 @@ namespace annotation = dwg::annotation_body_kind;
 // Array item flags.
 constexpr std::int32_t kArrayItemSecondTransform = 0x2;
 constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
+// The array body version from which a body holds its parameters.
+constexpr std::int32_t kBodyWithArrayParameters = 2;
 
 // What follows an edge parameter's curve code: a fixed number of points (3BD) and values (BD) for a
-// circular arc (11), an elliptical arc (17) and a line segment (23); a count of parts for a composite
-// curve (47), each part its code and what follows that; nothing for any other code.
+// circular arc (11), an elliptical arc (17) and a line segment (23), an arc one value more from
+// AC1027; a count of parts for a composite curve (47), each part its code and what follows that;
+// nothing for any other code.
 struct EdgeCurveLayout {
   int points = 0;
   int values = 0;
   bool composite = false;
 };
 
-constexpr EdgeCurveLayout edge_curve_layout(std::int32_t code) {
+constexpr EdgeCurveLayout edge_curve_layout(std::int32_t code, CadVersion version) {
+  const int arc_value = version >= CadVersion::AC1027 ? 1 : 0;
   switch (code) {
-    case 11: return {3, 3, false};
-    case 17: return {3, 4, false};
+    case 11: return {3, 3 + arc_value, false};
+    case 17: return {3, 4 + arc_value, false};
     case 23: return {2, 0, false};
     case 47: return {0, 0, true};
     default: return {};
@@ -50,8 +55,8 @@ constexpr EdgeCurveLayout edge_curve_layout(std::int32_t code) {
 // follows one is left to those bits.
 constexpr int kMaxCurveDepth = 8;
 
-void write_edge_curve(BitWriter& d, const AssocEdgeCurve& curve, bool cut, int depth = 0) {
-  const EdgeCurveLayout layout = edge_curve_layout(curve.code);
+void write_edge_curve(BitWriter& d, CadVersion version, const AssocEdgeCurve& curve, bool cut, int depth = 0) {
+  const EdgeCurveLayout layout = edge_curve_layout(curve.code, version);
   if (layout.composite && depth >= kMaxCurveDepth) return;
   for (int i = 0; i < layout.points; ++i)
     d.write_3bit_double(static_cast<std::size_t>(i) < curve.points.size() ? curve.points[i] : Vector3{});
@@ -61,7 +66,7 @@ void write_edge_curve(BitWriter& d, const AssocEdgeCurve& curve, bool cut, int d
   d.write_bit_long(cut ? curve.part_count : static_cast<std::int32_t>(curve.parts.size()));
   for (const AssocEdgeCurve& part : curve.parts) {
     d.write_bit_long(part.code);
-    write_edge_curve(d, part, cut, depth + 1);
+    write_edge_curve(d, version, part, cut, depth + 1);
   }
 }
 
@@ -80,16 +85,24 @@ struct AssocFields {
   BitWriter& h() const { return w.record().handles; }
 
   // The value without its type code.
+  // A handle value goes out with the reference code its group code names: 330s soft pointers,
+  // 340s hard pointers, 350s soft owners, 360s hard owners, the other handle codes hard pointers.
+  static std::uint8_t value_handle_code(std::int16_t group_code) {
+    if (group_code >= 330 && group_code <= 339) return 4;
+    if (group_code >= 350 && group_code <= 359) return 2;
+    if (group_code >= 360 && group_code <= 369) return 3;
+    return 5;
+  }
   void value_only(const AssocValue& v) const {
     std::visit(
-        [this](const auto& x) {
+        [this, &v](const auto& x) {
           using T = std::decay_t<decltype(x)>;
           if constexpr (std::is_same_v<T, double>) d().write_bit_double(x);
           else if constexpr (std::is_same_v<T, std::int32_t>) d().write_bit_long(x);
           else if constexpr (std::is_same_v<T, std::int16_t>) d().write_bit_short(x);
           else if constexpr (std::is_same_v<T, std::uint8_t>) d().write_byte(x);
           else if constexpr (std::is_same_v<T, std::string>) w.write_text(x, owner);
-          else if constexpr (std::is_same_v<T, Handle>) h().write_handle(5, x);
+          else if constexpr (std::is_same_v<T, Handle>) h().write_handle(value_handle_code(v.code), x);
         },
         v.value);
   }
@@ -281,12 +294,12 @@ struct AssocFields {
     d().write_bit(p.edge_flag);
     d().write_bit_long(p.edge_int32);
     if (p.geometry && p.geometry->curve.code == p.edge_int32) {
-      write_edge_curve(d(), p.geometry->curve, p.geometry->unread_curve_bits != 0);
+      write_edge_curve(d(), w.version(), p.geometry->curve, p.geometry->unread_curve_bits != 0);
       write_kept_bits(d(), p.geometry->unread_curve_bytes, p.geometry->unread_curve_bits);
     } else {
       AssocEdgeCurve zero;
       zero.code = p.edge_int32;
-      write_edge_curve(d(), zero, false);
+      write_edge_curve(d(), w.version(), zero, false);
     }
   }
   void operator()(const AssocViewRepActionParam& p) const {
@@ -405,11 +418,14 @@ struct AssocFields {
     h().write_handle(4, b.dim_pointers[1]);
     if (b.body_kind == annotation::k3PointAngularDim) h().write_handle(5, b.dim_pointers[2]);
   }
+  // From body version 2 the body holds its parameters after their class name, without their
+  // closing values.
   void array_body(const AssocArrayActionBody& b) const {
     d().write_bit_long(b.body_version);
     action_body_base(b.param_based);
     d().write_bit_long(b.array_int32);
     w.write_text(b.array_text, owner);
+    if (b.body_version >= kBodyWithArrayParameters) array_parameters_head(b.parameters);
     for (double v : b.matrix) d().write_bit_double(v);
   }
   void operator()(const AssocArrayActionBody& b) const { array_body(b); }
@@ -420,9 +436,10 @@ struct AssocFields {
     for (const auto& item : b.modified_items)
       for (std::int32_t v : item) d().write_bit_long(v);
   }
-  // Each item: four values, the flags, the point or the transform, the second transform (flag 0x2),
-  // the first handle when the item has one and the further handle (flag 0x10).
-  void operator()(const AssocArrayCommonParameters& p) const {
+  // The version, the items and their name. Each item: four values, the flags, the point or the
+  // transform, the second transform (flag 0x2), the first handle when the item has one and the
+  // further handle (flag 0x10).
+  void array_parameters_head(const AssocArrayCommonParameters& p) const {
     d().write_bit_long(p.array_version);
     d().write_bit_long(static_cast<std::int32_t>(p.items.size()));
     w.write_text(p.array_name, owner);
@@ -438,6 +455,9 @@ struct AssocFields {
       if (item.item_pointer_1) h().write_handle(4, *item.item_pointer_1);
       if (item.item_flags & kArrayItemFurtherHandle) h().write_handle(4, item.item_pointer_2.value_or(Handle{}));
     }
+  }
+  void operator()(const AssocArrayCommonParameters& p) const {
+    array_parameters_head(p);
     for (std::int32_t v : {p.int32_1, p.int32_2, p.int32_3}) d().write_bit_long(v);
   }
   void operator()(const AssocViewRepActionBody& b) const {
@@ -460,7 +480,8 @@ struct AssocFields {
     d().write_bit_double(p.near_param);
     d().write_3bit_double(p.osnap_point);
     if (p.osnap_type == 6 || p.osnap_type == 11) {
-      handle_list(p.intersect_objects, 5);
+      // Soft pointers, as the main objects and as other programs' files hold them.
+      handle_list(p.intersect_objects, 4);
       d().write_bit_long(p.intersect_subent_type);
       d().write_bit_long(p.intersect_gs_marker);
       d().write_bit_long(static_cast<std::int32_t>(p.intersect_xrefs.size()));
@@ -502,10 +523,11 @@ struct AssocFields {
     d().write_bit(first);
     d().write_bit(second);
   }
+  // The two handles are hard pointers, as other programs' files hold them.
   void explicit_constraint(const ConstraintHeader& c, std::uint8_t byte) const {
     constraint_head(c.int32_1, c.flag_1, c.flag_2);
-    h().write_handle(3, c.hard_pointer_1);
-    h().write_handle(3, c.hard_pointer_2);
+    h().write_handle(5, c.hard_pointer_1);
+    h().write_handle(5, c.hard_pointer_2);
     d().write_byte(byte);
   }
   // The point of a constrained point stands only beside a geometry handle.
@@ -529,16 +551,17 @@ struct AssocFields {
     d().write_3bit_double(e.point_2);
     d().write_bit_double(e.real_1);
   }
-  void node_data(const ConstraintNodeData& data) const {
+  // `datum_parallel`: a horizontal or vertical constraint, which holds its datum line's id always.
+  void node_data(const ConstraintNodeData& data, bool datum_parallel) const {
     std::visit(
-        [this](const auto& n) {
+        [this, datum_parallel](const auto& n) {
           using T = std::decay_t<decltype(n)>;
           if constexpr (std::is_same_v<T, GeometricConstraint>) {
             constraint_head(n.int32_1, n.flag_1, n.flag_2);
           } else if constexpr (std::is_same_v<T, ParallelConstraint>) {
             constraint_head(n.int32_1, n.flag_1, n.flag_2);
-            // The option, only when its flag (the first) is set.
-            if (n.flag_1) d().write_bit_long(n.int32_2);
+            // The option, only when its flag (the first) is set; a datum line's id always.
+            if (n.flag_1 || datum_parallel) d().write_bit_long(n.int32_2);
           } else if constexpr (std::is_same_v<T, AngleConstraint> || std::is_same_v<T, RadiusDiameterConstraint>) {
             explicit_constraint(n, n.int8_1);
           } else if constexpr (std::is_same_v<T, DistanceConstraint>) {
@@ -587,7 +610,8 @@ struct AssocFields {
     if (w.version() <= CadVersion::AC1024) d().write_byte(n.node_byte);
     int_list(n.node_ints);
     if (w.version() >= CadVersion::AC1027) d().write_byte(n.node_byte);
-    node_data(n.node_data);
+    node_data(n.node_data,
+              constraint_node_kind_of(n.class_name) == dwg::constraint_node_kind::kDatumParallelConstraint);
   }
   // Up to AC1024 each node leads with its class name. From AC1027 the first node is written short
   // (its id, its list and whether its byte is set), then the class names of the other nodes once
@@ -606,7 +630,7 @@ struct AssocFields {
     const bool first_short = g.nodes.empty() || g.nodes.front().class_name.empty();
     // From AC1027 the count is that of the indexed nodes, the short first node aside.
     const auto count = static_cast<std::int32_t>(g.nodes.size() - (listed && first_short && !g.nodes.empty() ? 1 : 0));
-    d().write_bit_long(count);
+    d().write_bit_long(listed && count > 0 ? g.listed_node_count.value_or(count) : count);
     if (count == 0) {
       // A group of its short node alone has no place for it from AC1027.
       if (!g.nodes.empty()) w.note(owner, "a constraint group's only node, its short first one, was left out");

@@ -222,27 +222,34 @@ void write_lookup_action(DwgObjectWriter& w, const BlockLookupAction& a, Handle 
   d.write_bit(a.flag_280);
 }
 
+// The entities a stretch moves with the indexes of their moving points, then its node groups.
+void write_stretch_entries(DwgObjectWriter& w, const std::vector<StretchEntityEntry>& entity_entries,
+                           const std::vector<StretchNodeEntry>& node_entries) {
+  BitWriter& d = w.record().data;
+  d.write_bit_long(static_cast<std::int32_t>(entity_entries.size()));
+  for (const StretchEntityEntry& e : entity_entries) {
+    w.record().handles.write_handle(4, e.handle);
+    d.write_bit_short(static_cast<std::int16_t>(e.indices.size()));
+    for (std::int32_t i : e.indices) d.write_bit_long(i);
+  }
+  d.write_bit_long(static_cast<std::int32_t>(node_entries.size()));
+  for (const StretchNodeEntry& e : node_entries) {
+    d.write_bit_long(e.id);
+    d.write_bit_short(static_cast<std::int16_t>(e.indices.size()));
+    for (std::int32_t i : e.indices) d.write_bit_long(i);
+  }
+}
+
 void write_stretch_action(DwgObjectWriter& w, const BlockStretchAction& a, Handle owner) {
   BitWriter& d = w.record().data;
   write_block_action(w, a.action, owner);
   write_connections_fixed(w, a.connections, 2, owner);
   d.write_bit_long(static_cast<std::int32_t>(a.points.size()));
   for (const Vector2& p : a.points) d.write_raw_point2(p.x, p.y);
-  d.write_bit_long(static_cast<std::int32_t>(a.entity_entries.size()));
-  for (const StretchEntityEntry& e : a.entity_entries) {
-    w.record().handles.write_handle(4, e.handle);
-    d.write_bit_short(static_cast<std::int16_t>(e.indices.size()));
-    for (std::int32_t i : e.indices) d.write_bit_long(i);
-  }
-  d.write_bit_long(static_cast<std::int32_t>(a.node_entries.size()));
-  for (const StretchNodeEntry& e : a.node_entries) {
-    d.write_bit_long(e.id);
-    d.write_bit_short(static_cast<std::int16_t>(e.indices.size()));
-    for (std::int32_t i : e.indices) d.write_bit_long(i);
-  }
+  write_stretch_entries(w, a.entity_entries, a.node_entries);
   d.write_bit_double(a.value_140);
   d.write_bit_double(a.value_141);
-  d.write_bit_double(a.third_offset);
+  d.write_byte(a.trailing_byte);
 }
 
 void write_polar_stretch_action(DwgObjectWriter& w, const BlockPolarStretchAction& a, Handle owner) {
@@ -251,13 +258,12 @@ void write_polar_stretch_action(DwgObjectWriter& w, const BlockPolarStretchActio
   for (const ConnectionEntry& c : a.connections) write_connection(w, c, owner);
   d.write_bit_long(static_cast<std::int32_t>(a.points.size()));
   for (const Vector2& p : a.points) d.write_raw_point2(p.x, p.y);
-  // One 16-bit value per handle, after all the handles.
-  d.write_bit_long(static_cast<std::int32_t>(a.handles_331.size()));
-  for (Handle h : a.handles_331) w.record().handles.write_handle(4, h);
-  for (std::size_t i = 0; i < a.handles_331.size(); ++i)
-    d.write_bit_short(i < a.values_74.size() ? a.values_74[i] : std::int16_t{0});
-  d.write_bit_long(static_cast<std::int32_t>(a.values_76.size()));
-  for (std::int32_t v : a.values_76) d.write_bit_long(v);
+  d.write_bit_long(static_cast<std::int32_t>(a.rotated_handles.size()));
+  for (Handle h : a.rotated_handles) w.record().handles.write_handle(4, h);
+  write_stretch_entries(w, a.entity_entries, a.node_entries);
+  d.write_bit_double(a.value_140);
+  d.write_bit_double(a.value_141);
+  d.write_bit_double(a.value_142);
 }
 
 void write_eval_graph(DwgObjectWriter& w, const EvalGraph& g) {
@@ -422,7 +428,7 @@ struct MemberTail {
     write_connections_fixed(w, a.connections, 2, owner);
     w.record().data.write_bit_double(a.value_140);
     w.record().data.write_bit_double(a.value_141);
-    w.record().data.write_bit_double(a.third_offset);
+    w.record().data.write_byte(a.trailing_byte);
   }
   void operator()(const BlockFlipAction& a) const {
     write_block_action(w, a.action, owner);
@@ -435,6 +441,7 @@ struct MemberTail {
   void operator()(const BlockScaleAction& a) const {
     write_block_action_with_base_point(w, a.base, owner);
     write_connections_fixed(w, a.connections, 3, owner);
+    w.record().data.write_byte(a.trailing_byte);
   }
   void operator()(const BlockArrayAction& a) const {
     write_block_action(w, a.action, owner);

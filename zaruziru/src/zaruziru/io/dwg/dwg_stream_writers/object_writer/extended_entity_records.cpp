@@ -150,7 +150,7 @@ void write_point_cloud(DwgObjectWriter& w, const PointCloudData& p, Handle owner
   }
   d.write_3bit_double(p.point_11);
   d.write_3bit_double(p.point_12);
-  w.write_long_long(static_cast<std::uint64_t>(p.value_92), owner);
+  d.write_raw_long_long(static_cast<std::uint64_t>(p.value_92));
   w.write_text(p.text_3, owner);
   d.write_3bit_double(p.point_13);
   d.write_3bit_double(p.x_axis);

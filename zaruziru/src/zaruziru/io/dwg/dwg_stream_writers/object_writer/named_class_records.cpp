@@ -363,7 +363,7 @@ struct KindFields {
     d().write_bit_long(p.version);
     w.write_text(p.file, owner);
     d().write_bit(p.loaded);
-    w.write_long_long(static_cast<std::uint64_t>(p.point_count), owner);
+    d().write_raw_long_long(static_cast<std::uint64_t>(p.point_count));
     d().write_3bit_double(p.extents_min);
     d().write_3bit_double(p.extents_max);
   }

@@ -18,7 +18,7 @@ void write_node(DwgObjectWriter& w, const ShHistoryNode& n, Handle owner) {
   d.write_bit_long(n.value_90);
   d.write_bit_long(n.value_91);
   for (double v : n.matrix) d.write_bit_double(v);
-  d.write_cmc_color(n.color);
+  d.write_cmc_color(n.color);  // without colour-book names
   d.write_bit_long(n.value_92);
   w.record().handles.write_handle(5, n.handle_347);
 }
@@ -109,13 +109,14 @@ struct HistoryTail {
     write_node_head(w, b, owner);
     write_object_acis_block(w, b.acis, ModelerWireframe{}, b.revision);
   }
+  // A place without an entity holds its type code 0 alone.
   void entity(const std::optional<ShEmbeddedEntity>& e) const {
     static const ShEmbeddedEntity kNone;
-    write_embedded_source(w, e ? *e : kNone, owner);
+    write_embedded_source(w, e ? *e : kNone, owner, AbsentEmbeddedEntity::TypeOnly);
   }
   void entities(const std::vector<ShEmbeddedEntity>& list) const {
     w.record().data.write_bit_long(static_cast<std::int32_t>(list.size()));
-    for (const ShEmbeddedEntity& e : list) write_embedded_source(w, e, owner);
+    for (const ShEmbeddedEntity& e : list) write_embedded_source(w, e, owner, AbsentEmbeddedEntity::TypeOnly);
   }
   // The sweep's values, flags, point and transforms come before its two entities.
   void sweep(const ShSweepBase& s) const {
@@ -137,15 +138,21 @@ struct HistoryTail {
   }
   void operator()(const ShSweep& s) const { sweep(s.base); }
   void operator()(const ShExtrusion& s) const { sweep(s.base); }
+  // A loft has no subclass pair: its lists, its path and its options follow the node part.
   void operator()(const ShLoft& l) const {
-    write_node_head(w, l, owner);
+    BitWriter& d = w.record().data;
+    write_node(w, l.node, owner);
     entities(l.entities_93);
     entities(l.entities_96);
+    entity(l.entity_98);
+    for (double v : {l.value_41, l.value_42, l.value_43, l.value_44}) d.write_bit_double(v);
+    for (bool flag : l.flags_290) d.write_bit(flag);
+    d.write_bit_long(l.value_70);
   }
   void operator()(const ShRevolve& r) const {
     BitWriter& d = write_node_head(w, r, owner);
     d.write_3bit_double(r.point_10);
-    d.write_raw_point2(r.value_11, r.value_21);
+    d.write_3bit_double(Vector3{r.value_11, r.value_21, r.value_31});
     for (double v : {r.value_40, r.value_41, r.value_43, r.value_44, r.value_45, r.value_46}) d.write_bit_double(v);
     d.write_bit(r.flag_290);
     d.write_bit(r.flag_291);

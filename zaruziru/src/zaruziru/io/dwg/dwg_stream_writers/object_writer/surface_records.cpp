@@ -7,6 +7,7 @@
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
 #include "zaruziru/io/dwg/dwg_type_codes.hpp"
+#include "zaruziru/io/dwg/surface_record_layout.hpp"
 
 namespace zaruziru {
 
@@ -68,8 +69,8 @@ bool source_present(const SurfaceSource& source) { return source.entity || !sour
 void write_lofted(DwgObjectWriter& w, const LoftedSurfaceData& l, Handle owner) {
   BitWriter& d = w.record().data;
   write_matrix(d, l.loft_entity_transform);
-  if (w.family() < 3) {
-    // The older record embeds its cross sections, guides and path.
+  if (dwg::surface_embeds_its_curves(w.version())) {
+    // The record embeds its cross sections, guides and path.
     d.write_bit_short(static_cast<std::int16_t>(l.cross_sections.size()));
     d.write_bit_short(static_cast<std::int16_t>(l.guides.size()));
     const bool path = source_present(l.path_entity);
@@ -100,7 +101,8 @@ void write_revolved(DwgObjectWriter& w, const RevolvedSurfaceData& v, Handle own
     d.write_bit(v.solid);
     d.write_bit(v.close_to_axis);
   };
-  if (w.family() < 3) {
+  const bool embedded = dwg::surface_embeds_its_curves(w.version());
+  if (embedded) {
     draft_and_flags();
   } else {
     // The revolve entity's id and size, as the document keeps them.
@@ -112,7 +114,7 @@ void write_revolved(DwgObjectWriter& w, const RevolvedSurfaceData& v, Handle own
   d.write_bit_double(v.revolve_angle);
   d.write_bit_double(v.start_angle);
   write_matrix(d, v.revolved_entity_transform);
-  if (w.family() < 3) write_embedded_source(w, v.revolved_entity, owner);
+  if (embedded) write_embedded_source(w, v.revolved_entity, owner);
   else draft_and_flags();
 }
 
@@ -121,7 +123,8 @@ void write_swept(DwgObjectWriter& w, const SweptSurfaceData& s, Handle owner) {
   const auto options = [&] {
     write_sweep_options(d, s, s.reference_vector, s.second_sweep_entity_transform, s.second_path_entity_transform);
   };
-  if (w.family() < 3) {
+  const bool embedded = dwg::surface_embeds_its_curves(w.version());
+  if (embedded) {
     options();
     write_matrix(d, s.sweep_entity_transform);
     write_matrix(d, s.path_entity_transform);
@@ -130,7 +133,7 @@ void write_swept(DwgObjectWriter& w, const SweptSurfaceData& s, Handle owner) {
   }
   write_embedded_source(w, s.sweep_entity, owner);
   write_embedded_source(w, s.path_entity, owner);
-  if (w.family() >= 3) options();
+  if (!embedded) options();
 }
 
 void write_nurbs(DwgObjectWriter& w, const NurbsSurfaceData& n) {
@@ -143,9 +146,7 @@ void write_nurbs(DwgObjectWriter& w, const NurbsSurfaceData& n) {
 
 }  // namespace
 
-// An embedded profile or path: its type code, its bit count (whole bytes) and its bits; BL 0, BL 0
-// when there is none.
-void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner) {
+void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner, AbsentEmbeddedEntity absent) {
   BitWriter& d = w.record().data;
   const EmbeddedSourceEncoding encoding = encode_embedded_source(source, w.family(), w.version());
   if (encoding.unsupported)
@@ -153,7 +154,7 @@ void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Hand
                               entity_kind_name(encoding.unsupported->kind())));
   if (!encoding.encoded || encoding.encoded->type_code == 0) {
     d.write_bit_long(0);
-    d.write_bit_long(0);
+    if (absent == AbsentEmbeddedEntity::TypeAndCount) d.write_bit_long(0);
     return;
   }
   const std::vector<std::uint8_t>& bytes = encoding.encoded->bytes;
@@ -168,7 +169,8 @@ void write_surface_record(DwgObjectWriter& w, const Surface& s) {
   write_modeler_head(w, s, s.modeler, type);
   BitWriter& d = w.record().data;
   const std::uint8_t kind = s.surface_kind;
-  if (w.family() >= 3 && (kind == kLofted || kind == kRevolved || kind == kSwept)) d.write_bit_short(s.modeler_format_version);
+  if ((kind == kLofted || kind == kRevolved || kind == kSwept) && !dwg::surface_embeds_its_curves(w.version()))
+    d.write_bit_short(s.modeler_format_version);
   d.write_bit_short(s.u_isolines);
   d.write_bit_short(s.v_isolines);
   switch (kind) {

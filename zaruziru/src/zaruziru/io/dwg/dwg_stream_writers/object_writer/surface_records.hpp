@@ -11,8 +11,13 @@ class DwgObjectWriter;
 // that defines the surface, its profiles and paths embedded as entity bodies where the version keeps
 // them in the record.
 void write_surface_record(DwgObjectWriter& w, const Surface& surface);
-// An embedded profile or path: its type code, its bit count (whole bytes) and its bits; BL 0, BL 0
-// when there is none (or when it has no embedded form, with a note naming `owner`).
-void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner);
+// How a record writes the place of an entity it does not hold: surfaces write a type code and a bit
+// count of 0, solid-history nodes the type code 0 alone.
+enum class AbsentEmbeddedEntity : std::uint8_t { TypeAndCount, TypeOnly };
+
+// An embedded profile or path: its type code, its bit count (whole bytes) and its bits; the absent
+// form when there is none (or when it has no embedded form, with a note naming `owner`).
+void write_embedded_source(DwgObjectWriter& w, const SurfaceSource& source, Handle owner,
+                           AbsentEmbeddedEntity absent = AbsentEmbeddedEntity::TypeAndCount);
 
 }  // namespace zaruziru

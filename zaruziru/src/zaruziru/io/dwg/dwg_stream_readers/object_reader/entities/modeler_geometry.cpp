@@ -21,7 +21,9 @@ constexpr std::int16_t kSatFormat = 1;
 constexpr std::int16_t kSabFormat = 2;
 // A binary payload is at least its header text and a little more.
 constexpr std::int64_t kMinSabPayloadBits = 120;
-constexpr std::string_view kSabHeader = "ACIS BinaryFile";
+// The binary stream's signature: older modelers write the first, newer ones (ASM) the second.
+constexpr std::string_view kAcisSabHeader = "ACIS BinaryFile";
+constexpr std::string_view kAsmSabHeader = "ASM BinaryFile";
 
 // Whole bytes from the reader's byte index (the byte after a partly read one) to the end of the
 // record's bytes.
@@ -114,8 +116,8 @@ std::optional<DwgModelerPayload> read_sab_payload(BitReader& data, std::int64_t 
   const std::int64_t q = data.position();
   if (end - q < kMinSabPayloadBits) return std::nullopt;
   std::vector<std::uint8_t> bytes = data.read_byte_vector(static_cast<std::size_t>((end - q) / 8));
-  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), kSabHeader.size()));
-  if (head != kSabHeader) return std::nullopt;
+  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!head.starts_with(kAcisSabHeader) && !head.starts_with(kAsmSabHeader)) return std::nullopt;
   auto parsed = parse_sab(bytes);
   if (!parsed) return std::nullopt;
   const std::uint64_t consumed = std::min<std::uint64_t>(parsed->length, bytes.size());

@@ -62,7 +62,7 @@ DwgPointCloud read_point_cloud(DwgObjectReader& r, CadVersion version) {
   }
   p.extents_min = r.data.read_point3();
   p.extents_max = r.data.read_point3();
-  p.point_count = r.data.read_bit_long_long();
+  p.point_count = r.data.read_raw_long_long();
   p.ucs_name = r.read_text();
   p.ucs_origin = r.data.read_point3();
   p.ucs_x_axis = r.data.read_point3();

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "zaruziru/io/dwg/surface_record_layout.hpp"
+
 namespace zaruziru {
 
 namespace {
@@ -63,7 +65,7 @@ void read_loft_flags(BitReader& data, DwgLoftedSurface& l) {
 DwgLoftedSurface read_lofted(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgLoftedSurface l;
   l.transform = read_transform_matrix(r);
-  if (version <= CadVersion::AC1018) {
+  if (dwg::surface_embeds_its_curves(version)) {
     const std::int64_t sections = short_count(r.data);
     const std::int64_t guides = short_count(r.data);
     const bool has_path = r.data.read_bit();
@@ -88,14 +90,15 @@ DwgLoftedSurface read_lofted(DwgObjectReader& r, std::uint8_t family, CadVersion
 
 DwgRevolvedSurface read_revolved(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgRevolvedSurface v;
-  const bool before_ac1021 = version <= CadVersion::AC1018;
-  // The draft values and flags come before the axis in older records, after the matrix in newer.
+  const bool embedded = dwg::surface_embeds_its_curves(version);
+  // The draft values and flags come before the axis in records that embed their profile, after the
+  // matrix in the others.
   const auto read_draft_and_flags = [&] {
     read_draft_values(r.data, v.draft_angle, v.start_draft_distance, v.end_draft_distance, v.twist_angle);
     v.solid = r.data.read_bit();
     v.close_to_axis = r.data.read_bit();
   };
-  if (before_ac1021) {
+  if (embedded) {
     read_draft_and_flags();
   } else {
     v.first_value = r.data.read_bit_long_signed();
@@ -106,15 +109,15 @@ DwgRevolvedSurface read_revolved(DwgObjectReader& r, std::uint8_t family, CadVer
   v.revolve_angle = r.data.read_bit_double();
   v.start_angle = r.data.read_bit_double();
   v.transform = read_transform_matrix(r);
-  if (before_ac1021) v.profile = read_embedded_item(r, family, version);
+  if (embedded) v.profile = read_embedded_item(r, family, version);
   else read_draft_and_flags();
   return v;
 }
 
 DwgSweptSurface read_swept(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgSweptSurface s;
-  const bool before_ac1021 = version <= CadVersion::AC1018;
-  if (before_ac1021) {
+  const bool embedded = dwg::surface_embeds_its_curves(version);
+  if (embedded) {
     s.sweep = read_sweep_options(r);
     s.sweep_entity_matrix = read_transform_matrix(r);
     s.path_entity_matrix = read_transform_matrix(r);
@@ -123,7 +126,7 @@ DwgSweptSurface read_swept(DwgObjectReader& r, std::uint8_t family, CadVersion v
   }
   s.sweep_entity = read_embedded_item(r, family, version);
   s.path_entity = read_embedded_item(r, family, version);
-  if (!before_ac1021) s.sweep = read_sweep_options(r);
+  if (!embedded) s.sweep = read_sweep_options(r);
   return s;
 }
 
@@ -177,7 +180,8 @@ DwgSurface read_surface(DwgObjectReader& r, std::uint8_t family, CadVersion vers
   s.modeler = read_modeler_geometry(r, family, version, data_storage, true, false);
   const bool has_format_version =
       kind == surface_kind::kLofted || kind == surface_kind::kRevolved || kind == surface_kind::kSwept;
-  if (version >= CadVersion::AC1021 && has_format_version) s.modeler_format_version = r.data.read_bit_short_signed();
+  if (has_format_version && !dwg::surface_embeds_its_curves(version))
+    s.modeler_format_version = r.data.read_bit_short_signed();
   s.u_isolines = r.data.read_bit_short_signed();
   s.v_isolines = r.data.read_bit_short_signed();
   switch (kind) {

@@ -1,6 +1,7 @@
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
@@ -20,19 +21,23 @@ constexpr std::uint32_t kModifiedItemBits = 3 * kMinBlBits;
 constexpr std::uint32_t kArrayItemBits = 5 * kMinBlBits + 16 * kMinBdBits;
 constexpr std::uint32_t kArrayPointItemBits = 5 * kMinBlBits + 3 * kMinBdBits;
 constexpr std::int32_t kArrayItemSecondTransform = 0x2;
+constexpr std::int32_t kArrayItemTransform = 0x4;
 constexpr std::int32_t kArrayItemFurtherHandle = 0x10;
+// The body version from which a body holds its parameters.
+constexpr std::int32_t kBodyWithParameters = 2;
 
 std::array<double, 16> read_transform(DwgObjectReader& r) { return record_lists::read_matrix16(r.data); }
 
 // The data of an array item: the four values, the flags, the point or the transform, and the second
-// transform of flag 0x2. Its handles lie in the handle stream, read after all items.
-AssocArrayItem read_array_item_data(BitReader& d, bool point_form) {
+// transform of flag 0x2. Its handles lie in the handle stream, read after all items. Without a
+// `point_form` the item's own flags tell: the transform with flag 0x4, else the point.
+AssocArrayItem read_array_item_data(BitReader& d, std::optional<bool> point_form) {
   AssocArrayItem item;
   for (std::int32_t* v : {&item.item_int32_1, &item.item_int32_2, &item.item_int32_3, &item.item_int32_4})
     *v = d.read_bit_long_signed();
   item.item_flags = d.read_bit_long_signed();
-  item.has_point = point_form;
-  if (point_form) item.point = d.read_point3();
+  item.has_point = point_form.value_or((item.item_flags & kArrayItemTransform) == 0);
+  if (item.has_point) item.point = d.read_point3();
   else item.matrix_1 = record_lists::read_matrix16(d);
   if (item.item_flags & kArrayItemSecondTransform) item.matrix_2 = record_lists::read_matrix16(d);
   return item;
@@ -93,13 +98,40 @@ void read_surface_kind_values(DwgObjectReader& r, AssocPathBasedSurfaceActionBod
   }
 }
 
+// The handles of array items: the further one of flag 0x10, and before it a first one, which all
+// the items hold when the handle stream holds one handle more per item than the further ones.
+void read_array_item_handles(DwgObjectReader& r, std::vector<AssocArrayItem>& items) {
+  std::size_t further = 0;
+  for (const AssocArrayItem& item : items) further += (item.item_flags & kArrayItemFurtherHandle) != 0 ? 1 : 0;
+  const bool first_handles = !items.empty() && handle_references_left(r) == further + items.size();
+  for (AssocArrayItem& item : items) {
+    if (first_handles) item.item_pointer_1 = r.read_handle();
+    if (item.item_flags & kArrayItemFurtherHandle) item.item_pointer_2 = r.read_handle();
+  }
+}
+
+// The parameters a body holds: version, items and their class name, each item in the form its flags
+// give.
+AssocArrayCommonParameters read_body_array_parameters(DwgObjectReader& r) {
+  AssocArrayCommonParameters p;
+  p.array_version = r.data.read_bit_long_signed();
+  const std::int32_t items = r.data.read_bit_long_signed();
+  p.array_name = r.read_text();
+  const std::size_t n = record_lists::data_count(r, items, kArrayPointItemBits);
+  p.items.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) p.items.push_back(read_array_item_data(r.data, std::nullopt));
+  return p;
+}
+
 // The array body's own values, into a plain or a modify body.
 void read_array_body(DwgObjectReader& r, CadVersion version, AssocArrayActionBody& b) {
   b.body_version = r.data.read_bit_long_signed();
   b.param_based = read_assoc_action_body_data(r, version);
   b.array_int32 = r.data.read_bit_long_signed();
   b.array_text = r.read_text();
+  if (b.body_version >= kBodyWithParameters) b.parameters = read_body_array_parameters(r);
   b.matrix = read_transform(r);
+  read_array_item_handles(r, b.parameters.items);
 }
 
 }  // namespace
@@ -179,15 +211,7 @@ AssocArrayCommonParameters read_assoc_array_parameters(DwgObjectReader& r) {
   p.items.reserve(n);
   for (std::size_t i = 0; i < n; ++i) p.items.push_back(read_array_item_data(r.data, point_form));
   for (std::int32_t* v : {&p.int32_1, &p.int32_2, &p.int32_3}) *v = r.data.read_bit_long_signed();
-  // Nor does it say which items hold a first handle before the further one of flag 0x10: they all
-  // do when the handle stream holds one handle more per item.
-  std::size_t further = 0;
-  for (const AssocArrayItem& item : p.items) further += (item.item_flags & kArrayItemFurtherHandle) != 0 ? 1 : 0;
-  const bool first_handles = n > 0 && handle_references_left(r) == further + n;
-  for (AssocArrayItem& item : p.items) {
-    if (first_handles) item.item_pointer_1 = r.read_handle();
-    if (item.item_flags & kArrayItemFurtherHandle) item.item_pointer_2 = r.read_handle();
-  }
+  read_array_item_handles(r, p.items);
   return p;
 }
 

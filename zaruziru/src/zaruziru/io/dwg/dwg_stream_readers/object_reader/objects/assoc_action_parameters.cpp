@@ -16,24 +16,19 @@ using dwg::EdgeCurve;
 // Fewest data bits of a hatch manager entry: BLL, BLL, BL (and a handle).
 constexpr std::uint32_t kHatchEntryBits = 3 + 3 + kMinBlBits;
 
-struct CurveCode {
-  std::int32_t code;
-  std::uint8_t kind;
-};
-
-constexpr auto kCurveKinds = std::to_array<CurveCode>({{11, 1}, {17, 2}, {19, 3}, {23, 4}, {27, 5}, {42, 6}});
-
-// The curves whose geometry is a fixed number of points (3BD) and values (BD).
+// The curves whose geometry is a fixed number of points (3BD) and values (BD). From AC1027 an arc
+// holds one value more after its angles.
 struct CurveLayout {
   std::int32_t code;
   std::uint8_t points;
   std::uint8_t values;
+  std::uint8_t values_from_ac1027;
 };
 
 constexpr auto kCurveLayouts = std::to_array<CurveLayout>({
-    {11, 3, 3},  // circular arc
-    {17, 3, 4},  // elliptical arc
-    {23, 2, 0},  // line segment
+    {11, 3, 3, 4},  // circular arc
+    {17, 3, 4, 5},  // elliptical arc
+    {23, 2, 0, 0},  // line segment
 });
 
 // A composite curve: a count, then each part with its own code.
@@ -60,10 +55,11 @@ struct CurveReader {
     }
     for (const CurveLayout& layout : kCurveLayouts) {
       if (layout.code != curve.code) continue;
+      const int values = r.version >= CadVersion::AC1027 ? layout.values_from_ac1027 : layout.values;
       curve.points.reserve(layout.points);
       for (int i = 0; i < layout.points; ++i) curve.points.push_back(r.data.read_point3());
-      curve.values.reserve(layout.values);
-      for (int i = 0; i < layout.values; ++i) curve.values.push_back(r.data.read_bit_double());
+      curve.values.reserve(values);
+      for (int i = 0; i < values; ++i) curve.values.push_back(r.data.read_bit_double());
       return;
     }
     stopped = true;
@@ -71,12 +67,6 @@ struct CurveReader {
 };
 
 }  // namespace
-
-std::uint8_t edge_curve_kind(std::int32_t curve_code) {
-  for (const CurveCode& c : kCurveKinds)
-    if (c.code == curve_code) return c.kind;
-  return 0;
-}
 
 AssocOsnapPointRefActionParam read_assoc_osnap_point_ref_param(DwgObjectReader& r, CadVersion version) {
   AssocOsnapPointRefActionParam p;

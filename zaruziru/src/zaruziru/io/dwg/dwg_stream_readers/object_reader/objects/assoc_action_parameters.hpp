@@ -43,10 +43,6 @@ struct AsmBodyParamRest {
 
 namespace zaruziru {
 
-// The curve kind kept for an edge parameter's curve code: 1 to 6 for the codes 11, 17, 19, 23, 27
-// and 42; 0 for any other code.
-std::uint8_t edge_curve_kind(std::int32_t curve_code);
-
 AssocOsnapPointRefActionParam read_assoc_osnap_point_ref_param(DwgObjectReader& r, CadVersion version);
 AssocPathActionParam read_assoc_path_param(DwgObjectReader& r, CadVersion version);
 AssocEdgeActionParam read_assoc_edge_param(DwgObjectReader& r, CadVersion version, dwg::EdgeParamRest& rest);

@@ -31,7 +31,7 @@ constexpr auto kValueKinds = std::to_array<CodeRange>({
     {38, 59, ValueKind::Real},     {60, 79, ValueKind::Short},    {80, 99, ValueKind::Long},
     {100, 102, ValueKind::Text},   {105, 105, ValueKind::Handle}, {140, 149, ValueKind::Real},
     {170, 179, ValueKind::Short},  {270, 279, ValueKind::Short},  {280, 289, ValueKind::Byte},
-    {300, 309, ValueKind::Text},   {320, 329, ValueKind::Handle}, {370, 389, ValueKind::Short},
+    {300, 309, ValueKind::Text},   {320, 369, ValueKind::Handle}, {370, 389, ValueKind::Short},
     {390, 399, ValueKind::Handle}, {400, 409, ValueKind::Short},  {410, 419, ValueKind::Text},
     {420, 429, ValueKind::Long},   {430, 439, ValueKind::Text},   {440, 459, ValueKind::Long},
     {460, 469, ValueKind::Real},   {470, 479, ValueKind::Text},   {999, 1009, ValueKind::Text},

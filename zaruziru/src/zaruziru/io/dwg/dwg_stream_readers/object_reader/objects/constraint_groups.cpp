@@ -27,10 +27,10 @@ constexpr auto kNodeKinds = std::to_array<NamedKind>({
     {"ACTANGENTCONSTRAINT", kinds::kSimpleConstraint},
     {"ACCOLINEARCONSTRAINT", kinds::kSimpleConstraint},
     {"ACMIDPOINTCONSTRAINT", kinds::kSimpleConstraint},
-    {"ACVERTICALCONSTRAINT", kinds::kSimpleConstraint},
+    {"ACVERTICALCONSTRAINT", kinds::kDatumParallelConstraint},
     {"ACSYMMETRICCONSTRAINT", kinds::kSimpleConstraint},
     {"ACCONCENTRICCONSTRAINT", kinds::kSimpleConstraint},
-    {"ACHORIZONTALCONSTRAINT", kinds::kSimpleConstraint},
+    {"ACHORIZONTALCONSTRAINT", kinds::kDatumParallelConstraint},
     {"ACPOINTCURVECONSTRAINT", kinds::kSimpleConstraint},
     {"ACCENTERPOINTCONSTRAINT", kinds::kSimpleConstraint},
     {"ACEQUALLENGTHCONSTRAINT", kinds::kSimpleConstraint},
@@ -90,6 +90,14 @@ Node read_constraint_head(DwgObjectReader& r) {
 ParallelConstraint read_parallel_constraint(DwgObjectReader& r) {
   auto n = read_constraint_head<ParallelConstraint>(r);
   if (n.flag_1) n.int32_2 = r.data.read_bit_long_signed();
+  return n;
+}
+
+// A horizontal or vertical constraint: a parallel constraint whose record always holds the id of its
+// datum line.
+ParallelConstraint read_datum_parallel_constraint(DwgObjectReader& r) {
+  auto n = read_constraint_head<ParallelConstraint>(r);
+  n.int32_2 = r.data.read_bit_long_signed();
   return n;
 }
 
@@ -181,6 +189,7 @@ ConstraintNodeData read_node_data(DwgObjectReader& r, CadVersion version, std::u
   switch (kind) {
     case kinds::kSimpleConstraint: return read_constraint_head<GeometricConstraint>(r);
     case kinds::kParallelConstraint: return read_parallel_constraint(r);
+    case kinds::kDatumParallelConstraint: return read_datum_parallel_constraint(r);
     case kinds::kAngleConstraint: return read_explicit_constraint<AngleConstraint>(r);
     case kinds::kRadiusDiameterConstraint: return read_explicit_constraint<RadiusDiameterConstraint>(r);
     case kinds::kDistanceConstraint: return read_explicit_constraint<DistanceConstraint>(r);

@@ -32,6 +32,9 @@ inline constexpr std::uint8_t kCircle = 10;
 inline constexpr std::uint8_t kArc = 11;
 inline constexpr std::uint8_t kEllipse = 12;
 inline constexpr std::uint8_t kBoundedEllipse = 13;
+// Horizontal and vertical constraints: parallel constraints to a datum line, whose id their record
+// always holds where a parallel constraint holds its option.
+inline constexpr std::uint8_t kDatumParallelConstraint = 14;
 }  // namespace constraint_node_kind
 
 // What a constraint group's record holds beyond the document's record: the node count as stored,

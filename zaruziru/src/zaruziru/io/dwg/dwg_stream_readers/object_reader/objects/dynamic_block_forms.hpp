@@ -311,7 +311,7 @@ struct BlockMoveAction {
   IdName second_pair;  // 92, 301
   double value_140 = 0.0;
   double value_141 = 0.0;
-  double third_value = 0.0;
+  std::uint8_t trailing_byte = 0;  // the record ends with it
 
   bool operator==(const BlockMoveAction&) const = default;
 };
@@ -342,6 +342,7 @@ struct BlockRotateAction {
 struct BlockScaleAction {
   BlockActionWithBasePt base;
   std::array<IdName, 3> pairs;
+  std::uint8_t trailing_byte = 0;  // the record ends with it
 
   bool operator==(const BlockScaleAction&) const = default;
 };
@@ -386,18 +387,25 @@ struct BlockStretchAction {
   std::vector<Vector2> points;  // 72, then the points
   std::vector<BlockStretchHandleEntry> handle_entries;  // 73
   std::vector<BlockStretchCodeEntry> code_entries;      // 75
-  std::array<double, 3> values{};                       // 140, 141, one more
+  double value_140 = 0.0;
+  double value_141 = 0.0;
+  std::uint8_t trailing_byte = 0;  // the record ends with it
 
   bool operator==(const BlockStretchAction&) const = default;
 };
 
+// A stretch action that also turns: beside the stretched entities it names the entities that only
+// turn.
 struct BlockPolarStretchAction {
   BlockAction action;
   std::array<IdName, 6> pairs;
-  std::vector<Vector2> points;               // 72
-  std::vector<Handle> handles;               // 73, then 331 each
-  std::vector<std::int16_t> handle_values;   // 74 each, one per handle
-  std::vector<std::int32_t> ids;             // 75, then 76 each
+  std::vector<Vector2> points;                           // the stretch frame
+  std::vector<Handle> rotated_handles;                   // the entities that only turn
+  std::vector<BlockStretchHandleEntry> handle_entries;   // the stretched entities, as a stretch action's
+  std::vector<BlockStretchCodeEntry> code_entries;
+  double value_140 = 0.0;
+  double value_141 = 0.0;
+  double value_142 = 0.0;
 
   bool operator==(const BlockPolarStretchAction&) const = default;
 };

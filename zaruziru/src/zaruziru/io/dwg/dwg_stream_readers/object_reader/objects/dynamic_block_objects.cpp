@@ -290,7 +290,7 @@ BlockMoveAction read_move_action(DwgObjectReader& r) {
   a.second_pair = read_id_name(r);
   a.value_140 = r.data.read_bit_double();
   a.value_141 = r.data.read_bit_double();
-  a.third_value = r.data.read_bit_double();
+  a.trailing_byte = r.data.read_raw_char();
   return a;
 }
 
@@ -321,6 +321,7 @@ BlockScaleAction read_scale_action(DwgObjectReader& r) {
   BlockScaleAction a;
   a.base = read_block_action_with_base_point(r);
   a.pairs = read_id_names<3>(r);
+  a.trailing_byte = r.data.read_raw_char();
   return a;
 }
 
@@ -351,29 +352,38 @@ BlockLookupAction read_lookup_action(DwgObjectReader& r) {
   return a;
 }
 
+// The entities a stretch moves with the indexes of their points that move, then the indexes of the
+// action's own nodes.
+void read_stretch_entries(DwgObjectReader& r, std::vector<BlockStretchHandleEntry>& handle_entries,
+                          std::vector<BlockStretchCodeEntry>& code_entries) {
+  const std::size_t handles = family_lists::data_and_handle_count(r, r.data.read_bit_long_signed(), kMinBsBits);
+  handle_entries.reserve(handles);
+  for (std::size_t i = 0; i < handles; ++i) {
+    BlockStretchHandleEntry e;
+    e.handle = r.read_handle();
+    e.indexes = read_short_counted_indexes(r);
+    handle_entries.push_back(std::move(e));
+  }
+  const std::size_t codes = record_lists::data_count(r, r.data.read_bit_long_signed(), kStretchCodeEntryBits);
+  code_entries.reserve(codes);
+  for (std::size_t i = 0; i < codes; ++i) {
+    BlockStretchCodeEntry e;
+    e.code = r.data.read_bit_long_signed();
+    e.indexes = read_short_counted_indexes(r);
+    code_entries.push_back(std::move(e));
+  }
+}
+
 BlockStretchAction read_stretch_action(DwgObjectReader& r) {
   BlockStretchAction a;
   a.action = read_block_action(r);
   a.first_pair = read_id_name(r);
   a.second_pair = read_id_name(r);
   a.points = read_raw_points(r);
-  const std::size_t handle_entries = family_lists::data_and_handle_count(r, r.data.read_bit_long_signed(), kMinBsBits);
-  a.handle_entries.reserve(handle_entries);
-  for (std::size_t i = 0; i < handle_entries; ++i) {
-    BlockStretchHandleEntry e;
-    e.handle = r.read_handle();
-    e.indexes = read_short_counted_indexes(r);
-    a.handle_entries.push_back(std::move(e));
-  }
-  const std::size_t code_entries = record_lists::data_count(r, r.data.read_bit_long_signed(), kStretchCodeEntryBits);
-  a.code_entries.reserve(code_entries);
-  for (std::size_t i = 0; i < code_entries; ++i) {
-    BlockStretchCodeEntry e;
-    e.code = r.data.read_bit_long_signed();
-    e.indexes = read_short_counted_indexes(r);
-    a.code_entries.push_back(std::move(e));
-  }
-  for (double& v : a.values) v = r.data.read_bit_double();
+  read_stretch_entries(r, a.handle_entries, a.code_entries);
+  a.value_140 = r.data.read_bit_double();
+  a.value_141 = r.data.read_bit_double();
+  a.trailing_byte = r.data.read_raw_char();
   return a;
 }
 
@@ -382,13 +392,11 @@ BlockPolarStretchAction read_polar_stretch_action(DwgObjectReader& r) {
   a.action = read_block_action(r);
   a.pairs = read_id_names<6>(r);
   a.points = read_raw_points(r);
-  // Each handle has a BS of its own, read after all the handles.
-  const std::size_t m = family_lists::data_and_handle_count(r, r.data.read_bit_long_signed(), kMinBsBits);
-  a.handles.reserve(m);
-  for (std::size_t i = 0; i < m; ++i) a.handles.push_back(r.read_handle());
-  a.handle_values.reserve(m);
-  for (std::size_t i = 0; i < m; ++i) a.handle_values.push_back(r.data.read_bit_short_signed());
-  a.ids = family_lists::read_bl_list(r, r.data.read_bit_long_signed());
+  a.rotated_handles = family_lists::read_handles(r, r.data.read_bit_long_signed());
+  read_stretch_entries(r, a.handle_entries, a.code_entries);
+  a.value_140 = r.data.read_bit_double();
+  a.value_141 = r.data.read_bit_double();
+  a.value_142 = r.data.read_bit_double();
   return a;
 }
 

@@ -21,7 +21,7 @@ DwgPointCloudDefinitionBody read_point_cloud_def(DwgObjectReader& r) {
   d.class_version = r.data.read_bit_long_signed();
   d.source_file_name = r.read_text();
   d.loaded = r.data.read_bit();
-  d.point_count = r.data.read_bit_long_long();
+  d.point_count = r.data.read_raw_long_long();
   d.extents_min = r.data.read_point3();
   d.extents_max = r.data.read_point3();
   return d;

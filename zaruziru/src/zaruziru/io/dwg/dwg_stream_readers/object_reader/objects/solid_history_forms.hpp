@@ -182,11 +182,18 @@ struct ShSweep {
   bool operator==(const ShSweep&) const = default;
 };
 
+// A loft's record has no subclass pair of its own: its lists follow the node part.
 struct ShLoft {
   ShHistoryNode node;
-  ShSubclassPair pair;
   std::vector<ShEntity> cross_sections;  // entities that decode to nothing are left out
   std::vector<ShEntity> guides;
+  std::optional<ShEntity> path;
+  // The loft options: start and end draft angle, start and end draft magnitude, eight flags (arc
+  // length parameterisation, no twist, align direction, simple surfaces, closed surfaces, solid,
+  // ruled surface, virtual guide) and the lofting type.
+  std::array<double, 4> draft_values{};
+  std::array<bool, 8> flags{};
+  std::int32_t lofting_type = 0;
 
   bool operator==(const ShLoft&) const = default;
 };
@@ -195,7 +202,7 @@ struct ShRevolve {
   ShHistoryNode node;
   ShSubclassPair pair;
   Vector3 axis_point;
-  Vector2 axis_vector;
+  Vector3 axis_vector;
   std::array<double, 6> values{};
   bool first_flag = false;
   bool second_flag = false;

@@ -49,10 +49,19 @@ std::optional<Form> history_form_of(std::string_view class_name) {
   return row ? std::optional(row->form) : std::nullopt;
 }
 
-// BL type code, BL bit count (count rule), then that many bits of the entity's DWG form.
+// BL type code, BL bit count (count rule), then that many bits of the entity's DWG form; a place
+// without an entity holds its type code 0 alone.
 std::optional<ShEntity> read_entity(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   const auto type_code = r.data.read_bit_long();
+  if (type_code == 0) return std::nullopt;
   const std::size_t bits = r.data.bounded_count(r.data.read_bit_long_signed(), kMaxEntityBits, 1);
+  // An entity that claims more bits than the record's data holds is passed over: what would follow
+  // it is not its own.
+  const std::int64_t in_data = r.data_end > 0 ? r.data_end - r.data.position() : static_cast<std::int64_t>(r.data.bits_left());
+  if (static_cast<std::int64_t>(bits) > in_data) {
+    r.data.set_position(r.data.position() + static_cast<std::int64_t>(bits));
+    return std::nullopt;
+  }
   const auto stored = static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, r.data.bits_left()));
   auto entity = read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
   if (!entity) return std::nullopt;
@@ -86,7 +95,9 @@ ShHistoryNode read_history_node(DwgObjectReader& r) {
   n.value_90 = r.data.read_bit_long_signed();
   n.value_91 = r.data.read_bit_long_signed();
   n.matrix = record_lists::read_matrix16(r.data);
-  n.color = r.data.read_cmc_color();
+  // From AC1018 the colour is index, value and flags; the names the flags announce are texts of the
+  // record, in its string stream from AC1021.
+  n.color = r.family() >= 2 ? r.read_true_color() : r.data.read_cmc_color();
   n.value_92 = r.data.read_bit_long_signed();
   n.handle_347 = r.read_handle();
   return n;
@@ -182,16 +193,21 @@ ShChamfer read_chamfer(DwgObjectReader& r, ShHistoryNode node) {
 }
 
 ShLoft read_loft(DwgObjectReader& r, ShHistoryNode node, std::uint8_t family, CadVersion version) {
-  auto l = with_node<ShLoft>(r, std::move(node));
+  ShLoft l;
+  l.node = std::move(node);
   l.cross_sections = read_entity_list(r, family, version);
   l.guides = read_entity_list(r, family, version);
+  l.path = read_entity(r, family, version);
+  for (double& v : l.draft_values) v = r.data.read_bit_double();
+  for (bool& flag : l.flags) flag = r.data.read_bit();
+  l.lofting_type = r.data.read_bit_long_signed();
   return l;
 }
 
 ShRevolve read_revolve(DwgObjectReader& r, ShHistoryNode node, std::uint8_t family, CadVersion version) {
   auto v = with_node<ShRevolve>(r, std::move(node));
   v.axis_point = r.data.read_point3();
-  v.axis_vector = r.data.read_raw_point2();
+  v.axis_vector = r.data.read_point3();
   for (double& value : v.values) value = r.data.read_bit_double();
   v.first_flag = r.data.read_bit();
   v.second_flag = r.data.read_bit();

@@ -50,14 +50,28 @@ std::vector<AssocLeaderEntry> leader_entries(const DxfSubclassPairs& pairs) {
   return entries;
 }
 
+// From body version 2 the parameters the body holds follow their class name, and the body's transform
+// follows their items (whose transforms are groups 40 as well).
 void read_array_body_fields(const DxfSubclassPairs& pairs, AssocArrayActionBody& b) {
   b.param_based = read_assoc_param_based_action_body(pairs);
-  const std::vector<std::string_view> matrix = pairs.values_of(kArrayActionBody, 40);
-  for (std::size_t i = 0; i < b.matrix.size() && i < matrix.size(); ++i)
-    b.matrix[i] = read_f64_value(matrix[i]).value_or(0.0);
   b.body_version = pairs.nth_i32(kActionBody, 90, 0);
   b.array_int32 = pairs.nth_i32(kArrayActionBody, 90, 0);
   b.array_text = pairs.nth_text(kArrayActionBody, 1, 0);
+  if (b.body_version >= 2) {
+    DxfPairCursor c = DxfPairCursor::for_marker(pairs, kArrayActionBody);
+    c.next_text(1);
+    AssocArrayCommonParameters& p = b.parameters;
+    p.array_version = c.next_i32(90);
+    const std::size_t count = c.next_count(90);
+    p.array_name = c.next_text(1);
+    p.items.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) p.items.push_back(read_array_item(c));
+    for (double& v : b.matrix) v = c.next_f64(40);
+    return;
+  }
+  const std::vector<std::string_view> matrix = pairs.values_of(kArrayActionBody, 40);
+  for (std::size_t i = 0; i < b.matrix.size() && i < matrix.size(); ++i)
+    b.matrix[i] = read_f64_value(matrix[i]).value_or(0.0);
 }
 
 }  // namespace

@@ -34,18 +34,6 @@ AcisData modeler_geometry_body(const DxfSubclassPairs& pairs) {
 
 }  // namespace
 
-std::uint8_t edge_curve_kind(std::int32_t edge_int32) {
-  switch (edge_int32) {
-    case 11: return 1;
-    case 17: return 2;
-    case 19: return 3;
-    case 23: return 4;
-    case 42: return 5;
-    case 27: return 6;
-    default: return 0;
-  }
-}
-
 AssocActionParam read_assoc_action_param(const DxfSubclassPairs& pairs) {
   AssocActionParam p;
   DxfPairCursor c = DxfPairCursor::for_marker(pairs, "AcDbAssocActionParam");

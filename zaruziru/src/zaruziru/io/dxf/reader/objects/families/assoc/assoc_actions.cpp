@@ -32,6 +32,10 @@ constexpr auto kValueKinds = std::to_array<CodeRange>({
     {440, 459, ValueKind::Int32},    {1071, 1071, ValueKind::Int32},    {280, 289, ValueKind::Int8},
 });
 
+// The pointer and owner codes, which a value parameter's references take.
+constexpr std::int16_t kFirstReferenceCode = 330;
+constexpr std::int16_t kLastReferenceCode = 369;
+
 ValueKind value_kind_of(std::int16_t code) {
   for (const CodeRange& r : kValueKinds)
     if (code >= r.first && code <= r.last) return r.kind;
@@ -89,16 +93,20 @@ AssocValue read_assoc_value(DxfPairCursor& c) {
   const SubclassPair* at = c.current();
   if (!at) return v;
   std::int16_t code = static_cast<std::int16_t>(at->code);
+  bool tagged = false;
   if (at->code == 70) {
     const SubclassPair* next = c.following();
     const auto tag = parse_int16_text(trim_dxf_text(at->text));
     if (tag && next && static_cast<std::int16_t>(next->code) == *tag) {
       c.next_i32(70);
       code = *tag;
+      tagged = true;
     }
   }
   v.code = code;
-  switch (value_kind_of(code)) {
+  // An untagged 330 to 369 is the reference after the value; a tagged one is a handle value.
+  const bool tagged_reference = tagged && code >= kFirstReferenceCode && code <= kLastReferenceCode;
+  switch (tagged_reference ? ValueKind::Handle : value_kind_of(code)) {
     case ValueKind::Handle: v.value = c.next_handle(code); break;
     case ValueKind::Text: v.value = c.next_text(code); break;
     case ValueKind::Double: v.value = c.next_f64(code); break;

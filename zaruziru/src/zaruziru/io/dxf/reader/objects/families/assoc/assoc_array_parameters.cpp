@@ -14,6 +14,8 @@ std::array<double, 16> next_matrix(DxfPairCursor& c) {
   return m;
 }
 
+}  // namespace
+
 AssocArrayItem read_array_item(DxfPairCursor& c) {
   AssocArrayItem item;
   item.item_int32_1 = c.next_i32(90);
@@ -37,8 +39,6 @@ AssocArrayItem read_array_item(DxfPairCursor& c) {
   if (second_pointer) item.item_pointer_2 = c.next_handle(330);
   return item;
 }
-
-}  // namespace
 
 AssocArrayCommonParameters read_assoc_array_common_parameters(const DxfSubclassPairs& pairs) {
   AssocArrayCommonParameters p;

@@ -41,8 +41,6 @@ AssocEdgeActionParam read_assoc_edge_action_param(const DxfSubclassPairs& pairs)
 AssocPointRefActionParam read_assoc_point_ref_action_param(const DxfSubclassPairs& pairs);
 AssocPathActionParam read_assoc_path_action_param(const DxfSubclassPairs& pairs);
 AssocOsnapPointRefActionParam read_assoc_osnap_point_ref_action_param(const DxfSubclassPairs& pairs);
-// The curve kind of an edge parameter's value.
-std::uint8_t edge_curve_kind(std::int32_t edge_int32);
 
 // View-representation objects; the parameter kind is 0 border, 1 view representation, 2 symbol,
 // 3 style.
@@ -62,6 +60,8 @@ AssocArrayModifyActionBody read_assoc_array_modify_action_body(const DxfSubclass
 
 // Array parameters, the dimension association, the subentity managers.
 AssocArrayCommonParameters read_assoc_array_common_parameters(const DxfSubclassPairs& pairs);
+// One item of array parameters from the cursor on.
+AssocArrayItem read_array_item(DxfPairCursor& c);
 DimAssoc read_dim_assoc(const DxfSubclassPairs& pairs);
 PersSubentManager read_pers_subent_manager(const DxfSubclassPairs& pairs);
 // A group 90 count and that many group 90 values after it (node ids, steps, subentities).

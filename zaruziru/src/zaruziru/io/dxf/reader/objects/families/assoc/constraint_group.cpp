@@ -44,6 +44,8 @@ ConstraintNodeData with_header(DxfPairCursor& c) {
   return k;
 }
 
+// Parallel constraints, and the horizontal and vertical ones, which are parallel to a datum line
+// (their fourth value is its id).
 ConstraintNodeData parallel(DxfPairCursor& c) {
   ParallelConstraint p;
   p.int32_1 = c.next_i32(90);
@@ -154,10 +156,10 @@ constexpr auto kNodeClasses = std::to_array<NodeClassRow>({
     {"ACTANGENTCONSTRAINT", geometric},
     {"ACCOLINEARCONSTRAINT", geometric},
     {"ACMIDPOINTCONSTRAINT", geometric},
-    {"ACVERTICALCONSTRAINT", geometric},
+    {"ACVERTICALCONSTRAINT", parallel},
     {"ACSYMMETRICCONSTRAINT", geometric},
     {"ACCONCENTRICCONSTRAINT", geometric},
-    {"ACHORIZONTALCONSTRAINT", geometric},
+    {"ACHORIZONTALCONSTRAINT", parallel},
     {"ACPOINTCURVECONSTRAINT", geometric},
     {"ACCENTERPOINTCONSTRAINT", geometric},
     {"ACEQUALLENGTHCONSTRAINT", geometric},

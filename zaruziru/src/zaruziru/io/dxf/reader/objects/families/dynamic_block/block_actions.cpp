@@ -46,10 +46,11 @@ DynamicBlockData flip_action(const DynamicBlockInput& in) {
   return BlockFlipAction{read_block_action(p), connection_slots<4>(connections(p, "AcDbBlockFlipAction", 92, 301, 4))};
 }
 
+// The rotation's own subclass goes by either name: DWG files name its class AcDbBlockRotateAction.
 DynamicBlockData rotation_action(const DynamicBlockInput& in) {
   const DxfSubclassPairs& p = in.pairs;
-  return BlockRotationAction{read_block_action_with_base_point(p),
-                             connections(p, "AcDbBlockRotationAction", 94, 303, 1)};
+  const std::string_view marker = p.pairs_of("AcDbBlockRotateAction") ? "AcDbBlockRotateAction" : "AcDbBlockRotationAction";
+  return BlockRotationAction{read_block_action_with_base_point(p), connections(p, marker, 94, 303, 1)};
 }
 
 DynamicBlockData scale_action(const DynamicBlockInput& in) {
@@ -121,26 +122,35 @@ std::vector<std::int32_t> index_run(const std::vector<std::int32_t>& indices, st
   return run;
 }
 
+// The entities a stretch moves and its node groups: their index lists share the one list of values
+// under `index_code`, each run as long as the count (74 or 76) of its entry says; the node ids stand
+// under `node_code`.
+void read_stretch_entries(const DxfSubclassPairs& p, std::string_view marker, std::int32_t index_code,
+                          std::int32_t node_code, std::vector<StretchEntityEntry>& entity_entries,
+                          std::vector<StretchNodeEntry>& node_entries) {
+  const std::vector<std::int32_t> indices = parse_i32_list(p.values_of(marker, index_code));
+  const std::vector<std::uint64_t> entity_counts = parse_count_list(p.values_of(marker, 74));
+  const std::vector<std::uint64_t> node_counts = parse_count_list(p.values_of(marker, 76));
+  std::uint64_t cursor = 0;
+  const ValueTexts entities = p.values_of(marker, 331);
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const std::uint64_t c = i < entity_counts.size() ? entity_counts[i] : 0;
+    entity_entries.push_back({parse_handle_text(entities[i]), index_run(indices, cursor, c)});
+  }
+  const ValueTexts nodes = p.values_of(marker, node_code);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::uint64_t c = i < node_counts.size() ? node_counts[i] : 0;
+    node_entries.push_back({read_i32_value(nodes[i]).value_or(0), index_run(indices, cursor, c)});
+  }
+}
+
 DynamicBlockData stretch_action(const DynamicBlockInput& in) {
   constexpr std::string_view kMarker = "AcDbBlockStretchAction";
   const DxfSubclassPairs& p = in.pairs;
   BlockStretchAction r;
   r.action = read_block_action(p);
   r.connections = connections(p, kMarker, 92, 301, 2);
-  const std::vector<std::int32_t> indices = parse_i32_list(p.values_of(kMarker, 94));
-  const std::vector<std::uint64_t> entity_counts = parse_count_list(p.values_of(kMarker, 74));
-  const std::vector<std::uint64_t> node_counts = parse_count_list(p.values_of(kMarker, 76));
-  std::uint64_t cursor = 0;
-  const ValueTexts entities = p.values_of(kMarker, 331);
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    const std::uint64_t c = i < entity_counts.size() ? entity_counts[i] : 0;
-    r.entity_entries.push_back({parse_handle_text(entities[i]), index_run(indices, cursor, c)});
-  }
-  const ValueTexts nodes = p.values_of(kMarker, 95);
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::uint64_t c = i < node_counts.size() ? node_counts[i] : 0;
-    r.node_entries.push_back({read_i32_value(nodes[i]).value_or(0), index_run(indices, cursor, c)});
-  }
+  read_stretch_entries(p, kMarker, 94, 95, r.entity_entries, r.node_entries);
   r.points = zip_points(p.values_of(kMarker, 1011), p.values_of(kMarker, 1021));
   r.value_140 = last_f64(p, kMarker, 140);
   r.value_141 = last_f64(p, kMarker, 141);
@@ -154,9 +164,11 @@ DynamicBlockData polar_stretch_action(const DynamicBlockInput& in) {
   r.action = read_block_action(p);
   r.connections = connection_slots<6>(connections(p, kMarker, 92, 301, 6));
   r.points = zip_points(p.values_of(kMarker, 10), p.values_of(kMarker, 20));
-  r.handles_331 = parse_handle_list(p.values_of(kMarker, 331));
-  r.values_74 = parse_i16_list(p.values_of(kMarker, 74));
-  r.values_76 = parse_i32_list(p.values_of(kMarker, 76));
+  read_stretch_entries(p, kMarker, 98, 99, r.entity_entries, r.node_entries);
+  r.rotated_handles = parse_handle_list(p.values_of(kMarker, 332));
+  r.value_140 = last_f64(p, kMarker, 140);
+  r.value_141 = last_f64(p, kMarker, 141);
+  r.value_142 = last_f64(p, kMarker, 142);
   return r;
 }
 

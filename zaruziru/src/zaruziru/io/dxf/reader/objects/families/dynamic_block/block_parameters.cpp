@@ -43,7 +43,8 @@ DynamicBlockData xy_parameter(const DynamicBlockInput& in) {
   r.text_306 = last_text(p, kMarker, 306);
   r.text_307 = last_text(p, kMarker, 307);
   r.text_308 = last_text(p, kMarker, 308);
-  r.value_142 = last_f64(p, kMarker, 142);
+  // The first 142; the value set of 96 that follows takes 142 for its minimum.
+  r.value_142 = p.nth_f64(kMarker, 142, 0);
   r.value_141 = last_f64(p, kMarker, 141);
   r.value_set_96 = read_block_param_value_set(p, kMarker, 96, 142, 410);
   r.value_set_97 = read_block_param_value_set(p, kMarker, 97, 146, 309);

@@ -148,6 +148,16 @@ DynamicBlockData sh_loft(const DynamicBlockInput& in) {
   std::uint64_t cursor = 0;
   append_loft_entities(s.entities_93, in.pairs, 93, 94, data, cursor, in.version);
   append_loft_entities(s.entities_96, in.pairs, 96, 97, data, cursor, in.version);
+  std::vector<ShEmbeddedEntity> path;
+  append_loft_entities(path, in.pairs, 98, 99, data, cursor, in.version);
+  if (!path.empty()) s.entity_98 = std::move(path.front());
+  s.value_41 = last_f64(in.pairs, kMarker, 41);
+  s.value_42 = last_f64(in.pairs, kMarker, 42);
+  s.value_43 = last_f64(in.pairs, kMarker, 43);
+  s.value_44 = last_f64(in.pairs, kMarker, 44);
+  for (std::size_t i = 0; i < s.flags_290.size(); ++i)
+    s.flags_290[i] = last_flag(in.pairs, kMarker, static_cast<std::int32_t>(290 + i));
+  s.value_70 = last_i32(in.pairs, kMarker, 70);
   return s;
 }
 
@@ -163,6 +173,7 @@ DynamicBlockData sh_revolve(const DynamicBlockInput& in) {
   s.point_10 = last_point(p, kMarker, 10);
   s.value_11 = last_f64(p, kMarker, 11);
   s.value_21 = last_f64(p, kMarker, 21);
+  s.value_31 = last_f64(p, kMarker, 31);
   s.value_40 = last_f64(p, kMarker, 40);
   s.value_41 = last_f64(p, kMarker, 41);
   s.value_43 = last_f64(p, kMarker, 43);

@@ -135,6 +135,14 @@ void write_array_action_body(DxfStreamWriter& w, const AssocArrayActionBody& bod
   w.write_string(100, "AcDbAssocArrayActionBody");
   w.write_i32(90, body.array_int32);
   w.write_string(1, body.array_text);
+  // From body version 2 the parameters the body holds follow their class name.
+  if (body.body_version >= 2) {
+    const AssocArrayCommonParameters& p = body.parameters;
+    w.write_i32(90, p.array_version);
+    w.write_i32(90, count_of(p.items.size()));
+    w.write_string(1, p.array_name);
+    for (const AssocArrayItem& item : p.items) write_array_item(w, item);
+  }
   write_assoc_matrix(w, body.matrix);
 }
 

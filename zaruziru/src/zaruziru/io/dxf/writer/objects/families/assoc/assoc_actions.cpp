@@ -64,7 +64,8 @@ constexpr std::int16_t usual_code() {
   if constexpr (std::is_same_v<T, std::int16_t>) return 70;
   if constexpr (std::is_same_v<T, std::uint8_t>) return 280;
   if constexpr (std::is_same_v<T, std::string>) return 1;
-  // The reader takes 330 to 369 for no value: an arbitrary handle is the one handle code it reads.
+  // A pointer or owner code (330 to 369) is the reader's for the reference after the value: an
+  // arbitrary handle goes under 320 unless its code is tagged (write_typed_value).
   if constexpr (std::is_same_v<T, Handle>) return 320;
 }
 
@@ -98,7 +99,13 @@ void write_typed_value(DxfStreamWriter& w, const AssocValue& value, std::optiona
           } else if constexpr (std::is_same_v<T, std::string>) {
             w.write_escaped_string(code, v);
           } else if constexpr (std::is_same_v<T, Handle>) {
-            w.write_handle(code, v);
+            // Under a pointer or owner code the reader takes it for a value only behind its tag.
+            if (value.code >= 330 && value.code <= 369) {
+              w.write_i16(kTypeTagCode, value.code);
+              w.write_handle(value.code, v);
+            } else {
+              w.write_handle(code, v);
+            }
           }
         }
       },

@@ -9,6 +9,8 @@ namespace {
 // The flag bit that ties the item's second reference to it.
 constexpr std::int32_t kSecondReferenceBit = 0x10;
 
+}  // namespace
+
 void write_array_item(DxfStreamWriter& w, const AssocArrayItem& item) {
   w.write_i32(90, item.item_int32_1);
   w.write_i32(90, item.item_int32_2);
@@ -23,8 +25,6 @@ void write_array_item(DxfStreamWriter& w, const AssocArrayItem& item) {
   if (item.item_pointer_1) w.write_handle(330, *item.item_pointer_1);
   if (item.item_flags & kSecondReferenceBit) w.write_handle(330, item.item_pointer_2.value_or(Handle{}));
 }
-
-}  // namespace
 
 void write_array_common_parameters(DxfStreamWriter& w, const AssocArrayCommonParameters& parameters,
                                    std::string_view class_name) {

@@ -80,6 +80,9 @@ void write_array_modify_action_body(DxfStreamWriter& w, const AssocArrayModifyAc
 
 // --- The rest ---------------------------------------------------------------------------------
 
+// One item of array parameters: its values, its point or transform and its references
+// (assoc_array_parameters.cpp).
+void write_array_item(DxfStreamWriter& w, const AssocArrayItem& item);
 // The common parameters, then the closing marker `class_name` (assoc_array_parameters.cpp).
 void write_array_common_parameters(DxfStreamWriter& w, const AssocArrayCommonParameters& parameters,
                                    std::string_view class_name);

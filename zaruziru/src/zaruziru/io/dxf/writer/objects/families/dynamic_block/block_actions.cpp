@@ -58,40 +58,49 @@ struct ActionKinds {
     w.write_byte(280, a.flag_280 ? 1 : 0);
     return true;
   }
+  // The entities a stretch moves, each with the indexes of its moving points, then the node groups;
+  // the indexes under `index_code` and the node ids under `node_code`.
+  void write_stretch_entries(const std::vector<StretchEntityEntry>& entity_entries,
+                             const std::vector<StretchNodeEntry>& node_entries, std::int32_t index_code,
+                             std::int32_t node_code) const {
+    w.write_i16(73, short_count(entity_entries.size()));
+    for (const StretchEntityEntry& e : entity_entries) {
+      w.write_handle(331, e.handle);
+      w.write_i16(74, short_count(e.indices.size()));
+      for (std::int32_t i : e.indices) w.write_i32(index_code, i);
+    }
+    w.write_i16(75, short_count(node_entries.size()));
+    for (const StretchNodeEntry& e : node_entries) {
+      w.write_i32(node_code, e.id);
+      w.write_i16(76, short_count(e.indices.size()));
+      for (std::int32_t i : e.indices) w.write_i32(index_code, i);
+    }
+  }
   bool operator()(const BlockStretchAction& a) const {
     write_block_action(w, a.action);
     w.write_string(100, "AcDbBlockStretchAction");
     write_block_connections(w, a.connections, 2, 92, 301);
     w.write_i16(72, short_count(a.points.size()));
     for (const Vector2& p : a.points) w.write_point2(1011, p);
-    w.write_i16(73, short_count(a.entity_entries.size()));
-    for (const StretchEntityEntry& e : a.entity_entries) {
-      w.write_handle(331, e.handle);
-      w.write_i16(74, short_count(e.indices.size()));
-      for (std::int32_t i : e.indices) w.write_i32(94, i);
-    }
-    w.write_i16(75, short_count(a.node_entries.size()));
-    for (const StretchNodeEntry& e : a.node_entries) {
-      w.write_i32(95, e.id);
-      w.write_i16(76, short_count(e.indices.size()));
-      for (std::int32_t i : e.indices) w.write_i32(94, i);
-    }
+    write_stretch_entries(a.entity_entries, a.node_entries, 94, 95);
     w.write_double(140, a.value_140);
     w.write_double(141, a.value_141);
     return true;
   }
+  // As a stretch action, with the entities that only turn after the node groups; its six connections
+  // take the codes 92 to 97, its indexes and node ids go under 98 and 99.
   bool operator()(const BlockPolarStretchAction& a) const {
     write_block_action(w, a.action);
     w.write_string(100, "AcDbBlockPolarStretchAction");
     write_block_connections(w, a.connections, a.connections.size(), 92, 301);
     w.write_i16(72, short_count(a.points.size()));
     for (const Vector2& p : a.points) w.write_point2(10, p);
-    w.write_i16(73, short_count(a.handles_331.size()));
-    for (Handle h : a.handles_331) w.write_handle(331, h);
-    for (std::int16_t v : a.values_74) w.write_i16(74, v);
-    w.write_i16(75, short_count(a.values_76.size()));
-    // 76 is a 16-bit code: the values go out as their low 16 bits.
-    for (std::int32_t v : a.values_76) w.write_i16(76, static_cast<std::int16_t>(v));
+    write_stretch_entries(a.entity_entries, a.node_entries, 98, 99);
+    w.write_i16(77, short_count(a.rotated_handles.size()));
+    for (Handle h : a.rotated_handles) w.write_handle(332, h);
+    w.write_double(140, a.value_140);
+    w.write_double(141, a.value_141);
+    w.write_double(142, a.value_142);
     return true;
   }
 

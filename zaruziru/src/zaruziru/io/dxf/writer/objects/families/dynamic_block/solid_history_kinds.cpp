@@ -140,6 +140,11 @@ struct SolidHistoryKinds {
     for (const ShEmbeddedEntity& e : l.entities_93) embedded(93, 94, &e);
     w.write_i32(95, static_cast<std::int32_t>(l.entities_96.size()));
     for (const ShEmbeddedEntity& e : l.entities_96) embedded(96, 97, &e);
+    embedded(98, 99, l.entity_98);
+    for (const auto& [code, value] : {std::pair{41, l.value_41}, {42, l.value_42}, {43, l.value_43}, {44, l.value_44}})
+      w.write_double(code, value);
+    for (std::size_t i = 0; i < l.flags_290.size(); ++i) w.write_bool(static_cast<std::int32_t>(290 + i), l.flags_290[i]);
+    w.write_i16(70, static_cast<std::int16_t>(l.value_70));
     return true;
   }
   bool operator()(const ShRevolve& r) const {
@@ -147,7 +152,7 @@ struct SolidHistoryKinds {
     w.write_point3(10, r.point_10);
     w.write_double(11, r.value_11);
     w.write_double(21, r.value_21);
-    w.write_double(31, 0.0);
+    w.write_double(31, r.value_31);
     w.write_double(40, r.value_40);
     w.write_double(41, r.value_41);
     w.write_double(43, r.value_43);
