@@ -4,6 +4,13 @@
 #include <malloc.h>
 #endif
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +164,60 @@ TEST(FileBytes, MissingFileAndEmptyFile) {
   auto read = read_dxf_file(empty.path);
   ASSERT_FALSE(read.has_value());
   EXPECT_EQ(read.error().text, "drawing stream ended before the EOF marker");
+}
+
+// What FileBytes::open of the path gives, from a child process that the test ends when it has not
+// answered within the time: the error's text, or "opened" when it opened the path.
+std::string open_in_a_child(const fs::path& path, std::chrono::milliseconds time) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    auto bytes = FileBytes::open(path);
+    const std::string said = bytes ? std::string("opened") : bytes.error().text;
+    (void)!::write(pipe_ends[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string said;
+  pollfd answer{pipe_ends[0], POLLIN, 0};
+  const auto end = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&answer, 1, static_cast<int>(left.count())) <= 0) {
+      said = "no answer in time";
+      break;
+    }
+    char chunk[256];
+    const ssize_t n = ::read(pipe_ends[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    said.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_ends[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return said;
+}
+
+// Whatever a caller checked about a path before, only a regular file opens: a device, a FIFO
+// without a writer and a folder each give an error at once, neither a read without end nor a wait.
+TEST(FileBytes, RefusesWhatIsNoRegularFile) {
+  const fs::path dir = fs::temp_directory_path() / ("vorn_file_bytes_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path fifo = dir / "drawing.dxf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {fifo, "not a regular file"},
+      {dir, std::make_error_code(std::errc::is_a_directory).message()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_in_a_child(c.path, std::chrono::seconds(5)), c.error) << c.path;
+  fs::remove_all(dir);
 }
 
 TEST(FileBytes, ReadsFileWithSourcePath) {

@@ -114,6 +114,26 @@ TEST_F(TablesFixture, StyleEntries) {
   EXPECT_TRUE(s->annotative);
 }
 
+// The styles of shape files carry no name: each is kept and found by its handle, while a named
+// style still takes the place of an earlier one of its name.
+TEST_F(TablesFixture, StylesWithoutANameAreEachKept) {
+  read_ok(table("STYLE", dxf_text({{0, "STYLE"}, {5, "11"}, {2, "Standard"}, {3, "simplex.shx"},
+                                   {0, "STYLE"}, {5, "2AE"}, {2, ""}, {70, "1"}, {3, "ltypeshp.shx"},
+                                   {0, "STYLE"}, {5, "18C9"}, {2, ""}, {70, "1"}, {3, "shape.shx"},
+                                   {0, "STYLE"}, {2, ""}, {70, "1"}, {3, "first.shx"},
+                                   {0, "STYLE"}, {2, ""}, {70, "1"}, {3, "second.shx"},
+                                   {0, "STYLE"}, {5, "12"}, {2, "STANDARD"}, {3, "romans.shx"}})));
+  EXPECT_EQ(records, 6u);
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const TextStyle& s : document.text_styles) kept.emplace_back(s.handle.to_hex(), s.font_file);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"12", "romans.shx"}, {"2AE", "ltypeshp.shx"}, {"18C9", "shape.shx"}, {"0", "first.shx"}, {"0", "second.shx"}};
+  EXPECT_EQ(kept, expected);
+  ASSERT_NE(document.text_styles.get_by_handle(Handle{0x2AE}), nullptr);
+  EXPECT_TRUE(document.text_styles.get_by_handle(Handle{0x2AE})->is_shape_file);
+  EXPECT_EQ(document.text_styles.get_by_handle(Handle{0x18C9})->font_file, "shape.shx");
+}
+
 TEST_F(TablesFixture, TableHeadHandleAndDictionary) {
   read_ok(table("APPID", dxf_text({{0, "APPID"}, {2, "X"}, {5, "12"}}),
                 dxf_text({{5, " 9 "}, {102, "{ACAD_XDICTIONARY"}, {360, "2B"}, {102, "}"}, {70, "1"}})) +

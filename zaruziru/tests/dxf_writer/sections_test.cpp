@@ -18,7 +18,11 @@
 #include "zaruziru/io/dxf/writer/records/group_values.hpp"
 #include "zaruziru/io/dxf/writer/records/shared_value_records.hpp"
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
+#include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
+#include "../dwg_writer/libredwg_runner.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace {
@@ -196,6 +200,82 @@ TEST(DxfTablesSection, LayerEntries) {
   EXPECT_EQ(value_of(second, 1001), "AcCmTransparency");
   EXPECT_EQ(value_of(second, 1071), "33554432");
   EXPECT_EQ(value_of(table, 70), std::to_string(d.layers.size()).insert(0, 6 - std::to_string(d.layers.size()).size(), ' '));
+}
+
+// A drawing with two shape files of no name saves both, and the linetype whose shapes one of them
+// holds still names it: ezdxf's tag reader finds them in the saved file.
+TEST(DxfTablesSection, EveryShapeFileStyleIsSaved) {
+  auto read = read_dxf_file(test_support::testdata() / "wild" / "netdxf-sample-binary.dxf");
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  const auto run = writer_test::run_ezdxf_script(file_bytes(read->document), R"PY(
+import sys
+from ezdxf.lldxf.tagger import ascii_tags_loader
+records = []
+for tag in ascii_tags_loader(open(sys.argv[1], encoding="utf-8")):
+    if tag.code == 0:
+        records.append({0: tag.value})
+    elif records:
+        records[-1].setdefault(tag.code, tag.value)
+styles = {r[5]: r for r in records if r[0] == "STYLE"}
+for r in styles.values():
+    if r.get(2, "") == "":
+        print("shape file", r[3], r[70].strip())
+for r in records:
+    if r[0] == "LTYPE" and r.get(2) == "BATTING":
+        print("BATTING", styles[r[340]][3])
+)PY");
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, "shape file ltypeshp.shx 1\nshape file shape.shx 1\nBATTING ltypeshp.shx\n");
+}
+
+// A drawing whose STYLE table holds no style (an AC1006 file's), in the version the program saves
+// such a drawing in.
+Document drawing_with_an_empty_style_table() {
+  auto read = read_dxf_file(test_support::testdata() / "peer-b" / "Minimal_DXF_AC1006.dxf");
+  EXPECT_TRUE(read.has_value()) << read.error().message();
+  if (!read) return Document();
+  read->document.version = CadVersion::AC1032;
+  return std::move(read->document);
+}
+
+// What ezdxf finds in a DXF text: the standard text style and the style that the standard dimension
+// and multileader styles name, one line each.
+std::optional<writer_test::EzdxfRun> standard_style_names(const std::string& dxf) {
+  return writer_test::run_ezdxf_script(dxf, R"PY(
+import sys
+import ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print("style", doc.styles.get("Standard").dxf.name)
+print("dimension style", doc.dimstyles.get("Standard").dxf.get("dimtxsty"))
+mleader = doc.objects.rootdict["ACAD_MLEADERSTYLE"]["Standard"]
+text_style = doc.entitydb.get(mleader.dxf.get("text_style_handle"))
+print("multileader style", text_style.dxf.name if text_style else None)
+)PY");
+}
+constexpr std::string_view kStandardStyleNames = "style Standard\ndimension style Standard\nmultileader style Standard\n";
+
+// Such a drawing saves with the standard style, which its dimension and multileader styles name:
+// ezdxf finds the style and the references in the DXF save ...
+TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyle) {
+  const auto run = standard_style_names(file_bytes(drawing_with_an_empty_style_table()));
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, kStandardStyleNames);
+}
+
+// ... and in the DXF that LibreDWG makes of the DWG save.
+TEST(DxfTablesSection, ADrawingWithAnEmptyStyleTableSavesTheStandardStyleAsDwgToo) {
+  const test_support::LibreDwg libredwg;
+  if (!libredwg.found) GTEST_SKIP() << "LibreDWG's dwg2dxf is not on the path";
+  const auto dwg = write_dwg_bytes(drawing_with_an_empty_style_table());
+  ASSERT_TRUE(dwg.has_value()) << dwg.error().message();
+  const std::string converted = libredwg.as_dxf(*dwg);
+  ASSERT_FALSE(converted.empty()) << "LibreDWG did not convert the DWG save";
+  const auto run = standard_style_names(converted);
+  if (!run) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  EXPECT_EQ(run->status, 0) << run->output;
+  EXPECT_EQ(run->output, kStandardStyleNames);
 }
 
 TEST(DxfTablesSection, VersionGatesOfViewportsAndDimensionStyles) {

@@ -35,6 +35,29 @@ TEST(SymbolTable, InsertReplacesInPlaceKeepingThePosition) {
   EXPECT_EQ(layers.entries()[1].name, "Doors");
 }
 
+// An entry inserted as unique never replaces one: a taken key gets a key of its own, made of the
+// handle (the entry count for none), and the name still finds the first entry.
+TEST(SymbolTable, InsertUniqueKeepsEveryEntryOfAName) {
+  SymbolTable<TextStyle> styles;
+  const std::vector<std::uint64_t> handles = {0x2AE, 0x18C9, 0, 0, 0x18C9};
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    TextStyle shape_file("");
+    shape_file.handle = Handle{handles[i]};
+    shape_file.font_file = "shape" + std::to_string(i);
+    styles.insert_unique(shape_file);
+  }
+  ASSERT_EQ(styles.size(), handles.size());
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    EXPECT_EQ(styles.entries()[i].font_file, "shape" + std::to_string(i));
+    EXPECT_EQ(styles.entries()[i].handle.value, handles[i]);
+  }
+  const std::vector<std::string> keys = {"", std::string("\0" "18C9", 5), std::string("\0" "2", 2),
+                                         std::string("\0" "3", 2), std::string("\0" "6345-1", 7)};
+  EXPECT_EQ(styles.keys(), keys);
+  EXPECT_EQ(styles.get("")->font_file, "shape0");
+  EXPECT_EQ(styles.get_by_handle(Handle{0x18C9})->font_file, "shape1");
+}
+
 // Keys are the full Unicode upper case in the root locale, whatever the process locale says.
 struct CaseRow {
   const char* stored;

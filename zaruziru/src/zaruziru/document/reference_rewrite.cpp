@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "zaruziru/entities/records.hpp"
+#include "zaruziru/objects/all_objects.hpp"
 #include "zaruziru/objects/remap_handles.hpp"
 
 namespace zaruziru {
@@ -49,6 +50,18 @@ void for_each_entity_reference(E& entity, F&& f) {
   }
 }
 
+
+// Calls f(Handle&) for each text style reference of the object (none for objects of other kinds).
+template <class F>
+void for_each_text_style_reference(CadObject& object, F&& f) {
+  if (auto* mleader = object.get_if<MultiLeaderStyle>()) {
+    if (mleader->text_style_handle) f(*mleader->text_style_handle);
+  } else if (auto* table = object.get_if<TableStyle>()) {
+    for (TableCellStyle* row : {&table->data_cells, &table->header_cells, &table->title_cells}) f(row->text_style_handle);
+    if (table->cell_style) f(table->cell_style->text_style);
+    for (NumberedCellStyle& numbered : table->cell_styles) f(numbered.style.text_style);
+  }
+}
 
 // A side map keyed by handle: the entries under a moved handle move with it, then every value
 // follows the map. A value is rewritten once; rewriting is idempotent, since no new handle is also
@@ -127,6 +140,21 @@ void rewrite_moved_references(Document& doc, const std::vector<std::pair<Handle,
     if (!hit) continue;
     if (e.use_count() > 1) e = e->clone();
     for_each_entity_reference(*e, [&](Handle& h) { map.remap(h); });
+  }
+}
+
+void repoint_text_style_references(Document& document, Handle from, Handle to) {
+  if (from == to) return;
+  for (DimStyle& style : document.dim_styles.entries_mut())
+    if (style.dimtxsty == from) style.dimtxsty = to;
+  for (auto& [h, object] : document.objects) {
+    bool named = false;
+    for_each_text_style_reference(*object, [&](Handle& style) { named = named || style == from; });
+    if (!named) continue;
+    if (object.use_count() > 1) object = object->clone();
+    for_each_text_style_reference(*object, [&](Handle& style) {
+      if (style == from) style = to;
+    });
   }
 }
 

@@ -14,4 +14,10 @@ namespace zaruziru {
 // when another holder shares them, and only when one of their references actually moves.
 void rewrite_moved_references(Document& doc, const std::vector<std::pair<Handle, Handle>>& moves);
 
+// Makes every text style reference of the drawing's styles that names `from` name `to`: the text
+// style of each dimension style, multileader style and table style (each of its cell styles). A
+// file whose STYLE table took the place of a new document's standard style leaves the standard
+// records that named it on a style the drawing no longer holds.
+void repoint_text_style_references(Document& document, Handle from, Handle to);
+
 }  // namespace zaruziru

@@ -29,16 +29,22 @@ CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesyste
   // The thread that opens a drawing builds much of its document: its heap too, where the program
   // prepared its heap for reading.
   prepare_thread_heap_for_reading();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Whatever a caller checked about the path before, another file may stand there by now: the file
+  // is opened without blocking and taken only when it is a regular file, so that a FIFO or a device
+  // fails at once instead of hanging the read or feeding it without end.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(last_io_error());
   FdCloser closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::unexpected(last_io_error());
   if (S_ISDIR(st.st_mode)) return std::unexpected(CadError::io(std::make_error_code(std::errc::is_a_directory)));
+  if (!S_ISREG(st.st_mode) || st.st_size < 0) return std::unexpected(CadError::io("not a regular file"));
+  // A regular file never blocks; clearing the flag keeps short reads out of the loop below.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
   std::shared_ptr<FileBytes> bytes(new FileBytes());
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    auto size = static_cast<std::size_t>(st.st_size);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > 0) {
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
       ::madvise(map, size, MADV_SEQUENTIAL);
@@ -48,23 +54,20 @@ CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesyste
       return std::shared_ptr<const FileBytes>(std::move(bytes));
     }
   }
-  // Not mappable (a pipe, an empty file, a file system without mmap): read it in large blocks.
-  constexpr std::size_t kBlock = 1 << 20;
+  // Not mappable (a file system without mmap): read the size the file had when it was opened.
   std::vector<char>& buf = bytes->buffer_;
-  for (;;) {
-    std::size_t used = buf.size();
-    buf.resize(used + kBlock);
-    ssize_t n = ::read(fd, buf.data() + used, kBlock);
+  buf.resize(size);
+  std::size_t used = 0;
+  while (used < size) {
+    const ssize_t n = ::read(fd, buf.data() + used, size - used);
     if (n < 0) {
-      if (errno == EINTR) {
-        buf.resize(used);
-        continue;
-      }
+      if (errno == EINTR) continue;
       return std::unexpected(last_io_error());
     }
-    buf.resize(used + static_cast<std::size_t>(n));
     if (n == 0) break;
+    used += static_cast<std::size_t>(n);
   }
+  buf.resize(used);
   bytes->data_ = buf.data();
   bytes->size_ = buf.size();
   return std::shared_ptr<const FileBytes>(std::move(bytes));

@@ -11,7 +11,8 @@
 namespace zaruziru {
 
 // The bytes of one drawing file, memory-mapped (or read whole where mapping is not possible).
-// The one owner of the bytes that the DXF pair readers and the DWG reader view.
+// The one owner of the bytes that the DXF pair readers and the DWG reader view. Only a regular
+// file opens; anything else (a folder, a FIFO, a device) is an I/O error at once.
 class FileBytes {
  public:
   static CadResult<std::shared_ptr<const FileBytes>> open(const std::filesystem::path& path);

@@ -21,6 +21,16 @@ namespace zaruziru {
 // "STRASSE" name the same entry while the entry keeps its name as given.
 inline std::string symbol_table_key(std::string_view name) { return unicode_upper(name); }
 
+template <class T>
+class SymbolTable;
+
+// A key for a table entry whose own key is taken: the upper-cased name, a NUL character and the
+// handle in hexadecimal (the entry count when the handle is 0), then the decimal handle and a
+// counter until the key is free. The NUL keeps these keys apart from every name a file can hold.
+// The key itself when it is free.
+template <class T>
+std::string unique_table_key(const SymbolTable<T>& table, const std::string& key, Handle handle);
+
 // One symbol table: entries in insertion order, keyed by their upper-cased name, plus the handle
 // of the table object itself. T needs the members `name` (text) and `handle`.
 template <class T>
@@ -42,6 +52,14 @@ class SymbolTable {
   void insert(T entry) {
     std::string key = symbol_table_key(entry.name);
     insert_with_key(std::move(key), std::move(entry));
+  }
+
+  // Inserts the entry without ever replacing one: under its key when that is free, else under a
+  // key of its own (unique_table_key). The text styles of shape files, which carry no name, are
+  // kept so, one entry each, and found by their handles.
+  void insert_unique(T entry) {
+    std::string key = unique_table_key(*this, symbol_table_key(entry.name), entry.handle);
+    append(std::move(key), std::move(entry));
   }
 
   // Inserts under an explicit key, replacing an entry of that key in place.
@@ -149,5 +167,14 @@ class SymbolTable {
   // Position of the first entry added with each handle.
   std::unordered_map<std::uint64_t, std::size_t> handle_index_;
 };
+
+template <class T>
+std::string unique_table_key(const SymbolTable<T>& table, const std::string& key, Handle handle) {
+  if (!table.contains_key(key)) return key;
+  std::string unique = key + '\0' + (handle.is_null() ? std::to_string(table.size()) : handle.to_hex());
+  for (std::uint64_t n = 1; table.contains_key(unique); ++n)
+    unique = key + '\0' + std::to_string(handle.value) + "-" + std::to_string(n);
+  return unique;
+}
 
 }  // namespace zaruziru

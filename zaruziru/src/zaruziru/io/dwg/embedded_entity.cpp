@@ -5,18 +5,19 @@
 #include <limits>
 #include <memory>
 
+#include "zaruziru/io/dwg/dwg_document_builder/entity_body_conversions.hpp"
+#include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/spline_mline_entities.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
 
 namespace zaruziru::dwg {
 
 namespace {
 
-// Counts of spline and lightweight-polyline bodies never exceed this, whatever the bits say.
+// Counts of lightweight-polyline bodies never exceed this, whatever the bits say.
 constexpr std::size_t kMaxBodyCount = 100'000;
 
-// The smallest encodings of a listed value: BD, 3BD, BL, two RD.
+// The smallest encodings of a listed value: BD, BL, two RD.
 constexpr std::uint32_t kMinDoubleBits = 2;
-constexpr std::uint32_t kMinPointBits = 6;
 constexpr std::uint32_t kMinLongBits = 2;
 constexpr std::uint32_t kRawPointBits = 128;
 
@@ -69,52 +70,6 @@ Ellipse read_ellipse_body(BitReader& r) {
   e.start_parameter = r.read_bit_double();
   e.end_parameter = r.read_bit_double();
   return e;
-}
-
-Spline read_spline_body(BitReader& r, CadVersion version) {
-  Spline s;
-  std::uint32_t scenario = r.read_bit_long();
-  std::uint32_t flags = 0;
-  std::uint32_t knot_parameter = 0;
-  if (version >= CadVersion::AC1027) {
-    flags = r.read_bit_long();
-    knot_parameter = r.read_bit_long();
-    scenario = ((flags & 8u) != 0 && knot_parameter != 15) ? 2 : 1;
-  }
-  s.degree = r.read_bit_long_signed();
-  s.dwg_spline_flags = flags;
-  s.knot_parameterization = knot_parameter;
-  s.further_flag = (flags & 2u) != 0;
-  if (scenario == 1) {
-    s.rational = r.read_bit();
-    s.closed = r.read_bit();
-    s.periodic = r.read_bit();
-    s.knot_tolerance = r.read_bit_double();
-    s.control_point_tolerance = r.read_bit_double();
-    const std::int32_t knots_claimed = r.read_bit_long_signed();
-    const std::int32_t points_claimed = r.read_bit_long_signed();
-    const bool weighted = r.read_bit();
-    const std::size_t knot_count = r.bounded_count(knots_claimed, kMaxBodyCount, kMinDoubleBits);
-    s.knots.reserve(knot_count);
-    for (std::size_t i = 0; i < knot_count; ++i) s.knots.push_back(r.read_bit_double());
-    const std::size_t control_count =
-        r.bounded_count(points_claimed, kMaxBodyCount, kMinPointBits + (weighted ? kMinDoubleBits : 0));
-    s.control_points.reserve(control_count);
-    if (weighted) s.weights.reserve(control_count);
-    for (std::size_t i = 0; i < control_count; ++i) {
-      s.control_points.push_back(r.read_point3());
-      if (weighted) s.weights.push_back(r.read_bit_double());
-    }
-  } else {
-    s.closed = (flags & 4u) != 0;
-    s.fit_tolerance = r.read_bit_double();
-    s.start_tangent = r.read_point3();
-    s.end_tangent = r.read_point3();
-    const std::size_t fit_count = r.bounded_count(r.read_bit_long_signed(), kMaxBodyCount, kMinPointBits);
-    s.fit_points.reserve(fit_count);
-    for (std::size_t i = 0; i < fit_count; ++i) s.fit_points.push_back(r.read_point3());
-  }
-  return s;
 }
 
 // The LWPOLYLINE body with raw points (every point two RD).
@@ -277,7 +232,7 @@ EntityPtr embedded_entity_pointer(EmbeddedEntity entity) {
 }
 
 std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std::uint32_t bit_count,
-                                                   std::span<const std::uint8_t> bytes, std::uint8_t /*family*/,
+                                                   std::span<const std::uint8_t> bytes, std::uint8_t family,
                                                    CadVersion version) {
   if (type_code == 0 || bit_count == 0) return std::nullopt;
   std::size_t kept = static_cast<std::size_t>((std::uint64_t{bit_count} + 7) / 8);
@@ -297,7 +252,7 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
     case object_kind::kArc: return read_arc_body(r);
     case object_kind::kCircle: return read_round_body<Circle>(r);
     case object_kind::kEllipse: return read_ellipse_body(r);
-    case object_kind::kSpline: return read_spline_body(r, version);
+    case object_kind::kSpline: return convert_spline(read_spline(record, family, version));
     case object_kind::kLwPolyline: return read_lwpolyline_body(r);
     case object_kind::kRay: return read_infinite_line_body<Ray>(r);
     default: return read_infinite_line_body<XLine>(r);

@@ -11,15 +11,6 @@
 
 namespace zaruziru {
 
-template <class T>
-std::string unique_table_key(const SymbolTable<T>& table, const std::string& key, Handle handle) {
-  if (!table.contains_key(key)) return key;
-  std::string unique = key + '\0' + (handle.is_null() ? std::to_string(table.size()) : handle.to_hex());
-  for (std::uint64_t n = 1; table.contains_key(unique); ++n)
-    unique = key + '\0' + std::to_string(handle.value) + "-" + std::to_string(n);
-  return unique;
-}
-
 std::int16_t dimension_color_number(const Color& color) {
   switch (color.tag) {
     case Color::Tag::ByLayer: return 256;
@@ -154,12 +145,10 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgTextStyleEntry& e) {
   style.is_shape_file = e.shape_file;
   style.is_vertical = e.vertical;
   style.xref_dependent = e.xref_dependent;
-  if (style.name.empty()) {
-    std::string key = unique_table_key(d.text_styles, symbol_table_key(style.name), h);
-    d.text_styles.insert_with_key(std::move(key), std::move(style));
-  } else {
+  if (style.name.empty())
+    d.text_styles.insert_unique(std::move(style));
+  else
     d.text_styles.insert(std::move(style));
-  }
 }
 
 // The dash record as the linetype conversion takes it.
@@ -435,8 +424,7 @@ void place(DwgBuildState&, Document& d, Handle h, const DwgViewportEntityHeader&
   header.xref_dependent = e.xref_dependent;
   header.xref_resolved = e.xref_resolved;
   header.referenced = e.referenced;
-  std::string key = unique_table_key(d.viewport_entity_headers, symbol_table_key(header.name), h);
-  d.viewport_entity_headers.insert_with_key(std::move(key), std::move(header));
+  d.viewport_entity_headers.insert_unique(std::move(header));
 }
 
 }  // namespace
@@ -470,7 +458,5 @@ void place_table_entries(DwgBuildState& state, Document& document) {
   }
 }
 
-template std::string unique_table_key(const SymbolTable<TextStyle>&, const std::string&, Handle);
-template std::string unique_table_key(const SymbolTable<ViewportEntityHeader>&, const std::string&, Handle);
 
 }  // namespace zaruziru

@@ -453,6 +453,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
 
   const PerfClock clock;
   OwnObjects own(document.objects.begin(), document.objects.end());
+  const Handle standard_text_style = document.text_styles.get("Standard")->handle;
   SectionLoop loop(reader, document);
   auto finished = loop.run();
   if (!finished) return std::unexpected(std::move(finished.error()));
@@ -463,6 +464,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   move_own_objects_off_file_handles(document, std::move(own));
   give_block_records_handles(document);
   name_spaces_by_their_true_names(document);
+  keep_a_standard_text_style(document, standard_text_style);
   document.repair_handles();
   document.note_unknown_entities();
   // Older formats keep gradient hatches and MTEXT backgrounds in extended data; Unknown sorts first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
@@ -126,27 +128,13 @@ std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const
 
 // An entry name as a dictionary record holds it. Names of AC1012 and AC1014 are plain ASCII (their
 // readers cut a name at its first character above 126), so every character beyond ASCII is written
-// as the code page's escape "\U+XXXX", which is ASCII, whether or not the code page has the character.
+// as the code page's escape "\U+XXXX", which is ASCII, whether or not the code page has the character:
+// the text encoder of a drawing without a code page writes them so.
 std::string stored_entry_name(const DwgObjectWriter& w, const std::string& name) {
   if (w.family() != 0) return name;
-  std::string out;
-  out.reserve(name.size());
-  for (std::size_t pos = 0; pos < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[pos]);
-    if (byte < 0x80) {
-      out.push_back(name[pos++]);
-      continue;
-    }
-    const char32_t c = utf8_next(name, pos);
-    const auto escape = [&out](unsigned unit) { out += fmt::format("\\U+{:04X}", unit); };
-    if (c >= 0x10000) {
-      escape(0xD800 + ((c - 0x10000) >> 10));
-      escape(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      escape(c);
-    }
-  }
-  return out;
+  LegacyTextEncoder ascii(TextEncoding::Utf8);
+  bool whole = true;
+  return ascii.encode_up_to(name, std::numeric_limits<std::size_t>::max(), whole);
 }
 
 void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {

@@ -41,6 +41,14 @@ void give_block_records_handles(Document& document);
 // the table, and the header's space handles and the layouts follow; a note names it.
 void name_spaces_by_their_true_names(Document& document);
 
+// After the last section: a drawing whose STYLE table took the place of the new document's standard
+// text style (the style of handle `standard`) keeps a style of text that its standard records name
+// instead: its "Standard", else its current style, else its first style of text, else (a file whose
+// table holds no style of text) a new "Standard". That style takes a new handle when the file gave
+// it none (the STYLE entries of AC1009 and older files carry none). The records of the drawing keep
+// naming styles it holds, and every text of the drawing has a style to fall back on.
+void keep_a_standard_text_style(Document& document, Handle standard);
+
 // The objects a new document makes for itself (its dictionaries, styles and layouts), taken before a
 // file is read into it.
 using OwnObjects = std::vector<std::pair<Handle, ObjectPtr>>;

@@ -507,6 +507,36 @@ void give_block_records_handles(Document& document) {
 
 namespace {
 
+// The style of the drawing that stands in the place of a new document's standard text style: its
+// "Standard", else its current style (the header's $TEXTSTYLE), else its first style of text. Never
+// a shape file.
+TextStyle* style_in_place_of_the_standard(Document& document) {
+  for (std::string_view name : {std::string_view("Standard"), std::string_view(document.header.textstyle)})
+    if (TextStyle* style = document.text_styles.get_mut(name); style && !style->is_shape_file) return style;
+  for (TextStyle& style : document.text_styles.entries_mut())
+    if (!style.is_shape_file) return &style;
+  return nullptr;
+}
+
+}  // namespace
+
+void keep_a_standard_text_style(Document& document, Handle standard) {
+  if (standard.is_null() || document.text_styles.get_by_handle(standard)) return;
+  TextStyle* style = style_in_place_of_the_standard(document);
+  if (!style) {
+    document.text_styles.insert(TextStyle("Standard"));
+    style = document.text_styles.get_mut("Standard");
+  }
+  if (style->handle.is_null()) {
+    document.next_handle = document.next_handle_seed();
+    style->handle = document.allocate_handle();
+    document.text_styles.reindex_handles();
+  }
+  repoint_text_style_references(document, standard, style->handle);
+}
+
+namespace {
+
 // The space a block record's extended data names as its true name, if any.
 std::string_view true_space_name(const Document& document, Handle record) {
   const auto kept = document.extended_data_by_handle.find(record);
@@ -716,7 +746,14 @@ CadResult<void> read_style_table(DxfSectionReader& reader, Document& document) {
         }
         return {};
       },
-      [&](DxfSectionReader&, TextStyle& s) { document.text_styles.insert(std::move(s)); }, no_between());
+      [&](DxfSectionReader&, TextStyle& s) {
+        // The styles of shape files carry no name: each is kept, not one in place of another.
+        if (s.name.empty())
+          document.text_styles.insert_unique(std::move(s));
+        else
+          document.text_styles.insert(std::move(s));
+      },
+      no_between());
 }
 
 CadResult<void> read_dxf_tables(DxfSectionReader& reader, Document& document) {

@@ -24,11 +24,16 @@ void read_control_point_form(BitReader& d, DwgSpline& s) {
   s.periodic = d.read_bit();
   s.knot_tolerance = d.read_bit_double();
   s.control_tolerance = d.read_bit_double();
-  const std::size_t knot_count = d.bounded_count(d.read_bit_long_signed(), kMaxListCount, kMinBdBits);
-  const std::size_t control_count = d.bounded_count(d.read_bit_long_signed(), kMaxListCount, kMin3BdBits);
+  const std::int32_t knots_claimed = d.read_bit_long_signed();
+  const std::int32_t points_claimed = d.read_bit_long_signed();
   const bool weighted = d.read_bit();
+  // Each count is checked where its list starts, against the bits left there; a weighted point
+  // carries its weight too.
+  const std::size_t knot_count = d.bounded_count(knots_claimed, kMaxListCount, kMinBdBits);
   s.knots.reserve(knot_count);
   for (std::size_t i = 0; i < knot_count; ++i) s.knots.push_back(d.read_bit_double());
+  const std::size_t control_count =
+      d.bounded_count(points_claimed, kMaxListCount, kMin3BdBits + (weighted ? kMinBdBits : 0));
   s.control_points.reserve(control_count);
   if (weighted) s.weights.reserve(control_count);
   for (std::size_t i = 0; i < control_count; ++i) {
