@@ -22,6 +22,24 @@ inline void put_cmc(EntityBody& body, std::uint8_t index) {
   else body.data.bs(0).bl(static_cast<std::int32_t>(0xC3000000u | index)).byte(0);
 }
 
+// The names of the colour-book colour put_book_cmc writes.
+inline constexpr std::string_view kBookColorName = "RAL 1004";
+inline constexpr std::string_view kColorBookName = "RAL CLASSIC";
+
+// CMC of the version naming a colour of a colour book: from AC1018 flags 3 and the colour and book
+// names, texts of the record (in its string stream from AC1021); before, the index alone.
+inline void put_book_cmc(EntityBody& body, std::uint8_t index) {
+  if (body.version <= CadVersion::AC1015) {
+    body.data.bs(index);
+    return;
+  }
+  body.data.bs(0).bl(static_cast<std::int32_t>(0xC3000000u | index)).byte(3);
+  body.text(kBookColorName).text(kColorBookName);
+}
+
+// Which of the two a test's record takes.
+using PutCmc = void (*)(EntityBody&, std::uint8_t);
+
 // A cell style of the given type whose data flags are 0: no cell style.
 inline void put_no_cell_style(EntityBody& body, std::uint32_t type = 1) { body.data.bl(static_cast<std::int32_t>(type)).bs(0); }
 

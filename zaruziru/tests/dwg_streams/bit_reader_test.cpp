@@ -338,11 +338,11 @@ TEST(BitReader, MissingStringStream) {
 
 TEST(BitReader, Colours) {
   auto cmc_old = reader_of(BitPacker{}.bits(1, 2).byte(5), CadVersion::AC1015);
-  EXPECT_EQ(cmc_old.read_cmc_color(), Color::index(5));
+  EXPECT_EQ(cmc_old.read_cmc_color(cmc_old), Color::index(5));
   auto cmc_off = reader_of(BitPacker{}.bits(0, 2).le(static_cast<std::uint16_t>(-300), 2), CadVersion::AC1014);
-  EXPECT_EQ(cmc_off.read_cmc_color(), Color::index(255));  // a layer that is off, clamped
+  EXPECT_EQ(cmc_off.read_cmc_color(cmc_off), Color::index(255));  // a layer that is off, clamped
   auto cmc = reader_of(BitPacker{}.bits(2, 2).bits(0, 2).le(0xC8000000u, 4).byte(0));
-  EXPECT_EQ(cmc.read_cmc_color(), Color::none());
+  EXPECT_EQ(cmc.read_cmc_color(cmc), Color::none());
   auto enc_true = reader_of(BitPacker{}.bits(0, 2).le(0x8000, 2).bits(0, 2).le(0xC8000000u, 4));
   EXPECT_EQ(enc_true.read_entity_color().color, Color::rgb(0, 0, 0));
   auto tc = reader_of(BitPacker{}.bits(2, 2).bits(0, 2).le(0xC8000000u, 4).byte(0));
@@ -354,8 +354,34 @@ TEST(BitReader, Colours) {
   auto enc_aci = reader_of(BitPacker{}.bits(0, 2).le(0x8000, 2).bits(0, 2).le(0xC1000005u, 4));
   EXPECT_EQ(enc_aci.read_entity_color().color, Color::index(5));
   auto cmc_names = reader_of(BitPacker{}.bits(2, 2).bits(0, 2).le(0xC2010203u, 4).byte(3).tv("n").tv("b").bs(7));
-  EXPECT_EQ(cmc_names.read_cmc_color(), Color::rgb(1, 2, 3));
+  EXPECT_EQ(cmc_names.read_named_cmc_color(cmc_names), (NamedColor{Color::rgb(1, 2, 3), "n", "b"}));
   EXPECT_EQ(cmc_names.read_bit_short(), 7);  // both names were read from this reader
+}
+
+// From AC1021 the names of a colour stand in the record's string stream, with its other texts: the
+// data stream goes on right after the flags. Before AC1018 a CMC is a colour number alone.
+TEST(BitReader, CmcColourReadsItsNamesFromTheTextSource) {
+  struct Case {
+    std::uint8_t flags;
+    NamedColor expected;
+  };
+  const Case cases[] = {{0, {Color::rgb(1, 2, 3), "", ""}},
+                        {1, {Color::rgb(1, 2, 3), "RAL 1004", ""}},
+                        {2, {Color::rgb(1, 2, 3), "", "RAL 1004"}},
+                        {3, {Color::rgb(1, 2, 3), "RAL 1004", "RAL CLASSIC"}}};
+  for (const Case& c : cases) {
+    for (CadVersion v : {CadVersion::AC1021, CadVersion::AC1032}) {
+      auto data = reader_of(BitPacker{}.bits(2, 2).bits(0, 2).le(0xC2010203u, 4).byte(c.flags).bs(7), v);
+      auto texts = reader_of(BitPacker{}.tu("RAL 1004").tu("RAL CLASSIC").tu("after"), v);
+      EXPECT_EQ(data.read_named_cmc_color(texts), c.expected) << int(c.flags);
+      EXPECT_EQ(data.read_bit_short(), 7) << int(c.flags);
+      if (c.flags == 3) EXPECT_EQ(texts.read_text(), "after");
+    }
+  }
+  auto index = reader_of(BitPacker{}.bits(1, 2).byte(5).bs(7), CadVersion::AC1015);
+  auto texts = reader_of(BitPacker{}.tv("unread"), CadVersion::AC1015);
+  EXPECT_EQ(index.read_named_cmc_color(texts), (NamedColor{Color::index(5), "", ""}));
+  EXPECT_EQ(texts.read_text(), "unread");
 }
 
 TEST(BitReader, EntityColourIndexes) {
@@ -420,13 +446,13 @@ TEST(BitReader, ReadsPastTheEndAsZeros) {
   EXPECT_EQ(r.read_object_type(), 0);
   EXPECT_EQ(r.read_text(), "");
   EXPECT_EQ(r.read_handle_reference().handle.value, 0u);
-  EXPECT_EQ(r.read_cmc_color(), Color::rgb(0, 0, 0));
+  EXPECT_EQ(r.read_cmc_color(r), Color::rgb(0, 0, 0));
   EXPECT_EQ(r.read_entity_color().color, Color::by_block());
   EXPECT_TRUE(r.read_byte_vector(1'000'000'000).empty());
   r.set_position(1'000'000);
   EXPECT_EQ(r.read_raw_long(), 0u);
   BitReader old(std::vector<std::uint8_t>{}, CadVersion::AC1014);
-  EXPECT_EQ(old.read_cmc_color(), Color::by_block());
+  EXPECT_EQ(old.read_cmc_color(old), Color::by_block());
 }
 
 TEST(BitReader, PositionsOutsideTheDataReadZerosAndCountAsOverrun) {

@@ -338,7 +338,8 @@ TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
   auto rec = DwgObjectReader::data_only(BitReader(record.bytes, CadVersion::AC1018));
   BitReader& r = rec.data;
   r.read_3bits();
-  auto e = dwg::read_embedded_entity_bits(rec, dwg::object_kind::kRay, body.count, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity(dwg::object_kind::kRay, body.count, dwg::take_embedded_bits(rec, body.count), 2,
+                                     CadVersion::AC1018);
   ASSERT_TRUE(e);
   EXPECT_EQ(std::get<Ray>(*e).base_point, (Vector3{1, 2, 3}));
   EXPECT_EQ(std::get<Ray>(*e).direction, (Vector3{0, 0, 1}));
@@ -349,7 +350,7 @@ TEST(EmbeddedEntity, ReadsBitsFromARecordStream) {
 TEST(EmbeddedEntity, BitCountBeyondTheRecordStoresOnlyWhatIsThere) {
   auto rec = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>{0xAB, 0xCD}, CadVersion::AC1018));
   BitReader& r = rec.data;
-  auto e = dwg::read_embedded_entity_bits(rec, 600, 0xFFFFFFF0u, 2, CadVersion::AC1018);
+  auto e = dwg::read_embedded_entity(600, 0xFFFFFFF0u, dwg::take_embedded_bits(rec, 0xFFFFFFF0u), 2, CadVersion::AC1018);
   ASSERT_TRUE(e);
   const auto& raw = std::get<RawEmbeddedEntity>(*e);
   EXPECT_EQ(raw.bit_count, 0xFFFFFFF0u);

@@ -259,6 +259,27 @@ TEST(HeaderVariables, TextsAndValuesAfterThemStayInPlace) {
   }
 }
 
+// A current colour of a colour book names its colour and book: texts of the header, in its string
+// stream from AC1021. The seed after it in the data, and the header's later texts, read where they stand.
+TEST(HeaderVariables, ColourNamesStandWithTheHeadersTexts) {
+  for (CadVersion v : kAllVersions) {
+    auto h = decode(v, {{85, [](HeaderStreams& s) {
+                           if (s.version <= CadVersion::AC1015) {
+                             s.data.bs(5);
+                             return;
+                           }
+                           s.data.bs(0).bl(static_cast<std::int32_t>(0xC2FFE000u)).byte(3);
+                           s.text("RAL 1004").text("RAL CLASSIC");
+                         }},
+                        {86, [](HeaderStreams& s) { s.data.handle(0, 0x4F2); }},
+                        {264, [](HeaderStreams& s) { s.text("project"); }}});
+    EXPECT_EQ(h.cecolor, v <= CadVersion::AC1015 ? Color::index(5) : Color::from_true_color(0xC2FFE000u))
+        << display_text(v);
+    EXPECT_EQ(h.handseed, Handle{0x4F2}) << display_text(v);
+    if (v >= CadVersion::AC1018) { EXPECT_EQ(h.project_name, "project") << display_text(v); }
+  }
+}
+
 TEST(HeaderVariables, VersionsReadTheirOwnBitsAroundUsrtimer) {
   // Between $LIMCHECK and $USRTIMER: AC1014 reads $BLIPMODE, AC1015 nothing, AC1018 one dropped bit.
   auto steps_between = [](CadVersion v) {

@@ -85,12 +85,12 @@ TEST(SymbolTableEntries, AppId) {
   }
 }
 
-DwgLayerEntry decode_layer(CadVersion v, std::uint16_t flag_word, std::uint16_t xref_index = 0) {
+DwgLayerEntry decode_layer(CadVersion v, std::uint16_t flag_word, std::uint16_t xref_index = 0, PutCmc put_color = put_cmc) {
   ObjectBody b(v);
   put_entry_head(b, "Walls", xref_index);
   if (b.family() == 0) b.data.bit(true).bit(false).bit(true).bit(false);
   else b.data.bs(flag_word);
-  put_cmc(b, 3);
+  put_color(b, 3);
   b.handle(0x11);                               // external-reference block
   if (b.family() >= 1) b.handle(0x12);          // plot style
   if (b.family() >= 3) b.handle(0x13);          // material
@@ -102,31 +102,46 @@ DwgLayerEntry decode_layer(CadVersion v, std::uint16_t flag_word, std::uint16_t 
   return got.value;
 }
 
+// The values decode_layer writes.
+void check_layer(const DwgLayerEntry& layer, CadVersion v) {
+  EXPECT_EQ(layer.name, "Walls");
+  EXPECT_EQ(layer.color, Color::index(3));
+  EXPECT_EQ(layer.xref_block, Handle{0x11});
+  EXPECT_EQ(layer.linetype, Handle{0x14});
+  const std::uint8_t family = version_family(v);
+  EXPECT_EQ(layer.plot_style, family >= 1 ? std::optional(Handle{0x12}) : std::nullopt);
+  EXPECT_EQ(layer.material, family >= 3 ? std::optional(Handle{0x13}) : std::nullopt);
+  EXPECT_EQ(layer.further_handle, v >= CadVersion::AC1027 ? std::optional(Handle{0x15}) : std::nullopt);
+  if (family == 0) {
+    // Four separate bits; no plot flag and no line weight.
+    EXPECT_TRUE(layer.frozen);
+    EXPECT_FALSE(layer.off);
+    EXPECT_TRUE(layer.frozen_in_new_viewports);
+    EXPECT_FALSE(layer.locked);
+    EXPECT_FALSE(layer.plot);
+    EXPECT_EQ(layer.line_weight, 0);
+  } else {
+    EXPECT_TRUE(layer.frozen);
+    EXPECT_FALSE(layer.off);
+    EXPECT_TRUE(layer.plot);
+    EXPECT_EQ(layer.line_weight, 211);
+  }
+}
+
 TEST(SymbolTableEntries, LayerOfEveryVersion) {
   for (CadVersion v : kAllVersions) {
     const DwgLayerEntry layer = decode_layer(v, 0x0011 | (23 << 5));
-    EXPECT_EQ(layer.name, "Walls");
-    EXPECT_EQ(layer.color, Color::index(3));
-    EXPECT_EQ(layer.xref_block, Handle{0x11});
-    EXPECT_EQ(layer.linetype, Handle{0x14});
-    const std::uint8_t family = version_family(v);
-    EXPECT_EQ(layer.plot_style, family >= 1 ? std::optional(Handle{0x12}) : std::nullopt);
-    EXPECT_EQ(layer.material, family >= 3 ? std::optional(Handle{0x13}) : std::nullopt);
-    EXPECT_EQ(layer.further_handle, v >= CadVersion::AC1027 ? std::optional(Handle{0x15}) : std::nullopt);
-    if (family == 0) {
-      // Four separate bits; no plot flag and no line weight.
-      EXPECT_TRUE(layer.frozen);
-      EXPECT_FALSE(layer.off);
-      EXPECT_TRUE(layer.frozen_in_new_viewports);
-      EXPECT_FALSE(layer.locked);
-      EXPECT_FALSE(layer.plot);
-      EXPECT_EQ(layer.line_weight, 0);
-    } else {
-      EXPECT_TRUE(layer.frozen);
-      EXPECT_FALSE(layer.off);
-      EXPECT_TRUE(layer.plot);
-      EXPECT_EQ(layer.line_weight, 211);
-    }
+    check_layer(layer, v);
+  }
+}
+
+// A layer's colour of a colour book keeps its names, which stand with the record's other texts (in
+// the string stream from AC1021): what follows the colour in the data is read where it stands.
+TEST(SymbolTableEntries, LayerColourNamesStandWithTheRecordsTexts) {
+  for (CadVersion v : kAllVersions) {
+    SCOPED_TRACE(static_cast<int>(v));
+    const DwgLayerEntry layer = decode_layer(v, 0x0011 | (23 << 5), 0, put_book_cmc);
+    check_layer(layer, v);
   }
 }
 

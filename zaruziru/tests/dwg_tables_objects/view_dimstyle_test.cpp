@@ -116,7 +116,7 @@ TEST(ViewEntries, ViewReadsItsUcsOnlyWhenAssociated) {
 }
 
 // A DIMSTYLE with values unlike the defaults, in the version's layout.
-Decoded<DwgDimStyleEntry> decode_dimstyle(CadVersion v) {
+Decoded<DwgDimStyleEntry> decode_dimstyle(CadVersion v, PutCmc put_color = put_cmc) {
   ObjectBody b(v);
   const std::uint8_t family = b.family();
   put_entry_head(b, "ISO-25");
@@ -126,23 +126,23 @@ Decoded<DwgDimStyleEntry> decode_dimstyle(CadVersion v) {
     b.data.bs(6).bs(1).bs(2).bs(3).bs(4).bs(5);
     for (int i = 0; i < 17; ++i) b.data.bd(10 + i);
     b.text("<> mm").text("[]").text("_DOT").text("_OPEN").text("_NONE");
-    put_cmc(b, 1);
-    put_cmc(b, 2);
-    put_cmc(b, 3);
+    put_color(b, 1);
+    put_color(b, 2);
+    put_color(b, 3);
   } else {
     b.text("<> mm").text("[]");
     for (int i = 0; i < 9; ++i) b.data.bd(10 + i);
     if (family >= 3) {
       b.data.bd(0.5).bd(0.75).bs(1);
-      put_cmc(b, 4);
+      put_color(b, 4);
     }
     b.data.bit(true).bit(true).bit(false).bit(false).bit(true).bit(true).bs(1).bs(8).bs(3);
     if (family >= 3) b.data.bs(2);
     for (int i = 0; i < 9; ++i) b.data.bd(20 + i);
     b.data.bit(true).bs(3).bit(true).bit(true).bit(true).bit(true);
-    put_cmc(b, 1);
-    put_cmc(b, 2);
-    put_cmc(b, 3);
+    put_color(b, 1);
+    put_color(b, 2);
+    put_color(b, 3);
     b.data.bs(1).bs(2).bs(3).bs(4).bs(5).bs(6).bs(7).bs(8).bs(44).bs(1).bs(4).bit(true).bit(true);
     b.data.bs(2).bs(12).bs(1).bs(3).bit(true).bs(0);
     if (family >= 3) b.data.bit(true);
@@ -195,44 +195,55 @@ TEST(DimStyle, LegacyLayoutReadsBytesAndArrowNames) {
   EXPECT_FALSE(got.ran_over);
 }
 
+// The values decode_dimstyle writes in the layouts from AC1015.
+void check_later_dimstyle(const Decoded<DwgDimStyleEntry>& got, CadVersion v) {
+  const std::uint8_t family = version_family(v);
+  const DwgDimStyleEntry& d = got.value;
+  EXPECT_EQ(d.dimpost, "<> mm");
+  EXPECT_EQ(d.dimapost, "[]");
+  EXPECT_EQ(d.dimtm, 18);
+  EXPECT_EQ(d.dimfxl, family >= 3 ? 0.5 : 0.0);
+  EXPECT_EQ(d.dimtfill, family >= 3 ? 1 : 0);
+  EXPECT_EQ(d.dimtfillclr, family >= 3 ? Color::index(4) : Color::by_block());
+  EXPECT_EQ(d.dimarcsym, family >= 3 ? 2 : 0);
+  EXPECT_EQ(d.dimazin, 3);
+  EXPECT_EQ(d.dimtxt, 20);
+  EXPECT_EQ(d.dimaltrnd, 28);
+  EXPECT_EQ(d.dimaltd, 3);
+  EXPECT_EQ(d.dimclrd, Color::index(1));
+  EXPECT_EQ(d.dimadec, 1);
+  EXPECT_EQ(d.dimdsep, 44);
+  EXPECT_EQ(d.dimjust, 4);
+  EXPECT_EQ(d.dimtolj, 2);
+  EXPECT_EQ(d.dimtzin, 12);
+  EXPECT_EQ(d.dimatfit, 0);
+  EXPECT_EQ(d.dimfxlon, family >= 3);
+  EXPECT_EQ(d.dimtxtdirection, family >= 4);
+  EXPECT_EQ(d.alt_sub_unit_suffix, family >= 4 ? "cm" : "");
+  EXPECT_EQ(d.sub_unit_factor, family >= 4 ? 10 : 0);
+  EXPECT_EQ(d.dimlwd, 13);
+  EXPECT_EQ(d.dimlwe, -2);
+  EXPECT_EQ(d.dimfit, 0);
+  EXPECT_EQ(d.dimunit, 2);
+  EXPECT_TRUE(d.dimblk.empty());
+  EXPECT_EQ(d.dimldrblk, Handle{0x83});
+  EXPECT_EQ(d.dimblk2_handle, Handle{0x86});
+  EXPECT_EQ(d.dimltex2, Handle{family >= 3 ? 0x89u : 0u});
+  EXPECT_TRUE(got.ends_exactly) << static_cast<int>(v);
+  EXPECT_FALSE(got.ran_over) << static_cast<int>(v);
+}
+
+constexpr CadVersion kLaterDimStyleVersions[] = {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021,
+                                                 CadVersion::AC1024, CadVersion::AC1032};
+
 TEST(DimStyle, LaterLayoutsGrowByVersion) {
-  for (CadVersion v : {CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1024, CadVersion::AC1032}) {
-    const std::uint8_t family = version_family(v);
-    auto got = decode_dimstyle(v);
-    const DwgDimStyleEntry& d = got.value;
-    EXPECT_EQ(d.dimpost, "<> mm");
-    EXPECT_EQ(d.dimapost, "[]");
-    EXPECT_EQ(d.dimtm, 18);
-    EXPECT_EQ(d.dimfxl, family >= 3 ? 0.5 : 0.0);
-    EXPECT_EQ(d.dimtfill, family >= 3 ? 1 : 0);
-    EXPECT_EQ(d.dimtfillclr, family >= 3 ? Color::index(4) : Color::by_block());
-    EXPECT_EQ(d.dimarcsym, family >= 3 ? 2 : 0);
-    EXPECT_EQ(d.dimazin, 3);
-    EXPECT_EQ(d.dimtxt, 20);
-    EXPECT_EQ(d.dimaltrnd, 28);
-    EXPECT_EQ(d.dimaltd, 3);
-    EXPECT_EQ(d.dimclrd, Color::index(1));
-    EXPECT_EQ(d.dimadec, 1);
-    EXPECT_EQ(d.dimdsep, 44);
-    EXPECT_EQ(d.dimjust, 4);
-    EXPECT_EQ(d.dimtolj, 2);
-    EXPECT_EQ(d.dimtzin, 12);
-    EXPECT_EQ(d.dimatfit, 0);
-    EXPECT_EQ(d.dimfxlon, family >= 3);
-    EXPECT_EQ(d.dimtxtdirection, family >= 4);
-    EXPECT_EQ(d.alt_sub_unit_suffix, family >= 4 ? "cm" : "");
-    EXPECT_EQ(d.sub_unit_factor, family >= 4 ? 10 : 0);
-    EXPECT_EQ(d.dimlwd, 13);
-    EXPECT_EQ(d.dimlwe, -2);
-    EXPECT_EQ(d.dimfit, 0);
-    EXPECT_EQ(d.dimunit, 2);
-    EXPECT_TRUE(d.dimblk.empty());
-    EXPECT_EQ(d.dimldrblk, Handle{0x83});
-    EXPECT_EQ(d.dimblk2_handle, Handle{0x86});
-    EXPECT_EQ(d.dimltex2, Handle{family >= 3 ? 0x89u : 0u});
-    EXPECT_TRUE(got.ends_exactly) << static_cast<int>(v);
-    EXPECT_FALSE(got.ran_over) << static_cast<int>(v);
-  }
+  for (CadVersion v : kLaterDimStyleVersions) check_later_dimstyle(decode_dimstyle(v), v);
+}
+
+// The names of a colour-book colour stand with the record's other texts (in the string stream from
+// AC1021): the values after each colour are read where they stand.
+TEST(DimStyle, ColourNamesStandWithTheRecordsTexts) {
+  for (CadVersion v : kLaterDimStyleVersions) check_later_dimstyle(decode_dimstyle(v, put_book_cmc), v);
 }
 
 }  // namespace

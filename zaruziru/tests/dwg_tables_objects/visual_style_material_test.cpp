@@ -34,8 +34,10 @@ DwgVisualStyleValue expected_value(std::size_t i) {
   return std::int32_t{0};
 }
 
-TEST(VisualStyle, PropertyListsByVersion) {
+// The property lists of AC1024 and later records, their colours written by `put_color`.
+void check_property_lists(PutCmc put_color) {
   for (CadVersion v : {CadVersion::AC1024, CadVersion::AC1027, CadVersion::AC1032}) {
+    SCOPED_TRACE(static_cast<int>(v));
     ObjectBody b(v);
     b.text("Realistic");
     b.data.bl(65537).bs(3).bit(true);
@@ -44,7 +46,7 @@ TEST(VisualStyle, PropertyListsByVersion) {
       switch (kCodes[i]) {
         case Code::Bl: b.data.bl(static_cast<std::int32_t>(i)); break;
         case Code::Bd: b.data.bd(double(i) + 0.5); break;
-        case Code::Cmc: put_cmc(b, static_cast<std::uint8_t>(i)); break;
+        case Code::Cmc: put_color(b, static_cast<std::uint8_t>(i)); break;
         case Code::B: b.data.bit(i % 2 == 0); break;
         case Code::T: b.text("style"); break;
       }
@@ -71,19 +73,27 @@ TEST(VisualStyle, PropertyListsByVersion) {
   }
 }
 
-TEST(VisualStyle, OlderRecordsBuildTheirOwnList) {
+TEST(VisualStyle, PropertyListsByVersion) { check_property_lists(put_cmc); }
+
+// The names of a colour-book colour stand with the record's other texts (in the string stream from
+// AC1021): the properties after each colour are read where they stand.
+TEST(VisualStyle, PropertyColourNamesStandWithTheRecordsTexts) { check_property_lists(put_book_cmc); }
+
+// The list older records build of their values, their colours written by `put_color`.
+void check_older_list(PutCmc put_color) {
   for (CadVersion v : {CadVersion::AC1014, CadVersion::AC1015, CadVersion::AC1018, CadVersion::AC1021}) {
+    SCOPED_TRACE(static_cast<int>(v));
     ObjectBody b(v);
     b.text("Conceptual");
     b.data.bl(4).bl(1).bl(2).bl(3).bd(0.6).bd(30);
-    put_cmc(b, 7);
+    put_color(b, 7);
     b.data.bl(9).bl(10).bl(11);
-    put_cmc(b, 1);
-    put_cmc(b, 2);
+    put_color(b, 1);
+    put_color(b, 2);
     b.data.bl(5).bd(1.0).bl(6);
-    put_cmc(b, 3);
+    put_color(b, 3);
     b.data.bd(0.5).bs(1).bs(2).bl(3);
-    put_cmc(b, 4);
+    put_color(b, 4);
     b.data.bs(5).byte(6).bs(7).bit(true).bs(8).bs(9).bl(10).bl(11).bl(12);
     if (b.family() >= 3) b.data.bd(13);  // the double comes with AC1021
     b.data.bit(true);
@@ -111,6 +121,10 @@ TEST(VisualStyle, OlderRecordsBuildTheirOwnList) {
     EXPECT_FALSE(got.ran_over) << static_cast<int>(v);
   }
 }
+
+TEST(VisualStyle, OlderRecordsBuildTheirOwnList) { check_older_list(put_cmc); }
+
+TEST(VisualStyle, OlderColourNamesStandWithTheRecordsTexts) { check_older_list(put_book_cmc); }
 
 void put_material_color(ObjectBody& b, std::uint8_t method, double factor, std::int32_t value) {
   b.data.byte(method).bd(factor);

@@ -1,16 +1,21 @@
 // The solid-history nodes that carry ACIS data or embedded profiles (B-rep, sweep, extrusion, loft
 // and revolve), written as DWG and read back with their fields and entities.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "zaruziru/objects/solid_history_records.hpp"
 #include "checksum_verifier.hpp"
+#include "libredwg_runner.hpp"
 #include "round_trip_support.hpp"
+#include "../support/read_drawing.hpp"
+#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace solid_history_records_test {
@@ -215,6 +220,55 @@ TEST(SolidHistoryNodes, BrepKeepsItsAcisTextInEveryVersion) {
     EXPECT_EQ(node->acis.sat_text, "a b\n");
     EXPECT_EQ(node->revision, version >= CadVersion::AC1027 ? brep.revision : ModelerRevision{});
     for (const auto& n : r.report.notes.entries()) ADD_FAILURE() << n.display();
+  }
+}
+
+// The node part of every solid-history kind that has one, by handle.
+std::map<Handle, ShHistoryNode> history_nodes(const Document& d) {
+  std::map<Handle, ShHistoryNode> nodes;
+  for (const auto& [handle, object] : d.objects) {
+    const auto* record = object ? object->get_if<DynamicBlockObject>() : nullptr;
+    if (!record) continue;
+    std::visit(
+        [&](const auto& kind) {
+          if constexpr (requires { kind.node; }) nodes[handle] = kind.node;
+          else if constexpr (requires { kind.base.node; }) nodes[handle] = kind.base.node;
+        },
+        record->data);
+  }
+  return nodes;
+}
+
+// The spheres of this drawing have colours of colour books ("RAL 1004" of "RAL CLASSIC" among
+// them): saved in a version whose records carry the names, they come back with their nodes, and an
+// independent reader reads the file.
+TEST(SolidHistoryNodes, ColourBookNamesComeBack) {
+  const auto source = test_support::read_drawing(test_support::testdata() / "wild" / "librecad-dynblock-r2018.dwg");
+  ASSERT_TRUE(source.has_value());
+  const std::map<Handle, ShHistoryNode> nodes = history_nodes(*source);
+  std::size_t named = 0;
+  for (const auto& [handle, node] : nodes) named += node.book_name.empty() ? 0 : 1;
+  ASSERT_GE(named, 2u);
+  const auto ral = nodes.find(Handle{0x15B});
+  ASSERT_NE(ral, nodes.end());
+  EXPECT_EQ(ral->second.color_name, "RAL 1004");
+  EXPECT_EQ(ral->second.book_name, "RAL CLASSIC");
+  const test_support::LibreDwg libredwg;
+  for (CadVersion version : {CadVersion::AC1018, CadVersion::AC1021, CadVersion::AC1032}) {
+    SCOPED_TRACE(std::string(code_text(version)));
+    Document d = *source;
+    d.version = version;
+    const auto r = test_support::write_and_read(d);
+    test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+    const std::map<Handle, ShHistoryNode> back = history_nodes(r.document);
+    for (const auto& [handle, node] : nodes) {
+      const auto found = back.find(handle);
+      ASSERT_NE(found, back.end()) << fmt::format("0x{:X}", handle.value);
+      EXPECT_EQ(found->second.color, node.color) << fmt::format("0x{:X}", handle.value);
+      EXPECT_EQ(found->second.color_name, node.color_name) << fmt::format("0x{:X}", handle.value);
+      EXPECT_EQ(found->second.book_name, node.book_name) << fmt::format("0x{:X}", handle.value);
+    }
+    if (libredwg.found) EXPECT_TRUE(libredwg.read_report(r.bytes).has_value()) << "dwgread failed";
   }
 }
 

@@ -437,7 +437,8 @@ TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
 
 // The evaluation graph and the history of a solid made with the solid tools own their node objects:
 // written as hard owners, the records come back with the bytes of the original file. So do the box
-// and cone nodes, whose expressions keep the id that leads them (-1 in these files).
+// and cone nodes, whose expressions keep the id that leads them (-1 in these files), and the sweeps,
+// whose point ends with the code 3 and whose profile and path keep the free bits of their last bytes.
 TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
   std::size_t compared = 0;
   for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
@@ -449,7 +450,7 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
     const auto written = record_bodies(saved->written);
     for (const auto& [handle, object] : source.objects) {
       constexpr std::string_view kCompared[] = {"ACAD_EVALUATION_GRAPH", "ACSH_HISTORY_CLASS", "ACSH_BOX_CLASS",
-                                                "ACSH_CONE_CLASS"};
+                                                "ACSH_CONE_CLASS", "ACSH_SWEEP_CLASS"};
       if (!object || std::ranges::find(kCompared, object->dxf_name()) == std::end(kCompared)) continue;
       const auto body = original.find(handle);
       const auto found = written.find(handle);
@@ -459,7 +460,7 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
           << fmt::format("{} 0x{:X}", object->dxf_name(), handle.value);
     }
   }
-  EXPECT_EQ(compared, 10u);
+  EXPECT_EQ(compared, 12u);
 }
 
 // Each table entry and object names its owner in the form the original file gives it: relative to

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "zaruziru/document/color.hpp"
@@ -31,6 +32,9 @@ struct ShHistoryNode {
   std::int32_t value_91 = 0;
   ShMatrix matrix{};  // the first sixteen 40
   Color color = Color::by_block();
+  // The colour's names in its colour book (DWG from AC1018); empty when it names none.
+  std::string color_name;
+  std::string book_name;
   std::int32_t value_92 = 0;
   Handle handle_347;
 
@@ -170,6 +174,9 @@ struct ShSweepBase {
   bool flag_295 = false;
   bool flag_296 = false;
   Vector3 point_11;
+  // DWG: the point's z came with the 2-bit code 3, which names no value (the z is 0); other
+  // programs' sweeps hold it, and a save writes it back.
+  bool point_11_z_code_3 = false;
 };
 
 struct ShSweep {

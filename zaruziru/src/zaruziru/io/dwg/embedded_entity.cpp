@@ -272,12 +272,6 @@ std::vector<std::uint8_t> take_embedded_bits(DwgObjectReader& record, std::uint3
   return packed;
 }
 
-std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
-                                                        std::uint32_t bit_count, std::uint8_t family,
-                                                        CadVersion version) {
-  return read_embedded_entity(type_code, bit_count, take_embedded_bits(record, bit_count), family, version);
-}
-
 void write_spline_body(BitWriter& w, const Spline& s, CadVersion version) {
   bool fit_form = !s.fit_points.empty();
   if (version >= CadVersion::AC1027 && fit_form && s.knot_parameterization == 15) fit_form = false;

@@ -62,11 +62,6 @@ std::optional<EmbeddedEntity> read_embedded_entity(std::uint32_t type_code, std:
 // nothing beyond it.
 std::vector<std::uint8_t> take_embedded_bits(DwgObjectReader& record, std::uint32_t bit_count);
 
-// The bits `take_embedded_bits` takes, decoded.
-std::optional<EmbeddedEntity> read_embedded_entity_bits(DwgObjectReader& record, std::uint32_t type_code,
-                                                        std::uint32_t bit_count, std::uint8_t family,
-                                                        CadVersion version);
-
 // An entity in its embedded form: the bytes (the last one padded with zero bits), the exact number
 // of bits and the DWG type code.
 struct EncodedEmbeddedEntity {

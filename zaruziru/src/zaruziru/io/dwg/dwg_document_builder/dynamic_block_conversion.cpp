@@ -362,7 +362,8 @@ DynamicBlockData convert_graph(const dwg::EvaluationGraph& in) {
 // --- Solid history ---------------------------------------------------------------------------------
 
 ShHistoryNode convert_node(const dwg::ShHistoryNode& in) {
-  return ShHistoryNode{convert_expr(in.expr), in.value_90, in.value_91, in.matrix, in.color, in.value_92, in.handle_347};
+  return ShHistoryNode{convert_expr(in.expr), in.value_90,   in.value_91, in.matrix,   in.color,
+                       in.color_name,          in.book_name, in.value_92, in.handle_347};
 }
 
 // A byte of a node: the low 16 bits as a signed number, limited to 0 .. 255.
@@ -374,8 +375,10 @@ ShEmbeddedEntity convert_entity(const dwg::ShEntity& in) {
   out.bit_count = in.bit_count;
   if (const auto* raw = std::get_if<dwg::RawEmbeddedEntity>(&in.entity))
     out.bytes = raw->bytes;
-  else
+  else {
     out.entity.reset(dwg::embedded_entity_pointer(in.entity));
+    out.bytes_as_read = in.bytes;
+  }
   return out;
 }
 
@@ -512,6 +515,7 @@ ShSweepBase convert_sweep(const dwg::ShSweep& in) {
   out.flag_295 = s.flags[3];
   out.flag_296 = s.flags[4];
   out.point_11 = s.point_11;
+  out.point_11_z_code_3 = s.point_11_z_code_3;
   return out;
 }
 

@@ -25,6 +25,10 @@ std::uint64_t big_endian_load(const std::uint8_t* p) {
 
 void remove_nul(std::string& text) { std::erase(text, '\0'); }
 
+// Flags of a CMC from AC1018 and of a TC: the texts that follow.
+constexpr std::uint8_t kColorNameFollows = 1;
+constexpr std::uint8_t kBookNameFollows = 2;
+
 // The CMC and TC mapping of a colour value from AC1018.
 Color color_from_value(std::uint32_t c) {
   if (c == 0xC0000000u) return Color::by_layer();
@@ -227,6 +231,11 @@ double BitReader::read_bit_double() {
   }
 }
 
+double BitReader::read_bit_double_noting_code_3(bool& code_3) {
+  code_3 = (window() >> 62) == 3;
+  return read_bit_double();
+}
+
 double BitReader::read_default_double(double default_value) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(default_value);
   switch (read_2bits()) {
@@ -394,24 +403,22 @@ std::int64_t BitReader::locate_string_stream(std::int64_t p) {
   return start;
 }
 
-Color BitReader::read_cmc_color() {
-  if (version_ <= CadVersion::AC1015) return Color::from_aci(read_bit_short_signed());
+NamedColor BitReader::read_color_value_and_names(BitReader& text_source) {
   read_bit_short();
-  const std::uint32_t c = read_bit_long();
+  NamedColor result;
+  result.color = color_from_value(read_bit_long());
   const std::uint8_t flags = read_raw_char();
-  if (flags & 1) read_text();
-  if (flags & 2) read_text();
-  return color_from_value(c);
+  if (flags & kColorNameFollows) result.color_name = text_source.read_text();
+  if (flags & kBookNameFollows) result.book_name = text_source.read_text();
+  return result;
 }
 
-Color BitReader::read_true_color(BitReader& text_source) {
-  read_bit_short();
-  const std::uint32_t c = read_bit_long();
-  const std::uint8_t flags = read_raw_char();
-  if (flags & 1) text_source.read_text();
-  if (flags & 2) text_source.read_text();
-  return color_from_value(c);
+NamedColor BitReader::read_named_cmc_color(BitReader& text_source) {
+  if (version_ <= CadVersion::AC1015) return {Color::from_aci(read_bit_short_signed()), {}, {}};
+  return read_color_value_and_names(text_source);
 }
+
+Color BitReader::read_true_color(BitReader& text_source) { return read_color_value_and_names(text_source).color; }
 
 EntityColor BitReader::read_entity_color() {
   if (version_ <= CadVersion::AC1015) return {Color::from_aci(read_bit_short_signed()), 0, false};

@@ -33,6 +33,16 @@ struct EntityColor {
   bool operator==(const EntityColor&) const = default;
 };
 
+// A CMC or TC colour with the colour-book names its flags announce (from AC1018); each name is empty
+// when the record gives none.
+struct NamedColor {
+  Color color;
+  std::string color_name;
+  std::string book_name;
+
+  bool operator==(const NamedColor&) const = default;
+};
+
 // 0 for AC1012 and AC1014 (and Unknown), 1 AC1015, 2 AC1018, 3 AC1021, 4 AC1024 and later.
 std::uint8_t version_family(CadVersion version);
 
@@ -94,6 +104,9 @@ class BitReader {
   std::int32_t read_bit_long_signed() { return static_cast<std::int32_t>(read_bit_long()); }
   std::uint64_t read_bit_long_long();               // BLL
   double read_bit_double();                         // BD
+  // BD, telling whether it came with the code 3, which names no value (read as 0): other programs'
+  // records hold it in places, and a save writes it back.
+  double read_bit_double_noting_code_3(bool& code_3);
   double read_default_double(double default_value); // DD
   std::uint8_t read_raw_char();                     // RC
   std::uint16_t read_raw_short();                   // RS
@@ -116,10 +129,14 @@ class BitReader {
   std::string read_text();                          // T (TV before AC1021, TU from AC1021)
   // T with the code page's escapes of a text before AC1021 kept as stored (read_text replaces them).
   std::string read_text_with_escapes();
-  Color read_cmc_color();                           // CMC
+  // CMC: before AC1018 a colour number alone; from AC1018 a colour value whose flags may announce a
+  // colour name and a book name, texts read from `text_source` (the record's string stream from
+  // AC1021, where every text of a record stands; this reader before).
+  NamedColor read_named_cmc_color(BitReader& text_source);
+  Color read_cmc_color(BitReader& text_source) { return read_named_cmc_color(text_source).color; }
   EntityColor read_entity_color();                  // ENC
-  // TC: the same layout in every version; its colour and book names are read from `text_source`
-  // (the record's string stream from AC1021, which may be this reader) and dropped.
+  // TC: the layout of a CMC from AC1018, in every version; its names are read from `text_source`
+  // and dropped.
   Color read_true_color(BitReader& text_source);
 
   // Finds the string stream of a record or section from AC1021, given the bit position of its flag
@@ -140,6 +157,8 @@ class BitReader {
   std::uint64_t take_bits(unsigned n);
   void advance(std::uint64_t bits);
   std::string read_utf16_text_here();
+  // The colour value, flags and names of a CMC from AC1018 and of a TC.
+  NamedColor read_color_value_and_names(BitReader& text_source);
   // read_byte_vector into a buffer the caller keeps (the texts' bytes, which become strings).
   void read_byte_vector_into(std::size_t n, std::vector<std::uint8_t>& out);
   BitReader(CadVersion version, TextEncoding encoding) : encoding_(encoding), version_(version) {}

@@ -27,7 +27,10 @@ class HeaderReader {
   void locate_streams();
 
   CadVersion version() const { return data.version(); }
-  std::string read_text() { return (strings ? *strings : data).read_text(); }
+  BitReader& text_reader() { return strings ? *strings : data; }
+  std::string read_text() { return text_reader().read_text(); }
+  // CMC: from the data stream, its colour-book names (dropped) from the text source.
+  Color read_cmc_color() { return data.read_cmc_color(text_reader()); }
   // H: relative codes resolve against handle 0.
   Handle read_handle() { return (handles ? *handles : data).read_handle_reference().handle; }
   // RC: eight bits from the data stream's position, whatever its bit offset.

@@ -387,7 +387,7 @@ void read_value(HeaderReader& r, const HeaderStep& s, HeaderVariables& h) {
     case Text: store(h, s.field, r.read_text()); break;
     case HandleRef: store(h, s.field, r.read_handle()); break;
     case DataHandle: store(h, s.field, data.read_handle_reference().handle); break;
-    case CmcColor: store(h, s.field, data.read_cmc_color()); break;
+    case CmcColor: store(h, s.field, r.read_cmc_color()); break;
     case Point3: store(h, s.field, data.read_point3()); break;
     case RawPoint2: store(h, s.field, data.read_raw_point2()); break;
     case Date: store(h, s.field, read_date(data)); break;

@@ -280,6 +280,11 @@ void BitWriter::write_bit_double(double value) {
   }
 }
 
+void BitWriter::write_bit_double_or_code_3(double value, bool code_3) {
+  if (code_3 && value == 0.0) write_2bits(3);
+  else write_bit_double(value);
+}
+
 void BitWriter::write_bit_double_with_default(double value, double default_value) {
   if (value == default_value) {
     write_2bits(0);

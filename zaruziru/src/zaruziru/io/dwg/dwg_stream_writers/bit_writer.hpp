@@ -58,6 +58,8 @@ class BitWriter {
   // it is clamped to 2^56 - 1 and the result is false (the caller notes it).
   bool write_bit_long_long(std::uint64_t value);
   void write_bit_double(double value);                    // BD in its shortest form
+  // BD; a 0 that was read with the code 3 (which names no value) is written with it again.
+  void write_bit_double_or_code_3(double value, bool code_3);
   void write_bit_double_with_default(double value, double default_value);  // DD
   void write_2bit_double(double x, double y);             // 2BD
   void write_3bit_double(const Vector3& point);           // 3BD

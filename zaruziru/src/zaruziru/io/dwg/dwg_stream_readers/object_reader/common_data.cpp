@@ -126,7 +126,7 @@ DwgEntityCommon DwgObjectReader::read_common_entity_data(const ObjectsSection& /
   }
 
   if (version <= CadVersion::AC1014) {
-    c.color = data.read_cmc_color();
+    c.color = read_cmc_color();
   } else {
     const EntityColor color = data.read_entity_color();
     c.color = color.color;

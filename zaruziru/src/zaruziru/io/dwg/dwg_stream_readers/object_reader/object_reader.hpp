@@ -147,7 +147,9 @@ struct DwgObjectReader {
   // H under the handle source rule, relative to the record handle.
   HandleReference read_handle_reference() { return handle_reader().read_handle_reference(record_handle); }
   Handle read_handle() { return read_handle_reference().handle; }
-  // TC: read from the data stream, its names from the text source.
+  // CMC and TC: read from the data stream, their names from the text source.
+  NamedColor read_named_cmc_color() { return data.read_named_cmc_color(text_reader()); }
+  Color read_cmc_color() { return data.read_cmc_color(text_reader()); }
   Color read_true_color() { return data.read_true_color(text_reader()); }
 
   // True when the record was shorter than what was read from it: a stream read past the end of the

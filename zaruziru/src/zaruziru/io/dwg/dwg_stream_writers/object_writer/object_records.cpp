@@ -185,18 +185,15 @@ void write_book_color(DwgObjectWriter& w, const BookColor& c) {
     d.write_bit_short(c.color.to_aci());
     return;
   }
-  d.write_bit_short(0);
-  std::uint32_t rgb = 0;
+  // A book colour is always stored as its red, green and blue.
+  Color rgb = Color::rgb(0, 0, 0);
   if (c.color.is_rgb()) {
-    rgb = c.color.true_color_value();
+    rgb = c.color;
   } else if (c.color.is_index()) {
     const RgbTriple& p = aci_palette()[c.color.index_value()];
-    rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    rgb = Color::rgb(p[0], p[1], p[2]);
   }
-  d.write_bit_long(static_cast<std::int32_t>(0xC2000000u | rgb));
-  d.write_byte(static_cast<std::uint8_t>((c.color_name.empty() ? 0 : 1) | (c.book_name.empty() ? 0 : 2)));
-  if (!c.color_name.empty()) w.write_text(c.color_name, c.handle);
-  if (!c.book_name.empty()) w.write_text(c.book_name, c.handle);
+  w.write_named_cmc_color(rgb, c.color_name, c.book_name, c.handle);
 }
 
 void write_image_definition(DwgObjectWriter& w, const ImageDefinition& i) {

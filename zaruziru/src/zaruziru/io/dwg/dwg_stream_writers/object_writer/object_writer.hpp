@@ -121,6 +121,10 @@ class DwgObjectWriter {
   void write_queued_handle(std::uint8_t code, Handle handle);
   // A text into the record's text stream, with a note when its count cut it.
   void write_text(std::string_view text, Handle owner);
+  // CMC: before AC1018 the colour number alone; from AC1018 the colour value with the flags of the
+  // names given (empty for none), each name a text of the record.
+  void write_named_cmc_color(const Color& color, std::string_view color_name, std::string_view book_name,
+                             Handle owner);
   // A BLL into the data stream, with a note when the value is beyond what its byte count holds.
   void write_long_long(std::uint64_t value, Handle owner);
   void note(Handle handle, std::string message);

@@ -422,6 +422,20 @@ void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
     note(owner, fmt::format("a text of {} bytes was cut to the 65,535 its count holds", text.size()));
 }
 
+void DwgObjectWriter::write_named_cmc_color(const Color& color, std::string_view color_name, std::string_view book_name,
+                                            Handle owner) {
+  BitWriter& d = record_.data;
+  if (family() < 2) {
+    d.write_bit_short(dwg_color_number(color));
+    return;
+  }
+  d.write_bit_short(0);
+  d.write_bit_long(static_cast<std::int32_t>(dwg_color_value(color)));
+  d.write_byte(static_cast<std::uint8_t>((color_name.empty() ? 0 : 1) | (book_name.empty() ? 0 : 2)));
+  if (!color_name.empty()) write_text(color_name, owner);
+  if (!book_name.empty()) write_text(book_name, owner);
+}
+
 void DwgObjectWriter::write_long_long(std::uint64_t value, Handle owner) {
   if (!record_.data.write_bit_long_long(value))
     note(owner, fmt::format("a 64-bit value 0x{:X} was clamped to 0xFFFFFFFFFFFFFF, the most its byte count holds", value));

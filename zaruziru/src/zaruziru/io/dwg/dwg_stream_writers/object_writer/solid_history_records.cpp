@@ -18,7 +18,7 @@ void write_node(DwgObjectWriter& w, const ShHistoryNode& n, Handle owner) {
   d.write_bit_long(n.value_90);
   d.write_bit_long(n.value_91);
   for (double v : n.matrix) d.write_bit_double(v);
-  d.write_cmc_color(n.color);  // without colour-book names
+  w.write_named_cmc_color(n.color, n.color_name, n.book_name, owner);
   d.write_bit_long(n.value_92);
   w.record().handles.write_handle(5, n.handle_347);
 }
@@ -130,7 +130,9 @@ struct HistoryTail {
     d.write_bit_short(s.value_70);
     d.write_bit_short(s.value_71);
     for (bool flag : {s.flag_292, s.flag_293, s.flag_294, s.flag_295, s.flag_296}) d.write_bit(flag);
-    d.write_3bit_double(s.point_11);
+    d.write_bit_double(s.point_11.x);
+    d.write_bit_double(s.point_11.y);
+    d.write_bit_double_or_code_3(s.point_11.z, s.point_11_z_code_3);
     for (double v : s.matrix_46) d.write_bit_double(v);
     for (double v : s.matrix_47) d.write_bit_double(v);
     entity(s.entity_92);

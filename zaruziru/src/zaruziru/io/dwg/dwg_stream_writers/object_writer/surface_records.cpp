@@ -39,8 +39,7 @@ void write_sweep_options(BitWriter& d, const SweepOptions& o, const Vector3& twi
   d.write_bit(o.flags.path_entity_transform_computed);
   d.write_bit_double(twist_reference.x);
   d.write_bit_double(twist_reference.y);
-  if (o.twist_reference_z_code_3 && twist_reference.z == 0.0) d.write_2bits(3);
-  else d.write_bit_double(twist_reference.z);
+  d.write_bit_double_or_code_3(twist_reference.z, o.twist_reference_z_code_3);
   write_matrix(d, sweep_entity_transform);
   write_matrix(d, path_entity_transform);
 }

@@ -133,7 +133,7 @@ DwgHatch read_hatch(DwgObjectReader& r, std::uint8_t family, bool is_mpolygon) {
     h.gradient_colors.resize(d.bounded_count(d.read_bit_long_signed(), kMaxListCount, kMinGradientColorBits));
     for (auto& c : h.gradient_colors) {
       c.value = d.read_bit_double();
-      c.color = d.read_cmc_color();
+      c.color = r.read_cmc_color();
     }
     h.gradient_name = r.read_text();
   }
@@ -154,7 +154,7 @@ DwgHatch read_hatch(DwgObjectReader& r, std::uint8_t family, bool is_mpolygon) {
     h.pattern_lines = read_pattern_lines(d);
   }
   if (is_mpolygon) {
-    h.mpolygon_fill_color = d.read_cmc_color();
+    h.mpolygon_fill_color = r.read_cmc_color();
     h.mpolygon_x_direction = d.read_raw_point2();
     h.mpolygon_count = d.read_bit_long();
     return h;

@@ -99,7 +99,7 @@ DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family) {
     v.default_lighting_type = d.read_raw_char();
     v.brightness = d.read_bit_double();
     v.contrast = d.read_bit_double();
-    v.ambient_color = d.read_cmc_color();
+    v.ambient_color = r.read_cmc_color();
   }
   return v;
 }

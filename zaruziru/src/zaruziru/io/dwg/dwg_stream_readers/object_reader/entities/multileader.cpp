@@ -49,7 +49,7 @@ DwgLeaderLine read_leader_line(DwgObjectReader& r, std::uint8_t family) {
   line.line_index = r.data.read_bit_long_signed();
   if (family >= 4) {
     line.leader_type = leader_type(r.data.read_bit_short());
-    line.line_color = r.data.read_cmc_color();
+    line.line_color = r.read_cmc_color();
     line.line_type = r.read_handle();
     line.line_weight = line_weight(r.data.read_bit_long());
     line.arrowhead_size = r.data.read_bit_double();
@@ -87,12 +87,12 @@ DwgMLeaderText read_text_content(DwgObjectReader& r) {
   t.boundary_height = r.data.read_bit_double();
   t.line_spacing_factor = r.data.read_bit_double();
   t.line_spacing_style = r.data.read_bit_short() == 2 ? 2 : 1;
-  t.color = r.data.read_cmc_color();
+  t.color = r.read_cmc_color();
   const std::uint16_t alignment = r.data.read_bit_short();
   t.alignment = alignment == 1 || alignment == 3 ? static_cast<std::int16_t>(alignment) : 2;
   const std::uint16_t flow = r.data.read_bit_short();
   t.flow_direction = flow == 5 || flow == 3 ? static_cast<std::int16_t>(flow) : 1;
-  t.background_color = r.data.read_cmc_color();
+  t.background_color = r.read_cmc_color();
   t.background_scale_factor = r.data.read_bit_double();
   t.background_transparency = r.data.read_bit_long_signed();
   t.background_fill = r.data.read_bit();
@@ -117,7 +117,7 @@ DwgMLeaderBlock read_block_content(DwgObjectReader& r) {
   b.location = r.data.read_point3();
   b.scale = r.data.read_point3();
   b.rotation = r.data.read_bit_double();
-  b.color = r.data.read_cmc_color();
+  b.color = r.read_cmc_color();
   b.transform = record_lists::read_matrix16(r.data);
   return b;
 }
@@ -174,7 +174,7 @@ DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVers
   m.leader_style = r.read_handle();
   m.property_override_flags = r.data.read_bit_long_signed();
   m.leader_type = r.data.read_bit_short_signed();
-  m.leader_line_color = r.data.read_cmc_color();
+  m.leader_line_color = r.read_cmc_color();
   m.leader_line_type = r.read_handle();
   m.leader_line_weight = r.data.read_bit_long_signed();
   m.landing_enabled = r.data.read_bit();
@@ -188,10 +188,10 @@ DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVers
   m.text_right_attachment = r.data.read_bit_short_signed();
   m.text_angle_type = r.data.read_bit_short_signed();
   m.text_alignment_type = r.data.read_bit_short_signed();
-  m.text_color = r.data.read_cmc_color();
+  m.text_color = r.read_cmc_color();
   m.text_frame = r.data.read_bit();
   m.block_content = r.read_handle();
-  m.block_color = r.data.read_cmc_color();
+  m.block_color = r.read_cmc_color();
   m.block_scale = r.data.read_point3();
   m.block_rotation = r.data.read_bit_double();
   m.block_connection_type = r.data.read_bit_short_signed();

@@ -48,7 +48,7 @@ DwgSectionObject read_section_object(DwgObjectReader& r) {
   s.top_height = r.data.read_bit_double();
   s.bottom_height = r.data.read_bit_double();
   s.indicator_transparency = r.data.read_bit_short_signed();
-  s.indicator_color = r.data.read_cmc_color();
+  s.indicator_color = r.read_cmc_color();
   s.vertices = read_points(r);
   s.back_line_vertices = read_points(r);
   s.section_settings = r.read_handle();
@@ -75,7 +75,7 @@ DwgLight read_light(DwgObjectReader& r) {
   l.name = r.read_text();
   l.light_type = r.data.read_bit_long_signed();
   l.on = r.data.read_bit();
-  l.color = r.data.read_cmc_color();
+  l.color = r.read_cmc_color();
   l.plot_glyph = r.data.read_bit();
   l.intensity = r.data.read_bit_double();
   l.position = r.data.read_point3();

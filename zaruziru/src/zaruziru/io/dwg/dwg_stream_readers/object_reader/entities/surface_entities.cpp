@@ -159,13 +159,8 @@ DwgSweepOptions read_sweep_options(DwgObjectReader& r) {
   o.path_entity_transform_computed = r.data.read_bit();
   o.twist_reference.x = r.data.read_bit_double();
   o.twist_reference.y = r.data.read_bit_double();
-  // Other programs' swept surfaces hold the code 3 here; it is kept, so that a save writes it back.
-  switch (r.data.read_2bits()) {
-    case 0: o.twist_reference.z = r.data.read_raw_double(); break;
-    case 1: o.twist_reference.z = 1.0; break;
-    case 3: o.twist_reference_z_code_3 = true; break;
-    default: break;
-  }
+  // Other programs' swept surfaces hold the code 3 here.
+  o.twist_reference.z = r.data.read_bit_double_noting_code_3(o.twist_reference_z_code_3);
   o.sweep_entity_transform = read_transform_matrix(r);
   o.path_entity_transform = read_transform_matrix(r);
   return o;

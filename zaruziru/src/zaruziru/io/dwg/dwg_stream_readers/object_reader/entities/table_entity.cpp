@@ -28,13 +28,13 @@ DwgLegacyCellOverrides read_cell_overrides(DwgObjectReader& r) {
   const auto set = [&](std::uint32_t bit) { return (static_cast<std::uint32_t>(o.flags) & bit) != 0; };
   if (set(0x1)) o.alignment = r.data.read_bit_short_signed();
   if (set(0x2)) o.background_fill = !r.data.read_bit();
-  if (set(0x4)) o.background_color = r.data.read_cmc_color();
-  if (set(0x8)) o.content_color = r.data.read_cmc_color();
+  if (set(0x4)) o.background_color = r.read_cmc_color();
+  if (set(0x8)) o.content_color = r.read_cmc_color();
   if (set(0x10)) o.text_style = r.read_handle();
   if (set(0x20)) o.text_height = r.data.read_bit_double();
   for (unsigned e = 0; e < 4; ++e) {
     DwgLegacyCellEdge& edge = o.edges[e];
-    if (set(0x40u << e)) edge.color = r.data.read_cmc_color();
+    if (set(0x40u << e)) edge.color = r.read_cmc_color();
     if (set(0x400u << e)) {
       edge.line_weight = LineWeight::from_number(r.data.read_bit_short_signed());
       edge.visible = r.data.read_bit_short() == 0;
@@ -86,11 +86,11 @@ DwgTableOverrides read_table_overrides(DwgObjectReader& r) {
   if (set(0x10)) o.vertical_margin = r.data.read_bit_double();
   // Then one value per row type (title, header, data) whose bit is set, one property after another.
   for (unsigned i = 0; i < 3; ++i)
-    if (set(0x20u << i)) o.text_colors[i] = r.data.read_cmc_color();
+    if (set(0x20u << i)) o.text_colors[i] = r.read_cmc_color();
   for (unsigned i = 0; i < 3; ++i)
     if (set(0x100u << i)) o.background_fill_none[i] = r.data.read_bit();
   for (unsigned i = 0; i < 3; ++i)
-    if (set(0x800u << i)) o.background_colors[i] = r.data.read_cmc_color();
+    if (set(0x800u << i)) o.background_colors[i] = r.read_cmc_color();
   for (unsigned i = 0; i < 3; ++i)
     if (set(0x4000u << i)) o.alignments[i] = r.data.read_bit_short_signed();
   for (unsigned i = 0; i < 3; ++i)
@@ -132,7 +132,7 @@ void read_legacy_table(DwgObjectReader& r, CadVersion version, DwgTableEntity& t
   }
 
   if (r.data.read_bit()) t.overrides = read_table_overrides(r);
-  t.border_colors = read_border_overrides<Color>(r.data, [&] { return r.data.read_cmc_color(); });
+  t.border_colors = read_border_overrides<Color>(r.data, [&] { return r.read_cmc_color(); });
   t.border_line_weights = read_border_overrides<LineWeight>(
       r.data, [&] { return LineWeight::from_number(r.data.read_bit_short_signed()); });
   t.border_visibilities = read_border_overrides<bool>(r.data, [&] { return r.data.read_bit_short() != 0; });

@@ -70,10 +70,10 @@ bool has_background_data(std::uint32_t flags, CadVersion version) {
   return (flags & kBackgroundFill) != 0 || (version >= CadVersion::AC1032 && (flags & kBackgroundTextFrame) != 0);
 }
 
-void read_background(BitReader& d, DwgMText& m) {
-  m.background_scale = d.read_bit_double();
-  m.background_color = d.read_cmc_color();
-  m.background_transparency = d.read_bit_long();
+void read_background(DwgObjectReader& r, DwgMText& m) {
+  m.background_scale = r.data.read_bit_double();
+  m.background_color = r.read_cmc_color();
+  m.background_transparency = r.data.read_bit_long();
 }
 
 // The column block of AC1032 records, after its leading bit.
@@ -183,7 +183,7 @@ DwgMText read_mtext(DwgObjectReader& r, std::uint8_t family, CadVersion version)
   }
   if (family >= 2) {
     m.background_flags = d.read_bit_long();
-    if (has_background_data(m.background_flags, version)) read_background(d, m);
+    if (has_background_data(m.background_flags, version)) read_background(r, m);
   }
   if (version >= CadVersion::AC1032) read_column_block_bit(r, m);
   return m;
@@ -218,7 +218,7 @@ DwgMText read_embedded_mtext(DwgObjectReader& r, CadVersion version) {
   m.line_spacing_factor = d.read_bit_double();
   m.flag_bit = d.read_bit();
   m.background_flags = d.read_bit_long();
-  if (has_background_data(m.background_flags, version)) read_background(d, m);
+  if (has_background_data(m.background_flags, version)) read_background(r, m);
   read_column_block_bit(r, m);
   return m;
 }

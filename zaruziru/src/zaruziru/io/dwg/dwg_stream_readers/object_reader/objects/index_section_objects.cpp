@@ -45,7 +45,7 @@ std::vector<std::int32_t> read_longs(DwgObjectReader& r, std::int32_t count) {
 DwgSectionGeometrySetting read_geometry_setting(DwgObjectReader& r, std::uint8_t family) {
   DwgSectionGeometrySetting g;
   for (std::int32_t& v : g.values) v = r.data.read_bit_long_signed();
-  g.color = r.data.read_cmc_color();
+  g.color = r.read_cmc_color();
   g.layer = r.read_text();
   g.linetype = r.read_text();
   g.linetype_scale = r.data.read_bit_double();

@@ -30,7 +30,7 @@ DwgProceduralValue read_procedural_value(DwgObjectReader& r, int depth) {
     case 1: return d.read_bit();
     case 2: return d.read_bit_short_signed();
     case 3: return d.read_bit_double();
-    case 4: return d.read_cmc_color();
+    case 4: return r.read_cmc_color();
     case 5: return r.read_text();
     case 6: {
       if (depth >= kMaxProceduralDepth) return std::monostate{};

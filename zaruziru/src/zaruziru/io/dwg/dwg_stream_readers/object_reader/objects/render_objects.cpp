@@ -226,7 +226,7 @@ DwgSun read_sun(DwgObjectReader& r) {
   DwgSun s;
   s.class_version = bl(r);
   s.on = b(r);
-  s.color = r.data.read_cmc_color();
+  s.color = r.read_cmc_color();
   s.intensity = bd(r);
   s.casts_shadows = b(r);
   s.julian_day = bl(r);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "zaruziru/document/color.hpp"
@@ -37,6 +38,9 @@ struct ShHistory {
 struct ShEntity {
   EmbeddedEntity entity;
   std::uint32_t bit_count = 0;
+  // The bits as the record held them (the last byte padded with zeros), which a save of the decoded
+  // entity writes again when it encodes the same way: their last byte's free bits stay as they were.
+  std::vector<std::uint8_t> bytes;
 
   bool operator==(const ShEntity&) const = default;
 };
@@ -48,6 +52,9 @@ struct ShHistoryNode {
   std::int32_t value_91 = 0;
   Matrix16 matrix{};  // 40 each
   Color color;        // written as true colour, 420
+  // The colour-book names the colour's flags announce from AC1018; empty when it names none.
+  std::string color_name;
+  std::string book_name;
   std::int32_t value_92 = 0;
   Handle handle_347;
 
@@ -166,6 +173,7 @@ struct ShSweepBase {
   std::int16_t value_71 = 0;
   std::array<bool, 5> flags{};     // 292 to 296
   Vector3 point_11;
+  bool point_11_z_code_3 = false;  // the z came with the code 3, which names no value
   Matrix16 first_matrix{};         // 46
   Matrix16 second_matrix{};        // 47
   std::optional<ShEntity> first_entity;   // 92, the type code; 90 the bit count

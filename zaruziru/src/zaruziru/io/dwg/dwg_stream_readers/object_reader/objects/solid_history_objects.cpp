@@ -63,9 +63,10 @@ std::optional<ShEntity> read_entity(DwgObjectReader& r, std::uint8_t family, Cad
     return std::nullopt;
   }
   const auto stored = static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, r.data.bits_left()));
-  auto entity = read_embedded_entity_bits(r, type_code, static_cast<std::uint32_t>(bits), family, version);
+  std::vector<std::uint8_t> bytes = take_embedded_bits(r, static_cast<std::uint32_t>(bits));
+  auto entity = read_embedded_entity(type_code, static_cast<std::uint32_t>(bits), bytes, family, version);
   if (!entity) return std::nullopt;
-  return ShEntity{std::move(*entity), stored};
+  return ShEntity{std::move(*entity), stored, std::move(bytes)};
 }
 
 // A list of entities; those that decode to nothing are left out.
@@ -95,9 +96,10 @@ ShHistoryNode read_history_node(DwgObjectReader& r) {
   n.value_90 = r.data.read_bit_long_signed();
   n.value_91 = r.data.read_bit_long_signed();
   n.matrix = record_lists::read_matrix16(r.data);
-  // From AC1018 the colour is index, value and flags; the names the flags announce are texts of the
-  // record, in its string stream from AC1021.
-  n.color = r.family() >= 2 ? r.read_true_color() : r.data.read_cmc_color();
+  NamedColor color = r.read_named_cmc_color();
+  n.color = color.color;
+  n.color_name = std::move(color.color_name);
+  n.book_name = std::move(color.book_name);
   n.value_92 = r.data.read_bit_long_signed();
   n.handle_347 = r.read_handle();
   return n;
@@ -249,7 +251,10 @@ ShSweepBase read_sweep_base(DwgObjectReader& r, std::uint8_t family, CadVersion 
   s.value_70 = r.data.read_bit_short_signed();
   s.value_71 = r.data.read_bit_short_signed();
   for (bool& flag : s.flags) flag = r.data.read_bit();
-  s.point_11 = r.data.read_point3();
+  // Other programs' sweeps hold the code 3 at the point's z.
+  s.point_11.x = r.data.read_bit_double();
+  s.point_11.y = r.data.read_bit_double();
+  s.point_11.z = r.data.read_bit_double_noting_code_3(s.point_11_z_code_3);
   s.first_matrix = record_lists::read_matrix16(r.data);
   s.second_matrix = record_lists::read_matrix16(r.data);
   s.first_entity = read_entity(r, family, version);

@@ -8,13 +8,13 @@ DwgMLineStyle read_mline_style(DwgObjectReader& r, CadVersion version) {
   s.name = r.read_text();
   s.description = r.read_text();
   s.flags = d.read_bit_short_signed();
-  s.fill_color = d.read_cmc_color();
+  s.fill_color = r.read_cmc_color();
   s.start_angle = d.read_bit_double();
   s.end_angle = d.read_bit_double();
   s.elements.resize(d.read_raw_char());  // a byte: at most 255 elements
   for (DwgMLineStyleElement& e : s.elements) {
     e.offset = d.read_bit_double();
-    e.color = d.read_cmc_color();
+    e.color = r.read_cmc_color();
     e.linetype = version >= CadVersion::AC1032 ? static_cast<std::int64_t>(r.read_handle().value)
                                                : d.read_bit_short_signed();
   }
@@ -32,7 +32,7 @@ DwgMLeaderStyle read_mleader_style(DwgObjectReader& r, std::uint8_t family, CadV
   s.first_segment_angle = d.read_bit_double();
   s.second_segment_angle = d.read_bit_double();
   s.leader_type = d.read_bit_short_signed();
-  s.leader_line_color = d.read_cmc_color();
+  s.leader_line_color = r.read_cmc_color();
   s.leader_linetype = r.read_handle();
   s.leader_line_weight = d.read_bit_long_signed();
   s.enable_landing = d.read_bit();
@@ -48,13 +48,13 @@ DwgMLeaderStyle read_mleader_style(DwgObjectReader& r, std::uint8_t family, CadV
   s.right_attachment = d.read_bit_short_signed();
   s.text_angle_type = d.read_bit_short_signed();
   s.text_alignment_type = d.read_bit_short_signed();
-  s.text_color = d.read_cmc_color();
+  s.text_color = r.read_cmc_color();
   s.text_height = d.read_bit_double();
   s.text_frame = d.read_bit();
   s.always_align_text_left = d.read_bit();
   s.align_space = d.read_bit_double();
   s.block_content = r.read_handle();
-  s.block_color = d.read_cmc_color();
+  s.block_color = r.read_cmc_color();
   s.block_scale = d.read_point3();
   s.enable_block_scale = d.read_bit();
   s.block_rotation = d.read_bit_double();

@@ -31,7 +31,7 @@ DwgVisualStyleValue read_value(DwgObjectReader& r, PropertyCode code) {
   switch (code) {
     case Bl: return d.read_bit_long_signed();
     case Bd: return d.read_bit_double();
-    case Cmc: return d.read_cmc_color();
+    case Cmc: return r.read_cmc_color();
     case B: return d.read_bit();
     case T: return r.read_text();
   }
@@ -65,21 +65,21 @@ void read_older_layout(DwgVisualStyle& s, DwgObjectReader& r, std::uint8_t famil
   s.face_color_mode = static_cast<std::int16_t>(d.read_bit_long());
   add(d.read_bit_double());  // face opacity
   add(d.read_bit_double());  // face specular
-  add(d.read_cmc_color());   // face mono colour
+  add(r.read_cmc_color());   // face mono colour
   s.face_modifier = d.read_bit_long_signed();
   s.edge_model = d.read_bit_long_signed();
   s.edge_style = d.read_bit_long_signed();
-  add(d.read_cmc_color());         // edge intersection colour
-  add(d.read_cmc_color());         // edge obscured colour
+  add(r.read_cmc_color());         // edge intersection colour
+  add(r.read_cmc_color());         // edge obscured colour
   add(d.read_bit_long_signed());   // edge obscured linetype
   add(d.read_bit_double());        // edge crease angle
   add(d.read_bit_long_signed());   // edge modifier
-  add(d.read_cmc_color());         // edge colour
+  add(r.read_cmc_color());         // edge colour
   add(d.read_bit_double());        // edge opacity
   add(d.read_bit_short_signed());  // edge width
   add(d.read_bit_short_signed());  // edge overhang
   add(d.read_bit_long_signed());   // edge jitter
-  add(d.read_cmc_color());         // silhouette colour
+  add(r.read_cmc_color());         // silhouette colour
   add(d.read_bit_short_signed());  // silhouette width
   add(std::int32_t{d.read_raw_char()});  // halo gap
   add(d.read_bit_short_signed());  // isoline count

@@ -61,9 +61,9 @@ void read_legacy_variables(DwgDimStyleEntry& e, DwgObjectReader& r) {
   e.dimblk = r.read_text();
   e.dimblk1 = r.read_text();
   e.dimblk2 = r.read_text();
-  e.dimclrd = d.read_cmc_color();
-  e.dimclre = d.read_cmc_color();
-  e.dimclrt = d.read_cmc_color();
+  e.dimclrd = r.read_cmc_color();
+  e.dimclre = r.read_cmc_color();
+  e.dimclrt = r.read_cmc_color();
 }
 
 void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family) {
@@ -83,7 +83,7 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
     e.dimfxl = d.read_bit_double();
     e.dimjogang = d.read_bit_double();
     e.dimtfill = d.read_bit_short_signed();
-    e.dimtfillclr = d.read_cmc_color();
+    e.dimtfillclr = r.read_cmc_color();
   }
   e.dimtol = d.read_bit();
   e.dimlim = d.read_bit();
@@ -110,9 +110,9 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
   e.dimsah = d.read_bit();
   e.dimtix = d.read_bit();
   e.dimsoxd = d.read_bit();
-  e.dimclrd = d.read_cmc_color();
-  e.dimclre = d.read_cmc_color();
-  e.dimclrt = d.read_cmc_color();
+  e.dimclrd = r.read_cmc_color();
+  e.dimclre = r.read_cmc_color();
+  e.dimclrt = r.read_cmc_color();
   e.dimadec = d.read_bit_short_signed();
   e.dimdec = d.read_bit_short_signed();
   e.dimtdec = d.read_bit_short_signed();

@@ -72,7 +72,7 @@ DwgLayerEntry read_layer_entry(DwgObjectReader& r, std::uint8_t family, CadVersi
     entry.plot = (flags & kLayerPlot) != 0;
     entry.line_weight = line_weight_from_index((flags >> kLineWeightIndexShift) & kLineWeightIndexMask);
   }
-  entry.color = r.data.read_cmc_color();
+  entry.color = r.read_cmc_color();
   entry.xref_block = r.read_handle();
   if (family >= 1) entry.plot_style = r.read_handle();
   if (family >= 3) entry.material = r.read_handle();
