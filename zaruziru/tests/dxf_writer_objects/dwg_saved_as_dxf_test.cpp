@@ -69,6 +69,19 @@ bool same_typed_record(const CadObject& a, const CadObject& b) {
   return x && y && x->data == y->data;
 }
 
+// A DXF file holds a solid-history node's colour by number and true colour only: the colour-book
+// names that a DWG file's node may carry have no group there.
+void drop_colour_book_names(ShHistoryNode& node) {
+  node.color_name.clear();
+  node.book_name.clear();
+}
+template <class T>
+T as_dxf_holds_it(T kind) {
+  if constexpr (requires { kind.node.color_name; }) drop_colour_book_names(kind.node);
+  if constexpr (requires { kind.base.node.color_name; }) drop_colour_book_names(kind.base.node);
+  return kind;
+}
+
 // The dynamic-block kinds that hold embedded entities have no equality: their kind is compared.
 bool same_dynamic_block_record(const CadObject& a, const CadObject& b) {
   const auto* x = a.get_if<DynamicBlockObject>();
@@ -78,7 +91,7 @@ bool same_dynamic_block_record(const CadObject& a, const CadObject& b) {
       [y](const auto& kind) {
         using T = std::decay_t<decltype(kind)>;
         if constexpr (std::equality_comparable<T>)
-          return kind == std::get<T>(y->data);
+          return as_dxf_holds_it(kind) == std::get<T>(y->data);
         else
           return true;
       },
