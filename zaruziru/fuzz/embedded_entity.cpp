@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto record = DwgObjectReader::data_only(BitReader(std::vector<std::uint8_t>(body.begin(), body.end()), version));
   record.data.set_position((data[1] >> 4) & 7);
-  check(dwg::read_embedded_entity_bits(record, type, bits, family, version), type, bits);
+  const std::vector<std::uint8_t> taken = dwg::take_embedded_bits(record, bits);
+  check(dwg::read_embedded_entity(type, bits, taken, family, version), type, bits);
   return 0;
 }
