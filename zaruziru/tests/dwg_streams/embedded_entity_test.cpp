@@ -102,10 +102,11 @@ TEST(EmbeddedEntity, LineOfAnotherProgramsSweptSurface) {
   EXPECT_EQ(encoded.bytes.back() & 0xC0, bytes.back() & 0xC0);
 }
 
+// An arc and a circle hold their centre, radius and normal as full values, and no thickness.
 TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
   {
     BitPacker b;
-    b.p3({10, 20, 0}).bd(5.0).bt(0.0).be({0, 0, 1}).bd(0.0).bd(std::numbers::pi);
+    b.p3({10, 20, 0}).bd(5.0).p3({0, 0, 1}).bd(0.0).bd(std::numbers::pi);
     auto a_decoded = decode(dwg::object_kind::kArc, b);
     ASSERT_TRUE(a_decoded);
     const auto& a = std::get<Arc>(*a_decoded);
@@ -116,13 +117,13 @@ TEST(EmbeddedEntity, ArcCircleAndEllipseBodies) {
   }
   {
     BitPacker b;
-    b.p3({1, 1, 1}).bd(2.5).bt(1.0).be({1, 0, 0});
+    b.p3({1, 1, 1}).bd(2.5).p3({1, 0, 0});
     auto c_decoded = decode(dwg::object_kind::kCircle, b);
     ASSERT_TRUE(c_decoded);
     const auto& c = std::get<Circle>(*c_decoded);
     EXPECT_EQ(c.center, (Vector3{1, 1, 1}));
     EXPECT_EQ(c.radius, 2.5);
-    EXPECT_EQ(c.thickness, 1.0);
+    EXPECT_EQ(c.thickness, 0.0);
     EXPECT_EQ(c.normal, (Vector3{1, 0, 0}));
   }
   {
@@ -174,8 +175,51 @@ TEST(EmbeddedEntity, RayAndXLineDirectionsAreNormalised) {
   }
 }
 
+// The profiles of another program's revolved and extruded solids and surfaces
+// (wild/librecad-dynblock-r2018.dwg): a circle of 208 bits and an arc of 344, each ending with its
+// normal and bits that program's buffer held. Read, they give the normal of the plane they lie in;
+// encoded again, the same bits up to the unused end of the last byte.
+TEST(EmbeddedEntity, CircleAndArcOfAnotherProgramsProfiles) {
+  struct Case {
+    std::uint32_t type;
+    std::uint32_t bits;
+    std::vector<std::uint8_t> bytes;
+    Vector3 normal;
+    std::uint64_t encoded_bits;
+  };
+  const Case cases[] = {
+      {dwg::object_kind::kCircle, 208,
+       {0x0B, 0xBF, 0xC8, 0x7F, 0x7D, 0x85, 0x49, 0xD0, 0x0A, 0xF5, 0xFB, 0x01, 0xBB,
+        0x66, 0xD1, 0x74, 0x08, 0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xE0, 0x3F, 0xA4},
+       {0, 0, 1}, 206},
+      {dwg::object_kind::kArc, 344,
+       {0x3E, 0xF2, 0xFB, 0xB2, 0x70, 0xF8, 0x8A, 0x50, 0x06, 0x7F, 0x2C, 0xD3, 0x63, 0x74, 0x61,
+        0xE4, 0x08, 0x1E, 0x85, 0xE0, 0xEC, 0xB2, 0x14, 0xBB, 0x3F, 0xA4, 0x6D, 0xAA, 0xF9, 0xBE,
+        0x64, 0x28, 0x08, 0x40, 0x17, 0x11, 0xFD, 0x7C, 0x00, 0x1A, 0x06, 0x10, 0x0C},
+       {0, 0, 1}, 338},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto e = dwg::read_embedded_entity(c.type, c.bits, c.bytes, 4, CadVersion::AC1032);
+    ASSERT_TRUE(e);
+    const Vector3 normal = c.type == dwg::object_kind::kArc ? std::get<Arc>(*e).normal : std::get<Circle>(*e).normal;
+    EXPECT_EQ(normal, c.normal);
+    const auto encoded = dwg::write_embedded_entity(*e, 4, CadVersion::AC1032);
+    EXPECT_EQ(encoded.bit_count, c.encoded_bits);
+    ASSERT_EQ(encoded.bytes.size(), c.bytes.size());
+    EXPECT_TRUE(std::equal(encoded.bytes.begin(), encoded.bytes.end() - 1, c.bytes.begin()));
+    const auto used = static_cast<std::uint8_t>(0xFFu << (8 - c.encoded_bits % 8));
+    EXPECT_EQ(encoded.bytes.back() & used, c.bytes.back() & used);
+  }
+  const Arc& arc = std::get<Arc>(*dwg::read_embedded_entity(dwg::object_kind::kArc, 344, cases[1].bytes, 4, CadVersion::AC1032));
+  EXPECT_EQ(arc.center.z, 0.0);
+  EXPECT_EQ(arc.radius, 0.10578459056025166);
+  EXPECT_EQ(arc.start_angle, 3.0197234077398236);
+  EXPECT_EQ(arc.end_angle, 6.101566090555789);
+}
+
 TEST(EmbeddedEntity, BitsBeyondTheDataReadAsZero) {
-  // Only the centre of a circle: radius 0, thickness 0, extrusion read as three zero BD.
+  // Only the centre of a circle: radius 0 and the normal read as three zero BD.
   BitPacker b;
   b.p3({1, 2, 3});
   auto e = dwg::read_embedded_entity(dwg::object_kind::kCircle, 4000, b.bytes, 2, CadVersion::AC1018);

@@ -83,5 +83,46 @@ TEST(SweptSurfaceRecord, ChangedValuesAreWrittenAnew) {
   EXPECT_FALSE(back->twist_reference_z_code_3);
 }
 
+// The surfaces of another program's drawing whose profiles or paths are arcs: each arc holds its
+// centre, radius, normal and angles, and no thickness. Saved in its own version, every record comes
+// back bit for bit, and the arcs keep the normals of the planes they lie in.
+TEST(SweptSurfaceRecord, ArcProfilesOfAnotherProgramComeBack) {
+  const auto path = test_support::testdata() / "wild" / "librecad-dynblock-r2018.dwg";
+  auto real = read_dwg_file(path);
+  ASSERT_TRUE(real.has_value());
+  real->document.version = *real->document.source_version;
+  const auto r = test_support::write_and_read(real->document);
+  test_support::expect_clean_read(r, test_support::verify_checksums(r.bytes));
+  std::size_t arcs = 0;
+  for (const Handle handle : {Handle{0xD4}, Handle{0xD8}, Handle{0xDA}, Handle{0xDC}}) {
+    SCOPED_TRACE(handle.value);
+    const Surface* surface = real->document.get_entity_as<Surface>(handle);
+    ASSERT_NE(surface, nullptr);
+    const auto theirs = test_support::entity_record_bits_of(path, handle);
+    const auto ours = test_support::entity_record_bits_of(r.bytes, handle, "arc-profiles.dwg");
+    ASSERT_GT(theirs.size(), 3000u);
+    EXPECT_EQ(ours, theirs);
+    const auto count_arc = [&](const SurfaceSource& source) {
+      const Arc* arc = source.entity ? source.entity.get()->get_if<Arc>() : nullptr;
+      if (!arc) return;
+      ++arcs;
+      EXPECT_NEAR(arc->normal.length(), 1.0, 1e-12);
+      EXPECT_EQ(arc->thickness, 0.0);
+    };
+    if (const auto* e = std::get_if<ExtrudedSurfaceData>(&surface->kind_data)) count_arc(e->extruded_entity);
+    if (const auto* v = std::get_if<RevolvedSurfaceData>(&surface->kind_data)) count_arc(v->revolved_entity);
+    if (const auto* w = std::get_if<SweptSurfaceData>(&surface->kind_data)) {
+      count_arc(w->sweep_entity);
+      count_arc(w->path_entity);
+    }
+    if (const auto* l = std::get_if<LoftedSurfaceData>(&surface->kind_data)) {
+      for (const SurfaceSource& section : l->cross_sections) count_arc(section);
+      for (const SurfaceSource& guide : l->guides) count_arc(guide);
+      count_arc(l->path_entity);
+    }
+  }
+  EXPECT_EQ(arcs, 5u);
+}
+
 }  // namespace swept_surface_record_test
 }  // namespace zaruziru

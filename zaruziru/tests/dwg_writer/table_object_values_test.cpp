@@ -301,14 +301,17 @@ struct OwnVersionSave {
   test_support::DwgSections written;
 };
 
-std::optional<OwnVersionSave> saved_in_its_own_version(const char* name) {
-  const fs::path path = test_support::testdata() / "peer-a" / name;
+std::optional<OwnVersionSave> saved_in_its_own_version(const fs::path& path) {
   std::optional<Document> source = test_support::read_drawing(path);
   if (!source) return std::nullopt;
   auto original = test_support::drawing_sections(path);
   auto written = own_version_save(path, *source);
   if (!original || !written) return std::nullopt;
   return OwnVersionSave{std::move(*source), std::move(*original), std::move(*written)};
+}
+
+std::optional<OwnVersionSave> saved_in_its_own_version(const char* name) {
+  return saved_in_its_own_version(test_support::testdata() / "peer-a" / name);
 }
 
 // Drawings of one program in every version from R2000 to 2018. (The drawings of the test data's
@@ -438,19 +441,22 @@ TEST(Dictionaries, KeepTheNullEntriesOfTheFile) {
 // The evaluation graph and the history of a solid made with the solid tools own their node objects:
 // written as hard owners, the records come back with the bytes of the original file. So do the box
 // and cone nodes, whose expressions keep the id that leads them (-1 in these files), and the sweeps,
-// whose point ends with the code 3 and whose profile and path keep the free bits of their last bytes.
+// whose point ends with the code 3 and whose profile and path keep the free bits of their last bytes,
+// and the revolves and extrusions of another program, whose profile circles end with their normal.
 TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
   std::size_t compared = 0;
-  for (const char* name : {"2000/Cone.dwg", "2000/TS1.dwg", "example_2000.dwg", "example_2018.dwg"}) {
+  for (const char* name : {"peer-a/2000/Cone.dwg", "peer-a/2000/TS1.dwg", "peer-a/example_2000.dwg",
+                           "peer-a/example_2018.dwg", "wild/librecad-dynblock-r2018.dwg"}) {
     SCOPED_TRACE(name);
-    std::optional<OwnVersionSave> saved = saved_in_its_own_version(name);
+    std::optional<OwnVersionSave> saved = saved_in_its_own_version(test_support::testdata() / name);
     ASSERT_TRUE(saved.has_value());
     const Document& source = saved->source;
     const auto original = record_bodies(saved->original);
     const auto written = record_bodies(saved->written);
     for (const auto& [handle, object] : source.objects) {
       constexpr std::string_view kCompared[] = {"ACAD_EVALUATION_GRAPH", "ACSH_HISTORY_CLASS", "ACSH_BOX_CLASS",
-                                                "ACSH_CONE_CLASS", "ACSH_SWEEP_CLASS"};
+                                                "ACSH_CONE_CLASS", "ACSH_SWEEP_CLASS", "ACSH_REVOLVE_CLASS",
+                                                "ACSH_EXTRUSION_CLASS"};
       if (!object || std::ranges::find(kCompared, object->dxf_name()) == std::end(kCompared)) continue;
       const auto body = original.find(handle);
       const auto found = written.find(handle);
@@ -460,7 +466,7 @@ TEST(SolidHistoryRecords, HaveTheBytesOfTheOriginalFile) {
           << fmt::format("{} 0x{:X}", object->dxf_name(), handle.value);
     }
   }
-  EXPECT_EQ(compared, 12u);
+  EXPECT_EQ(compared, 61u);
 }
 
 // Each table entry and object names its owner in the form the original file gives it: relative to

@@ -40,14 +40,15 @@ Line read_line_body(BitReader& r) {
   return l;
 }
 
-// CIRCLE, and the start of ARC: centre, radius, thickness and normal.
+// CIRCLE, and the start of ARC: centre, radius and normal, three full values in every version; like
+// the line, the form holds no thickness (the profile circles and arcs of other programs' revolved,
+// extruded and swept surfaces end with their normal, the rest of the last byte unused).
 template <class T>
 T read_round_body(BitReader& r) {
   T c;
   c.center = r.read_point3();
   c.radius = r.read_bit_double();
-  c.thickness = r.read_thickness();
-  c.normal = r.read_extrusion();
+  c.normal = r.read_point3();
   return c;
 }
 
@@ -165,8 +166,7 @@ template <class T>
 void write_round_body(BitWriter& w, const T& c) {
   w.write_3bit_double(c.center);
   w.write_bit_double(c.radius);
-  w.write_thickness(c.thickness);
-  w.write_extrusion(c.normal);
+  w.write_3bit_double(c.normal);
 }
 
 void write_body(BitWriter& w, const EmbeddedEntity& entity) {

@@ -17,9 +17,10 @@
 // entities kept by dynamic-block and solid-history objects, and the same bits carried in DXF binary
 // chunks, and the DWG object writer writes it back into records. The encoded form is the body of the
 // entity's own DWG record (what follows the common entity data) without frame, common data, handles
-// or texts; a LINE body is its start, end and normal as full points (no thickness), LWPOLYLINE
-// points are always raw doubles, and an ELLIPSE gives its normal before its major axis. The type code travels beside the
-// bits.
+// or texts; a LINE body is its start, end and normal as full points, a CIRCLE or ARC body its
+// centre, radius and normal as full values (neither holds a thickness), LWPOLYLINE points are always
+// raw doubles, and an ELLIPSE gives its normal before its major axis. The type code travels beside
+// the bits.
 //
 // The types live in their own namespace because the entity model's `EmbeddedEntity` is the holder
 // that records keep; this one is the decoded value of the DWG form, Raw included.
