@@ -13,7 +13,7 @@
 #include <optional>
 #include <system_error>
 
-#include "io/dialogs/last_directory.hpp"
+#include "io/last_directory.hpp"
 #include "io/path_text.hpp"
 #include "io/save/save_paths.hpp"
 

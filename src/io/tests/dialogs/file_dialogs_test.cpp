@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "io/dialogs/last_directory.hpp"
+#include "io/last_directory.hpp"
 
 namespace vorn::io {
 namespace {

@@ -1,4 +1,4 @@
-#include "io/dialogs/last_directory.hpp"
+#include "io/last_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 #include "zaruziru/entities/records.hpp"
-#include "io/dialogs/last_directory.hpp"
+#include "io/last_directory.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "shell_window_fixture.hpp"

@@ -19,7 +19,7 @@
 #include <QDropEvent>
 
 #include "zaruziru/entities/records.hpp"
-#include "io/dialogs/last_directory.hpp"
+#include "io/last_directory.hpp"
 #include "previewer/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
