@@ -37,7 +37,6 @@ zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, boo
   const std::string_view view = (*bytes)->view();
   auto reader = zaruziru::DxfReader::open(view, *bytes);
   if (!reader) return std::unexpected(std::move(reader.error()));
-  reader->record_count_hint = dxf_record_count_hint(view.size());
   zaruziru::DxfReaderOptions options;
   options.recover = recover;
   auto out = zaruziru::read_dxf_sections(std::move(*reader).with_options(std::move(options)));
@@ -86,10 +85,6 @@ std::string drawing_format(const std::filesystem::path& path) {
   if (auto file = platform::RegularFile::open(path)) (void)file->read_at(0, head);
   const bool dwg = head[0] == 'A' && head[1] == 'C' && head[2] == '1' && head[3] == '0';
   return dwg ? "dwg" : "dxf";
-}
-
-std::size_t dxf_record_count_hint(std::uint64_t file_size) {
-  return static_cast<std::size_t>(std::max<std::uint64_t>(file_size / 300, 16));
 }
 
 std::expected<DrawingRead, ReadMessage> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,

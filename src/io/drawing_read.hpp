@@ -40,9 +40,6 @@ inline constexpr std::string_view kNoSourceDrawingRecords = "initial read return
 // DWG when their first four bytes are "AC10" and DXF otherwise.
 std::string drawing_format(const std::filesystem::path& path);
 
-// Records expected in a DXF file of that size: one per 300 bytes, at least 16.
-std::size_t dxf_record_count_hint(std::uint64_t file_size);
-
 // The read by format, strict or in recovery mode; a reader error becomes its reason for the user.
 std::expected<DrawingRead, ReadMessage> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
                                                                    ReadProgress progress);

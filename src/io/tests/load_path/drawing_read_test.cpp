@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/drawing_read.hpp"
 #include "io/read_summary_fields.hpp"
 #include "io_test_support.hpp"
@@ -50,9 +51,9 @@ TEST(DrawingFormat, ChosenByExtensionAndBackupSniff) {
 }
 
 TEST(DrawingFormat, RecordHintIsOnePerThreeHundredBytesAtLeastSixteen) {
-  EXPECT_EQ(dxf_record_count_hint(1000), 16u);
-  EXPECT_EQ(dxf_record_count_hint(30000), 100u);
-  EXPECT_EQ(dxf_record_count_hint(0), 16u);
+  EXPECT_EQ(zaruziru::dxf_record_count_hint(1000), 16u);
+  EXPECT_EQ(zaruziru::dxf_record_count_hint(30000), 100u);
+  EXPECT_EQ(zaruziru::dxf_record_count_hint(0), 16u);
 }
 
 struct FailureCase {

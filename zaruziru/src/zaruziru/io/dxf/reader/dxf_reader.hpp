@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,12 +26,17 @@ struct DxfReaderOptions {
   bool recover = false;
 };
 
+// The entities room is made for before a DXF file of that size is read: one per 300 bytes, at
+// least 16. Less than a drawing of simple entities holds (some 150 to 200 bytes a record), so that a
+// file of large records does not reserve far more than it fills.
+std::size_t dxf_record_count_hint(std::uint64_t file_size);
+
 // One DXF read in progress.
 struct DxfReader {
   std::optional<std::string> code_page;
   bool recover = false;
   std::unique_ptr<DxfStreamReader> stream;
-  // Expected number of records: room for this many entities is reserved up front.
+  // Expected number of records: room for this many entities is reserved up front (dxf_record_count_hint).
   std::size_t record_count_hint = 16;
   // Bytes of the runs of records read in parallel (DxfSectionReader::record_run_bytes).
   std::size_t record_run_bytes = DxfSectionReader::kDefaultRecordRunBytes;

@@ -422,11 +422,13 @@ ReaderDiagnostic reader_notification_at(const DxfStreamReader& stream, std::stri
   return d;
 }
 
+std::size_t dxf_record_count_hint(std::uint64_t file_size) {
+  return static_cast<std::size_t>(std::max<std::uint64_t>(file_size / 300, 16));
+}
+
 CadResult<DxfReader> DxfReader::open(std::string_view bytes, std::shared_ptr<const FileBytes> owner) {
   DxfReader reader;
-  // Drawings of simple entities take some 150 to 200 bytes a record: room for that many spares the
-  // index a rehash and the list a move late in the read.
-  reader.record_count_hint = std::max<std::size_t>(bytes.size() / 150, 16);
+  reader.record_count_hint = dxf_record_count_hint(bytes.size());
   if (looks_like_binary_dxf(bytes)) {
     auto binary = DxfBinaryReader::open(bytes, std::move(owner));
     if (!binary) return std::unexpected(std::move(binary.error()));
