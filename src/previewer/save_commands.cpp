@@ -70,11 +70,6 @@ Task save_notes_box(const PreviewerApp& app, const SaveOutcome& outcome) {
   return Task{task::NoticeBox{app.ui_text.get("save.notesCaption"), std::move(text), app.main_hwnd.value_or(NativeHandle{})}};
 }
 
-bool is_existing_dwg_target(const std::filesystem::path& target) {
-  std::error_code error;
-  return !io::is_dxf_path(target) && std::filesystem::exists(std::filesystem::symlink_status(target, error));
-}
-
 // A DWG file is never replaced: said before anything else is asked, with a new name offered.
 Task dwg_overwrite_question(PreviewerApp& app, const std::filesystem::path& target) {
   app.save_status = SaveStatus::Failed;
@@ -285,7 +280,7 @@ Task handle_save_and_exit(PreviewerApp& app) {
 Task handle_save_to(PreviewerApp& app, message::SaveTo to) {
   // The answer of a dialog opened for an earlier drawing, or of none at all.
   if (!app.save_dialog_open || to.dialog_generation != app.save_dialog_generation) return Task::none();
-  if (to.target && is_existing_dwg_target(*to.target)) {
+  if (to.target && io::is_existing_dwg_target(*to.target)) {
     app.save_dialog_open = false;
     return dwg_overwrite_question(app, *to.target);
   }

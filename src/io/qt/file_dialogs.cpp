@@ -58,7 +58,7 @@ class DrawingFileDialog final : public QFileDialog {
     if (std::filesystem::is_directory(full, error)) return QFileDialog::accept();
     const QString filter = selectedNameFilter();
     const std::filesystem::path target = save_target_for_filter(full, filter);
-    if (refusal_ && !is_dxf_path(target) && std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
+    if (refusal_ && is_existing_dwg_target(target)) {
       // Made on the heap: the dialog may be taken away while the box is up, and its children with it.
       QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(refusal_->caption),
                                                   QString::fromStdString(with_path(refusal_->text, target)),

@@ -152,7 +152,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   // 1. A DWG file already there is never overwritten; a DXF target replaces an existing file, any
   // other is moved in only while its name is free.
   const bool dxf = is_dxf_path(target);
-  if (!dxf && target_exists(target))
+  if (is_existing_dwg_target(target))
     return std::unexpected(SaveError{SaveFailure::DwgOverwriteRefused,
                                      UiMessage("save.dwgOverwriteRefused", {{"path", shown.string()}})});
   const bool replace_existing = dxf && request.target_existed;

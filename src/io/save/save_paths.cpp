@@ -6,6 +6,7 @@
 
 #include "zaruziru/document/text_encoding.hpp"
 #include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 
 namespace vorn::io {
 
@@ -32,6 +33,10 @@ bool is_dxf_path(const std::filesystem::path& path) { return has_extension(path,
 
 bool has_drawing_extension(const std::filesystem::path& path) {
   return has_extension(path, "dxf") || has_extension(path, "dwg");
+}
+
+bool is_existing_dwg_target(const std::filesystem::path& target) {
+  return !is_dxf_path(target) && zaruziru::dwg_target_taken(target);
 }
 
 std::filesystem::path temp_save_path(const std::filesystem::path& target, std::uint64_t pid, std::uint64_t counter) {

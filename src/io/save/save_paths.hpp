@@ -15,6 +15,11 @@ bool is_dxf_path(const std::filesystem::path& path);
 // True when the path's extension is "dxf" or "dwg" in any ASCII letter case.
 bool has_drawing_extension(const std::filesystem::path& path);
 
+// A DWG file is never replaced, whichever way the save came: true when the target is no DXF file and
+// something stands at it (zaruziru::dwg_target_taken). The save dialog and the save command ask it
+// to offer a new name at once; the save itself refuses such a target before it writes.
+bool is_existing_dwg_target(const std::filesystem::path& target);
+
 // ".{stem}.vqs-save-{pid}-{counter}.{extension}" in the target's folder ("." without one); the stem
 // "drawing" and the extension "dwg" when the target has none.
 std::filesystem::path temp_save_path(const std::filesystem::path& target, std::uint64_t pid, std::uint64_t counter);

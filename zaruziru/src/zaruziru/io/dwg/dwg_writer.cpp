@@ -410,10 +410,13 @@ CadResult<std::vector<std::uint8_t>> write_dwg_bytes(const Document& document, D
   return std::move(out.bytes());
 }
 
-CadResult<DwgWriteReport> write_dwg(const Document& document, const std::filesystem::path& path) {
-  // A DWG save never replaces a file: the target must not exist.
+bool dwg_target_taken(const std::filesystem::path& path) {
   struct stat existing{};
-  if (::lstat(path.c_str(), &existing) == 0) return std::unexpected(CadError::io(std::make_error_code(std::errc::file_exists)));
+  return ::lstat(path.c_str(), &existing) == 0;
+}
+
+CadResult<DwgWriteReport> write_dwg(const Document& document, const std::filesystem::path& path) {
+  if (dwg_target_taken(path)) return std::unexpected(CadError::io(std::make_error_code(std::errc::file_exists)));
   if (document.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
   TemporaryFile temp;
   if (auto opened = open_temporary_beside(path, ExistingTarget::Refuse, temp); !opened)

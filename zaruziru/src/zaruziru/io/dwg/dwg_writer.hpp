@@ -24,6 +24,10 @@ struct DwgWriteReport {
 // no known version, and the invalid-file-format error of a layout that cannot hold a section.
 CadResult<DwgWriteReport> write_dwg(const Document& document, const std::filesystem::path& path);
 
+// A DWG save never replaces a file: true when anything stands at the path, a dangling symbolic link
+// too. write_dwg refuses such a target, and every save of the program asks this before it writes.
+bool dwg_target_taken(const std::filesystem::path& path);
+
 // The same file as bytes in memory.
 CadResult<std::vector<std::uint8_t>> write_dwg_bytes(const Document& document, DwgWriteReport* report = nullptr);
 
