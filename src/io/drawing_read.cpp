@@ -21,21 +21,13 @@ namespace vorn::io {
 
 namespace {
 
-// The drawing file opened as a regular file, or the error a reader reports for the path. Opened
-// without blocking, so that a FIFO or a device named as a drawing fails at once instead of hanging the
-// parser thread.
-zaruziru::CadResult<platform::RegularFile> open_drawing(const std::filesystem::path& path) {
-  auto file = platform::RegularFile::open(path);
-  if (!file) return std::unexpected(zaruziru::CadError::io(platform::file_open_error_text(file.error())));
-  return std::move(*file);
+DrawingBytes open_drawing_bytes(const std::filesystem::path& path) {
+  return drawing_bytes_of(platform::RegularFile::open(path));
 }
 
-zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, bool recover) {
-  if (auto file = open_drawing(path); !file) return std::unexpected(std::move(file.error()));
-  auto bytes = zaruziru::FileBytes::open(path);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  const std::string_view view = (*bytes)->view();
-  auto reader = zaruziru::DxfReader::open(view, *bytes);
+zaruziru::CadResult<DrawingRead> read_dxf(const DrawingBytes& bytes, bool recover) {
+  if (!bytes) return std::unexpected(bytes.error());
+  auto reader = zaruziru::DxfReader::open((*bytes)->view(), *bytes);
   if (!reader) return std::unexpected(std::move(reader.error()));
   zaruziru::DxfReaderOptions options;
   options.recover = recover;
@@ -44,39 +36,53 @@ zaruziru::CadResult<DrawingRead> read_dxf(const std::filesystem::path& path, boo
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }
 
-std::expected<DrawingRead, ReadMessage> read_dwg(const std::filesystem::path& path, bool recover, ReadProgress progress) {
+std::expected<DrawingRead, ReadMessage> read_dwg(const std::filesystem::path& path, const DrawingBytes& bytes,
+                                                 bool recover, ReadProgress progress) {
+  if (!bytes) return std::unexpected(read_message(bytes.error()));
+  const std::string_view view = (*bytes)->view();
   {
-    auto file = open_drawing(path);
-    if (!file) return std::unexpected(read_message(file.error()));
-    std::array<std::uint8_t, 6> head{};
-    auto got = file->read_at(0, head);
-    if (!got) return std::unexpected(read_message(zaruziru::CadError::io(got.error())));
     // A file that does not start as a DWG file does: "AC" and four digits.
-    if (*got < head.size()) return std::unexpected(ReadMessage("read.dwgHeader", {}));
+    std::array<std::uint8_t, 6> head{};
+    if (view.size() < head.size()) return std::unexpected(ReadMessage("read.dwgHeader", {}));
+    std::copy_n(view.begin(), head.size(), head.begin());
     if (auto ok = zaruziru::check_dwg_signature(head); !ok) {
       if (ok.error().kind == zaruziru::CadErrorKind::InvalidFileHeader) return std::unexpected(ReadMessage("read.dwgHeader", {}));
       return std::unexpected(read_message(ok.error()));
     }
   }
-  auto out = zaruziru::read_dwg_file(path, recover, std::move(progress));
+  auto out = zaruziru::read_dwg_file_bytes(*bytes, path, recover, std::move(progress));
   if (!out) {
     // The container's read past the end of its data: the file is cut short, which its I/O error
     // would pass off as a fault of the disk; or, in a file that is whole, a damaged position points
     // there.
     const bool cut_short = out.error() == zaruziru::unexpected_end_error();
-    if (cut_short || out.error() == zaruziru::pointer_past_end_error()) {
-      std::error_code ec;
-      const std::uintmax_t size = std::filesystem::file_size(path, ec);
-      if (!ec)
-        return std::unexpected(
-            ReadMessage(cut_short ? "read.dwgCutShort" : "read.dwgPointsPastEnd", {{"size", fmt::format("{}", size)}}));
-    }
+    if (cut_short || out.error() == zaruziru::pointer_past_end_error())
+      return std::unexpected(ReadMessage(cut_short ? "read.dwgCutShort" : "read.dwgPointsPastEnd",
+                                         {{"size", fmt::format("{}", view.size())}}));
     return std::unexpected(read_message(out.error()));
   }
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }
 
+// The read by format over the file's bytes, strict or in recovery mode.
+std::expected<DrawingRead, ReadMessage> read_by_format(const std::filesystem::path& path, const DrawingBytes& bytes,
+                                                       bool recover, ReadProgress progress) {
+  const std::string format = drawing_format(path);
+  if (format == "dwg") return read_dwg(path, bytes, recover, std::move(progress));
+  if (format == "dxf") {
+    auto read = read_dxf(bytes, recover);
+    if (!read) return std::unexpected(read_message(read.error()));
+    return std::move(*read);
+  }
+  return std::unexpected(ReadMessage("read.unsupportedFormat", {{"extension", format}}));
+}
+
 }  // namespace
+
+DrawingBytes drawing_bytes_of(std::expected<platform::RegularFile, platform::FileOpenError> file) {
+  if (!file) return std::unexpected(zaruziru::CadError::io(platform::file_open_error_text(file.error())));
+  return zaruziru::FileBytes::of_descriptor(file->descriptor());
+}
 
 std::string drawing_format(const std::filesystem::path& path) {
   std::string ext = lower_extension(path);
@@ -89,26 +95,24 @@ std::string drawing_format(const std::filesystem::path& path) {
 
 std::expected<DrawingRead, ReadMessage> read_drawing_with_recovery(const std::filesystem::path& path, bool recover,
                                                                    ReadProgress progress) {
-  const std::string format = drawing_format(path);
-  if (format == "dwg") return read_dwg(path, recover, std::move(progress));
-  if (format == "dxf") {
-    auto read = read_dxf(path, recover);
-    if (!read) return std::unexpected(read_message(read.error()));
-    return std::move(*read);
-  }
-  return std::unexpected(ReadMessage("read.unsupportedFormat", {{"extension", format}}));
+  return read_by_format(path, open_drawing_bytes(path), recover, std::move(progress));
 }
 
 std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, ReadProgress progress) {
+  return load_drawing_file(path, open_drawing_bytes(path), std::move(progress));
+}
+
+std::expected<DrawingRead, LoadFailure> load_drawing_file(const std::filesystem::path& path, const DrawingBytes& bytes,
+                                                          ReadProgress progress) {
   // Strictly first: a drawing that reads as it is needs no repair. Only a failed strict read is read
   // again in recovery mode, and when that finds nothing either, the strict read's error says why
   // (an unsupported version, where a truncated file ends) better than an empty result does.
   std::optional<ReadMessage> strict_error;
   auto read = [&]() -> std::expected<DrawingRead, ReadMessage> {
-    auto strict = read_drawing_with_recovery(path, false, progress);
+    auto strict = read_by_format(path, bytes, false, progress);
     if (strict) return strict;
     strict_error = std::move(strict.error());
-    return read_drawing_with_recovery(path, true, std::move(progress));
+    return read_by_format(path, bytes, true, std::move(progress));
   }();
   if (!read) return std::unexpected(LoadFailure{std::move(*strict_error), std::nullopt});
   if (!holds_usable_drawing_data(read->summary)) {

@@ -38,9 +38,13 @@ std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path
   // never ends.
   auto file = platform::RegularFile::open(path);
   if (!file) return std::unexpected(file.error().system);
-  const struct stat& st = file->status();
+  return file_stamp(*file);
+}
+
+std::expected<FileStamp, std::error_code> file_stamp(const platform::RegularFile& file) {
+  const struct stat& st = file.status();
   FileStamp stamp;
-  stamp.size = file->size();
+  stamp.size = file.size();
   stamp.device = static_cast<std::uint64_t>(st.st_dev);
   stamp.inode = static_cast<std::uint64_t>(st.st_ino);
   if (st.st_mtim.tv_sec >= 0)
@@ -55,7 +59,7 @@ std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path
     const std::uint64_t want = offset < stamp.size ? std::min(kStampSampleBytes, stamp.size - offset) : 0;
     const std::size_t head = input.size();
     input.resize(head + 16 + static_cast<std::size_t>(want));
-    auto got = file->read_at(offset, std::span(input.data() + head + 16, static_cast<std::size_t>(want)));
+    auto got = file.read_at(offset, std::span(input.data() + head + 16, static_cast<std::size_t>(want)));
     if (!got) return std::unexpected(got.error());
     // A file that shrank since its size was read contributes its shorter sample.
     input.resize(head + 16 + *got);

@@ -12,6 +12,10 @@
 #include <system_error>
 #include <vector>
 
+namespace vorn::platform {
+class RegularFile;
+}
+
 namespace vorn::io {
 
 struct FileStamp {
@@ -36,6 +40,8 @@ std::vector<std::uint64_t> stamp_sample_offsets(std::uint64_t size);
 
 // The stamp of the file, or the I/O error of the step that failed.
 std::expected<FileStamp, std::error_code> file_stamp(const std::filesystem::path& path);
+// The same for a file already open, as the open of a drawing stamps the file it reads.
+std::expected<FileStamp, std::error_code> file_stamp(const platform::RegularFile& file);
 
 // SHA-256 of the whole file as 64 lowercase hexadecimal digits, or the I/O error's text.
 std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::path& path);

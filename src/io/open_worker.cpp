@@ -43,10 +43,9 @@ std::optional<std::filesystem::path> parent_of(const std::filesystem::path& path
   return path.parent_path();
 }
 
-// Whether the file opens for reading as a drawing can; the reason when not. A folder opens for
+// Why the file does not open for reading as a drawing can, when it does not. A folder opens for
 // reading but is none: the read says so as it says it for a device or a FIFO.
-std::optional<std::string> open_error(const std::filesystem::path& path) {
-  auto file = platform::RegularFile::open(path);
+std::optional<std::string> open_error(const std::expected<platform::RegularFile, platform::FileOpenError>& file) {
   if (file || file.error().kind == platform::BoundedReadError::NotRegular) return std::nullopt;
   return platform::file_open_error_text(file.error());
 }
@@ -87,10 +86,12 @@ ReadMessage worker_panic_message(std::string_view text) {
 void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   const std::filesystem::path path = request.path;
   LoadProgress& progress = *request.progress;
-  // 1. The stamp taken before the read: for the digest of a doubtful drawing, and as the opened
-  // file's identity.
+  // 1. The file opened once: its stamp is taken before the read, for the digest of a doubtful
+  // drawing and as the opened file's identity, and every step of the read views its bytes.
+  auto file = platform::RegularFile::open(path);
   std::optional<FileStamp> stamp;
-  if (auto s = file_stamp(path)) stamp = *s;
+  if (file)
+    if (auto s = file_stamp(*file)) stamp = *s;
   // 2. Under way.
   progress.update(0, 1000, 1, 200);
   const auto t0 = Clock::now();
@@ -98,13 +99,14 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
   std::optional<OpenFailure> failure;
   try {
     // 3. The file must open for reading.
-    if (auto error = open_error(path)) {
+    if (auto error = open_error(file)) {
       failure = OpenFailure{ReadMessage("read.cannotOpen", {{"error", *error}}), std::nullopt};
     } else {
-      // 4. The read: strictly, and again in recovery mode when the strict read fails.
+      // 4. The read: strictly, and again in recovery mode when the strict read fails. What is not a
+      // regular file is refused by the read, in its words.
       ReadProgress read_sink = std::make_shared<const std::function<void(std::uint16_t)>>(
           [&progress](std::uint16_t d) { progress.update(d, 1000, 1, read_progress_value(d)); });
-      auto read = load_drawing_file(path, read_sink);
+      auto read = load_drawing_file(path, drawing_bytes_of(std::move(file)), read_sink);
       if (!read) {
         failure = OpenFailure{std::move(read.error().reason), std::move(read.error().recovery_details)};
       } else {

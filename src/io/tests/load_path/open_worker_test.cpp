@@ -2,6 +2,8 @@
 // open hands over.
 
 #include <pthread.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <fmt/ranges.h>
 
 #include "zaruziru/entities/records.hpp"
+#include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "io/load_drawing.hpp"
 #include "io/open_worker.hpp"
@@ -98,6 +101,67 @@ TEST(OpenWorker, AHugeFileThatIsNoDrawingIsRefusedAtOnce) {
   EXPECT_TRUE(failure->reason.english().starts_with("Parse error: Invalid DXF code at line 1: ")) << failure->reason.english();
   EXPECT_LT(took, std::chrono::milliseconds(500));  // the sanitizer build; a release build takes a few milliseconds
   EXPECT_LT(test::peak_resident_kb() - resident_before, 64 * 1024);
+}
+
+// How many times the file at `path` is opened while `action` runs, as the system tells it. Closes
+// are watched too: the system merges an event into the one before it when both are the same.
+template <typename Action>
+int opens_of(const std::filesystem::path& path, Action action) {
+  const int watch_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch_fd, 0);
+  EXPECT_GE(::inotify_add_watch(watch_fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  action();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(watch_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch_fd);
+  return opens;
+}
+
+// One open reads the drawing file once: the identity stamp, the check that it opens, the strict
+// read and the recovery read all go through the same descriptor and the same mapped bytes. Only the
+// digest of a doubtful drawing opens it again, stamping it before and after it hashes it.
+TEST(OpenWorker, TheDrawingFileIsOpenedOnceForTheWholeRead) {
+  TempFolder dir;
+  zaruziru::Document doc = zaruziru::Document::with_version(zaruziru::CadVersion::AC1018);
+  (void)doc.add_entity(zaruziru::Line({0, 0, 0}, {10, 0, 0}));
+  const auto dxf = write_drawing(doc, dir / "clean.dxf");
+  ASSERT_TRUE(zaruziru::write_dwg(doc, dir / "clean.dwg").has_value());
+  std::ifstream in(dxf, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  // Cut before its end marker: the strict read fails and the recovery read rescues the line.
+  const auto cut = test::write_file(dir / "cut.dxf", std::string_view(text).substr(0, text.rfind('\n', text.rfind("EOF") - 2) + 1));
+  struct Case {
+    std::filesystem::path path;
+    bool doubtful;
+    int opens;
+  };
+  const Case cases[] = {
+      {dxf, false, 1},
+      {dir / "clean.dwg", false, 1},
+      {cut, true, 1 + 3},
+  };
+  for (const Case& c : cases) {
+    OpenOutcome outcome;
+    const int opens = opens_of(c.path, [&] {
+      LoadRequest request;
+      request.path = c.path;
+      outcome = load_drawing_and_wait(std::move(request));
+    });
+    auto* opened = std::get_if<OpenedDrawing>(&outcome);
+    ASSERT_NE(opened, nullptr) << c.path << ": " << std::get<OpenFailure>(outcome).reason.english();
+    EXPECT_EQ(opened->loaded.document.entity_count(), 1u) << c.path;
+    EXPECT_EQ(opened->loaded.payload.source_digest.has_value(), c.doubtful) << c.path;
+    EXPECT_EQ(opens, c.opens) << c.path;
+  }
 }
 
 TEST(OpenWorker, CleanDrawingOpensOnTheNamedParserThreadWithItsFigures) {

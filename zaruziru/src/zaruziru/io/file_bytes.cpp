@@ -27,7 +27,7 @@ CadError last_io_error() { return CadError::io(std::error_code(errno, std::syste
 
 CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesystem::path& path) {
   // The thread that opens a drawing builds much of its document: its heap too, where the program
-  // prepared its heap for reading.
+  // prepared its heap for reading (once per thread).
   prepare_thread_heap_for_reading();
   // Whatever a caller checked about the path before, another file may stand there by now: the file
   // is opened without blocking and taken only when it is a regular file, so that a FIFO or a device
@@ -35,6 +35,11 @@ CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesyste
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(last_io_error());
   FdCloser closer{fd};
+  return of_descriptor(fd);
+}
+
+CadResult<std::shared_ptr<const FileBytes>> FileBytes::of_descriptor(int fd) {
+  prepare_thread_heap_for_reading();
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::unexpected(last_io_error());
   if (S_ISDIR(st.st_mode)) return std::unexpected(CadError::io(std::make_error_code(std::errc::is_a_directory)));
@@ -59,7 +64,7 @@ CadResult<std::shared_ptr<const FileBytes>> FileBytes::open(const std::filesyste
   buf.resize(size);
   std::size_t used = 0;
   while (used < size) {
-    const ssize_t n = ::read(fd, buf.data() + used, size - used);
+    const ssize_t n = ::pread(fd, buf.data() + used, size - used, static_cast<off_t>(used));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_io_error());

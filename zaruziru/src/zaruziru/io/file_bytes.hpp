@@ -16,6 +16,9 @@ namespace zaruziru {
 class FileBytes {
  public:
   static CadResult<std::shared_ptr<const FileBytes>> open(const std::filesystem::path& path);
+  // The same for a file the caller opened and keeps open for the call: the bytes stay readable
+  // after the descriptor is closed.
+  static CadResult<std::shared_ptr<const FileBytes>> of_descriptor(int fd);
 
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;

@@ -321,11 +321,16 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
 CadResult<DwgReadOutput> read_dwg_file(const std::filesystem::path& path, bool recovery, DwgProgress progress) {
   auto bytes = FileBytes::open(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  const std::string_view view = (*bytes)->view();
+  return read_dwg_file_bytes(std::move(*bytes), path, recovery, std::move(progress));
+}
+
+CadResult<DwgReadOutput> read_dwg_file_bytes(std::shared_ptr<const FileBytes> bytes, const std::filesystem::path& path,
+                                             bool recovery, DwgProgress progress) {
+  const std::string_view view = bytes->view();
   DwgReader reader;
   reader.data = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(view.data()), view.size());
-  reader.mapped_file = bytes->get();
-  reader.owner = std::move(*bytes);
+  reader.mapped_file = bytes.get();
+  reader.owner = std::move(bytes);
   reader.source_path = path.string();
   reader.recovery = recovery;
   reader.progress = std::move(progress);

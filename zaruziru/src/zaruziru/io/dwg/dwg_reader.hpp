@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "zaruziru/io/dwg/dwg_record_decoders.hpp"
 
 namespace zaruziru {
+
+class FileBytes;
 
 // A read DWG drawing with what the reader reports about it.
 struct DwgReadOutput {
@@ -42,6 +45,10 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader,
 // Reads the file at `path` (memory-mapped).
 CadResult<DwgReadOutput> read_dwg_file(const std::filesystem::path& path, bool recovery = false,
                                        DwgProgress progress = {});
+
+// Reads a file already opened as `bytes`, which the read keeps alive; `path` names it in notes.
+CadResult<DwgReadOutput> read_dwg_file_bytes(std::shared_ptr<const FileBytes> bytes, const std::filesystem::path& path,
+                                             bool recovery = false, DwgProgress progress = {});
 
 // Success when the first bytes are "AC" and four ASCII digits; otherwise invalid_dwg_header_error().
 CadResult<void> check_dwg_signature(std::span<const std::uint8_t> first_bytes);
