@@ -1,6 +1,9 @@
 #include "io/save/save_paths.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace vorn::io {
 namespace {
@@ -52,6 +55,26 @@ TEST(SavePaths, DrawingExtensions) {
   EXPECT_TRUE(is_dxf_path("a.Dxf"));
   EXPECT_FALSE(is_dxf_path("a.dxf2"));
   EXPECT_FALSE(is_dxf_path("dxf"));
+}
+
+// The one test of "never overwrite a DWG file" that the dialog, the save command and the save ask:
+// anything at a name that is no DXF file, a dangling link too.
+TEST(SavePaths, ADwgOverwriteIsAnythingAtANameThatIsNoDxfFile) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorn-dwg-target-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  for (const char* name : {"hall.dwg", "hall.DWG", "plan.dxf", "plan.DXF", "hall"}) std::ofstream(dir / name) << "x";
+  std::filesystem::create_symlink("gone.dwg", dir / "dangling.dwg");
+  struct Case {
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"hall.dwg", true}, {"hall.DWG", true},      {"hall", true},          {"dangling.dwg", true},
+      {"new.dwg", false}, {"plan.dxf", false},     {"plan.DXF", false},     {"gone.dwg", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_existing_dwg_target(dir / c.name), c.refused) << c.name;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
