@@ -1,8 +1,9 @@
 #pragma once
 
-// Small state files (settings, the language choice, the last folder) are replaced whole: a hidden
-// temporary beside the target, made exclusively and never through a symbolic link, written, synced
-// and renamed over the target, so that a crash leaves the old file or the new one.
+// Small state files (settings, the language choice, the last folder) and the backup of a saved
+// drawing are replaced whole (zaruziru/io/whole_file_write): a hidden temporary beside the target,
+// made exclusively and never through a symbolic link, written, synced and renamed over the target,
+// so that a crash leaves the old file or the new one.
 
 #include <filesystem>
 #include <span>

@@ -14,7 +14,6 @@
 #include "io/load_drawing.hpp"
 #include "io/path_text.hpp"
 #include "io/referenced_paths.hpp"
-#include "io/save/file_replacement.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/save/safe_save.hpp"
 #include "io/save/save_paths.hpp"

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,8 +17,8 @@
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"
+#include "zaruziru/io/whole_file_write.hpp"
 #include "io/save/dangling_owners.hpp"
-#include "io/save/file_replacement.hpp"
 #include "io/save/header_preparation.hpp"
 #include "io/save/save_copy.hpp"
 #include "io/save/save_paths.hpp"
@@ -51,7 +52,7 @@ std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return last_os_error();
+      return zaruziru::last_os_error();
     }
     // A device that takes nothing more is full.
     if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
@@ -64,14 +65,14 @@ std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
 // checked is what will be renamed.
 std::expected<std::vector<std::uint8_t>, std::error_code> read_all(int fd) {
   struct stat info{};
-  if (::fstat(fd, &info) != 0) return std::unexpected(last_os_error());
+  if (::fstat(fd, &info) != 0) return std::unexpected(zaruziru::last_os_error());
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(last_os_error());
+      return std::unexpected(zaruziru::last_os_error());
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -79,34 +80,6 @@ std::expected<std::vector<std::uint8_t>, std::error_code> read_all(int fd) {
   bytes.resize(got);
   return bytes;
 }
-
-// The temporary file of one save: closed and removed unless it was put in place.
-class Temporary {
- public:
-  Temporary() = default;
-  Temporary(const Temporary&) = delete;
-  Temporary& operator=(const Temporary&) = delete;
-  ~Temporary() {
-    close();
-    if (!path_.empty() && !kept_) ::unlink(path_.c_str());
-  }
-  void adopt(TempSaveFile file) {
-    path_ = std::move(file.path);
-    fd_ = file.fd;
-  }
-  int fd() const { return fd_; }
-  const std::filesystem::path& path() const { return path_; }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void keep() { kept_ = true; }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
 
 std::size_t drawn_entity_count(const zaruziru::Document& document) {
   std::size_t n = 0;
@@ -126,6 +99,8 @@ struct Times {
 
 }  // namespace
 
+std::string os_error_text(const std::error_code& error) { return error.message(); }
+
 std::string_view save_step_name(SaveStep step) {
   switch (step) {
     case SaveStep::CreateTemporary: return "create-temporary";
@@ -144,7 +119,7 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   zaruziru::Document& document = request.document;
   // Messages name the target as the user gave it; the files are those of the real file.
   const std::filesystem::path& shown = request.target;
-  const std::filesystem::path target = real_save_target(request.target);
+  const std::filesystem::path target = zaruziru::real_save_target(request.target);
   const auto observe = [&](SaveStep step, const std::filesystem::path& temporary) -> std::error_code {
     return observer ? observer(step, temporary) : std::error_code{};
   };
@@ -177,21 +152,19 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   release_dangling_object_owners(document, dxf);
 
   times.write = Clock::now();
-  Temporary temporary;
+  // The temporary file of the save: closed and removed unless it was put in place.
+  zaruziru::TemporaryFile temporary;
   if (std::error_code error = observe(SaveStep::CreateTemporary, {}))
     return std::unexpected(failure("save.error.temporary", os_error_text(error)));
-  {
-    auto made = create_temp_save_file(target);
-    if (!made) return std::unexpected(failure("save.error.temporary", os_error_text(made.error())));
-    temporary.adopt(std::move(*made));
-  }
-  take_mode_and_owner(temporary.fd(), target);
+  if (std::error_code error = create_temp_save_file(target, temporary))
+    return std::unexpected(failure("save.error.temporary", os_error_text(error)));
+  zaruziru::take_mode_and_owner(temporary.fd, target);
 
   // 2. Write.
-  if (std::error_code error = observe(SaveStep::Write, temporary.path()))
+  if (std::error_code error = observe(SaveStep::Write, temporary.path))
     return std::unexpected(failure("save.error.write", os_error_text(error)));
   if (dxf) {
-    auto written = zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, temporary.fd());
+    auto written = zaruziru::write_dxf_to_descriptor(zaruziru::DxfWriter{document, false}, temporary.fd);
     if (!written) return std::unexpected(failure("save.error.write", written.error().message()));
   } else {
     zaruziru::DwgWriteReport written;
@@ -199,20 +172,20 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
     if (!bytes) return std::unexpected(failure("save.error.write", bytes.error().message()));
     for (const zaruziru::Notification& note : written.notes.entries()) report.notes.push_back(note.message);
     report.omitted = written.notes.omitted_count();
-    if (std::error_code error = write_all(temporary.fd(), *bytes))
+    if (std::error_code error = write_all(temporary.fd, *bytes))
       return std::unexpected(failure("save.error.write", os_error_text(error)));
   }
 
   // 3. Durable before anything depends on it.
-  std::error_code synced = observe(SaveStep::Sync, temporary.path());
-  if (!synced && ::fsync(temporary.fd()) != 0) synced = last_os_error();
+  std::error_code synced = observe(SaveStep::Sync, temporary.path);
+  if (!synced && ::fsync(temporary.fd) != 0) synced = zaruziru::last_os_error();
   if (synced) return std::unexpected(failure("save.error.sync", os_error_text(synced)));
 
   // 4. Read back: the DXF text is checked for structure; a DWG file must read strictly.
-  if (std::error_code error = observe(SaveStep::ReadBack, temporary.path()))
+  if (std::error_code error = observe(SaveStep::ReadBack, temporary.path))
     return std::unexpected(failure("save.error.readBack", os_error_text(error)));
   {
-    auto bytes = read_all(temporary.fd());
+    auto bytes = read_all(temporary.fd);
     if (!bytes) return std::unexpected(failure("save.error.readBack", os_error_text(bytes.error())));
     if (dxf) {
       if (auto verified = verify_saved_dxf(*bytes); !verified)
@@ -224,11 +197,11 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
         return std::unexpected(failure("save.error.dwgReadBack", read.error().message()));
     }
   }
-  temporary.close();
+  ::close(std::exchange(temporary.fd, -1));
 
   // 5. The target must still be the file that was opened.
   if (request.expected) {
-    std::error_code error = observe(SaveStep::CompareStamp, temporary.path());
+    std::error_code error = observe(SaveStep::CompareStamp, temporary.path);
     bool same = false;
     if (!error) {
       const auto now = file_stamp(target);
@@ -242,26 +215,27 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   // 6. The old file kept as its backup (hall.dxf.bak), whole or not at all. A failed copy does not
   // stop the save, which the user asked for, but the user is told that no backup was kept.
   if (request.target_existed && target_exists(target)) {
-    std::error_code error = observe(SaveStep::Backup, temporary.path());
+    std::error_code error = observe(SaveStep::Backup, temporary.path);
     if (!error) error = platform::copy_file_atomically(target, backup_save_path(target));
     if (error) report.backup_error = os_error_text(error);
   }
 
   // 7. In place.
   {
-    std::error_code error = observe(SaveStep::Replace, temporary.path());
-    if (!error) error = replace_existing ? replace_file(temporary.path(), target) : move_file(temporary.path(), target);
+    std::error_code error = observe(SaveStep::Replace, temporary.path);
+    if (!error)
+      error = replace_existing ? zaruziru::replace_file(temporary.path, target) : zaruziru::move_file(temporary.path, target);
     if (error) {
       const SaveFailure kind = error == std::errc::device_or_resource_busy ? SaveFailure::FileInUse : SaveFailure::Failed;
       return std::unexpected(
           SaveError{kind, UiMessage("save.error.replace", {{"path", shown.string()}, {"error", os_error_text(error)}})});
     }
-    temporary.keep();
+    temporary.kept = true;
   }
 
   // 8. The rename made durable. The new file is in place whatever this reports, so a failure here
   // cannot undo the save and is not reported as one.
-  if (!observe(SaveStep::SyncFolder, temporary.path())) (void)sync_folder_of(target);
+  if (!observe(SaveStep::SyncFolder, temporary.path)) (void)zaruziru::sync_folder_of(target);
 
   if (platform::diag_trace_enabled()) {
     platform::diag_trace(fmt::format(

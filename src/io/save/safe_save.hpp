@@ -68,6 +68,9 @@ enum class SaveStep : std::uint8_t {
 
 std::string_view save_step_name(SaveStep step);
 
+// The text of an operating-system error, as the save messages show it.
+std::string os_error_text(const std::error_code& error);
+
 // Sees each step just before it runs, with the temporary path (empty before it exists). A returned
 // error makes the step fail as if the system had reported it; tests use this to stop a saving
 // program at a step and to inject failures. Unset in the application.
@@ -85,6 +88,12 @@ struct SaveRequest {
 };
 
 // The save. A symbolic link as target is kept: the drawing is saved beside the file it points to.
+// The file-system steps are those of every whole-file write (zaruziru/io/whole_file_write): the
+// temporary made exclusively beside the target, and the two ways of putting it in place. Replacing
+// an existing drawing is a rename over it that keeps the old file's mode and owner; a drawing that
+// did not exist when the save began is moved in only while the name is still free, so that a file
+// another program created meanwhile is never overwritten. There are no sharing modes here: an open
+// file never blocks a save.
 SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer = {});
 
 }  // namespace vorn::io

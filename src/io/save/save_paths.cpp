@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "zaruziru/document/text_encoding.hpp"
@@ -51,6 +53,11 @@ std::filesystem::path temp_save_path(const std::filesystem::path& target, std::u
 std::uint64_t next_temp_save_counter() {
   static std::atomic<std::uint64_t> counter{0};
   return counter.fetch_add(1);
+}
+
+std::error_code create_temp_save_file(const std::filesystem::path& target, zaruziru::TemporaryFile& temp) {
+  const auto pid = static_cast<std::uint64_t>(::getpid());
+  return zaruziru::create_temporary(temp, [&] { return temp_save_path(target, pid, next_temp_save_counter()); });
 }
 
 std::filesystem::path backup_save_path(const std::filesystem::path& target) {

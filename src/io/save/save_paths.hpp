@@ -1,11 +1,14 @@
 #pragma once
 
 // The names a save works with beside its target: the hidden temporary file the drawing is written
-// to first, the backup copy of the file it replaces, and the extension a chosen name is given.
+// to first (and the making of it), the backup copy of the file it replaces, and the extension a chosen name is given.
 
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#include "zaruziru/io/whole_file_write.hpp"
 
 namespace vorn::io {
 
@@ -27,6 +30,11 @@ std::filesystem::path temp_save_path(const std::filesystem::path& target, std::u
 // The next number of the process-wide temporary name counter (0 first), so that saves running at
 // once never share a temporary name.
 std::uint64_t next_temp_save_counter();
+
+// Makes `temp` the save's new temporary file beside the target (zaruziru::create_temporary): open
+// for writing and reading back, never through a symbolic link (a name planted there fails instead
+// of being written through), the next counter taken while the name exists.
+std::error_code create_temp_save_file(const std::filesystem::path& target, zaruziru::TemporaryFile& temp);
 
 // The backup of a replaced target: its whole name with ".bak" added (hall.dxf.bak), so that the
 // backups of hall.dxf and hall.dwg stay apart and the hall.bak that other programs keep for hall.dwg

@@ -1,4 +1,4 @@
-#include "io/save/file_replacement.hpp"
+#include "zaruziru/io/whole_file_write.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,11 +7,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "io/save/save_paths.hpp"
 
 namespace vorn::io {
 namespace {
+
+using zaruziru::move_file;
+using zaruziru::real_save_target;
+using zaruziru::replace_file;
+using zaruziru::sync_folder_of;
+using zaruziru::take_mode_and_owner;
+using zaruziru::TemporaryFile;
 
 class ReplacementFolder : public ::testing::Test {
  protected:
@@ -39,12 +47,13 @@ TEST_F(ReplacementFolder, TemporaryFileIsNeverWrittenThroughAPlantedLink) {
   const auto pid = static_cast<std::uint64_t>(::getpid());
   const std::uint64_t next = next_temp_save_counter() + 1;
   for (std::uint64_t n = next; n < next + 3; ++n) std::filesystem::create_symlink(victim, temp_save_path(target, pid, n));
-  auto temp = create_temp_save_file(target);
-  ASSERT_TRUE(temp.has_value()) << temp.error().message();
-  EXPECT_FALSE(std::filesystem::is_symlink(temp->path));
-  EXPECT_EQ(temp->path.parent_path(), dir_);
-  EXPECT_TRUE(temp->path.filename().string().starts_with(".hall.vqs-save-"));
-  ::close(temp->fd);
+  TemporaryFile temp;
+  const std::error_code made = create_temp_save_file(target, temp);
+  ASSERT_FALSE(made) << made.message();
+  EXPECT_FALSE(std::filesystem::is_symlink(temp.path));
+  EXPECT_EQ(temp.path.parent_path(), dir_);
+  EXPECT_TRUE(temp.path.filename().string().starts_with(".hall.vqs-save-"));
+  ::close(std::exchange(temp.fd, -1));
   EXPECT_EQ(read(victim), "keep me");
 }
 
@@ -52,12 +61,13 @@ TEST_F(ReplacementFolder, ReplaceKeepsModeAndMoveNeverOverwrites) {
   const std::filesystem::path target = dir_ / "plan.dxf";
   write(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  auto temp = create_temp_save_file(target);
-  ASSERT_TRUE(temp.has_value());
-  take_mode_and_owner(temp->fd, target);
-  ASSERT_EQ(::write(temp->fd, "new", 3), 3);
-  ::close(temp->fd);
-  EXPECT_FALSE(replace_file(temp->path, target));
+  TemporaryFile temp;
+  ASSERT_FALSE(create_temp_save_file(target, temp));
+  take_mode_and_owner(temp.fd, target);
+  ASSERT_EQ(::write(temp.fd, "new", 3), 3);
+  ::close(std::exchange(temp.fd, -1));
+  EXPECT_FALSE(replace_file(temp.path, target));
+  temp.kept = true;
   EXPECT_EQ(read(target), "new");
   struct stat info{};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -65,15 +75,16 @@ TEST_F(ReplacementFolder, ReplaceKeepsModeAndMoveNeverOverwrites) {
 
   const std::filesystem::path other = dir_ / "other.dwg";
   write(other, "theirs");
-  auto second = create_temp_save_file(other);
-  ASSERT_TRUE(second.has_value());
-  ::close(second->fd);
-  const std::error_code refused = move_file(second->path, other);
+  TemporaryFile second;
+  ASSERT_FALSE(create_temp_save_file(other, second));
+  ::close(std::exchange(second.fd, -1));
+  const std::error_code refused = move_file(second.path, other);
   EXPECT_EQ(refused, std::errc::file_exists);
   EXPECT_EQ(read(other), "theirs");
-  EXPECT_FALSE(move_file(second->path, dir_ / "fresh.dwg"));
+  EXPECT_FALSE(move_file(second.path, dir_ / "fresh.dwg"));
+  second.kept = true;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "fresh.dwg"));
-  EXPECT_FALSE(std::filesystem::exists(second->path));
+  EXPECT_FALSE(std::filesystem::exists(second.path));
   EXPECT_FALSE(sync_folder_of(target));
 }
 
