@@ -16,8 +16,8 @@
 #include "zaruziru/io/dwg/container/preview.hpp"
 #include "zaruziru/io/dwg/container/section_extraction.hpp"
 #include "zaruziru/io/dwg/container/summary_info.hpp"
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru {

@@ -6,7 +6,7 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "zaruziru/io/dwg/owner_reference_form.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 
 namespace zaruziru {
 

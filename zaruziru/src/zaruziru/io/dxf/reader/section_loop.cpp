@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/code_page.hpp"
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"

@@ -7,7 +7,7 @@
 
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/codec/line_weight_index.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/entities/records/views.hpp"
 
 #include "zaruziru/document/unicode_text.hpp"

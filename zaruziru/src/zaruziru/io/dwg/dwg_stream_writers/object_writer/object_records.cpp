@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"

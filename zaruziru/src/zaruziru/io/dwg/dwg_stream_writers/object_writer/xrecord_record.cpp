@@ -11,7 +11,7 @@
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/objects/material.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 
