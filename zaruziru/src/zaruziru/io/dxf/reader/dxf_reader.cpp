@@ -7,16 +7,14 @@
 #include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_section.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_section.hpp"
 #include "zaruziru/io/dxf/reader/section_loop.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/io/file_bytes.hpp"
 #include "zaruziru/io/perf_clock.hpp"
 
 namespace zaruziru {
-
-CadResult<void> skip_to_endsec(DxfStreamReader& stream) {
-  return read_section_records(stream, [](std::string_view) -> CadResult<void> { return {}; });
-}
 
 namespace {
 
