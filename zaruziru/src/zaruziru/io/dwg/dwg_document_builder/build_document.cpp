@@ -198,7 +198,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   state.report_progress(925);
 
   const BuildTimer ownership_timer;
-  if (state.version_family <= 1) {
+  if (before(state.version_family, R2004)) {
     assign_owners(document, &state.owner_links, CatalogOffsets(state.catalog));
   } else {
     assign_owners(document, &state.owner_links, nullptr);
@@ -211,7 +211,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   recover_named_object_dictionary(document);
   push_summary(state);
 
-  const bool wide_strings = state.version_family >= 3;
+  const bool wide_strings = since(state.version_family, R2007);
   const BuildTimer annotative_timer;
   apply_annotative_flags(document, wide_strings);
   state.perf_line("[perf] dwg-build annotative={:.1f}ms", annotative_timer.elapsed_ms());

@@ -425,7 +425,7 @@ void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
 void DwgObjectWriter::write_named_cmc_color(const Color& color, std::string_view color_name, std::string_view book_name,
                                             Handle owner) {
   BitWriter& d = record_.data;
-  if (family() < 2) {
+  if (before(family(), R2004)) {
     d.write_bit_short(dwg_color_number(color));
     return;
   }
