@@ -245,7 +245,7 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     // Before AC1015 a lightweight polyline and a hatch take the number of their class, as other
     // programs write them.
     case EntityKind::LwPolyline:
-      head(family_ == 0 ? class_number("LWPOLYLINE").value_or(dwg::object_kind::kLwPolyline) : dwg::object_kind::kLwPolyline);
+      head(family_ == R13 ? class_number("LWPOLYLINE").value_or(dwg::object_kind::kLwPolyline) : dwg::object_kind::kLwPolyline);
       write_lwpolyline(*this, *entity.get_if<LwPolyline>());
       break;
     case EntityKind::Text:
@@ -312,7 +312,7 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Hatch: {
       const Hatch& h = *entity.get_if<Hatch>();
       if (h.is_mpolygon) head(class_number("MPOLYGON").value_or(dwg::object_kind::kMPolygon));
-      else head(family_ == 0 ? class_number("HATCH").value_or(dwg::object_kind::kHatch) : dwg::object_kind::kHatch);
+      else head(family_ == R13 ? class_number("HATCH").value_or(dwg::object_kind::kHatch) : dwg::object_kind::kHatch);
       write_hatch_body(*this, h);
       break;
     }

@@ -274,10 +274,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     // Before AC1018 a placeholder and a layout take the number of their class, as other programs
     // write them.
     case ObjectKind::PlaceHolder:
-      head(family_ <= 1 ? class_number("ACDBPLACEHOLDER").value_or(dwg::object_kind::kAcDbPlaceholder) : dwg::object_kind::kAcDbPlaceholder);
+      head(before(family_, R2004) ? class_number("ACDBPLACEHOLDER").value_or(dwg::object_kind::kAcDbPlaceholder) : dwg::object_kind::kAcDbPlaceholder);
       break;
     case ObjectKind::Layout:
-      head(family_ <= 1 ? class_number("LAYOUT").value_or(dwg::object_kind::kLayout) : dwg::object_kind::kLayout);
+      head(before(family_, R2004) ? class_number("LAYOUT").value_or(dwg::object_kind::kLayout) : dwg::object_kind::kLayout);
       write_layout(*this, *object.get_if<Layout>());
       break;
     case ObjectKind::PlotSettings:
@@ -297,7 +297,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_table_style_body(*this, *object.get_if<TableStyle>());
       break;
     case ObjectKind::XRecord:
-      head(family_ >= 1 ? dwg::object_kind::kXRecord : class_number("XRECORD").value_or(dwg::object_kind::kXRecord));
+      head(since(family_, R2000) ? dwg::object_kind::kXRecord : class_number("XRECORD").value_or(dwg::object_kind::kXRecord));
       write_xrecord_body(*this, *object.get_if<XRecord>());
       break;
     case ObjectKind::Group:
