@@ -4,7 +4,7 @@
 
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/hatch.hpp"
-#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_section.hpp"
 #include "../support/record_reads.hpp"
 
 namespace zaruziru {

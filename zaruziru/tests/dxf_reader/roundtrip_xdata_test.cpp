@@ -11,7 +11,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/entities/records/texts.hpp"
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "../support/dxf_snippets.hpp"
 #include "../support/test_drawings.hpp"

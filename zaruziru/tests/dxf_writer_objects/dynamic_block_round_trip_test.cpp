@@ -14,7 +14,7 @@
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 #include "object_test_support.hpp"
 
 namespace zaruziru {

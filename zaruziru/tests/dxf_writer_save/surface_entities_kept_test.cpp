@@ -16,7 +16,7 @@
 #include "../support/read_drawing.hpp"
 #include "../support/test_drawings.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 
 namespace zaruziru {
 namespace {

@@ -17,6 +17,9 @@
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
+#include "zaruziru/io/dxf/reader/entities/block_definition.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_section.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_section.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 

@@ -16,8 +16,9 @@
 #include "zaruziru/io/dwg/container/preview.hpp"
 #include "zaruziru/io/dwg/container/section_extraction.hpp"
 #include "zaruziru/io/dwg/container/summary_info.hpp"
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/dwg/version_families.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/file_bytes.hpp"
 
 namespace zaruziru {
@@ -292,11 +293,11 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
 
   if (auto bytes = extract_section(reader, kSummarySection, header)) {
     const auto generation = dwg_version_generation(version);
-    document.summary_info = read_summary_info(*bytes, !generation || *generation >= 3);
+    document.summary_info = read_summary_info(*bytes, !generation || since(*generation, R2007));
   }
 
   const PerfClock roundtrip_clock;
-  if (const auto generation = dwg_version_generation(version); generation && *generation <= 1) {
+  if (const auto generation = dwg_version_generation(version); generation && before(*generation, R2004)) {
     apply_all_roundtrip_xdata(document);
   }
   roundtrip_clock.line("[perf] dwg-read roundtrip-xdata={:.1f}ms", roundtrip_clock.elapsed_ms());

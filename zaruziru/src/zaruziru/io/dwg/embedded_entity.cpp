@@ -125,7 +125,7 @@ void write_lwpolyline_body(BitWriter& w, const LwPolyline& p) {
   const bool bulges = std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.bulge != 0.0; });
   const bool widths =
       std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.start_width != 0.0 || x.end_width != 0.0; });
-  const bool ids = w.family() == 4 && std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.id != 0; });
+  const bool ids = w.family() == R2010 && std::any_of(v.begin(), v.end(), [](const LwVertex& x) { return x.id != 0; });
   std::uint16_t flags = 0;
   if (p.normal != Vector3{0, 0, 1}) flags |= 1;
   if (p.thickness != 0.0) flags |= 2;

@@ -110,7 +110,7 @@ ObjectPtr convert_proxy_object(const RecordDecodeContext& context, DwgObjectRead
     proxy.maintenance_version =
         static_cast<std::uint32_t>(static_cast<std::int32_t>(proxy.object_drawing_format) >> 16);
   }
-  if (context.version_family >= 1) proxy.data_written_as_dxf = d.read_bit();
+  if (since(context.version_family, R2000)) proxy.data_written_as_dxf = d.read_bit();
 
   const ClassDataStart start = class_data_start(reader);
   proxy.data = class_data_chunks(reader, start);

@@ -182,7 +182,7 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.center = in.center;
   v.width = in.width;
   v.height = in.height;
-  if (family == 0) {
+  if (family == R13) {
     // The viewport entity header is the only handle of an AC1012 or AC1014 viewport.
     reader.read_handle();
     return v;
@@ -215,9 +215,9 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   v.status_flags[0] = (status & 0x8000) != 0;
   for (std::size_t bit = 0; bit < 15; ++bit) v.status_flags[bit + 1] = (status & (1u << bit)) != 0;
   v.status_high_bits = status & ~0xFFFFu;
-  if (family >= 3) v.major_grid_lines = in.grid_major;
-  if (family >= 2) v.shade_plot_mode = in.shade_plot_mode;
-  if (family >= 3) {
+  if (since(family, R2007)) v.major_grid_lines = in.grid_major;
+  if (since(family, R2004)) v.shade_plot_mode = in.shade_plot_mode;
+  if (since(family, R2007)) {
     v.default_lighting_on = in.use_default_lights;
     v.default_lighting_type = in.default_lighting_type;
     v.brightness = in.brightness;
@@ -229,10 +229,10 @@ Viewport convert_viewport(const DwgViewport& in, std::uint8_t family, DwgObjectR
   for (std::uint64_t i = 0; i < frozen; ++i)
     if (const Handle h = reader.read_handle(); !h.is_null()) v.frozen_layers.push_back(h);
   v.clip_entity = reader.read_handle();
-  if (family == 1) reader.read_handle();  // viewport entity header
+  if (family == R2000) reader.read_handle();  // viewport entity header
   if (const Handle h = reader.read_handle(); !h.is_null()) v.named_ucs = h;
   if (const Handle h = reader.read_handle(); !h.is_null()) v.base_ucs = h;
-  if (family >= 3) {
+  if (since(family, R2007)) {
     if (const Handle h = reader.read_handle(); !h.is_null()) v.background = h;
     if (const Handle h = reader.read_handle(); !h.is_null()) v.visual_style = h;
     if (const Handle h = reader.read_handle(); !h.is_null()) v.shade_plot = h;

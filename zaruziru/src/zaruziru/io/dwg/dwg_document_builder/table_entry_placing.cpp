@@ -86,7 +86,7 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgLayerEntry& e) 
   layer.color = e.color;
   // Records of the versions before AC1015 hold neither a line weight nor a plot flag: such a layer
   // draws with the default weight and plots, as the DXF form of the same drawing reads.
-  const bool weight_and_plot_held = state.version_family >= 1;
+  const bool weight_and_plot_held = since(state.version_family, R2000);
   layer.line_weight = weight_and_plot_held ? LineWeight::from_number(e.line_weight) : LineWeight::default_weight();
   layer.frozen = e.frozen;
   layer.off = e.off;
@@ -200,7 +200,7 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgDimStyleEntry& 
   s.dimtp = e.dimtp;
   s.dimtm = e.dimtm;
   // Records before AC1021 hold no fixed extension length and no jog angle: the standard values stay.
-  if (state.version_family >= 3) {
+  if (since(state.version_family, R2007)) {
     s.dimfxl = e.dimfxl;
     s.dimjogang = e.dimjogang;
   }
@@ -230,7 +230,7 @@ void place(DwgBuildState& state, Document& d, Handle h, const DwgDimStyleEntry& 
   s.dimfxlon = e.dimfxlon;
   s.dimtxtdirection = e.dimtxtdirection;
   // Records before AC1024 have no sub-units: the style keeps the values that stand for none.
-  if (state.version_family >= 4) {
+  if (since(state.version_family, R2010)) {
     s.dimmzf = e.sub_unit_factor;
     s.dimmzs = e.sub_unit_suffix;
     s.dimaltmzf = e.alt_sub_unit_factor;

@@ -6,7 +6,7 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "zaruziru/io/dwg/owner_reference_form.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 
 namespace zaruziru {
 
@@ -317,7 +317,7 @@ void BitWriter::write_3bit_double(const Vector3& point) {
 }
 
 void BitWriter::write_extrusion(const Vector3& normal) {
-  if (family_ == 0) {
+  if (family_ == R13) {
     write_3bit_double(normal);
     return;
   }
@@ -327,7 +327,7 @@ void BitWriter::write_extrusion(const Vector3& normal) {
 }
 
 void BitWriter::write_thickness(double thickness) {
-  if (family_ == 0) {
+  if (family_ == R13) {
     write_bit_double(thickness);
     return;
   }
@@ -378,7 +378,7 @@ void BitWriter::write_owner_reference(Handle base, Handle owner) {
 }
 
 void BitWriter::write_object_type(std::uint16_t type) {
-  if (family_ < 4) {
+  if (before(family_, R2010)) {
     write_bit_short(static_cast<std::int16_t>(type));
   } else if (type < 256) {
     write_2bits(0);
@@ -393,7 +393,7 @@ void BitWriter::write_object_type(std::uint16_t type) {
 }
 
 void BitWriter::write_cmc_color(const Color& color) {
-  if (family_ < 2) {
+  if (before(family_, R2004)) {
     write_bit_short(dwg_color_number(color));
     return;
   }
@@ -407,7 +407,7 @@ void BitWriter::write_enc_color(const Color& color) {
 }
 
 void BitWriter::write_entity_color(const Color& color, std::optional<std::uint32_t> transparency, bool book) {
-  if (family_ < 2) {
+  if (before(family_, R2004)) {
     write_bit_short(dwg_color_number(color));
     return;
   }
@@ -436,7 +436,7 @@ bool BitWriter::write_variable_text(std::string_view text, bool counted_nul) {
   // An ASCII text within the count is its own code page bytes and UTF-16 units: written straight
   // from the text (class and table names, most texts of a drawing).
   const bool short_ascii = text.size() < kMaxTextCount && is_ascii(text);
-  if (family_ < 3) {
+  if (before(family_, R2007)) {
     if (short_ascii) {
       write_bit_short(static_cast<std::int16_t>(static_cast<std::uint16_t>(text.size() + (counted_nul ? 1 : 0))));
       write_bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -472,7 +472,7 @@ bool BitWriter::write_unicode_text(std::string_view text) {
 }
 
 void BitWriter::write_value_text(std::string_view text) {
-  if (family_ < 3) {
+  if (before(family_, R2007)) {
     bool whole = true;
     const std::string bytes = legacy_bytes(text, whole);
     write_bit_long(static_cast<std::int32_t>(bytes.size() + 1));

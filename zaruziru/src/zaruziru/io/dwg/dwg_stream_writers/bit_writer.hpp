@@ -13,6 +13,7 @@
 #include "zaruziru/document/geometry.hpp"
 #include "zaruziru/document/handle.hpp"
 #include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/io/dwg/version_families.hpp"
 
 namespace zaruziru {
 

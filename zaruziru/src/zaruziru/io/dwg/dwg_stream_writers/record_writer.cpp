@@ -6,7 +6,7 @@ DwgRecordWriter::DwgRecordWriter(DwgWriterVersionIndex family, CadVersion versio
     : data(family, version, encoding),
       text(family, version, encoding),
       handles(family, version, encoding),
-      text_separate(family >= 3) {}
+      text_separate(since(family, R2007)) {}
 
 void DwgRecordWriter::reserve_size_field() {
   size_position_bits = static_cast<std::int64_t>(data.bit_count());

@@ -10,12 +10,9 @@
 namespace zaruziru {
 
 // Reads pairs up to and including a group 0 "ENDSEC" pair (exact text) or to the end of the stream;
-// the start of the next section and the end of the file end it too (ends_without_endsec).
-CadResult<void> skip_to_endsec(DxfStreamReader& stream);
-
-// The same, handing every other group 0 pair's text, the name of a record, to `record`, which reads
-// the record (leaving the next group 0 pair for this loop) and returns CadResult<void>. Pairs outside
-// records are dropped.
+// the start of the next section and the end of the file end it too (ends_without_endsec). Every
+// other group 0 pair's text, the name of a record, goes to `record`, which reads the record (leaving
+// the next group 0 pair for this loop) and returns CadResult<void>. Pairs outside records are dropped.
 template <class Record>
 CadResult<void> read_section_records(DxfStreamReader& stream, Record&& record) {
   for (;;) {
@@ -31,6 +28,11 @@ CadResult<void> read_section_records(DxfStreamReader& stream, Record&& record) {
     auto done = record(pair.value_text());
     if (!done) return done;
   }
+}
+
+// The same, reading no record.
+inline CadResult<void> skip_to_endsec(DxfStreamReader& stream) {
+  return read_section_records(stream, [](std::string_view) -> CadResult<void> { return {}; });
 }
 
 }  // namespace zaruziru

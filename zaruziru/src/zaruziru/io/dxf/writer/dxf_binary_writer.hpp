@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "zaruziru/document/handle.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dxf/writer/output_buffer.hpp"
 #include "zaruziru/io/dxf/writer/text_value.hpp"
 

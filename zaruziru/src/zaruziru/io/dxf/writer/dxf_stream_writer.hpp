@@ -14,7 +14,7 @@
 #include "zaruziru/document/text_encoding.hpp"
 #include "zaruziru/io/dxf/writer/dxf_binary_writer.hpp"
 #include "zaruziru/io/dxf/writer/dxf_text_writer.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dxf/writer/output_buffer.hpp"
 
 namespace zaruziru {

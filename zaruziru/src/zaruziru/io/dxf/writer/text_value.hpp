@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dxf/writer/output_buffer.hpp"
 
 namespace zaruziru {

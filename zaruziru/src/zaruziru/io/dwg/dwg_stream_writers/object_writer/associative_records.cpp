@@ -392,7 +392,7 @@ struct AssocFields {
       return;
     }
     // From AC1024 the version is a BS and the body's value follows from AC1027 only.
-    if (w.family() >= 4) {
+    if (since(w.family(), R2010)) {
       d().write_bit_short(static_cast<std::int16_t>(b.body_version));
       if (w.version() >= CadVersion::AC1027) d().write_bit_long(b.body_int16);
     } else {

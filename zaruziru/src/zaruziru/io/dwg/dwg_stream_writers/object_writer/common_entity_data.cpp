@@ -7,7 +7,7 @@
 
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/codec/line_weight_index.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/entities/records/views.hpp"
 
 #include "zaruziru/document/unicode_text.hpp"
@@ -64,10 +64,10 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
                              entity_kind_name(entity.kind()), state_.pending_rename->value));
 
   data.write_object_type(type);
-  if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
+  if (since(family_, R2000) && before(family_, R2010)) record_.reserve_size_field();
   data.write_handle(0, state_.pending_rename.value_or(handle));
   // AC1012 and AC1014 keep a viewport's view in its extended data.
-  const Viewport* viewport = family_ == 0 ? entity.get_if<Viewport>() : nullptr;
+  const Viewport* viewport = family_ == R13 ? entity.get_if<Viewport>() : nullptr;
   const std::optional<ExtendedData> with_view =
       viewport ? viewport_extended_data_with_view(*viewport, d) : std::nullopt;
   const ExtendedData& xdata = with_view ? *with_view : x.extended_data;
@@ -82,7 +82,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
       data.write_raw_long(static_cast<std::uint32_t>(x.proxy_graphics->size()));
     data.write_bytes(*x.proxy_graphics);
   }
-  if (family_ == 0) record_.reserve_size_field();
+  if (family_ == R13) record_.reserve_size_field();
 
   // Owner and links are named relative to the record's own handle where other programs do so
   // (write_owner_reference); reactors stay absolute, as in their files. A drawing whose program
@@ -105,10 +105,10 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
 
   const bool xdict = x.xdictionary_handle && x.xdictionary_handle->value != 0 &&
                      object_is_writable(*x.xdictionary_handle) && names_record(*x.xdictionary_handle);
-  if (family_ >= 2) data.write_bit(!xdict);
+  if (since(family_, R2004)) data.write_bit(!xdict);
   if (xdict)
     write_queued_handle(3, *x.xdictionary_handle);
-  else if (family_ < 2)
+  else if (before(family_, R2004))
     handles.write_handle(3, Handle{});
   if (version_ >= CadVersion::AC1027) data.write_bit(state_.data_store_flag);
   state_.data_store_flag = false;
@@ -127,7 +127,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   }
   const bool by_layer = lt_name.empty() || ascii_iequals(lt_name, "ByLayer");
 
-  if (family_ == 0) {
+  if (family_ == R13) {
     handles.write_handle(5, layer_handle(c.layer));
     if (by_layer && !explicit_handle) {
       data.write_bit(true);
@@ -136,7 +136,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
       handles.write_handle(5, resolves ? resolved : Handle{});
     }
   }
-  if (family_ <= 1) {
+  if (before(family_, R2004)) {
     const bool linked = state_.prev_entity && state_.next_entity && state_.prev_entity->value != 0 &&
                         state_.next_entity->value != 0 && state_.prev_entity->value + 1 == written.value &&
                         state_.next_entity->value == written.value + 1;
@@ -147,16 +147,16 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
     }
   }
 
-  if (family_ == 0) {
+  if (family_ == R13) {
     data.write_bit_short(dwg_color_number(c.color));
   } else {
-    const bool book = family_ >= 2 && x.color_book_handle && x.color_book_handle->value != 0 &&
+    const bool book = since(family_, R2004) && x.color_book_handle && x.color_book_handle->value != 0 &&
                       object_is_writable(*x.color_book_handle);
     data.write_entity_color(c.color, entity_transparency_value(c), book);
     if (book) write_queued_handle(5, *x.color_book_handle);
   }
   data.write_bit_double(c.linetype_scale);
-  if (family_ == 0) {
+  if (family_ == R13) {
     data.write_bit_short(c.invisible ? 1 : 0);
     return;
   }
@@ -169,7 +169,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   data.write_2bits(lt_flags);
   if (lt_flags == 3) handles.write_handle(5, resolves ? resolved : Handle{});
 
-  if (family_ >= 3) {
+  if (since(family_, R2007)) {
     std::uint8_t material_flags = c.material_flags;
     if (material_flags == 3 && !(x.material_handle && object_is_writable(*x.material_handle))) material_flags = 0;
     data.write_2bits(material_flags);
@@ -178,7 +178,7 @@ void DwgObjectWriter::write_common_entity_data(std::uint16_t type, const AnyEnti
   }
   data.write_2bits(c.plot_style_flags);
   if (c.plot_style_flags == 3) handles.write_handle(5, x.plot_style_handle.value_or(Handle{}));
-  if (family_ >= 4) {
+  if (since(family_, R2010)) {
     std::array<bool, 3> present{};
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& h = x.visual_style_handles[i];

@@ -12,7 +12,7 @@ namespace {
 void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
-  if (w.family() >= 4) d.write_byte(b.dwg_version);
+  if (since(w.family(), R2010)) d.write_byte(b.dwg_version);
   d.write_3bit_double(b.normal);
   d.write_raw_point2(b.text_middle_point.x, b.text_middle_point.y);
   d.write_bit_double(b.text_middle_point.z);
@@ -26,13 +26,13 @@ void write_dimension_common(DwgObjectWriter& w, const DimensionBase& b) {
   d.write_bit_double(b.horizontal_direction);
   d.write_3bit_double(b.insertion_scale);
   d.write_bit_double(b.insertion_rotation);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     d.write_bit_short(b.attachment_point);
     d.write_bit_short(static_cast<std::int16_t>(b.line_spacing_style));
     d.write_bit_double(b.scale);
     d.write_bit_double(b.measurement);
   }
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     d.write_bit(b.extra_flag);
     d.write_bit(b.flip_arrow1);
     d.write_bit(b.flip_arrow2);

@@ -98,7 +98,7 @@ std::size_t entity_batch_slice_length(std::size_t run_length, std::size_t thread
 }
 
 void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities) {
-  if (w.family() < 2 || entities.size() < kMinEntityBatchRun) {
+  if (before(w.family(), R2004) || entities.size() < kMinEntityBatchRun) {
     write_sequentially(w, entities, 0, entities.size());
     return;
   }

@@ -54,7 +54,7 @@ void write_point(DwgObjectWriter& w, const Point& p) {
 
 void write_line(DwgObjectWriter& w, const Line& l) {
   BitWriter& d = w.record().data;
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     const bool z_zero = l.start.z == 0.0 && l.end.z == 0.0;
     d.write_bit(z_zero);
     d.write_raw_double(l.start.x);
@@ -101,7 +101,7 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
     const LwVertex v = p.vertices[i];
     bulges = bulges || v.bulge != 0.0;
     // Vertex ids belong to AC1024 and later: the readers of earlier versions know no id list.
-    ids = ids || (v.id != 0 && w.family() >= 4);
+    ids = ids || (v.id != 0 && since(w.family(), R2010));
     widths = widths || v.start_width != 0.0 || v.end_width != 0.0;
   }
   std::uint16_t flags = 0;
@@ -125,7 +125,7 @@ void write_lwpolyline(DwgObjectWriter& w, const LwPolyline& p) {
   if (widths) d.write_bit_long(static_cast<std::int32_t>(n));
   for (std::size_t i = 0; i < n; ++i) {
     const LwVertex v = p.vertices[i];
-    if (w.family() >= 1 && i > 0) {
+    if (since(w.family(), R2000) && i > 0) {
       const LwVertex prev = p.vertices[i - 1];
       d.write_bit_double_with_default(v.x, prev.x);
       d.write_bit_double_with_default(v.y, prev.y);
@@ -245,7 +245,7 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     // Before AC1015 a lightweight polyline and a hatch take the number of their class, as other
     // programs write them.
     case EntityKind::LwPolyline:
-      head(family_ == 0 ? class_number("LWPOLYLINE").value_or(dwg::object_kind::kLwPolyline) : dwg::object_kind::kLwPolyline);
+      head(family_ == R13 ? class_number("LWPOLYLINE").value_or(dwg::object_kind::kLwPolyline) : dwg::object_kind::kLwPolyline);
       write_lwpolyline(*this, *entity.get_if<LwPolyline>());
       break;
     case EntityKind::Text:
@@ -312,7 +312,7 @@ void DwgObjectWriter::write_entity_body(const AnyEntity& entity) {
     case EntityKind::Hatch: {
       const Hatch& h = *entity.get_if<Hatch>();
       if (h.is_mpolygon) head(class_number("MPOLYGON").value_or(dwg::object_kind::kMPolygon));
-      else head(family_ == 0 ? class_number("HATCH").value_or(dwg::object_kind::kHatch) : dwg::object_kind::kHatch);
+      else head(family_ == R13 ? class_number("HATCH").value_or(dwg::object_kind::kHatch) : dwg::object_kind::kHatch);
       write_hatch_body(*this, h);
       break;
     }

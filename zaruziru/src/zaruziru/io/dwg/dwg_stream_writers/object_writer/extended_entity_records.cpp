@@ -88,7 +88,7 @@ void write_coordination_model(DwgObjectWriter& w, const CoordinationModelData& m
 void write_ole_frame(DwgObjectWriter& w, const OleFrameData& f) {
   BitWriter& d = w.record().data;
   d.write_bit_short(f.ole_version);
-  if (w.family() >= 1) d.write_bit_short(f.value_71);
+  if (since(w.family(), R2000)) d.write_bit_short(f.value_71);
   d.write_bit_long(static_cast<std::int32_t>(f.ole_data.bytes.size()));
   d.write_bytes(f.ole_data.bytes);
 }

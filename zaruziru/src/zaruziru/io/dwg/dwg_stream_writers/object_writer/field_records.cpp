@@ -26,7 +26,7 @@ std::int32_t saturated_int(double v) {
 
 void write_cell_value(DwgObjectWriter& w, const FieldValue& v, bool allow_general) {
   BitWriter& d = w.record().data;
-  const bool full_form = w.family() >= 3;
+  const bool full_form = since(w.family(), R2007);
   if (full_form) d.write_bit_long(v.flags);
   std::uint32_t type = v.data_type;
   if (!allow_general) type &= ~kGeneralType;
@@ -66,12 +66,12 @@ void write_cell_value(DwgObjectWriter& w, const FieldValue& v, bool allow_genera
 
 void write_field_body(DwgObjectWriter& w, const Field& f) {
   BitWriter& d = w.record().data;
-  const bool general = w.family() >= 3;
+  const bool general = since(w.family(), R2007);
   w.write_text(f.evaluator_id, f.handle);
   w.write_text(f.field_code, f.handle);
   d.write_bit_long(static_cast<std::int32_t>(f.child_fields.size()));
   d.write_bit_long(static_cast<std::int32_t>(f.objects.size()));
-  if (w.family() < 3) w.write_text(f.format, f.handle);
+  if (before(w.family(), R2007)) w.write_text(f.format, f.handle);
   d.write_bit_long(f.evaluation_options);
   d.write_bit_long(f.filing_options);
   d.write_bit_long(f.state_flags);

@@ -48,7 +48,7 @@ void write_edge(BitWriter& d, const HatchEdge& edge, DwgWriterVersionIndex famil
             d.write_raw_double(p.y);
             if (e.rational) d.write_bit_double(p.weight);
           }
-          if (family >= 4) {
+          if (since(family, R2010)) {
             d.write_bit_long(static_cast<std::int32_t>(e.fit_points.size()));
             for (const Vector2& p : e.fit_points) d.write_raw_point2(p.x, p.y);
             if (!e.fit_points.empty()) {
@@ -67,7 +67,7 @@ void write_hatch_body(DwgObjectWriter& w, const Hatch& h) {
   BitWriter& d = w.record().data;
   // An MPOLYGON opens with its hatch style, which it gives again after the paths.
   if (h.is_mpolygon) d.write_bit_short(h.style);
-  if (w.family() >= 2) {
+  if (since(w.family(), R2004)) {
     d.write_bit_long(h.gradient ? 1 : 0);
     d.write_bit_long(h.gradient_reserved);
     d.write_bit_double(h.gradient_angle);

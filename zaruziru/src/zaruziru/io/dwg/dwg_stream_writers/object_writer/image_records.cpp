@@ -21,7 +21,7 @@ void write_image_fields(DwgObjectWriter& w, const Image& img) {
   d.write_byte(img.brightness);
   d.write_byte(img.contrast);
   d.write_byte(img.fade);
-  if (w.family() >= 4) d.write_bit(img.clip_mode);
+  if (since(w.family(), R2010)) d.write_bit(img.clip_mode);
   // A rectangle is its two corners; a polygon its count and vertices.
   const bool rectangle = img.clip_boundary_type == 1 && img.clip_boundary.size() == 2;
   d.write_bit_short(rectangle ? 1 : 2);

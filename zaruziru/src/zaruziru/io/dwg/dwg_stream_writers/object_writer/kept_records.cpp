@@ -90,7 +90,7 @@ void write_payload_proxy_head(DwgObjectWriter& w, std::uint32_t class_id, std::s
   BitWriter& d = w.record().data;
   d.write_bit_long(static_cast<std::int32_t>(class_id));
   write_proxy_versions(w, dxf_name, 0, 0);
-  if (w.family() >= 1) d.write_bit(true);
+  if (since(w.family(), R2000)) d.write_bit(true);
 }
 
 std::vector<RegisteredClassEntry> entries_of_pairs(const std::vector<RawGroupPair>& pairs) {
@@ -153,7 +153,7 @@ void write_proxy_object_body(DwgObjectWriter& w, const ProxyObject& proxy) {
   const std::string_view name =
       !proxy.class_name.empty() ? std::string_view(proxy.class_name) : class_name_of_number(w.classes(), class_id);
   write_proxy_versions(w, name, proxy.drawing_version, proxy.maintenance_version);
-  if (w.family() >= 1) d.write_bit(proxy.data_written_as_dxf);
+  if (since(w.family(), R2000)) d.write_bit(proxy.data_written_as_dxf);
   write_raw_object_data(w, proxy.data, proxy.second_data, proxy.object_references);
 }
 
@@ -232,7 +232,7 @@ bool write_kept_extended_entity(DwgObjectWriter& w, const ExtendedEntity& entity
     const std::string_view name =
         !proxy->class_name.empty() ? std::string_view(proxy->class_name) : class_name_of_number(w.classes(), class_id);
     write_proxy_versions(w, name, proxy->format_version, proxy->maintenance_version);
-    if (w.family() >= 1) d.write_bit(proxy->data_in_dxf_form);
+    if (since(w.family(), R2000)) d.write_bit(proxy->data_in_dxf_form);
     write_data_bits(d, proxy->entity_data);
     write_text_bits(w.record(), proxy->further_data);
     for (const ObjectIdReference& r : proxy->object_ids) w.record().handles.write_handle(object_id_code(r.kind), r.handle);

@@ -34,14 +34,14 @@ void write_leader_body(DwgObjectWriter& w, const Leader& l) {
   d.write_3bit_double(l.horizontal_direction);
   d.write_3bit_double(l.block_offset);
   if (w.version() >= CadVersion::AC1014) d.write_3bit_double(l.annotation_offset);
-  if (w.family() == 0) d.write_bit_double(l.dimension_gap);
+  if (w.family() == R13) d.write_bit_double(l.dimension_gap);
   if (w.version() <= CadVersion::AC1021) {
     d.write_bit_double(l.text_height);
     d.write_bit_double(l.text_width);
   }
   d.write_bit(l.hookline_direction);
   d.write_bit(l.arrowhead_enabled);
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     // Before AC1015 the hookline flag is bit 3 of the arrowhead type.
     const auto type = static_cast<std::uint16_t>(l.arrowhead_type);
     d.write_bit_short(static_cast<std::int16_t>(l.has_hookline ? type | 8u : type & ~8u));

@@ -105,7 +105,7 @@ void write_material_body(DwgObjectWriter& w, const Material& m) {
   write_material_map(w, m.bump_map);
   d.write_bit_double(m.refraction_index);
   write_material_map(w, m.refraction_map);
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     d.write_bit_double(m.translucence);
     d.write_bit_double(m.self_illumination);
     d.write_bit_double(m.reflectivity);

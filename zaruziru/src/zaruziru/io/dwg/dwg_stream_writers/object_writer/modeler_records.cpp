@@ -32,8 +32,8 @@ void write_wire(DwgObjectWriter& w, const ModelerWire& wire) {
   // The colour number: an index as itself, ByBlock 0, anything else 256.
   const std::int16_t color = wire.color >= 0 && wire.color <= 256 ? wire.color : 256;
   // From AC1018 a BL, except ByLayer, which the files hold as the bare code 3 (a BS's 256).
-  if (w.family() >= 2 && color == 256) d.write_2bits(3);
-  else if (w.family() >= 2) d.write_bit_long(color);
+  if (since(w.family(), R2004) && color == 256) d.write_2bits(3);
+  else if (since(w.family(), R2004)) d.write_bit_long(color);
   else d.write_bit_short(color);
   d.write_bit_long(wire.acis_index);
   d.write_bit_long(static_cast<std::int32_t>(wire.points.size()));
@@ -166,7 +166,7 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
     if (sab_is_primary(a)) {
       d.write_bit_short(kSabForm);
       d.write_bytes(a.sab_bytes);
-      if (w.family() >= 3) {
+      if (since(w.family(), R2007)) {
         // From AC1027 (object records only) the trailing bit follows a full wireframe alone.
         if (write_wireframe(w, m) || w.version() < CadVersion::AC1027) write_trailing_block(w, m);
         d.write_bit_long(static_cast<std::int32_t>(m.materials.size()));
@@ -193,7 +193,7 @@ void write_acis_block(DwgObjectWriter& w, const ModelerGeometry& m) {
   }
   if (!materials_written) {
     if (write_wireframe(w, m) || w.version() < CadVersion::AC1027) write_trailing_block(w, m);
-    if (w.family() >= 3) d.write_bit_long(0);
+    if (since(w.family(), R2007)) d.write_bit_long(0);
   }
   if (w.version() >= CadVersion::AC1027) write_revision(d, m.revision);
 }
@@ -267,7 +267,7 @@ void write_modeler_records(DwgObjectWriter& w, const AnyEntity& entity, const Mo
   const std::optional<std::vector<std::uint8_t>> sab = write_modeler_head(w, entity, m, type);
   // The history handle: 3DSOLID from AC1021; BODY from AC1021 while its data is in the record. The
   // solid owns its history object, and real files name it as a hard owner.
-  const bool history = w.family() >= 3 && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
+  const bool history = since(w.family(), R2007) && (kind == EntityKind::Solid3D || (kind == EntityKind::Body && !sab));
   if (history) w.record().handles.write_handle(3, m.history_handle.value_or(Handle{}));
   w.finish_record(handle);
 }

@@ -47,7 +47,7 @@ void write_leader_line(DwgObjectWriter& w, const MLeaderLine& line) {
     d.write_bit_long(0);
   }
   d.write_bit_long(line.index);
-  if (w.family() >= 4) {
+  if (since(w.family(), R2010)) {
     d.write_bit_short(static_cast<std::int16_t>(line.leader_type));
     d.write_cmc_color(line.color);
     h.write_handle(5, line.line_type.value_or(Handle{}));
@@ -69,7 +69,7 @@ void write_root(DwgObjectWriter& w, const MLeaderBranch& root) {
   d.write_bit_double(root.dogleg_length);
   d.write_bit_long(static_cast<std::int32_t>(root.lines.size()));
   for (const MLeaderLine& line : root.lines) write_leader_line(w, line);
-  if (w.family() >= 4) d.write_bit_short(static_cast<std::int16_t>(root.direction_271));
+  if (since(w.family(), R2010)) d.write_bit_short(static_cast<std::int16_t>(root.direction_271));
 }
 
 void write_text_content(DwgObjectWriter& w, const MLeaderContext& c) {
@@ -144,7 +144,7 @@ void write_multileader_context_after_count(DwgObjectWriter& w, const MLeaderCont
   d.write_3bit_double(c.plane_x_axis);
   d.write_3bit_double(c.plane_y_axis);
   d.write_bit(c.plane_normal_reversed);
-  if (w.family() >= 4) {
+  if (since(w.family(), R2010)) {
     d.write_bit_short(c.top_attachment);
     d.write_bit_short(c.bottom_attachment);
   }
@@ -153,7 +153,7 @@ void write_multileader_context_after_count(DwgObjectWriter& w, const MLeaderCont
 void write_multileader_body(DwgObjectWriter& w, const MultiLeader& m) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
-  if (w.family() >= 4) d.write_bit_short(m.version);
+  if (since(w.family(), R2010)) d.write_bit_short(m.version);
   write_multileader_context(w, m.context);
   h.write_handle(5, m.leader_style.value_or(Handle{}));
   d.write_bit_long(m.property_override_flags);
@@ -199,7 +199,7 @@ void write_multileader_body(DwgObjectWriter& w, const MultiLeader& m) {
   d.write_bit_short(m.text_align_in_ipe);
   d.write_bit_short(m.text_attachment_point);
   d.write_bit_double(m.scale);
-  if (w.family() >= 4) {
+  if (since(w.family(), R2010)) {
     d.write_bit_short(m.text_attachment_direction);
     d.write_bit_short(m.text_bottom_attachment);
     d.write_bit_short(m.text_top_attachment);

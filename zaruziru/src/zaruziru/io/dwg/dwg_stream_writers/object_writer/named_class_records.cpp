@@ -281,7 +281,7 @@ struct KindFields {
         w.write_text(g.linetype, owner);
         o.write_bit_double(g.first_double);
         w.write_text(g.text_value, owner);
-        if (w.family() >= 1) o.write_bit_long(g.line_weight);
+        if (since(w.family(), R2000)) o.write_bit_long(g.line_weight);
         o.write_bit_short(g.first_short);
         o.write_bit_short(g.second_short);
         o.write_bit_short(g.third_short);

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
@@ -59,14 +59,14 @@ void write_plot_settings(DwgObjectWriter& w, const Values& p, bool model_layout 
   d.write_bit_short(static_cast<std::int16_t>(p.plot_type));
   d.write_2bit_double(p.window_min.x, p.window_min.y);
   d.write_2bit_double(p.window_max.x, p.window_max.y);
-  if (w.family() <= 1) w.write_text(p.plot_view_name, owner);
+  if (before(w.family(), R2004)) w.write_text(p.plot_view_name, owner);
   d.write_bit_double(p.scale_numerator);
   d.write_bit_double(p.scale_denominator);
   w.write_text(p.style_sheet, owner);
   d.write_bit_short(static_cast<std::int16_t>(p.standard_scale_type));
   d.write_bit_double(p.standard_scale_factor);
   d.write_2bit_double(p.paper_image_origin.x, p.paper_image_origin.y);
-  if (w.family() >= 2) {
+  if (since(w.family(), R2004)) {
     d.write_bit_short(static_cast<std::int16_t>(p.shade_plot_mode));
     d.write_bit_short(static_cast<std::int16_t>(p.shade_plot_resolution));
     d.write_bit_short(p.shade_plot_dpi);
@@ -77,7 +77,8 @@ void write_plot_settings(DwgObjectWriter& w, const Values& p, bool model_layout 
     // A hard pointer, as other programs' files hold it.
     w.record().handles.write_handle(5, plot_view);
   }
-  if (w.family() >= 3) w.record().handles.write_handle(4, w.object_is_writable(p.shade_plot) ? p.shade_plot : Handle{});
+  if (since(w.family(), R2007))
+    w.record().handles.write_handle(4, w.object_is_writable(p.shade_plot) ? p.shade_plot : Handle{});
 }
 
 void write_layout(DwgObjectWriter& w, const Layout& l) {
@@ -97,12 +98,12 @@ void write_layout(DwgObjectWriter& w, const Layout& l) {
   d.write_bit_short(l.ucs_ortho_type);
   d.write_3bit_double(l.extents_min);
   d.write_3bit_double(l.extents_max);
-  if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(l.viewport_handles.size()));
+  if (since(w.family(), R2004)) d.write_bit_long(static_cast<std::int32_t>(l.viewport_handles.size()));
   h.write_handle(4, w.layout_block_record(l));
   h.write_handle(4, l.last_active_viewport);
   h.write_handle(5, l.base_ucs);
   h.write_handle(5, l.named_ucs);
-  if (w.family() >= 2)
+  if (since(w.family(), R2004))
     for (Handle v : l.viewport_handles) h.write_handle(4, v);
 }
 
@@ -114,7 +115,7 @@ std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const
   static constexpr std::string_view kLaterDictionaries[] = {"ACAD_COLOR",        "ACAD_LAYOUT",
                                                             "ACAD_MATERIAL",     "ACAD_VISUALSTYLE",
                                                             "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"};
-  const bool filter = w.family() == 0 && w.document().source_version != w.version();
+  const bool filter = w.family() == R13 && w.document().source_version != w.version();
   std::vector<const NamedHandle*> out;
   for (const NamedHandle& e : dict.entries) {
     if (filter && std::find(std::begin(kLaterDictionaries), std::end(kLaterDictionaries), e.name) !=
@@ -131,7 +132,7 @@ std::vector<const NamedHandle*> selected_entries(const DwgObjectWriter& w, const
 // as the code page's escape "\U+XXXX", which is ASCII, whether or not the code page has the character:
 // the text encoder of a drawing without a code page writes them so.
 std::string stored_entry_name(const DwgObjectWriter& w, const std::string& name) {
-  if (w.family() != 0) return name;
+  if (w.family() != R13) return name;
   LegacyTextEncoder ascii(TextEncoding::Utf8);
   bool whole = true;
   return ascii.encode_up_to(name, std::numeric_limits<std::size_t>::max(), whole);
@@ -143,7 +144,7 @@ void write_dictionary(DwgObjectWriter& w, const Dictionary& dict) {
   d.write_bit_long(static_cast<std::int32_t>(entries.size()));
   // AC1014 has the hard-owner byte without the cloning flag before it.
   if (w.version() == CadVersion::AC1014) d.write_byte(dict.hard_owner ? 1 : 0);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     d.write_bit_short(dict.cloning_flag);
     d.write_byte(dict.hard_owner ? 1 : 0);
   }
@@ -181,7 +182,7 @@ void write_sort_entities_table(DwgObjectWriter& w, const SortEntitiesTable& t) {
 
 void write_book_color(DwgObjectWriter& w, const BookColor& c) {
   BitWriter& d = w.record().data;
-  if (w.family() < 2) {
+  if (before(w.family(), R2004)) {
     d.write_bit_short(c.color.to_aci());
     return;
   }
@@ -273,10 +274,10 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
     // Before AC1018 a placeholder and a layout take the number of their class, as other programs
     // write them.
     case ObjectKind::PlaceHolder:
-      head(family_ <= 1 ? class_number("ACDBPLACEHOLDER").value_or(dwg::object_kind::kAcDbPlaceholder) : dwg::object_kind::kAcDbPlaceholder);
+      head(before(family_, R2004) ? class_number("ACDBPLACEHOLDER").value_or(dwg::object_kind::kAcDbPlaceholder) : dwg::object_kind::kAcDbPlaceholder);
       break;
     case ObjectKind::Layout:
-      head(family_ <= 1 ? class_number("LAYOUT").value_or(dwg::object_kind::kLayout) : dwg::object_kind::kLayout);
+      head(before(family_, R2004) ? class_number("LAYOUT").value_or(dwg::object_kind::kLayout) : dwg::object_kind::kLayout);
       write_layout(*this, *object.get_if<Layout>());
       break;
     case ObjectKind::PlotSettings:
@@ -296,7 +297,7 @@ void DwgObjectWriter::write_object_body(const CadObject& object) {
       write_table_style_body(*this, *object.get_if<TableStyle>());
       break;
     case ObjectKind::XRecord:
-      head(family_ >= 1 ? dwg::object_kind::kXRecord : class_number("XRECORD").value_or(dwg::object_kind::kXRecord));
+      head(since(family_, R2000) ? dwg::object_kind::kXRecord : class_number("XRECORD").value_or(dwg::object_kind::kXRecord));
       write_xrecord_body(*this, *object.get_if<XRecord>());
       break;
     case ObjectKind::Group:

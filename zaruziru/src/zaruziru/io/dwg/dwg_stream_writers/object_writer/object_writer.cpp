@@ -373,7 +373,7 @@ void DwgObjectWriter::write_control_objects() {
         kept != d.control_entries.end() && lists_the_same_entries(kept->second, handles))
       handles = kept->second;
     record_.data.write_bit_long(static_cast<std::int32_t>(handles.size()));
-    if (type == dwg::object_kind::kDimstyleControl && family_ >= 1) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
+    if (type == dwg::object_kind::kDimstyleControl && since(family_, R2000)) record_.data.write_byte(static_cast<std::uint8_t>(dim_styles_again.size()));
     for (Handle h : handles) record_.handles.write_handle(2, h);
     trailing();
     finish_record(table);
@@ -405,12 +405,12 @@ void DwgObjectWriter::write_control_objects() {
   control(dwg::object_kind::kVportControl, d.vports.handle, d.vports, all, none);
   control(dwg::object_kind::kAppidControl, d.app_ids.handle, d.app_ids, all, none);
   control(dwg::object_kind::kDimstyleControl, d.dim_styles.handle, d.dim_styles, all, [&] {
-    if (family_ >= 1)
+    if (since(family_, R2000))
       for (Handle h : dim_styles_again) record_.handles.write_handle(5, h);
   });
 
   const Handle vp_control = d.viewport_entity_headers.handle;
-  if (family_ <= 1 && vp_control.value != 0) {
+  if (before(family_, R2004) && vp_control.value != 0) {
     write_common_object_data(dwg::object_kind::kVpEntHdrControl, vp_control, Handle{}, {}, std::nullopt);
     std::vector<Handle> handles = d.viewport_entity_header_handles;
     for (const ViewportEntityHeader& e : d.viewport_entity_headers)
@@ -457,15 +457,15 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   BitWriter& handles = record_.handles;
   write_text(normalize_block_name(record.name), record.handle);
   // The 64-flag, set as in the table entries of other programs' files.
-  if (family_ < 3) data.write_bit(true);
+  if (before(family_, R2007)) data.write_bit(true);
   data.write_bit_short(0);
-  if (family_ < 3) data.write_bit(false);
+  if (before(family_, R2007)) data.write_bit(false);
   data.write_bit(record.anonymous);
   data.write_bit(record.has_attribute_definitions);
   data.write_bit(record.is_xref);
   data.write_bit(record.is_xref_overlay);
-  if (family_ >= 1) data.write_bit(false);
-  if (family_ >= 2 && !external) data.write_bit_long(static_cast<std::int32_t>(owned.size()));
+  if (since(family_, R2000)) data.write_bit(false);
+  if (since(family_, R2004) && !external) data.write_bit_long(static_cast<std::int32_t>(owned.size()));
   Vector3 base;
   for (Handle h : record.entity_handles)
     if (const auto* block = d.get_entity_as<Block>(h)) {
@@ -476,14 +476,14 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     base = block->base_point;
   data.write_3bit_double(base);
   write_text(record.xref_path, record.handle);
-  if (family_ >= 1) {
+  if (since(family_, R2000)) {
     for (std::uint8_t byte : insert_count_bytes(record)) data.write_byte(byte);
     data.write_byte(0);
     write_text(record.description, record.handle);
     data.write_bit_long(static_cast<std::int32_t>(record.preview_data.size()));
     data.write_bytes(record.preview_data);
   }
-  if (family_ >= 3) {
+  if (since(family_, R2007)) {
     data.write_bit_short(record.insertion_units);
     data.write_bit(record.explodable);
     data.write_byte(record.scalable);
@@ -491,7 +491,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
   handles.write_handle(5, Handle{});
   handles.write_handle(3, begin);
   if (!external) {
-    if (family_ >= 2) {
+    if (since(family_, R2004)) {
       for (Handle h : owned) handles.write_handle(3, written_entity_handle(h));
     } else {
       handles.write_handle(4, owned.empty() ? Handle{} : written_entity_handle(owned.front()));
@@ -499,7 +499,7 @@ void DwgObjectWriter::write_block_record(const BlockRecord& record, Handle begin
     }
   }
   handles.write_handle(3, end);
-  if (family_ >= 1) {
+  if (since(family_, R2000)) {
     for (Handle h : record.insert_handles) handles.write_handle(4, h);
     handles.write_handle(5, block_record_layout(record));
   }
@@ -603,7 +603,7 @@ void DwgObjectWriter::write_records() {
   const Document& d = *document_;
   for (const auto& [handle, message] : layout_repair_notes_) note(handle, message);
   attach_reference_check();
-  if (family_ >= 2)
+  if (since(family_, R2004))
     for (int i = 0; i < 4; ++i) state_.stream.push_back(static_cast<std::uint8_t>(kObjectsStartMarker >> (8 * i)));
   if (const Handle root = root_dictionary(d); root.value != 0) state_.object_queue.push_back(root);
 

@@ -30,7 +30,7 @@ Record sub_record_of(const AnyEntity& owner, Handle handle) {
 // AC1018, then the SEQEND.
 void write_sub_record_handles(DwgObjectWriter& w, const std::vector<Handle>& handles, Handle seqend) {
   BitWriter& h = w.record().handles;
-  if (w.family() < 2) {
+  if (before(w.family(), R2004)) {
     h.write_handle(4, handles.empty() ? Handle{} : handles.front());
     h.write_handle(4, handles.empty() ? Handle{} : handles.back());
   } else {
@@ -97,7 +97,7 @@ void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
   d.write_thickness(p.thickness);
   d.write_bit_double(p.elevation);
   d.write_extrusion(p.normal);
-  if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
+  if (since(w.family(), R2004)) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
   write_sub_record_handles(w, handles, seqend);
   w.finish_record(p.handle());
   write_sequence(w, p, handles, seqend, [&](std::size_t i) {
@@ -114,7 +114,7 @@ void write_polyline_2d_records(DwgObjectWriter& w, const Polyline2D& p) {
       vd.write_bit_double(v.end_width);
     }
     vd.write_bit_double(v.bulge);
-    if (w.family() >= 4) vd.write_bit_long(v.id);
+    if (since(w.family(), R2010)) vd.write_bit_long(v.id);
     vd.write_bit_double(v.tangent_direction);
     w.finish_record(handles[i]);
   });
@@ -129,7 +129,7 @@ void write_polyline_3d_records(DwgObjectWriter& w, const Polyline3D& p) {
   BitWriter& d = w.record().data;
   d.write_byte(p.smooth_surface_type != 0 ? p.smooth_surface_type : (p.curve_fit ? 1 : 0));
   d.write_byte(p.closed ? 1 : 0);
-  if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
+  if (since(w.family(), R2004)) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
   write_sub_record_handles(w, handles, seqend);
   w.finish_record(p.handle());
   write_sequence(w, p, handles, seqend, [&](std::size_t i) {
@@ -165,7 +165,7 @@ void write_polyface_mesh_records(DwgObjectWriter& w, const PolyfaceMesh& m) {
   BitWriter& d = w.record().data;
   d.write_bit_short(static_cast<std::int16_t>(m.vertices.size()));
   d.write_bit_short(static_cast<std::int16_t>(m.faces.size()));
-  if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
+  if (since(w.family(), R2004)) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
   write_sub_record_handles(w, handles, seqend);
   w.finish_record(m.handle());
   write_sequence(w, m, handles, seqend, [&](std::size_t i) {
@@ -201,7 +201,7 @@ void write_polygon_mesh_records(DwgObjectWriter& w, const PolygonMesh& m) {
   d.write_bit_short(m.n_count);
   d.write_bit_short(m.m_density);
   d.write_bit_short(m.n_density);
-  if (w.family() >= 2) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
+  if (since(w.family(), R2004)) d.write_bit_long(static_cast<std::int32_t>(handles.size()));
   write_sub_record_handles(w, handles, seqend);
   w.finish_record(m.handle());
   write_sequence(w, m, handles, seqend, [&](std::size_t i) {
@@ -224,7 +224,7 @@ void write_solid_body(DwgObjectWriter& w, const Solid& s) {
 
 void write_face3d_body(DwgObjectWriter& w, const Face3D& f) {
   BitWriter& d = w.record().data;
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     for (const Vector3& c : f.corners) d.write_3bit_double(c);
     d.write_bit_short(f.invisible_edges);
     return;
@@ -262,7 +262,7 @@ void write_shape_body(DwgObjectWriter& w, const Shape& s) {
 
 void write_tolerance_body(DwgObjectWriter& w, const Tolerance& t) {
   BitWriter& d = w.record().data;
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     d.write_bit_short(t.legacy_short);
     d.write_bit_double(t.text_height);
     d.write_bit_double(t.text_gap);

@@ -161,7 +161,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
   BitWriter& data = record_.data;
   BitWriter& handles = record_.handles;
   data.write_object_type(type);
-  if (family_ >= 1 && family_ <= 3) record_.reserve_size_field();
+  if (since(family_, R2000) && before(family_, R2010)) record_.reserve_size_field();
   data.write_handle(0, state_.pending_rename.value_or(handle));
 
   const CadObject* object = d.get_object(handle);
@@ -191,7 +191,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
     write_xdata(records, raw);
   }
 
-  if (family_ == 0) record_.reserve_size_field();
+  if (family_ == R13) record_.reserve_size_field();
 
   std::vector<Handle> stored_reactors;
   std::span<const Handle> written_reactors = reactors;
@@ -214,7 +214,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
       xdict = it->second;
   }
   if (xdict && xdict->value != 0 && !names_record(*xdict)) xdict.reset();
-  if (family_ >= 2) data.write_bit(!xdict.has_value());
+  if (since(family_, R2004)) data.write_bit(!xdict.has_value());
   if (version_ >= CadVersion::AC1027) data.write_bit(stored_data_handles_ && stored_data_handles_->contains(handle));
 
   Handle written_owner = owner;
@@ -225,7 +225,7 @@ void DwgObjectWriter::write_common_object_data(std::uint16_t type, Handle handle
     handles.write_owner_reference(state_.pending_rename.value_or(handle), written_owner);
   }
   for (Handle r : written_reactors) handles.write_handle(4, r);
-  if (family_ < 2)
+  if (before(family_, R2004))
     handles.write_handle(3, xdict.value_or(Handle{}));
   else if (xdict)
     handles.write_handle(3, *xdict);
@@ -388,14 +388,14 @@ bool DwgObjectWriter::object_kind_writable(const CadObject& object_ref) const {
   // AC1015 and AC1018 files of later programs hold visual styles and materials in the older
   // layout, under the class the drawing lists; a save keeps them.
   const auto class_test = [&](std::string_view name) {
-    if (family_ == 0 && document_->source_version != version_) return false;
+    if (family_ == R13 && document_->source_version != version_) return false;
     return classes_.contains(name);
   };
   switch (object->kind()) {
     case ObjectKind::TableStyle: return classes_.contains("TABLESTYLE");
     // Geographic data came with AC1021; the record layout of later files misreads in AC1015 and
     // AC1018 ones, whose readers know no such record.
-    case ObjectKind::GeoData: return family_ != 1 && family_ != 2;
+    case ObjectKind::GeoData: return family_ != R2000 && family_ != R2004;
     case ObjectKind::VisualStyle: return class_test("VISUALSTYLE");
     case ObjectKind::Material: return class_test("MATERIAL");
     case ObjectKind::LineStyleObject: {
@@ -425,7 +425,7 @@ void DwgObjectWriter::write_text(std::string_view text, Handle owner) {
 void DwgObjectWriter::write_named_cmc_color(const Color& color, std::string_view color_name, std::string_view book_name,
                                             Handle owner) {
   BitWriter& d = record_.data;
-  if (family() < 2) {
+  if (before(family(), R2004)) {
     d.write_bit_short(dwg_color_number(color));
     return;
   }

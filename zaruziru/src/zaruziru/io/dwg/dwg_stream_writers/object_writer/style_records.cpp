@@ -55,7 +55,7 @@ void write_row_style(DwgObjectWriter& w, const TableCellStyle& row) {
     d.write_bit(!border.hidden);  // set for a visible border
     d.write_enc_color(border.color);
   }
-  if (w.family() == 3) {
+  if (w.family() == R2007) {
     d.write_bit_long(row.data_type);
     d.write_bit_long(row.unit_type);
     w.write_text(row.format, Handle{});
@@ -190,7 +190,7 @@ void write_mline_style_body(DwgObjectWriter& w, const MLineStyle& s) {
 void write_mleader_style_body(DwgObjectWriter& w, const MultiLeaderStyle& s) {
   BitWriter& d = w.record().data;
   BitWriter& h = w.record().handles;
-  if (w.family() >= 4) d.write_bit_short(2);
+  if (since(w.family(), R2010)) d.write_bit_short(2);
   d.write_bit_short(s.content_type);
   d.write_bit_short(s.mleader_draw_order);
   d.write_bit_short(s.leader_draw_order);
@@ -234,7 +234,7 @@ void write_mleader_style_body(DwgObjectWriter& w, const MultiLeaderStyle& s) {
   d.write_bit(s.annotative);
   d.write_bit(s.overwrite_property);
   d.write_bit_double(s.break_gap);
-  if (w.family() >= 4) {
+  if (since(w.family(), R2010)) {
     d.write_bit_short(s.text_attachment_direction);
     d.write_bit_short(s.text_bottom_attachment);
     d.write_bit_short(s.text_top_attachment);
@@ -244,7 +244,7 @@ void write_mleader_style_body(DwgObjectWriter& w, const MultiLeaderStyle& s) {
 
 void write_table_style_body(DwgObjectWriter& w, const TableStyle& s) {
   BitWriter& d = w.record().data;
-  if (w.family() <= 3) {
+  if (before(w.family(), R2010)) {
     w.write_text(s.description, s.handle);
     d.write_bit_short(s.flow_direction);
     d.write_bit_short(s.flags);

@@ -5,7 +5,7 @@
 
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/modeler_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 #include "zaruziru/io/dwg/dwg_type_codes.hpp"
 #include "zaruziru/io/dwg/surface_record_layout.hpp"
 

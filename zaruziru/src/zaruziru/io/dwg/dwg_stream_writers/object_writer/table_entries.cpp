@@ -43,7 +43,7 @@ void write_entry_head(DwgObjectWriter& w, std::string_view name, Handle handle, 
     flags.referenced = true;
     flags.xref_resolved = false;
   }
-  if (w.family() < 3) {
+  if (before(w.family(), R2007)) {
     data.write_bit(flags.referenced);
     data.write_bit_short(flags.xref_resolved ? kXrefResolvedIndex : 0);
     data.write_bit(flags.xref_dependent);
@@ -121,7 +121,7 @@ void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
   write_entry_head(w, layer.name, layer.handle, HeadForm::Layer, {false, false, layer.xref_dependent});
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     data.write_bit(layer.frozen);
     data.write_bit(layer.off);
     data.write_bit(layer.frozen_in_new_viewports);
@@ -131,8 +131,8 @@ void write_layer(DwgObjectWriter& w, const Layer& layer, Handle table) {
   }
   data.write_cmc_color(layer.color);
   handles.write_handle(5, Handle{});
-  if (w.family() >= 1) handles.write_handle(5, layer.plot_style_handle);
-  if (w.family() >= 3)
+  if (since(w.family(), R2000)) handles.write_handle(5, layer.plot_style_handle);
+  if (since(w.family(), R2007))
     handles.write_handle(5, w.object_is_writable(layer.material_handle) ? layer.material_handle : Handle{});
   handles.write_handle(5, linetype_handle(w.document(), layer.linetype));
   if (w.version() >= CadVersion::AC1027)
@@ -177,11 +177,11 @@ void write_linetype(DwgObjectWriter& w, const LineType& lt, Handle table) {
   }
   data.write_byte(static_cast<std::uint8_t>(count));
 
-  const bool unicode = w.family() >= 3;
+  const bool unicode = since(w.family(), R2007);
   const std::size_t area_size = unicode ? kUnicodeTextArea : kLegacyTextArea;
   std::vector<std::uint8_t> area(area_size, 0);
   // AC1012 and AC1014 files keep the first text at offset 1, later ones at 0.
-  std::size_t used = w.family() == 0 ? 1 : 0;
+  std::size_t used = w.family() == R13 ? 1 : 0;
   bool any_text = false;
   for (std::size_t i = 0; i < count; ++i) {
     const LineTypeElement& e = lt.elements[i];
@@ -242,8 +242,8 @@ void write_view_geometry(DwgObjectWriter& w, double height, double width, Vector
   data.write_bit_double(front);
   data.write_bit_double(back);
   for (bool m : modes) data.write_bit(m);
-  if (w.family() >= 1) data.write_byte(render_mode);
-  if (w.family() >= 3) {
+  if (since(w.family(), R2000)) data.write_byte(render_mode);
+  if (since(w.family(), R2007)) {
     data.write_bit(default_lighting);
     data.write_byte(static_cast<std::uint8_t>(lighting_type));
     data.write_bit_double(brightness);
@@ -262,7 +262,7 @@ void write_view(DwgObjectWriter& w, const View& v, Handle table) {
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
   data.write_bit(v.paper_space);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     data.write_bit(v.has_ucs);
     if (v.has_ucs) {
       data.write_3bit_double(v.ucs_origin);
@@ -272,18 +272,18 @@ void write_view(DwgObjectWriter& w, const View& v, Handle table) {
       data.write_bit_short(v.ucs_ortho_type);
     }
   }
-  if (w.family() >= 3) data.write_bit(v.camera_plottable);
+  if (since(w.family(), R2007)) data.write_bit(v.camera_plottable);
   handles.write_handle(5, v.xref_block_handle);
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     handles.write_handle(4, v.background_handle);
     handles.write_handle(5, v.visual_style_handle);
     handles.write_handle(3, v.sun_handle);
   }
-  if (w.family() >= 1 && v.has_ucs) {
+  if (since(w.family(), R2000) && v.has_ucs) {
     handles.write_handle(5, v.base_ucs_handle);
     handles.write_handle(5, v.named_ucs_handle);
   }
-  if (w.family() >= 3) handles.write_handle(4, v.live_section_handle);
+  if (since(w.family(), R2007)) handles.write_handle(4, v.live_section_handle);
   w.finish_record(v.handle);
 }
 
@@ -295,13 +295,13 @@ void write_ucs(DwgObjectWriter& w, const Ucs& u, Handle table) {
   data.write_3bit_double(u.origin);
   data.write_3bit_double(u.x_axis);
   data.write_3bit_double(u.y_axis);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     data.write_bit_double(u.elevation);
     data.write_bit_short(u.ortho_type);
     data.write_bit_short(u.ortho_origin_type);
   }
   handles.write_handle(5, u.xref_block_handle);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     handles.write_handle(5, u.base_ucs_handle);
     handles.write_handle(5, u.second_ucs_handle);
   }
@@ -358,7 +358,7 @@ void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
   data.write_bit_double(v.snap_rotation);
   data.write_raw_point2(v.snap_base.x, v.snap_base.y);
   data.write_raw_point2(v.snap_spacing.x, v.snap_spacing.y);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     data.write_bit(v.unnamed_flag);
     data.write_bit(v.ucs_per_viewport);
     data.write_3bit_double(v.ucs_origin);
@@ -367,17 +367,17 @@ void write_vport(DwgObjectWriter& w, const VPort& stored, Handle table) {
     data.write_bit_double(v.elevation);
     data.write_bit_short(v.ortho_type);
   }
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     data.write_bit_short(v.grid_flags);
     data.write_bit_short(v.grid_major);
   }
   handles.write_handle(5, v.xref_block_handle);
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     handles.write_handle(4, v.background_handle);
     handles.write_handle(5, v.visual_style_handle);
     handles.write_handle(3, v.sun_handle);
   }
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     handles.write_handle(5, v.named_ucs_handle);
     handles.write_handle(5, v.base_ucs_handle);
   }
@@ -424,7 +424,7 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
   BitWriter& d = w.record().data;
   BitWriter& handles = w.record().handles;
   const auto byte = [&](std::int16_t v) { d.write_byte(static_cast<std::uint8_t>(v)); };
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     for (bool b : {s.dimtol, s.dimlim, s.dimtih, s.dimtoh, s.dimse1, s.dimse2, s.dimalt, s.dimtofl, s.dimsah, s.dimtix,
                    s.dimsoxd})
       d.write_bit(b);
@@ -454,7 +454,7 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
     w.write_text(s.dimapost, s.handle);
     for (double v : {s.dimscale, s.dimasz, s.dimexo, s.dimdli, s.dimexe, s.dimrnd, s.dimdle, s.dimtp, s.dimtm})
       d.write_bit_double(v);
-    if (w.family() >= 3) {
+    if (since(w.family(), R2007)) {
       d.write_bit_double(s.dimfxl);
       // Readers take a jog angle only from 5 to 90 degrees.
       constexpr double kLowestJog = 0.0872665;
@@ -467,7 +467,7 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
     d.write_bit_short(s.dimtad);
     d.write_bit_short(s.dimzin);
     d.write_bit_short(s.dimazin);
-    if (w.family() >= 3) d.write_bit_short(s.dimarcsym);
+    if (since(w.family(), R2007)) d.write_bit_short(s.dimarcsym);
     for (double v : {s.dimtxt, s.dimcen, s.dimtsz, s.dimaltf, s.dimlfac, s.dimtvp, s.dimtfac, s.dimgap, s.dimaltrnd})
       d.write_bit_double(v);
     d.write_bit(s.dimalt);
@@ -487,8 +487,8 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
     for (std::int16_t v : {s.dimtolj, s.dimtzin, s.dimaltz, s.dimalttz}) d.write_bit_short(v);
     d.write_bit(s.dimupt);
     d.write_bit_short(s.dimatfit);
-    if (w.family() >= 3) d.write_bit(s.dimfxlon);
-    if (w.family() >= 4) {
+    if (since(w.family(), R2007)) d.write_bit(s.dimfxlon);
+    if (since(w.family(), R2010)) {
       d.write_bit(s.dimtxtdirection);
       d.write_bit_double(s.dimaltmzf);
       w.write_text(s.dimaltmzs, s.handle);
@@ -501,13 +501,13 @@ void write_dim_style(DwgObjectWriter& w, const DimStyle& s, Handle table) {
   d.write_bit(false);
   handles.write_handle(5, Handle{});
   handles.write_handle(5, s.dimtxsty);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     handles.write_handle(5, s.dimldrblk);
     handles.write_handle(5, s.dimblk);
     handles.write_handle(5, s.dimblk1);
     handles.write_handle(5, s.dimblk2);
   }
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     handles.write_handle(5, s.dimltype);
     handles.write_handle(5, s.dimltex1);
     handles.write_handle(5, s.dimltex2);
@@ -540,7 +540,7 @@ void write_table_entry_records(DwgObjectWriter& w) {
   for (const VPort* e : entries_by_handle(d.vports)) write_vport(w, *e, d.vports.handle);
   for (const AppId* e : entries_by_handle(d.app_ids)) write_app_id(w, *e, d.app_ids.handle);
   for (const DimStyle* e : entries_by_handle(d.dim_styles)) write_dim_style(w, *e, d.dim_styles.handle);
-  if (w.family() <= 1)
+  if (before(w.family(), R2004))
     for (const ViewportEntityHeader* e : entries_by_handle(d.viewport_entity_headers))
       write_viewport_entity_header(w, *e, d.viewport_entity_headers.handle);
 }

@@ -396,7 +396,7 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
   BitWriter& d = w.record().data;
   // The block reference the table draws through: unit scale, no rotation, no attributes.
   d.write_3bit_double(t.insertion_point);
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     d.write_2bits(3);
   } else {
     for (int i = 0; i < 3; ++i) d.write_bit_double(1.0);
@@ -408,7 +408,7 @@ void write_table_entity_record(DwgObjectWriter& w, const TableEntity& t) {
   if (block.value == 0 && !t.block_name.empty())
     if (const BlockRecord* record = w.document().block_records.get(t.block_name)) block = record->handle;
   w.record().handles.write_handle(5, block);
-  if (w.family() < 4) {
+  if (before(w.family(), R2010)) {
     write_legacy_table(w, t);
   } else {
     d.write_byte(t.aux_byte);

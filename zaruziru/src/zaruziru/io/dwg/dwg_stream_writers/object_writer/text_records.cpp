@@ -31,7 +31,7 @@ struct TextFields {
 
 void write_text_fields(DwgObjectWriter& w, const TextFields& t, Handle owner) {
   BitWriter& d = w.record().data;
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     const Vector3 a = t.alignment.value_or(Vector3{});
     d.write_bit_double(t.insertion.z);
     d.write_raw_point2(t.insertion.x, t.insertion.y);
@@ -209,16 +209,16 @@ void write_attribute_body(DwgObjectWriter& w, const AttributeText& a, std::strin
   t.vertical = a.vertical_alignment;
   t.zero_alignment_stored = a.zero_alignment_point_stored;
   write_text_fields(w, t, handle);
-  if (w.family() >= 4) d.write_byte(0);
+  if (since(w.family(), R2010)) d.write_byte(0);
   if (w.version() >= CadVersion::AC1032) write_multiline_attribute_block(w, a, value);
   w.write_text(a.tag, handle);
   d.write_bit_short(a.field_length);
   const std::uint8_t flags = (a.invisible ? 1 : 0) | (a.constant ? 2 : 0) | (a.verify ? 4 : 0) | (a.preset ? 8 : 0) |
                              (a.flag_16 ? 16 : 0) | (a.flag_128 ? 128 : 0);
   d.write_byte(flags);
-  if (w.family() >= 3) d.write_bit(a.lock_position);
+  if (since(w.family(), R2007)) d.write_bit(a.lock_position);
   if (prompt) {
-    if (w.family() >= 4) d.write_byte(0);
+    if (since(w.family(), R2010)) d.write_byte(0);
     w.write_text(*prompt, handle);
   }
   w.record().handles.write_handle(5, text_style_handle(w, a.style));
@@ -270,7 +270,7 @@ void write_mtext_body(DwgObjectWriter& w, const MText& m) {
   d.write_3bit_double(m.normal);
   d.write_3bit_double(mtext_x_axis(m));
   d.write_bit_double(m.rectangle_width);
-  if (w.family() >= 3) d.write_bit_double(m.defined_height.value_or(0.0));
+  if (since(w.family(), R2007)) d.write_bit_double(m.defined_height.value_or(0.0));
   d.write_bit_double(m.height);
   d.write_bit_short(m.attachment_point);
   d.write_bit_short(m.drawing_direction);
@@ -278,12 +278,12 @@ void write_mtext_body(DwgObjectWriter& w, const MText& m) {
   d.write_bit_double(m.horizontal_width);
   w.write_text(m.value, m.handle());
   w.record().handles.write_handle(5, text_style_handle(w, m.style));
-  if (w.family() >= 1) {
+  if (since(w.family(), R2000)) {
     d.write_bit_short(m.line_spacing_style);
     d.write_bit_double(m.line_spacing_factor);
     d.write_bit(false);
   }
-  if (w.family() >= 2) {
+  if (since(w.family(), R2004)) {
     d.write_bit_long(m.background_flags);
     const auto flags = static_cast<std::uint32_t>(m.background_flags);
     if ((flags & 1) != 0 || (w.version() >= CadVersion::AC1032 && (flags & 16) != 0)) {
@@ -328,14 +328,15 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
   BitWriter& data = w.record().data;
   BitWriter& handles = w.record().handles;
   data.write_3bit_double(insert.insertion_point);
-  if (w.family() == 0)
+  if (w.family() == R13)
     data.write_3bit_double(Vector3{insert.x_scale, insert.y_scale, insert.z_scale});
   else
     write_insert_scale(data, insert.x_scale, insert.y_scale, insert.z_scale);
   data.write_bit_double(insert.rotation);
   data.write_3bit_double(insert.normal);
   data.write_bit(!insert.attributes.empty());
-  if (w.family() >= 2 && !insert.attributes.empty()) data.write_bit_long(static_cast<std::int32_t>(insert.attributes.size()));
+  if (since(w.family(), R2004) && !insert.attributes.empty())
+    data.write_bit_long(static_cast<std::int32_t>(insert.attributes.size()));
   const BlockRecord* block = d.block_records.get(insert.block_name);
   handles.write_handle(5, block ? block->handle : Handle{});
   if (view_representation) handles.write_handle(4, *view_representation);
@@ -346,7 +347,7 @@ void write_insert_records(DwgObjectWriter& w, const Insert& insert, std::uint16_
     data.write_bit_double(insert.row_spacing);
   }
   if (!insert.attributes.empty()) {
-    if (w.family() < 2) {
+    if (before(w.family(), R2004)) {
       handles.write_handle(4, attribute_handles.front());
       handles.write_handle(4, attribute_handles.back());
     } else {

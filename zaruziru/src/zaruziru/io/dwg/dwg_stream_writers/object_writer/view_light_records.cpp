@@ -87,11 +87,11 @@ void write_drawing_view_body(DwgObjectWriter& w, const DrawingView& v) {
 void write_ole2frame_body(DwgObjectWriter& w, const Ole2Frame& f) {
   BitWriter& d = w.record().data;
   d.write_bit_short(static_cast<std::int16_t>(f.object_type));
-  if (w.family() >= 1) d.write_bit_short(f.tile_mode != 0 ? 1 : 0);
+  if (since(w.family(), R2000)) d.write_bit_short(f.tile_mode != 0 ? 1 : 0);
   const std::vector<std::uint8_t> bytes = f.binary_data();
   d.write_bit_long(static_cast<std::int32_t>(bytes.size()));
   d.write_bytes(bytes);
-  if (w.family() >= 1) d.write_byte(f.flag);
+  if (since(w.family(), R2000)) d.write_byte(f.flag);
 }
 
 }  // namespace zaruziru

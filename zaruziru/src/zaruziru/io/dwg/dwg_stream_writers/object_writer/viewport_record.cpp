@@ -25,7 +25,7 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   d.write_bit_double(v.height);
   // An AC1012 or AC1014 viewport is its place and size, with the viewport entity header as its one
   // handle; those versions keep the view in the entity's extended data.
-  if (w.family() == 0) {
+  if (w.family() == R13) {
     h.write_handle(5, viewport_entity_header_of(w.document(), v.handle()));
     return;
   }
@@ -43,7 +43,7 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   d.write_raw_point2(v.grid_spacing.x, v.grid_spacing.y);
   d.write_bit_short(v.circle_zoom_percent);
   // A grid major below 1 draws no major lines; the record holds the default 5 then.
-  if (w.family() >= 3) d.write_bit_short(v.major_grid_lines < 1 ? std::int16_t{5} : v.major_grid_lines);
+  if (since(w.family(), R2007)) d.write_bit_short(v.major_grid_lines < 1 ? std::int16_t{5} : v.major_grid_lines);
   d.write_bit_long(static_cast<std::int32_t>(v.frozen_layers.size()));
   // The status word: flag 0 is bit 15, flags 1 to 15 are bits 0 to 14, then the bits kept above.
   std::uint32_t status = (v.status_high_bits & ~0xFFFFu) | (v.status_flags[0] ? 0x8000u : 0u);
@@ -59,8 +59,8 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
   d.write_3bit_double(v.ucs_y_axis);
   d.write_bit_double(v.elevation);
   d.write_bit_short(v.ucs_ortho_type);
-  if (w.family() >= 2) d.write_bit_short(static_cast<std::int16_t>(v.shade_plot_mode));
-  if (w.family() >= 3) {
+  if (since(w.family(), R2004)) d.write_bit_short(static_cast<std::int16_t>(v.shade_plot_mode));
+  if (since(w.family(), R2007)) {
     d.write_bit(v.default_lighting_on);
     d.write_byte(static_cast<std::uint8_t>(v.default_lighting_type));
     d.write_bit_double(v.brightness);
@@ -68,12 +68,12 @@ void write_viewport_body(DwgObjectWriter& w, const Viewport& v) {
     d.write_cmc_color(v.ambient_color);
   }
   // Frozen layers are hard pointers before AC1018 and soft ones from AC1018, as the files hold them.
-  for (Handle layer : v.frozen_layers) h.write_handle(w.family() >= 2 ? 4 : 5, layer);
+  for (Handle layer : v.frozen_layers) h.write_handle(since(w.family(), R2004) ? 4 : 5, layer);
   h.write_handle(5, w.document().get_entity(v.clip_entity) ? v.clip_entity : Handle{});
-  if (w.family() == 1) h.write_handle(5, viewport_entity_header_of(w.document(), v.handle()));
+  if (w.family() == R2000) h.write_handle(5, viewport_entity_header_of(w.document(), v.handle()));
   h.write_handle(5, v.named_ucs.value_or(Handle{}));
   h.write_handle(5, v.base_ucs.value_or(Handle{}));
-  if (w.family() >= 3) {
+  if (since(w.family(), R2007)) {
     const Handle background = v.background.value_or(Handle{});
     h.write_handle(4, w.object_is_writable(background) ? background : Handle{});
     const Handle style = v.visual_style.value_or(Handle{});

@@ -104,7 +104,7 @@ void write_visual_style_body(DwgObjectWriter& w, const VisualStyle& s) {
   BitWriter& d = w.record().data;
   w.write_text(s.description, s.handle);
   d.write_bit_long(s.style_type);
-  if (w.family() >= 4) {
+  if (since(w.family(), R2010)) {
     d.write_bit_short(s.extended_lighting_model);
     d.write_bit(s.internal_use_only != 0);
     write_properties(w, kCodes, build_visual_style_properties(s), s.handle);
@@ -123,7 +123,7 @@ void write_visual_style_body(DwgObjectWriter& w, const VisualStyle& s) {
   d.write_bit_long(s.face_modifiers);
   d.write_bit_long(s.edge_style_model);
   d.write_bit_long(s.edge_style);
-  const std::size_t last = w.family() >= 3 ? kOlderCodes.size() : kOlderCodes.size() - 1;
+  const std::size_t last = since(w.family(), R2007) ? kOlderCodes.size() : kOlderCodes.size() - 1;
   for (std::size_t i = 3; i < last; ++i) write_value(w, kOlderCodes[i], value(i), s.handle);
   d.write_bit(s.internal_use_only != 0);
 }

@@ -11,7 +11,7 @@
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/xrecord_record.hpp"
-#include "zaruziru/io/dxf/writer/legacy_text_encoder.hpp"
+#include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/objects/material.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 
@@ -230,7 +230,7 @@ void write_xrecord_body(DwgObjectWriter& w, const XRecord& x) {
   BitWriter& data = w.record().data;
   data.write_bit_long(static_cast<std::int32_t>(block.size()));
   data.write_bytes(block);
-  if (w.family() >= 1) data.write_bit_short(x.cloning_flag);
+  if (since(w.family(), R2000)) data.write_bit_short(x.cloning_flag);
   const auto reference = [&](std::uint8_t code, Handle h) {
     w.record().handles.write_handle(code, h);
     if (d.get_object(h)) w.state().object_queue.push_back(h);

@@ -1,6 +1,8 @@
 // One block definition of the BLOCKS section: the BLOCK record, the block's entities and its
 // ENDBLK record. The block is stored only once its ENDBLK has been read, so that a block cut off by
 // the end of the stream leaves the document as it was.
+#include "zaruziru/io/dxf/reader/entities/block_definition.hpp"
+
 #include <unordered_set>
 #include <vector>
 
@@ -12,7 +14,6 @@
 #include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/records/extended_data_tap.hpp"
-#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
 

@@ -1,4 +1,6 @@
 // The ENTITIES section reader and the name table that it shares with block definitions.
+#include "zaruziru/io/dxf/reader/entities/entity_section.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/record_runs.hpp"
-#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {
 

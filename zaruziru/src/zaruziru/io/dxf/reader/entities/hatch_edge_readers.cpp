@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "zaruziru/io/dxf/reader/entities/entity_reader.hpp"
-#include "zaruziru/io/dxf/reader/entities/hatch_reading.hpp"
+#include "zaruziru/io/dxf/reader/entities/hatch_edge_readers.hpp"
 
 namespace zaruziru::hatch_reading {
 

@@ -8,7 +8,7 @@
 
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_reader.hpp"
-#include "zaruziru/io/dxf/reader/entities/hatch_reading.hpp"
+#include "zaruziru/io/dxf/reader/entities/hatch_edge_readers.hpp"
 #include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru {

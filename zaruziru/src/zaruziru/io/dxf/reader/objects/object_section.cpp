@@ -1,4 +1,6 @@
 // The OBJECTS section reader and its name dispatch.
+#include "zaruziru/io/dxf/reader/objects/object_section.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,7 +20,6 @@
 #include "zaruziru/io/dxf/reader/objects/object_store.hpp"
 #include "zaruziru/io/dxf/reader/records/extended_data_tap.hpp"
 #include "zaruziru/io/dxf/reader/record_runs.hpp"
-#include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/objects/object_names.hpp"
 
 namespace zaruziru {

@@ -1,3 +1,4 @@
+#include "zaruziru/io/dxf/reader/entities/block_definition.hpp"
 #include "zaruziru/io/dxf/reader/section_loop.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 

@@ -12,7 +12,8 @@ namespace zaruziru {
 
 class Document;
 
-// The readers of the DXF sections. Each starts after the section's name pair, reads up to and
+// The readers of the DXF sections (those of ENTITIES and OBJECTS are entities/entity_section.hpp and
+// objects/object_section.hpp). Each starts after the section's name pair, reads up to and
 // including the section's group 0 "ENDSEC" pair (or to the end of the stream), counts its records in
 // the DxfSectionReader and returns success or the first read error.
 
@@ -20,8 +21,6 @@ CadResult<void> read_dxf_header(DxfSectionReader& reader, Document& document);
 CadResult<void> read_dxf_classes(DxfSectionReader& reader, Document& document);
 CadResult<void> read_dxf_tables(DxfSectionReader& reader, Document& document);
 CadResult<void> read_dxf_blocks(DxfSectionReader& reader, Document& document);
-CadResult<void> read_dxf_entities(DxfSectionReader& reader, Document& document);
-CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document);
 CadResult<void> read_acds_data(DxfSectionReader& reader, Document& document);
 
 // The entries of a VPORT or STYLE table up to and including its group 0 "ENDTAB" pair.
@@ -58,10 +57,5 @@ using OwnObjects = std::vector<std::pair<Handle, ObjectPtr>>;
 // of a block record the file left out, right before its block) move to new handles above all others,
 // with every reference to them. The file's records keep the handles they carry.
 void move_own_objects_off_file_handles(Document& document, OwnObjects own);
-
-// Called right after the group 0 "BLOCK" pair: reads the block's header, its entities and its
-// ENDBLK record into the document. True when the block was read through its ENDBLK record, false
-// when the stream ended first.
-CadResult<bool> read_block_definition(DxfStreamReader& stream, Document& document);
 
 }  // namespace zaruziru

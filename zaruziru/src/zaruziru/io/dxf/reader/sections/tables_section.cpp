@@ -14,7 +14,7 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/io/dxf/reader/sections/table_entry_loop.hpp"
-#include "zaruziru/io/dxf/reader/sections/view_dimstyle_tables.hpp"
+#include "zaruziru/io/dxf/reader/sections/view_vport_dimstyle_entries.hpp"
 
 namespace zaruziru {
 

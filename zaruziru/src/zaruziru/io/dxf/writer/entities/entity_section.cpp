@@ -2,7 +2,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/entity_visit.hpp"
 #include "zaruziru/entities/records/views.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/writer/records/extended_data_writer.hpp"

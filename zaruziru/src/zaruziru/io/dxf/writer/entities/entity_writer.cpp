@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "zaruziru/entities/records.hpp"
+
 namespace zaruziru {
 
 Handle write_record_start(DxfSectionWriter& s, std::string_view record_name, const AnyEntity& entity, Handle owner) {

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "zaruziru/io/dxf/writer/entities/entity_writer.hpp"
-#include "zaruziru/io/dxf/writer/entities/hatch_writing.hpp"
+#include "zaruziru/io/dxf/writer/entities/hatch_edge_writers.hpp"
 
 namespace zaruziru {
 

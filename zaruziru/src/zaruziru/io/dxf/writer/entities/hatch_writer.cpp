@@ -3,7 +3,7 @@
 #include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_writer.hpp"
-#include "zaruziru/io/dxf/writer/entities/hatch_writing.hpp"
+#include "zaruziru/io/dxf/writer/entities/hatch_edge_writers.hpp"
 
 namespace zaruziru {
 

@@ -10,7 +10,7 @@
 #include "zaruziru/entities/records/modeler.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_writer.hpp"
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 
 namespace zaruziru {
 

@@ -14,7 +14,7 @@ DwgPoint read_point(DwgObjectReader& r) {
 DwgLine read_line(DwgObjectReader& r, std::uint8_t family) {
   DwgLine line;
   BitReader& d = r.data;
-  if (family >= 1) {
+  if (since(family, R2000)) {
     const bool z_is_zero = d.read_bit();
     line.start.x = d.read_raw_double();
     line.end.x = d.read_default_double(line.start.x);
@@ -84,7 +84,7 @@ DwgSolid read_solid(DwgObjectReader& r) {
 Dwg3dFace read_3dface(DwgObjectReader& r, std::uint8_t family) {
   Dwg3dFace f;
   BitReader& d = r.data;
-  if (family >= 1) {
+  if (since(family, R2000)) {
     const bool no_flags = d.read_bit();
     const bool z_is_zero = d.read_bit();
     f.corners[0].x = d.read_raw_double();

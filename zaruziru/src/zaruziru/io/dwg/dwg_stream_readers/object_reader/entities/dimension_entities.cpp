@@ -5,7 +5,7 @@ namespace zaruziru {
 DwgDimensionCommon read_dimension_common(DwgObjectReader& r, std::uint8_t family) {
   DwgDimensionCommon c;
   BitReader& d = r.data;
-  if (family >= 4) c.version = d.read_raw_char();
+  if (since(family, R2010)) c.version = d.read_raw_char();
   c.extrusion = d.read_point3();
   c.text_midpoint = d.read_raw_point2();
   c.elevation = d.read_bit_double();
@@ -15,13 +15,13 @@ DwgDimensionCommon read_dimension_common(DwgObjectReader& r, std::uint8_t family
   c.horizontal_direction = d.read_bit_double();
   c.insertion_scale = d.read_point3();
   c.insertion_rotation = d.read_bit_double();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     c.attachment_point = d.read_bit_short();
     c.line_spacing_style = d.read_bit_short();
     c.line_spacing_factor = d.read_bit_double();
     c.actual_measurement = d.read_bit_double();
   }
-  if (family >= 3) {
+  if (since(family, R2007)) {
     for (bool& flag : c.flag_bits) flag = d.read_bit();
   }
   c.clone_insertion_point = d.read_raw_point2();

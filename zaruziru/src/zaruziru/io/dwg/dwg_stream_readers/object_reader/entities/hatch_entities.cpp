@@ -32,7 +32,7 @@ HatchSplineEdge read_spline_edge(BitReader& d, std::uint8_t family) {
     p.y = d.read_raw_double();
     p.weight = s.rational ? d.read_bit_double() : 1.0;
   }
-  if (family >= 4) {
+  if (since(family, R2010)) {
     const std::int32_t fit_count = d.read_bit_long_signed();
     s.fit_points.resize(d.bounded_count(fit_count, kMaxListCount, k2RdBits));
     for (auto& p : s.fit_points) p = d.read_raw_point2();
@@ -123,7 +123,7 @@ DwgHatch read_hatch(DwgObjectReader& r, std::uint8_t family, bool is_mpolygon) {
   BitReader& d = r.data;
   h.is_mpolygon = is_mpolygon;
   if (is_mpolygon) d.read_bit_short();
-  if (family >= 2) {
+  if (since(family, R2004)) {
     h.gradient = d.read_bit_long() != 0;
     h.gradient_reserved = d.read_bit_long();
     h.gradient_angle = d.read_bit_double();

@@ -40,7 +40,7 @@ DwgRasterImage read_raster_image(DwgObjectReader& r, std::uint8_t family) {
   img.brightness = d.read_raw_char();
   img.contrast = d.read_raw_char();
   img.fade = d.read_raw_char();
-  if (family >= 4) img.clip_mode = d.read_bit();
+  if (since(family, R2010)) img.clip_mode = d.read_bit();
   img.clip_boundary_type = d.read_bit_short_signed();
   if (img.clip_boundary_type == kRectangularClip) {
     img.clip_vertices = {d.read_raw_point2(), d.read_raw_point2()};
@@ -71,9 +71,9 @@ DwgOle2Frame read_ole2_frame(DwgObjectReader& r, std::uint8_t family) {
   DwgOle2Frame f;
   BitReader& d = r.data;
   f.object_type = d.read_bit_short_signed();
-  if (family >= 1) f.mode = d.read_bit_short_signed();
+  if (since(family, R2000)) f.mode = d.read_bit_short_signed();
   const std::vector<std::uint8_t> bytes = read_ole_data(d);
-  if (family >= 1) f.trailing_byte = d.read_raw_char();
+  if (since(family, R2000)) f.trailing_byte = d.read_raw_char();
   f.data = Ole2FrameData::from_binary_data(bytes);
   return f;
 }
@@ -82,7 +82,7 @@ DwgOleFrame read_ole_frame(DwgObjectReader& r, std::uint8_t family) {
   DwgOleFrame f;
   BitReader& d = r.data;
   f.first_short = d.read_bit_short_signed();
-  if (family >= 1) f.second_short = d.read_bit_short_signed();
+  if (since(family, R2000)) f.second_short = d.read_bit_short_signed();
   f.data = CompoundFile::parse(read_ole_data(d));
   return f;
 }

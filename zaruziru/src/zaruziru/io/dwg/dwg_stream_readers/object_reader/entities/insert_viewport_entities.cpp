@@ -34,11 +34,11 @@ DwgInsert read_insert(DwgObjectReader& r, std::uint8_t family) {
   DwgInsert in;
   BitReader& d = r.data;
   in.insertion_point = d.read_point3();
-  in.scale = family == 0 ? d.read_point3() : read_scale(d);
+  in.scale = family == R13 ? d.read_point3() : read_scale(d);
   in.rotation = d.read_bit_double();
   in.extrusion = d.read_point3();
   in.has_attributes = d.read_bit();
-  if (family >= 2 && in.has_attributes) in.owned_count = d.read_bit_long();
+  if (since(family, R2004) && in.has_attributes) in.owned_count = d.read_bit_long();
   in.block_header = r.read_handle();
   return in;
 }
@@ -62,7 +62,7 @@ DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family) {
   v.height = d.read_bit_double();
   // An AC1012 or AC1014 viewport holds its place and size only; its view is kept in its extended data
   // and, until that is read, looks down the z axis.
-  if (family == 0) {
+  if (family == R13) {
     v.view_direction = Vector3{0, 0, 1};
     return v;
   }
@@ -79,7 +79,7 @@ DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family) {
   v.snap_spacing = d.read_raw_point2();
   v.grid_spacing = d.read_raw_point2();
   v.circle_zoom = d.read_bit_short_signed();
-  if (family >= 3) v.grid_major = d.read_bit_short_signed();
+  if (since(family, R2007)) v.grid_major = d.read_bit_short_signed();
   // The builder reads this many handles; a count the record cannot hold would only read zeros.
   v.frozen_layer_count = static_cast<std::int32_t>(
       d.bounded_count(d.read_bit_long_signed(), std::numeric_limits<std::int32_t>::max(), kMinHandleBits));
@@ -93,8 +93,8 @@ DwgViewport read_viewport(DwgObjectReader& r, std::uint8_t family) {
   v.ucs_y_axis = d.read_point3();
   v.ucs_elevation = d.read_bit_double();
   v.ucs_ortho_type = d.read_bit_short_signed();
-  if (family >= 2) v.shade_plot_mode = d.read_bit_short_signed();
-  if (family >= 3) {
+  if (since(family, R2004)) v.shade_plot_mode = d.read_bit_short_signed();
+  if (since(family, R2007)) {
     v.use_default_lights = d.read_bit();
     v.default_lighting_type = d.read_raw_char();
     v.brightness = d.read_bit_double();

@@ -17,7 +17,7 @@ DwgLeader read_leader(DwgObjectReader& r, std::uint8_t family, CadVersion versio
   l.horizontal_direction = d.read_point3();
   l.block_offset = d.read_point3();
   if (version >= CadVersion::AC1014) l.annotation_offset = d.read_point3();
-  const bool early = family == 0;
+  const bool early = family == R13;
   if (early) l.dimension_gap = d.read_bit_double();
   if (version <= CadVersion::AC1021) {
     l.text_height = d.read_bit_double();
@@ -47,7 +47,7 @@ DwgLeader read_leader(DwgObjectReader& r, std::uint8_t family, CadVersion versio
 DwgTolerance read_tolerance(DwgObjectReader& r, std::uint8_t family) {
   DwgTolerance t;
   BitReader& d = r.data;
-  if (family == 0) {
+  if (family == R13) {
     t.leading_short = d.read_bit_short_signed();
     t.text_height = d.read_bit_double();
     t.dimension_gap = d.read_bit_double();

@@ -47,7 +47,7 @@ DwgLeaderLine read_leader_line(DwgObjectReader& r, std::uint8_t family) {
     }
   }
   line.line_index = r.data.read_bit_long_signed();
-  if (family >= 4) {
+  if (since(family, R2010)) {
     line.leader_type = leader_type(r.data.read_bit_short());
     line.line_color = r.read_cmc_color();
     line.line_type = r.read_handle();
@@ -71,7 +71,7 @@ DwgLeaderRoot read_leader_root(DwgObjectReader& r, std::uint8_t family) {
   const std::size_t lines = data_count(r, r.data.read_bit_long_signed(), kMinLineBits);
   root.lines.reserve(lines);
   for (std::size_t i = 0; i < lines; ++i) root.lines.push_back(read_leader_line(r, family));
-  if (family >= 4) root.attachment_direction = r.data.read_bit_short() == 1;
+  if (since(family, R2010)) root.attachment_direction = r.data.read_bit_short() == 1;
   return root;
 }
 
@@ -160,7 +160,7 @@ DwgMLeaderContext read_mleader_context(DwgObjectReader& r, std::uint8_t family, 
   c.base_direction = r.data.read_point3();
   c.base_vertical = r.data.read_point3();
   c.normal_reversed = r.data.read_bit();
-  if (family >= 4) {
+  if (since(family, R2010)) {
     c.text_top_attachment = attachment(r.data.read_bit_short_signed());
     c.text_bottom_attachment = attachment(r.data.read_bit_short_signed());
   }
@@ -169,7 +169,7 @@ DwgMLeaderContext read_mleader_context(DwgObjectReader& r, std::uint8_t family, 
 
 DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgMultiLeader m;
-  if (family >= 4) m.class_version = r.data.read_bit_short_signed();
+  if (since(family, R2010)) m.class_version = r.data.read_bit_short_signed();
   m.context = read_mleader_context(r, family, false);
   m.leader_style = r.read_handle();
   m.property_override_flags = r.data.read_bit_long_signed();
@@ -197,7 +197,7 @@ DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVers
   m.block_connection_type = r.data.read_bit_short_signed();
   m.annotative_scale = r.data.read_bit();
 
-  if (family < 4) {
+  if (before(family, R2010)) {
     // Leader lines of these versions carry no properties of their own: they take the leader's.
     for (auto& root : m.context.roots) {
       for (auto& line : root.lines) {
@@ -234,7 +234,7 @@ DwgMultiLeader read_multileader(DwgObjectReader& r, std::uint8_t family, CadVers
   m.ipe_alignment = r.data.read_bit_short_signed();
   m.justification = r.data.read_bit_short_signed();
   m.scale_factor = r.data.read_bit_double();
-  if (family >= 4) {
+  if (since(family, R2010)) {
     m.attachment_direction = r.data.read_bit_short_signed();
     m.text_bottom_attachment = r.data.read_bit_short_signed();
     m.text_top_attachment = r.data.read_bit_short_signed();

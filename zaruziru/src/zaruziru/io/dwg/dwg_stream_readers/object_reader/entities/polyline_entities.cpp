@@ -10,7 +10,9 @@ namespace zaruziru {
 namespace {
 
 // The owned-object count that closes every POLYLINE head from AC1018.
-std::uint32_t read_owned_count(BitReader& d, std::uint8_t family) { return family >= 2 ? d.read_bit_long() : 0; }
+std::uint32_t read_owned_count(BitReader& d, std::uint8_t family) {
+  return since(family, R2004) ? d.read_bit_long() : 0;
+}
 
 }  // namespace
 
@@ -28,7 +30,7 @@ DwgVertex2d read_vertex_2d(DwgObjectReader& r, std::uint8_t family) {
     v.end_width = d.read_bit_double();
   }
   v.bulge = d.read_bit_double();
-  if (family >= 4) v.vertex_id = d.read_bit_long_signed();
+  if (since(family, R2010)) v.vertex_id = d.read_bit_long_signed();
   v.tangent_direction = d.read_bit_double();
   return v;
 }
@@ -99,7 +101,7 @@ DwgLwPolyline read_lwpolyline(DwgObjectReader& r, std::uint8_t family, bool raw_
   if (p.flags & kHasThickness) p.thickness = d.read_bit_double();
   if (p.flags & kHasNormal) p.normal = d.read_point3();
 
-  const bool compressed = !raw_points && family >= 1;
+  const bool compressed = !raw_points && since(family, R2000);
   // After the first point a compressed point takes at least its two 2-bit DD codes.
   const std::size_t point_count =
       d.bounded_count(d.read_bit_long_signed(), kMaxListCount, compressed ? 2 * kMinDdBits : 2 * kRdBits);

@@ -46,7 +46,7 @@ struct OwnedRecords {
 
 inline OwnedRecords read_owned_records(DwgObjectReader& r, std::uint8_t family, std::uint32_t owned_count) {
   OwnedRecords owned;
-  owned.first_and_last = family < 2;
+  owned.first_and_last = before(family, R2004);
   owned.handles = read_handles(r, owned.first_and_last ? 2 : owned_count);
   owned.seqend = r.read_handle();
   return owned;

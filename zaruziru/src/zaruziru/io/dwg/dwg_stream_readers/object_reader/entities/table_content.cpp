@@ -253,7 +253,7 @@ std::optional<DwgCellStyle> read_content_cell_style(DwgObjectReader& r) {
 
 DwgCellValue read_cell_value(DwgObjectReader& r, std::uint8_t family, bool general_type) {
   DwgCellValue v;
-  const bool full_form = family >= 3;
+  const bool full_form = since(family, R2007);
   if (full_form) v.flags = r.data.read_bit_long_signed();
   v.data_type = r.data.read_bit_long_signed();
   v.data_kind = is_single_bit_up_to(v.data_type, kTypeGeneral) ? static_cast<std::uint32_t>(v.data_type) : 0;
@@ -297,7 +297,7 @@ std::string read_cell_string(DwgObjectReader& r, std::uint8_t family) {
   // The whole text is read, however long: what follows it is read after it. Storage never exceeds
   // what the record holds.
   std::vector<std::uint8_t> bytes = r.data.read_byte_vector(count > 0 ? static_cast<std::size_t>(count) : 0);
-  if (family < 3) {
+  if (before(family, R2007)) {
     if (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
     return decode_text_bytes(bytes, r.data.text_encoding());
   }

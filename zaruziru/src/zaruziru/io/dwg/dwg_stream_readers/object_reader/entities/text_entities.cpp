@@ -110,7 +110,7 @@ DwgAttribute read_attribute_common(DwgObjectReader& r, std::uint8_t family, CadV
   DwgAttribute a;
   BitReader& d = r.data;
   a.text = read_text_data(r, family);
-  if (family >= 4) a.version = d.read_raw_char();
+  if (since(family, R2010)) a.version = d.read_raw_char();
   if (version >= CadVersion::AC1032) {
     a.type = d.read_raw_char();
     if (a.type >= kMultilineAttribute) {
@@ -130,14 +130,14 @@ DwgAttribute read_attribute_common(DwgObjectReader& r, std::uint8_t family, CadV
   a.tag = r.read_text();
   a.field_length = d.read_bit_short();
   a.flags = d.read_raw_char();
-  if (family >= 3) a.lock_position = d.read_bit();
+  if (since(family, R2007)) a.lock_position = d.read_bit();
   return a;
 }
 
 }  // namespace
 
 DwgTextData read_text_data(DwgObjectReader& r, std::uint8_t family) {
-  return family >= 1 ? read_text_data_compact(r) : read_text_data_full(r);
+  return since(family, R2000) ? read_text_data_compact(r) : read_text_data_full(r);
 }
 
 DwgTextData read_text_entity(DwgObjectReader& r, std::uint8_t family) {
@@ -154,7 +154,7 @@ DwgAttribute read_attribute(DwgObjectReader& r, std::uint8_t family, CadVersion 
 
 DwgAttribute read_attribute_definition(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   DwgAttribute a = read_attribute_common(r, family, version);
-  if (family >= 4) r.data.read_raw_char();
+  if (since(family, R2010)) r.data.read_raw_char();
   a.prompt = r.read_text();
   a.text.style = r.read_handle();
   return a;
@@ -167,7 +167,7 @@ DwgMText read_mtext(DwgObjectReader& r, std::uint8_t family, CadVersion version)
   m.extrusion = d.read_point3();
   m.x_axis_direction = d.read_point3();
   m.rectangle_width = d.read_bit_double();
-  if (family >= 3) m.rectangle_height = d.read_bit_double();
+  if (since(family, R2007)) m.rectangle_height = d.read_bit_double();
   m.text_height = d.read_bit_double();
   m.attachment = d.read_bit_short();
   m.drawing_direction = d.read_bit_short();
@@ -176,12 +176,12 @@ DwgMText read_mtext(DwgObjectReader& r, std::uint8_t family, CadVersion version)
   m.text = r.read_text();
   m.style = r.read_handle();
   // AC1012 and AC1014 store no line spacing.
-  if (family >= 1) {
+  if (since(family, R2000)) {
     m.line_spacing_style = d.read_bit_short();
     m.line_spacing_factor = d.read_bit_double();
     m.flag_bit = d.read_bit();
   }
-  if (family >= 2) {
+  if (since(family, R2004)) {
     m.background_flags = d.read_bit_long();
     if (has_background_data(m.background_flags, version)) read_background(r, m);
   }

@@ -147,7 +147,7 @@ AssocActionBody read_assoc_annotation_action_body(DwgObjectReader& r, std::uint8
     return b;
   }
   std::int32_t own_value = 0;
-  if (family >= 4) {
+  if (since(family, R2010)) {
     b.body_version = r.data.read_bit_short_signed();
     if (version >= CadVersion::AC1027) own_value = r.data.read_bit_long_signed();
   } else {

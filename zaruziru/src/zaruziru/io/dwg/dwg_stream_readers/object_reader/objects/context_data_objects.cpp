@@ -30,7 +30,7 @@ struct ContextClassRow {
   DwgContextDimensionKind dimension = DwgContextDimensionKind::Aligned;
 };
 
-constexpr ContextClassRow kClasses[] = {
+constexpr ContextClassRow kContextClasses[] = {
     {"ACDB_FCFOBJECTCONTEXTDATA_CLASS", ContextClass::Tolerance},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", ContextClass::Text},
     {"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", ContextClass::MText},
@@ -51,7 +51,7 @@ constexpr ContextClassRow kClasses[] = {
 };
 
 const ContextClassRow* find_class(std::string_view upper_name) {
-  for (const ContextClassRow& row : kClasses)
+  for (const ContextClassRow& row : kContextClasses)
     if (row.name == upper_name) return &row;
   return nullptr;
 }

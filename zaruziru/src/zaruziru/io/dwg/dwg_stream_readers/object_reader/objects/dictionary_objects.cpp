@@ -40,7 +40,7 @@ std::string truncate_entry_name(std::string_view name, CadVersion version) {
 DwgDictionary read_dictionary(DwgObjectReader& r, std::uint8_t family) {
   DwgDictionary d;
   const std::int32_t count = r.data.read_bit_long_signed();
-  if (family >= 1) d.cloning_flag = r.data.read_bit_short_signed();
+  if (since(family, R2000)) d.cloning_flag = r.data.read_bit_short_signed();
   // AC1014 keeps an unnamed byte here, which fills the same flag.
   if (r.version >= CadVersion::AC1014) d.hard_owner = r.data.read_raw_char() != 0;
   d.entries = read_entries(r, count);

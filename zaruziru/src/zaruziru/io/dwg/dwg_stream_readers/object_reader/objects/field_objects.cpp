@@ -22,14 +22,14 @@ std::vector<Handle> read_handles(DwgObjectReader& r, std::int32_t count) {
 
 DwgField read_field(DwgObjectReader& r, std::uint8_t family) {
   BitReader& d = r.data;
-  const bool general_type = family >= 3;
+  const bool general_type = since(family, R2007);
   DwgField f;
   f.evaluator_id = r.read_text();
   f.field_code = r.read_text();
   // The handles of both lists come last; their counts are bounded when they are read.
   const std::int32_t child_fields = d.read_bit_long_signed();
   const std::int32_t field_objects = d.read_bit_long_signed();
-  if (family <= 2) f.format = r.read_text();
+  if (before(family, R2007)) f.format = r.read_text();
   f.evaluation_option_flags = d.read_bit_long_signed();
   f.filing_option_flags = d.read_bit_long_signed();
   f.field_state_flags = d.read_bit_long_signed();

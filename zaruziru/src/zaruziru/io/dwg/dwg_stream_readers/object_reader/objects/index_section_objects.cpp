@@ -50,7 +50,7 @@ DwgSectionGeometrySetting read_geometry_setting(DwgObjectReader& r, std::uint8_t
   g.linetype = r.read_text();
   g.linetype_scale = r.data.read_bit_double();
   g.plot_style = r.read_text();
-  if (family >= 1) g.line_weight = r.data.read_bit_long_signed();
+  if (since(family, R2000)) g.line_weight = r.data.read_bit_long_signed();
   g.face_transparency = r.data.read_bit_short_signed();
   g.edge_transparency = r.data.read_bit_short_signed();
   g.hatch_pattern_type = r.data.read_bit_short_signed();

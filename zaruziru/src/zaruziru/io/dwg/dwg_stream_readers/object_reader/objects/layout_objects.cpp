@@ -25,20 +25,20 @@ DwgPlotSettings read_plot_settings(DwgObjectReader& r, std::uint8_t family) {
   p.plot_type = d.read_bit_short_signed();
   p.plot_window_lower = d.read_point2();
   p.plot_window_upper = d.read_point2();
-  if (family <= 1) p.plot_view_name = r.read_text();
+  if (before(family, R2004)) p.plot_view_name = r.read_text();
   p.real_world_units = d.read_bit_double();
   p.drawing_units = d.read_bit_double();
   p.style_sheet = r.read_text();
   p.scale_type = d.read_bit_short_signed();
   p.scale_factor = d.read_bit_double();
   p.paper_image_origin = d.read_point2();
-  if (family >= 2) {
+  if (since(family, R2004)) {
     p.shade_plot_mode = d.read_bit_short_signed();
     p.shade_plot_resolution_level = d.read_bit_short_signed();
     p.shade_plot_custom_dpi = d.read_bit_short_signed();
     p.plot_view = r.read_handle();
   }
-  if (family >= 3) p.visual_style = r.read_handle();
+  if (since(family, R2007)) p.visual_style = r.read_handle();
   return p;
 }
 
@@ -60,7 +60,7 @@ DwgLayout read_layout(DwgObjectReader& r, std::uint8_t family) {
   l.extents_min = d.read_point3();
   l.extents_max = d.read_point3();
   std::int32_t viewports = 0;
-  if (family >= 2) {
+  if (since(family, R2004)) {
     viewports = d.read_bit_long_signed();
     l.viewport_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(viewports, 0, kMaxListCount));
   }

@@ -93,7 +93,7 @@ DwgMaterial read_material(DwgObjectReader& r, std::uint8_t family) {
   m.bump_map = read_material_map(r);
   m.refraction_index = d.read_bit_double();
   m.refraction_map = read_material_map(r);
-  if (family >= 3) {
+  if (since(family, R2007)) {
     m.translucence = d.read_bit_double();
     m.self_illumination = d.read_bit_double();
     m.reflectivity = d.read_bit_double();

@@ -189,7 +189,7 @@ std::optional<NamedClassObject> read_named_class_object(DwgObjectReader& r, std:
   for (const NamedClassRow& row : kClasses) {
     if (row.class_name != name) continue;
     // Files before AC1015 keep no VBA project of this layout.
-    if (name == kVbaProject && family == 0) return std::nullopt;
+    if (name == kVbaProject && family == R13) return std::nullopt;
     return NamedClassObject{row.read(r, family, version)};
   }
   return std::nullopt;

@@ -24,7 +24,7 @@ DwgMLineStyle read_mline_style(DwgObjectReader& r, CadVersion version) {
 DwgMLeaderStyle read_mleader_style(DwgObjectReader& r, std::uint8_t family, CadVersion version) {
   BitReader& d = r.data;
   DwgMLeaderStyle s;
-  if (family >= 4) d.read_bit_short();  // the object's version, not kept
+  if (since(family, R2010)) d.read_bit_short();  // the object's version, not kept
   s.content_type = d.read_bit_short_signed();
   s.draw_mleader_order = d.read_bit_short_signed();
   s.draw_leader_order = d.read_bit_short_signed();
@@ -65,7 +65,7 @@ DwgMLeaderStyle read_mleader_style(DwgObjectReader& r, std::uint8_t family, CadV
   s.annotative = d.read_bit();
   s.overwrite_property_value = d.read_bit();
   s.break_gap_size = d.read_bit_double();
-  if (family >= 4) {
+  if (since(family, R2010)) {
     s.attachment_direction = d.read_bit_short_signed();
     s.bottom_attachment = d.read_bit_short_signed();
     s.top_attachment = d.read_bit_short_signed();

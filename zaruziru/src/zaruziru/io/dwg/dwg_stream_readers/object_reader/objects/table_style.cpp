@@ -124,7 +124,7 @@ DwgRowCellStyle read_row_cell_style(DwgObjectReader& r, std::uint8_t family) {
     b.visible = d.read_bit();
     b.color = r.read_true_color();
   }
-  if (family == 3) {
+  if (family == R2007) {
     s.value_data_type = d.read_bit_long_signed();
     s.value_unit_type = d.read_bit_long_signed();
     s.value_format = r.read_text();
@@ -159,7 +159,7 @@ DwgTableCellStyle read_cell_style(DwgObjectReader& r) {
 DwgTableStyle read_table_style(DwgObjectReader& r, std::uint8_t family) {
   BitReader& d = r.data;
   DwgTableStyle s;
-  if (family <= 3) {
+  if (before(family, R2010)) {
     s.description = r.read_text();
     s.flow_direction = d.read_bit_short() == 1;
     s.flags = d.read_bit_short_signed();

@@ -91,7 +91,7 @@ void read_older_layout(DwgVisualStyle& s, DwgObjectReader& r, std::uint8_t famil
   add(d.read_bit_long_signed());
   // The drawings of AC1014 to AC1018 end with the internal-use bit right after the three integers;
   // the double comes with AC1021. Its place in the list stays, holding 0.
-  add(family >= 3 ? d.read_bit_double() : 0.0);
+  add(since(family, R2007) ? d.read_bit_double() : 0.0);
   s.internal_use_only = d.read_bit();
 }
 
@@ -102,7 +102,7 @@ DwgVisualStyle read_visual_style(DwgObjectReader& r, std::uint8_t family, CadVer
   DwgVisualStyle s;
   s.description = r.read_text();
   s.style_type = static_cast<std::int16_t>(d.read_bit_long());
-  if (family < 4) {
+  if (before(family, R2010)) {
     s.properties.reserve(24);
     read_older_layout(s, r, family);
     return s;

@@ -23,7 +23,7 @@ DwgBlockControl read_control_object(DwgObjectReader& r) {
 DwgDimStyleControl read_dimstyle_control(DwgObjectReader& r, std::uint8_t family) {
   DwgDimStyleControl control;
   const std::int32_t count = r.data.read_bit_long_signed();
-  const std::uint8_t again = family >= 1 ? r.data.read_raw_char() : 0;
+  const std::uint8_t again = since(family, R2000) ? r.data.read_raw_char() : 0;
   control.entries = record_lists::read_handles(r, count);
   control.listed_again = record_lists::read_handles(r, again);
   return control;

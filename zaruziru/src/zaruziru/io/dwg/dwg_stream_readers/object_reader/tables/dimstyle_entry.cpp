@@ -79,7 +79,7 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
   e.dimdle = d.read_bit_double();
   e.dimtp = d.read_bit_double();
   e.dimtm = d.read_bit_double();
-  if (family >= 3) {
+  if (since(family, R2007)) {
     e.dimfxl = d.read_bit_double();
     e.dimjogang = d.read_bit_double();
     e.dimtfill = d.read_bit_short_signed();
@@ -94,7 +94,7 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
   e.dimtad = d.read_bit_short_signed();
   e.dimzin = d.read_bit_short_signed();
   e.dimazin = d.read_bit_short_signed();
-  if (family >= 3) e.dimarcsym = d.read_bit_short_signed();
+  if (since(family, R2007)) e.dimarcsym = d.read_bit_short_signed();
   e.dimtxt = d.read_bit_double();
   e.dimcen = d.read_bit_double();
   e.dimtsz = d.read_bit_double();
@@ -132,8 +132,8 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
   e.dimalttz = d.read_bit_short_signed();
   e.dimupt = d.read_bit();
   e.dimatfit = d.read_bit_short_signed();
-  if (family >= 3) e.dimfxlon = d.read_bit();
-  if (family >= 4) {
+  if (since(family, R2007)) e.dimfxlon = d.read_bit();
+  if (since(family, R2010)) {
     e.dimtxtdirection = d.read_bit();
     e.alt_sub_unit_factor = d.read_bit_double();
     e.alt_sub_unit_suffix = r.read_text();
@@ -149,19 +149,19 @@ void read_variables(DwgDimStyleEntry& e, DwgObjectReader& r, std::uint8_t family
 DwgDimStyleEntry read_dimstyle_entry(DwgObjectReader& r, std::uint8_t family, CadVersion /*version*/) {
   DwgDimStyleEntry e;
   keep_entry_head(e, read_entry_head(r, family));
-  if (family == 0) read_legacy_variables(e, r);
+  if (family == R13) read_legacy_variables(e, r);
   else read_variables(e, r, family);
 
   r.data.read_bit();  // unnamed, not kept
   e.xref_block = r.read_handle();
   e.dimtxsty = r.read_handle();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     e.dimldrblk = r.read_handle();
     e.dimblk_handle = r.read_handle();
     e.dimblk1_handle = r.read_handle();
     e.dimblk2_handle = r.read_handle();
   }
-  if (family >= 3) {
+  if (since(family, R2007)) {
     e.dimltype = r.read_handle();
     e.dimltex1 = r.read_handle();
     e.dimltex2 = r.read_handle();

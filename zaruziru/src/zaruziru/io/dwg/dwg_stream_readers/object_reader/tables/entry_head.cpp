@@ -19,7 +19,7 @@ DwgEntryHead read_full_entry_head(DwgObjectReader& r) {
 }
 
 DwgEntryHead read_entry_head(DwgObjectReader& r, std::uint8_t family) {
-  if (family <= 2) return read_full_entry_head(r);
+  if (before(family, R2007)) return read_full_entry_head(r);
   DwgEntryHead head;
   head.name = r.read_text();
   head.referenced = true;

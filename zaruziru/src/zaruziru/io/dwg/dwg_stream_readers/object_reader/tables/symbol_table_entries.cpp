@@ -58,7 +58,7 @@ DwgLayerEntry read_layer_entry(DwgObjectReader& r, std::uint8_t family, CadVersi
   DwgEntryHead head = read_entry_head(r, family);
   entry.name = std::move(head.name);
   entry.xref_dependent = head.xref_dependent;
-  if (family == 0) {
+  if (family == R13) {
     entry.frozen = r.data.read_bit();
     entry.off = r.data.read_bit();
     entry.frozen_in_new_viewports = r.data.read_bit();
@@ -74,8 +74,8 @@ DwgLayerEntry read_layer_entry(DwgObjectReader& r, std::uint8_t family, CadVersi
   }
   entry.color = r.read_cmc_color();
   entry.xref_block = r.read_handle();
-  if (family >= 1) entry.plot_style = r.read_handle();
-  if (family >= 3) entry.material = r.read_handle();
+  if (since(family, R2000)) entry.plot_style = r.read_handle();
+  if (since(family, R2007)) entry.material = r.read_handle();
   entry.linetype = r.read_handle();
   if (version >= CadVersion::AC1027) entry.further_handle = r.read_handle();
   return entry;
@@ -103,7 +103,7 @@ DwgLinetypeEntry read_linetype_entry(DwgObjectReader& r, std::uint8_t family) {
     any_text = any_text || (dash.shape_flags & kDashHasText) != 0;
   }
 
-  const bool unicode = family >= 3;
+  const bool unicode = since(family, R2007);
   if (!unicode || any_text) {
     std::array<std::uint8_t, kUnicodeTextAreaBytes> area{};
     const std::span<std::uint8_t> text_area(area.data(), unicode ? kUnicodeTextAreaBytes : kLegacyTextAreaBytes);
@@ -145,13 +145,13 @@ DwgUcsEntry read_ucs_entry(DwgObjectReader& r, std::uint8_t family) {
   entry.origin = r.data.read_point3();
   entry.x_axis = r.data.read_point3();
   entry.y_axis = r.data.read_point3();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     entry.elevation = r.data.read_bit_double();
     entry.orthographic_view_type = r.data.read_bit_short_signed();
     entry.orthographic_type = r.data.read_bit_short_signed();
   }
   entry.xref_block = r.read_handle();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     entry.base_ucs = r.read_handle();
     entry.named_ucs = r.read_handle();
   }

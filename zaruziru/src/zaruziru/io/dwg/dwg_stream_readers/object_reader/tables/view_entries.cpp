@@ -19,8 +19,8 @@ DwgViewGeometry read_view_geometry(DwgObjectReader& r, std::uint8_t family) {
   v.front_clip = d.read_bit_double();
   v.back_clip = d.read_bit_double();
   for (bool& flag : v.view_mode_flags) flag = d.read_bit();
-  if (family >= 1) v.render_mode = d.read_raw_char();
-  if (family >= 3) {
+  if (since(family, R2000)) v.render_mode = d.read_raw_char();
+  if (since(family, R2007)) {
     v.use_default_lights = d.read_bit();
     v.default_lighting_type = d.read_raw_char();
     v.brightness = d.read_bit_double();
@@ -51,7 +51,7 @@ DwgVportEntry read_vport_entry(DwgObjectReader& r, std::uint8_t family) {
   e.snap_rotation = d.read_bit_double();
   e.snap_base = d.read_raw_point2();
   e.snap_spacing = d.read_raw_point2();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     e.unnamed_flag = d.read_bit();
     e.ucs_per_viewport = d.read_bit();
     e.ucs_origin = d.read_point3();
@@ -60,17 +60,17 @@ DwgVportEntry read_vport_entry(DwgObjectReader& r, std::uint8_t family) {
     e.ucs_elevation = d.read_bit_double();
     e.ucs_orthographic_type = d.read_bit_short_signed();
   }
-  if (family >= 3) {
+  if (since(family, R2007)) {
     e.grid_flags = d.read_bit_short_signed();
     e.grid_major_count = d.read_bit_short_signed();
   }
   e.xref_block = r.read_handle();
-  if (family >= 3) {
+  if (since(family, R2007)) {
     e.background = r.read_handle();
     e.visual_style = r.read_handle();
     e.sun = r.read_handle();
   }
-  if (family >= 1) {
+  if (since(family, R2000)) {
     e.named_ucs = r.read_handle();
     e.base_ucs = r.read_handle();
   }
@@ -83,7 +83,7 @@ DwgViewEntry read_view_entry(DwgObjectReader& r, std::uint8_t family) {
   keep_entry_head(e, read_entry_head(r, family));
   e.view = read_view_geometry(r, family);
   e.paper_space = d.read_bit();
-  if (family >= 1) {
+  if (since(family, R2000)) {
     e.associated_ucs = d.read_bit();
     if (e.associated_ucs) {
       e.ucs_origin = d.read_point3();
@@ -93,9 +93,9 @@ DwgViewEntry read_view_entry(DwgObjectReader& r, std::uint8_t family) {
       e.orthographic_view_type = d.read_bit_short_signed();
     }
   }
-  if (family >= 3) e.camera_plottable = d.read_bit();
+  if (since(family, R2007)) e.camera_plottable = d.read_bit();
   e.xref_block = r.read_handle();
-  if (family >= 3) {
+  if (since(family, R2007)) {
     e.background = r.read_handle();
     e.visual_style = r.read_handle();
     e.sun = r.read_handle();
@@ -104,7 +104,7 @@ DwgViewEntry read_view_entry(DwgObjectReader& r, std::uint8_t family) {
     e.base_ucs = r.read_handle();
     e.named_ucs = r.read_handle();
   }
-  if (family >= 3) e.live_section = r.read_handle();
+  if (since(family, R2007)) e.live_section = r.read_handle();
   return e;
 }
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/io/dxf/writer/objects/families/dynamic_block/dynamic_block_writer.hpp"
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 
 namespace zaruziru {
 

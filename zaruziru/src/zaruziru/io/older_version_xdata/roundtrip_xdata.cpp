@@ -1,4 +1,4 @@
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
 
 #include <array>
 #include <cstdint>

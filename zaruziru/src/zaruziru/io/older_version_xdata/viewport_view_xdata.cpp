@@ -1,4 +1,4 @@
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "zaruziru/io/dxf/writer/records/embedded_entity_writer.hpp"
+#include "zaruziru/io/dwg/embedded_source_encoding.hpp"
 
 #include <algorithm>
 

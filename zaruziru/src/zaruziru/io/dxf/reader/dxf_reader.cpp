@@ -1,22 +1,20 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/code_page.hpp"
-#include "zaruziru/io/dwg/roundtrip_xdata.hpp"
-#include "zaruziru/io/dwg/viewport_view_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
+#include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
+#include "zaruziru/io/dxf/reader/entities/entity_section.hpp"
+#include "zaruziru/io/dxf/reader/objects/object_section.hpp"
 #include "zaruziru/io/dxf/reader/section_loop.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/io/file_bytes.hpp"
 #include "zaruziru/io/perf_clock.hpp"
 
 namespace zaruziru {
-
-CadResult<void> skip_to_endsec(DxfStreamReader& stream) {
-  return read_section_records(stream, [](std::string_view) -> CadResult<void> { return {}; });
-}
 
 namespace {
 

@@ -288,7 +288,8 @@ T modeler_entity(EntityConversion& r) {
   T entity;
   entity.modeler = convert_modeler_geometry(
       read_modeler_geometry(r.reader, r.family(), r.version(), r.common.has_ds_data, false, false));
-  const bool history = r.family() >= 3 && (std::is_same_v<T, Solid3D> || (std::is_same_v<T, Body> && !r.common.has_ds_data));
+  const bool history = since(r.family(), R2007) &&
+                       (std::is_same_v<T, Solid3D> || (std::is_same_v<T, Body> && !r.common.has_ds_data));
   if (history) {
     const Handle h = r.reader.read_handle();
     if (!h.is_null()) entity.modeler.history_handle = h;
@@ -298,7 +299,7 @@ T modeler_entity(EntityConversion& r) {
 
 // A vertex or attribute record before AC1018 keeps its link to the next one of its owner.
 void note_next_link(EntityConversion& r, Handle piece) {
-  if (r.family() < 2) r.batch.pending.next_links.insert_or_assign(piece, r.next_entity);
+  if (before(r.family(), R2004)) r.batch.pending.next_links.insert_or_assign(piece, r.next_entity);
 }
 
 void file_vertex(EntityConversion& r, PendingVertex vertex) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Entities that records keep in DWG form (the profiles and paths of surfaces, the entities of the
-// solid-history objects), encoded for the 310 data of a DXF record.
+// solid-history objects), encoded for a save: the 310 data of a DXF record, or the bits of a DWG record.
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
+
+namespace zaruziru {
+
+class Document;
+
+// The reader of the OBJECTS section, as the other section readers (sections/read_sections.hpp) run:
+// it starts after the section's name pair, reads up to and including the section's group 0 "ENDSEC"
+// pair (or to the end of the stream), counts its records in the DxfSectionReader and returns success
+// or the first read error.
+CadResult<void> read_dxf_objects(DxfSectionReader& reader, Document& document);
+
+}  // namespace zaruziru
