@@ -19,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "i18n/qt/qt_key_events.hpp"
+#include "keyboard/qt/qt_key_events.hpp"
 #include "io/dialogs/last_directory.hpp"
 #include "io/path_text.hpp"
 #include "io/qt/file_dialogs.hpp"

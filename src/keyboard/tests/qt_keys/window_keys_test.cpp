@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "i18n/qt/qt_key_events.hpp"
+#include "keyboard/qt/qt_key_events.hpp"
 #include "vorn_core/keyboard/key_dispatch.hpp"
 
 // The toolkit's system libraries keep a few allocations for the life of the process.

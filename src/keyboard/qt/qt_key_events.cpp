@@ -1,4 +1,4 @@
-#include "i18n/qt/qt_key_events.hpp"
+#include "keyboard/qt/qt_key_events.hpp"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
