@@ -8,7 +8,7 @@
 #include <QTextEdit>
 #include <QWindow>
 
-namespace vorn::i18n {
+namespace vorn::keyboard {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool KeyboardEventFilter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace vorn::i18n
+}  // namespace vorn::keyboard

@@ -14,7 +14,7 @@ class QKeyEvent;
 class QObject;
 class QWindow;
 
-namespace vorn::i18n {
+namespace vorn::keyboard {
 
 // The key of an event: a named key spelt as in the W3C key values, the text of a character key
 // (the key's own character when CTRL turned the text into a control character), or unidentified.
@@ -47,4 +47,4 @@ class KeyboardEventFilter : public QObject {
   QWindow* event_window_ = nullptr;
 };
 
-}  // namespace vorn::i18n
+}  // namespace vorn::keyboard

@@ -112,7 +112,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   // Key presses of the application's two windows, with whether a text field took them and which
   // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
   // a path typed into the open dialog runs no commands.
-  keys_ = std::make_unique<i18n::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
+  keys_ = std::make_unique<keyboard::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
     const std::optional<keyboard::KeyboardMessage> converted = keyboard::shortcut_for_key_event(event);
     if (!converted) return;
     if (const auto* press = std::get_if<keyboard::KeyPressed>(&*converted)) {

@@ -30,7 +30,7 @@ class WindowKeys : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
-    static char name[] = "i18n_qt_keys_tests";
+    static char name[] = "keyboard_qt_keys_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance() && std::getenv("DISPLAY")) new QApplication(argc, argv);
   }
@@ -43,7 +43,7 @@ class WindowKeys : public ::testing::Test {
     button_ = new QPushButton("OK", window_.get());
     layout->addWidget(field_);
     layout->addWidget(button_);
-    filter_ = std::make_unique<vorn::i18n::KeyboardEventFilter>(
+    filter_ = std::make_unique<vorn::keyboard::KeyboardEventFilter>(
         [this](const KeyboardEvent& event) { events_.push_back(event); });
     qApp->installEventFilter(filter_.get());
     window_->show();
@@ -78,7 +78,7 @@ class WindowKeys : public ::testing::Test {
   std::unique_ptr<QWidget> window_;
   QLineEdit* field_ = nullptr;
   QPushButton* button_ = nullptr;
-  std::unique_ptr<vorn::i18n::KeyboardEventFilter> filter_;
+  std::unique_ptr<vorn::keyboard::KeyboardEventFilter> filter_;
   std::vector<KeyboardEvent> events_;
 };
 
