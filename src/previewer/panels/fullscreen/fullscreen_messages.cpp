@@ -10,7 +10,7 @@
 #include "previewer/panels/fullscreen/window_placement.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
-#include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/panels/qt/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/shell_seams.hpp"
 

@@ -1,4 +1,4 @@
-#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/qt/main_area_layers.hpp"
 
 #include <algorithm>
 #include <chrono>

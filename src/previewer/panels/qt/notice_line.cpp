@@ -1,4 +1,4 @@
-#include "previewer/panels/main_area/notice_line.hpp"
+#include "previewer/panels/qt/notice_line.hpp"
 
 #include <QBoxLayout>
 

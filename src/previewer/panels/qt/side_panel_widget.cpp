@@ -1,4 +1,4 @@
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panels/qt/side_panel_widget.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@
 #include <fmt/format.h>
 
 #include "previewer/circuit/table_view.hpp"
-#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/qt/main_area_layers.hpp"
 #include "previewer/panels/qt/fitted_text.hpp"
 #include "previewer/panels/qt/script_fonts.hpp"
 #include "previewer/panels/side_panel/panel_geometry.hpp"

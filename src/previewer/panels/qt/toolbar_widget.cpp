@@ -1,4 +1,4 @@
-#include "previewer/panels/main_area/toolbar_widget.hpp"
+#include "previewer/panels/qt/toolbar_widget.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/panels/qt/main_area_layers.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer::panels {

@@ -25,7 +25,7 @@
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/texts.hpp"
 #include "previewer/panels/main_area/status_prompt.hpp"
-#include "previewer/panels/main_area/toolbar_widget.hpp"
+#include "previewer/panels/qt/toolbar_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/view/drawing_views.hpp"

@@ -33,7 +33,7 @@
 #include "previewer/display_settings.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/main_window.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panels/qt/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "previewer/templates/marker_templates.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

@@ -33,7 +33,7 @@
 #include "previewer/panels/fullscreen/fullscreen_messages.hpp"
 #include "previewer/panels/main_area/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panels/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "previewer/shell_seams.hpp"
