@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "previewer/panels/settings/settings_record.hpp"
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "previewer/edit_history.hpp"
@@ -18,7 +19,6 @@
 #include "previewer/named_commands.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/templates/template_import.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
@@ -528,19 +528,19 @@ Task media_panel_update(PreviewerApp& app, MediaMessage message) {
           app.media_viewer_autoplay = msg.on;
           if (!msg.on)
             for (const auto& entry : app.media.viewers) MediaViewerRegistry::instance().pause(entry.key);
-          save_settings(app);
+          save_settings_now(app);
         } else if constexpr (std::is_same_v<M, m::WidthChanged>) {
           app.media_viewer_width_text = std::move(msg.text);
-          save_settings(app);
+          save_settings_now(app);
         } else if constexpr (std::is_same_v<M, m::HeightChanged>) {
           app.media_viewer_height_text = std::move(msg.text);
-          save_settings(app);
+          save_settings_now(app);
         } else if constexpr (std::is_same_v<M, m::OffsetXChanged>) {
           app.media_viewer_offset_x_text = std::move(msg.text);
-          save_settings(app);
+          save_settings_now(app);
         } else if constexpr (std::is_same_v<M, m::OffsetYChanged>) {
           app.media_viewer_offset_y_text = std::move(msg.text);
-          save_settings(app);
+          save_settings_now(app);
         } else if constexpr (std::is_same_v<M, m::ShowAll>) {
           app.media.hidden = false;
           std::vector<Handle> handles = app.media_marker_handles;

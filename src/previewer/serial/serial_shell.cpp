@@ -3,12 +3,12 @@
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/named_commands.hpp"
+#include "previewer/panels/settings/settings_record.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "previewer/serial/serial_panel.hpp"
 #include "previewer/serial/side_panel_pick.hpp"
 #include "previewer/serial/typed_command_codes.hpp"
-#include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer::serial {
 namespace {
@@ -53,7 +53,7 @@ Task carry_out(PreviewerApp& app, const SerialEffects& effects) {
   if (effects.clear_hover_snap) app.snap_hit.reset();
   if (effects.start_pick) start_pick(app);
   give_shell_fields(app);
-  if (effects.save_settings) save_settings(app);
+  if (effects.save_settings) save_settings_now(app);
   std::vector<Task> tasks;
   // The side-panel window steps aside for the pick and comes back once no pick is left.
   if (effects.start_pick) tasks.push_back(start_pick_task(app));

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/panels/fullscreen/fullscreen.hpp"
 #include "previewer/panels/fullscreen/window_placement.hpp"
 #include "previewer/panels/presets/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_record.hpp"
 #include "previewer/panels/qt/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
-#include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -126,7 +126,7 @@ bool reapply_fullscreen_on_tick(PreviewerApp& app) {
     app.fullscreen_hold -= 1;
     if (app.fullscreen_hold == 0 && app.place_after_hold) {
       app.place_after_hold = false;
-      place_media_viewers(app);
+      media::place_media_viewers_quietly(app);
       return true;
     }
     return false;

@@ -1,8 +1,8 @@
 #include "previewer/panels/mosaic/mosaic_messages.hpp"
 
+#include "previewer/media_viewer/media_panel.hpp"
 #include "previewer/panels/mosaic/viewport_mosaic.hpp"
 #include "previewer/settings_commands.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/view_commands.hpp"
 #include "scene/view/drawing_views.hpp"
 
@@ -28,7 +28,7 @@ Task handle_viewport_grid(PreviewerApp& app, const message::ViewportGrid& grid) 
       !app.scene->content_visible_in_viewports(app.views.view, grid.area[0], grid.area[1])) {
     return handle_zoom_extents(app);
   }
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -36,7 +36,7 @@ Task handle_independent_viewports(PreviewerApp& app, const message::IndependentV
   if (viewport_commands_blocked(app)) return Task::none();
   clear_selection_window(app);
   set_viewport_grid(app, toggled.area[0], toggled.area[1], true);
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 

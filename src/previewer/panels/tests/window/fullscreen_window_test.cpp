@@ -36,7 +36,6 @@
 #include "previewer/panels/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
-#include "previewer/shell_seams.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 extern char** environ;
