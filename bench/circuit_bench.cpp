@@ -24,7 +24,7 @@
 #include "previewer/path/text_conversion.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "previewer/previewer_app.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/save_job.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "previewer/shell_seams.hpp"
+#include "previewer/save_job.hpp"
 
 #include <utility>
 
