@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "i18n/shortcut_file_reader.hpp"
-#include "previewer/panels/fullscreen/fullscreen.hpp"
+#include "previewer/fullscreen.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/presets/fullscreen_presets.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/text/font_source.hpp"

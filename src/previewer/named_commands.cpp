@@ -1,9 +1,9 @@
 #include "previewer/named_commands.hpp"
 
 #include "previewer/edit_ops/pick_lists.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
+#include "previewer/side_panel_pick.hpp"
 #include "scene/view/preview_overlay.hpp"
 
 namespace vorn::previewer {

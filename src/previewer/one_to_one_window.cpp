@@ -6,7 +6,7 @@
 
 #include "previewer/fitted_view.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/settings/settings_record.hpp"
+#include "previewer/settings_record.hpp"
 #include "previewer/window_messages.hpp"
 
 namespace vorn::previewer {

@@ -11,15 +11,15 @@
 #include <fmt/format.h>
 
 #include "previewer/edit_ops/world_pick.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/presets/fullscreen_presets.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/panels/settings/number_fields.hpp"
-#include "previewer/panels/settings/settings_record.hpp"
-#include "previewer/panels/side_panel/panel_tabs.hpp"
-#include "previewer/path/path_panel.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
+#include "previewer/settings_record.hpp"
+#include "previewer/panel_tabs.hpp"
+#include "previewer/path_panel.hpp"
+#include "previewer/side_panel_pick.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 

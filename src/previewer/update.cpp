@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "i18n/executable_dir.hpp"
-#include "previewer/circuit/circuit_panel.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/circuit_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "vorn_core/keyboard/key_dispatch.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/origin_pick.hpp"
@@ -15,12 +15,12 @@
 #include "previewer/open_flow.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/view_commands.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
-#include "previewer/panels/mosaic/mosaic_messages.hpp"
-#include "previewer/panels/settings/settings_tab_edits.hpp"
+#include "previewer/fullscreen_messages.hpp"
+#include "previewer/mosaic_messages.hpp"
+#include "previewer/settings_tab_edits.hpp"
 #include "previewer/previewer_app.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
 #include "previewer/window_messages.hpp"
 
 namespace vorn::previewer {

@@ -8,10 +8,10 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/visible_grips.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
-#include "previewer/path/path_panel.hpp"
-#include "previewer/path/pick_lists.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
+#include "previewer/path_panel.hpp"
+#include "previewer/path_pick_lists.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer {

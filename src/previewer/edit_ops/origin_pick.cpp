@@ -5,10 +5,10 @@
 #include "previewer/edit_ops/scene_transform.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/media_panel.hpp"
 #include "previewer/named_commands.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
+#include "previewer/calibration.hpp"
+#include "previewer/side_panel_pick.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "zaruziru/document/cad_version.hpp"
 #include "previewer/open_flow.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "i18n/ui_text.hpp"
 #include "io/drawing_read.hpp"

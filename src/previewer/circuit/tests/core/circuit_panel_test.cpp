@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "zaruziru/entities/records/blocks.hpp"
-#include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/circuit_panel.hpp"
 #include "previewer/circuit/speech.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/path/path_queries.hpp"

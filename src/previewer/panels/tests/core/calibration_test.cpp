@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "panels_test_support.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/calibration.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
 
 namespace vorn::previewer {

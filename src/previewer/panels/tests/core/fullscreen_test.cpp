@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "panels_test_support.hpp"
-#include "previewer/panels/fullscreen/fullscreen.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/fullscreen.hpp"
+#include "previewer/fullscreen_messages.hpp"
 #include "previewer/panels/fullscreen/window_placement.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/presets/fullscreen_presets.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
 
 namespace vorn::previewer {
