@@ -17,14 +17,14 @@
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "previewer/circuit/circuit_graph.hpp"
+#include "previewer/circuit_panel.hpp"
 #include "previewer/circuit/line_number_records.hpp"
 #include "previewer/circuit/node_length_links.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
-#include "previewer/path/text_conversion.hpp"
+#include "previewer/text_conversion.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "previewer/previewer_app.hpp"
-#include "previewer/shell_seams.hpp"
 
 namespace {
 
@@ -106,7 +106,7 @@ BENCHMARK(BM_CircuitBuild)->Unit(benchmark::kMillisecond);
 void BM_FetchInfoStep(benchmark::State& state) {
   PreviewerApp app = app_with_drawing();
   for (auto _ : state) {
-    Task task = circuit_panel_update(app, circuit_message::FetchInfo{});
+    Task task = circuit::handle_circuit_message(app, circuit_message::FetchInfo{});
     benchmark::DoNotOptimize(task);
   }
   state.counters["rows"] = static_cast<double>(app.circuit_panel.rows.size());
@@ -117,12 +117,12 @@ BENCHMARK(BM_FetchInfoStep)->Unit(benchmark::kMillisecond);
 // a line, and the blocks of the split lines are pointed at their parts, all as one edit.
 void BM_FinishPathWithSplits(benchmark::State& state) {
   PreviewerApp app = app_with_drawing();
-  path_panel_update(app, path_message::DrawStart{});
+  path::handle_path_message(app, path_message::DrawStart{});
   for (auto _ : state) {
     path::add_path_point(app, {5.0, 10 * kStep, 0});
     path::add_path_point(app, {5.0, 15 * kStep + 3, 0});
     path::add_path_point(app, {5.0, 20 * kStep, 0});
-    Task task = path_panel_update(app, path_message::DrawFinish{});
+    Task task = path::handle_path_message(app, path_message::DrawFinish{});
     benchmark::DoNotOptimize(task);
     state.PauseTiming();
     app.undo_history.undo(*app.scene);

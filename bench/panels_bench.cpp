@@ -13,7 +13,7 @@
 #include <QGuiApplication>
 
 #include "io/load_drawing.hpp"
-#include "previewer/panels/grips/view_overlay_cache.hpp"
+#include "previewer/view_overlay_cache.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
 #include "previewer/previewer_app.hpp"

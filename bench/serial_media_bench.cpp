@@ -14,7 +14,7 @@
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "previewer/media_viewer/attachment_markers.hpp"
-#include "previewer/media_viewer/viewer_placement.hpp"
+#include "previewer/viewer_placement.hpp"
 #include "previewer/serial/serial_markers.hpp"
 #include "previewer/serial/serial_reports.hpp"
 #include "scene/mod/scene.hpp"

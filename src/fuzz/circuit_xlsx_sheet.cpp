@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "previewer/circuit/circuit_table.hpp"
+#include "previewer/path/circuit_table.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

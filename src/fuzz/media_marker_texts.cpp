@@ -7,7 +7,7 @@
 
 // The fuzz programs link only the viewer library; the marker texts are read by plain C++ of the
 // application, compiled in here.
-#include "previewer/app_data.cpp"
+#include "previewer/media_viewer/app_data.cpp"
 #include "previewer/media_viewer/attachment_markers.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

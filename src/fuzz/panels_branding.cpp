@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "previewer/panels/branding/oem_branding.hpp"
-#include "previewer/panels/branding/window_icon.hpp"
+#include "previewer/panels/qt/window_icon.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

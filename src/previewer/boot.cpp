@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "i18n/shortcut_file_reader.hpp"
-#include "previewer/panels/fullscreen/fullscreen.hpp"
+#include "previewer/fullscreen.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/previewer_app.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/text/font_source.hpp"
 #include "zaruziru/switches/switches.hpp"
 
@@ -57,7 +59,7 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
   set_viewer_font_override();
   PreviewerApp app;
   app.ui_text = i18n::UiText::load(settings.language);
-  app.monitor_presets = monitor_presets_text(app.ui_text);
+  app.monitor_presets = preset_choices(app.ui_text, enumerate_monitors());
   const auto preset = std::find_if(app.monitor_presets.begin(), app.monitor_presets.end(),
                                    [&](const MonitorPreset& p) { return p.key == settings.fullscreen_preset; });
   app.fullscreen_target = preset != app.monitor_presets.end() ? *preset : app.monitor_presets.front();
@@ -119,14 +121,14 @@ std::pair<PreviewerApp, Task> PreviewerApp::boot_with(const DisplayCalibration& 
                                 });
   auto& action = std::get<task::WindowAction>(open_main.kind);
   action.size = {1024.0f, 768.0f};
-  if (app.start_fullscreen) action.placement = monitors_bounding_rect(app.fullscreen_target);
+  if (app.start_fullscreen) action.placement = preset_rect(app.fullscreen_target.key, enumerate_monitors());
   // Made over its target, the window leaves its first fullscreen for the size it would have had.
   if (action.placement) remember_start_over_target(app.fullscreen_target.key, {1024, 768});
 
   std::vector<Task> tasks;
   // The system font of the design is served by fontconfig here: no font is loaded into the toolkit.
   tasks.push_back(std::move(open_main));
-  tasks.push_back(Task::background([] { return PreviewerMessage{message::SerialPorts{list_serial_ports()}}; }));
+  tasks.push_back(Task::background([] { return PreviewerMessage{message::SerialPorts{serial::serial_port_names_from_detect_thread()}}; }));
   app.startup_place_windows = true;
   return {std::move(app), Task::batch(std::move(tasks))};
 }

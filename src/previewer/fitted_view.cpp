@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "previewer/panels/side_panel/panel_tabs.hpp"
+#include "previewer/panel_tabs.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"

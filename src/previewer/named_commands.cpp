@@ -1,10 +1,9 @@
 #include "previewer/named_commands.hpp"
 
 #include "previewer/edit_ops/pick_lists.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
+#include "previewer/side_panel_pick.hpp"
 #include "scene/view/preview_overlay.hpp"
 
 namespace vorn::previewer {
@@ -64,7 +63,7 @@ Task handle_cancel(PreviewerApp& app) {
   using namespace path_message;
   clear_typed_command(app);
   if (cancel_grip_drag(app)) {
-    place_media_viewers(app);
+    media::place_media_viewers_quietly(app);
     return Task::none();
   }
   if (app.origin_pick_active) {

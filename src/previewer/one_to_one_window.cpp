@@ -6,7 +6,7 @@
 
 #include "previewer/fitted_view.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/settings_record.hpp"
 #include "previewer/window_messages.hpp"
 
 namespace vorn::previewer {
@@ -110,7 +110,7 @@ Task one_to_one_window_event(PreviewerApp& app, const WindowEvent& event) {
                           });
     case WindowEventKind::Moved:
       app.one_to_one_position = OneToOnePosition{true, event.position[0], event.position[1]};
-      save_settings(app);
+      save_settings_now(app);
       return Task::none();
     case WindowEventKind::Closed:
     case WindowEventKind::CloseRequested: return handle_close_one_to_one(app);

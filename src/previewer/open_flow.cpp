@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -18,10 +19,17 @@
 #include "io/referenced_paths.hpp"
 #include "io/save/recovered_drawing.hpp"
 #include "io/undrawn_solids.hpp"
+#include "previewer/circuit_panel.hpp"
+#include "previewer/fitted_view.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/viewport_mosaic.hpp"
+#include "previewer/serial_shell.hpp"
 #include "previewer/settings_commands.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/startup_read.hpp"
+#include "previewer/templates/marker_templates.hpp"
+#include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/conversion_services.hpp"
+#include "scene/mod/scene_preparation.hpp"
 #include "scene/mod/scene_switches.hpp"
 #include "scene/text/font_cache.hpp"
 
@@ -73,6 +81,22 @@ Task open_failed(PreviewerApp& app, std::string text) {
   return Task{task::NoticeBox{app.ui_text.get("open.failedCaption"),
                               text + "\n" + app.ui_text.format("open.keptDrawing", arguments),
                               app.main_hwnd.value_or(0)}};
+}
+
+// The views of a newly loaded drawing laid out for the drawing area and the window's scale factor.
+void lay_out_loaded_views(PreviewerApp& app, Size2 area, float scale_factor) {
+  // Nothing the views cached for the previous drawing stays; the mosaic in force is built again
+  // for the new one, which is then fitted to the extents its loading prepared (independent views
+  // are each fitted by their grid).
+  app.views.reset_for_new_drawing();
+  app.views.view.window_size = area;
+  if (area[1] > 0.0f) app.views.view.aspect = area[0] / area[1];
+  if (app.independent_viewports) {
+    set_viewport_grid(app, area[0], area[1], false);
+    return;
+  }
+  apply_viewport_grid(app, area[0], area[1], scale_factor, false);
+  if (scene::zoom_to_prepared_extents(*app.scene, app.views, app.scene->extents_cache)) fit_leaving_panel_room(app);
 }
 
 }  // namespace
@@ -136,7 +160,7 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& given) {
   // folder, where its references and pictures are found, is the working folder for a bare name.
   const std::filesystem::path path = io::absolute_path(given);
   app.open_generation = io::next_open_generation(app.open_generation);
-  close_media_viewers(app);
+  media::close_all_media_viewers(app);
   // The read of the start-up drawing serves the first open only, and only an open of that same,
   // unchanged file; any other lets it go.
   std::optional<StartupRead> startup_read = std::exchange(app.startup_read, std::nullopt);
@@ -209,6 +233,54 @@ Task discard_stale_open_result(std::uint64_t generation, std::uint64_t current, 
   });
 }
 
+std::unique_ptr<scene::Scene> install_loaded_drawing(PreviewerApp& app, zaruziru::Document document,
+                                                     io::LoadPayload payload, const std::filesystem::path& path) {
+  auto scene = std::make_unique<scene::Scene>(std::move(document));
+  templates::settle_loaded_document(*scene, path);
+  // The blocks the serial and media panels place; a missing template leaves its block out.
+  templates::import_marker_templates(*scene);
+  const std::set<Handle> attachment_markers = templates::collect_attachment_markers(scene->document);
+  (void)scene::install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
+  // The previous drawing goes as a whole, with everything that pointed into it.
+  std::unique_ptr<scene::Scene> previous = std::exchange(app.scene, std::move(scene));
+  app.undo_history.clear();
+  app.saved_selection.reset();
+  app.grip_drag.reset();
+  app.grip_press.reset();
+  app.hover_probe.reset();
+  app.selection_corner.reset();
+  app.selection_band.reset();
+  app.snap_hit.reset();
+  app.path_drawing = false;
+  app.path_points.clear();
+  app.text_pick_active = app.branch_pick_active = app.batch_pick_active = app.batch_point_active = false;
+  app.circuit_marking_active = false;
+  app.origin_pick_active = app.position_pick_active = false;
+  // An erase armed in the previous drawing does not wait for a selection in the new one.
+  app.erase_state = 0;
+  app.media_insert_url.reset();
+  app.media_pick_url.reset();
+  app.serial_placement.reset();
+  app.serial_scale_pick_active = false;
+  app.media_marker_handles.assign(attachment_markers.begin(), attachment_markers.end());
+  serial::serial_drawing_installed(app);
+  // The circuit tab's graph, list, navigation, highlight and report belonged to the previous
+  // drawing; only the note that announcements cannot be heard is once per run.
+  circuit::clear_circuit_highlight(app);
+  const bool speech_note_shown = app.circuit_panel.speech_note_shown;
+  app.circuit_panel = circuit::CircuitPanelState{};
+  app.circuit_panel.speech_note_shown = speech_note_shown;
+  // So did what the path tab last reported and found; the imported spreadsheet stays.
+  app.path_panel.status_text.reset();
+  app.path_panel.scanned_paths.clear();
+  app.path_panel.paths_highlighted = false;
+  app.path_panel.path_bulges.clear();
+  app.path_panel.current_snap.reset();
+  app.path_panel.batch_queue.clear();
+  app.pick_status_text.reset();
+  return previous;
+}
+
 Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   io::OpenResult& result = loaded.result;
   const auto* loading = std::get_if<load_status::Loading>(&app.load_status);
@@ -233,7 +305,7 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
   app.drawing_before_open.reset();
   app.adopt_opened_file(path, opened.loaded.payload);
   std::unique_ptr<scene::Scene> closing =
-      load_marker_templates(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
+      install_loaded_drawing(app, std::move(opened.loaded.document), std::move(opened.loaded.payload), path);
   // The opened drawing is what its file holds: edits of the drawing before it no longer count.
   app.saved_revision = app.edit_revision;
   app.saved_history_position = app.undo_history.position();

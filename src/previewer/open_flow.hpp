@@ -25,6 +25,12 @@ Task handle_open(PreviewerApp& app);
 Task handle_open_dialog_closed(PreviewerApp& app, message::OpenDialogClosed closed);
 // Starts the open of a drawing whose path is known; no task when its type is refused.
 Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& path);
+// The loaded drawing becomes the application's scene: a new scene around the document with the
+// worker's prepared build; the previous drawing's history, selection and panel modes go. Then the
+// product's marker templates are brought in. Returns the previous drawing's scene, for the caller to
+// free apart from the window's thread.
+std::unique_ptr<scene::Scene> install_loaded_drawing(PreviewerApp& app, zaruziru::Document document,
+                                                     io::LoadPayload payload, const std::filesystem::path& path);
 Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded);
 Task handle_load_stage_result(PreviewerApp& app, const message::LoadStageResult& stage);
 Task handle_viewport_grid_ready(PreviewerApp& app, const message::ViewportGridReady& ready);

@@ -21,7 +21,7 @@
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/save_job.hpp"
 
 namespace vorn::previewer {
 namespace {

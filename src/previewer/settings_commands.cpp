@@ -11,12 +11,15 @@
 #include <fmt/format.h>
 
 #include "previewer/edit_ops/world_pick.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/calibration.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/panels/settings/number_fields.hpp"
-#include "previewer/panels/side_panel/panel_tabs.hpp"
-#include "previewer/path/path_panel.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/settings_record.hpp"
+#include "previewer/panel_tabs.hpp"
+#include "previewer/path_panel.hpp"
+#include "previewer/side_panel_pick.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
@@ -48,14 +51,14 @@ Task handle_settings_edit(PreviewerApp& app, PreviewerMessage& edit) {
   else if (auto* m = std::get_if<message::ColFrameChanged>(&edit)) app.col_frame_text = std::move(m->text);
   else if (auto* m = std::get_if<message::RowFrameChanged>(&edit)) app.row_frame_text = std::move(m->text);
   else return Task::none();
-  save_settings(app);
+  save_settings_now(app);
   return Task::none();
 }
 
 Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
   if (!app.ui_text.set_language(choice.code)) return Task::none();
   const std::string kept = app.fullscreen_target.key;
-  app.monitor_presets = monitor_presets_text(app.ui_text);
+  app.monitor_presets = preset_choices(app.ui_text, enumerate_monitors());
   const auto same = std::find_if(app.monitor_presets.begin(), app.monitor_presets.end(),
                                  [&](const MonitorPreset& p) { return p.key == kept; });
   if (same != app.monitor_presets.end()) app.fullscreen_target = *same;
@@ -66,7 +69,7 @@ Task handle_language_selected(PreviewerApp& app, const LanguageChoice& choice) {
   app.circuit_panel.status.reset();
   app.media.status.reset();
   app.serial_status_text.reset();
-  save_settings(app);
+  save_settings_now(app);
   return path::panel_relayout(app);
 }
 
@@ -99,11 +102,11 @@ Task handle_correct_scale(PreviewerApp& app) {
     const std::string written = fmt::format("{:.6f}", *factor);
     const std::array<Arg, 1> args{{{"factor", written}}};
     report_true_size(app, app.ui_text.format("message.corrected", args));
-    save_settings(app);
+    save_settings_now(app);
   } else {
     report_invalid(app, factor.error());
   }
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -120,11 +123,11 @@ Task handle_nudge(PreviewerApp& app, const message::Nudge& nudge) {
     view.bump_generation();
     scene::push_live_camera(*app.scene, app.views);
     app.scene->view_revision += 1;
-    save_settings(app);
+    save_settings_now(app);
   } else {
     report_invalid(app, step.error());
   }
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -142,7 +145,7 @@ Task handle_enter_one_to_one(PreviewerApp& app, Size2 area) {
                                  : app.ui_text.get("message.picked"));
   app.position_pick_active = false;
   app.snap_hit.reset();
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return emit_pending_message(app);
 }
 
@@ -163,8 +166,8 @@ void take_view_scale(PreviewerApp& app, float scale_factor) {
 
 Task handle_apply_calibration(PreviewerApp& app, const message::ApplyCalibration& request) {
   take_view_scale(app, request.scale_factor);
-  Task task = apply_calibration(app, request.area, request.scale_factor, request.pick);
-  place_media_viewers(app);
+  Task task = apply_true_size(app, request.area, request.scale_factor, request.pick);
+  media::place_media_viewers_quietly(app);
   return task;
 }
 

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "i18n/executable_dir.hpp"
+#include "previewer/circuit_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "vorn_core/keyboard/key_dispatch.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/origin_pick.hpp"
@@ -13,13 +15,12 @@
 #include "previewer/open_flow.hpp"
 #include "previewer/save_commands.hpp"
 #include "previewer/view_commands.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
-#include "previewer/panels/mosaic/mosaic_messages.hpp"
-#include "previewer/panels/settings/settings_tab_edits.hpp"
+#include "previewer/fullscreen_messages.hpp"
+#include "previewer/mosaic_messages.hpp"
+#include "previewer/settings_tab_edits.hpp"
 #include "previewer/previewer_app.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
 #include "previewer/window_messages.hpp"
 
 namespace vorn::previewer {
@@ -60,8 +61,8 @@ bool end_pan(PreviewerApp& app) {
   app.pan_scale = 1.0;
   app.panning = false;
   if (was) {
-    if (app.path_drawing && app.canvas_cursor) preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
-    place_media_viewers(app);
+    if (app.path_drawing && app.canvas_cursor) path::follow_path_cursor(app, *app.canvas_cursor, app.canvas_size);
+    media::place_media_viewers_quietly(app);
   }
   return was;
 }
@@ -189,7 +190,7 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
             app.shift_held = m.modifiers.shift;
             return Task::none();
           },
-          [&](message::TypedKey& m) { return read_typed_command(app, m.character); },
+          [&](message::TypedKey& m) { return serial::read_typed_command(app, m.character); },
           [&](message::Undo&) { return handle_undo_redo(app, HistoryDirection::Undo); },
           [&](message::Redo&) { return handle_undo_redo(app, HistoryDirection::Redo); },
           [&](message::CanvasEvent&) { return handle_canvas_press(app); },
@@ -248,10 +249,10 @@ Task PreviewerApp::update(PreviewerMessage incoming) {
           [&](message::ViewportGrid& m) { return handle_viewport_grid(app, m); },
           [&](message::IndependentViewportsToggled& m) { return handle_independent_viewports(app, m); },
           [&](message::DisplaySettingChanged& m) { return handle_display_setting(app, m.setting); },
-          [&](message::Path& m) { return path_panel_update(app, std::move(m.message)); },
-          [&](message::Circuit& m) { return circuit_panel_update(app, std::move(m.message)); },
-          [&](message::Media& m) { return media_panel_update(app, std::move(m.message)); },
-          [&](message::Serial& m) { return serial_panel_update(app, std::move(m.message)); },
+          [&](message::Path& m) { return path::handle_path_message(app, std::move(m.message)); },
+          [&](message::Circuit& m) { return circuit::handle_circuit_message(app, std::move(m.message)); },
+          [&](message::Media& m) { return media::media_panel_update(app, std::move(m.message)); },
+          [&](message::Serial& m) { return serial::serial_panel_update(app, std::move(m.message)); },
           [&](message::WindowEvent& m) { return handle_window_event(app, m); },
           // Messages without an effect of their own, and those whose tools are not in the program.
           [&](auto&) { return Task::none(); },

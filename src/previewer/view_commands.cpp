@@ -5,9 +5,10 @@
 
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/fitted_view.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
-#include "previewer/panels/mosaic/viewport_mosaic.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/calibration.hpp"
+#include "previewer/viewport_mosaic.hpp"
+#include "previewer/path_panel.hpp"
 #include "previewer/window_messages.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
@@ -55,7 +56,7 @@ Task handle_zoom_extents(PreviewerApp& app) {
       fit_leaving_panel_room(app);
     }
   }
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -79,9 +80,9 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   app.active_viewport = zoomed.index;
   app.scene->log_current_space(app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
-    preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
+    path::follow_path_cursor(app, *app.canvas_cursor, app.canvas_size);
   }
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -114,7 +115,7 @@ Task handle_pan_pressed(PreviewerApp& app, std::chrono::steady_clock::time_point
   app.pan_anchor = app.canvas_cursor;
   app.pan_scale = pixels > 1.0f ? static_cast<double>(pixels) : 1.0;
   app.panning = true;
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -135,7 +136,7 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   app.pan_anchor = pointer;
   if (dx == 0.0f && dy == 0.0f) return;
   app.scene->log_current_space(app.views, scene::NavigationMode::Pan, received);
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
 }
 
 Task handle_activate_viewport(PreviewerApp& app) {
@@ -165,7 +166,7 @@ Task handle_restore_viewports(PreviewerApp& app) {
   app.grid_rows = app.grid_cols = 1;
   app.active_viewport = 0;
   app.status_text = app.ui_text.get("message.singleViewport");
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -186,7 +187,7 @@ Task handle_focus_viewport(PreviewerApp& app) {
   app.scene->set_focus_handle(std::nullopt);
   app.preview_overlay.reset();
   end_pan_state(app);
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/circuit_panel.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/edit_ops/entity_pick.hpp"
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
 #include "previewer/fitted_view.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/media_panel.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
+#include "previewer/settings_record.hpp"
 #include "previewer/save_commands.hpp"
-#include "previewer/panels/fullscreen/fullscreen.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
-#include "previewer/panels/main_area/main_area_toolbar.hpp"
+#include "previewer/fullscreen.hpp"
+#include "previewer/fullscreen_messages.hpp"
+#include "previewer/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/settings_commands.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/view_commands.hpp"
 #include "scene/view/frame_builder.hpp"
 
@@ -105,7 +105,7 @@ Task handle_cursor_moved(PreviewerApp& app, const message::CursorMoved& moved) {
         drag_grip_to(app, moved.position, app.canvas_size);
       } else if (app.path_drawing) {
         // The rubber band and the snap marker follow the pointer from the last drawn point.
-        preview_path_at_cursor(app, moved.position, app.canvas_size);
+        path::follow_path_cursor(app, moved.position, app.canvas_size);
       } else if (app.position_pick_active || app.origin_pick_active || app.media_insert_url || app.serial_placement ||
                  app.batch_point_active) {
         // The snap marker follows the cursor while a point is to be picked.
@@ -149,7 +149,7 @@ Task handle_one_to_one_drag(PreviewerApp& app, bool started) {
     return Task::none();
   }
   // The panel's place is kept once, when the drag moved it.
-  if (app.one_to_one_drag_moved) save_settings(app);
+  if (app.one_to_one_drag_moved) save_settings_now(app);
   app.one_to_one_dragging = false;
   app.one_to_one_drag_moved = false;
   return Task::none();
@@ -170,8 +170,8 @@ Task handle_undo_redo(PreviewerApp& app, HistoryDirection direction) {
     circuit::follow_drawing_edit(app);
   }
   // The step may have moved markers back: their viewers are sent to where the markers now are.
-  reapply_media_viewer_rects(app);
-  place_media_viewers(app);
+  media::reapply_media_viewer_rects(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -251,9 +251,9 @@ Task handle_exit_timeout(PreviewerApp& app, Clock::time_point now) {
 
 Task handle_exit(PreviewerApp& app) {
   app.serial_open = false;
-  close_media_viewers(app);
+  media::close_all_media_viewers(app);
   // The settings as they are when the program ends, the 1:1 window's state among them.
-  save_settings(app);
+  save_settings_now(app);
   return Task::window(task::WindowOp::Exit, app.main_window);
 }
 
@@ -296,7 +296,7 @@ Task handle_close_one_to_one(PreviewerApp& app) {
   app.one_to_one_hwnd.reset();
   // Dialogs belong to the main window again, and the settings remember the window closed.
   app.panels.dialog_owner = app.main_hwnd;
-  save_settings(app);
+  save_settings_now(app);
   // The main window comes back, also from the taskbar, to the front (left as it is otherwise: it
   // may be fullscreen).
   if (app.main_hwnd) (void)bring_window_back(app.main_hwnd);
@@ -322,7 +322,7 @@ Task handle_startup_tick(PreviewerApp& app) {
   // The fullscreen preset applied again while the window settles, or one more start-up attempt;
   // once it has settled, the window requests of the start that waited for it.
   if (reapply_fullscreen_on_tick(app)) return apply_window_requests(app);
-  place_media_viewers(app);
+  media::place_media_viewers_quietly(app);
   return Task::none();
 }
 
@@ -348,7 +348,7 @@ Task handle_hover_tick(PreviewerApp& app, Clock::time_point now) {
   }
   const bool placement_pending = std::any_of(app.media_viewers.begin(), app.media_viewers.end(),
                                              [](const MediaViewer& v) { return v.placement_pending; });
-  if (placement_pending || app.autosave_pending) place_media_viewers(app);
+  if (placement_pending || app.autosave_pending) media::place_media_viewers_quietly(app);
   if (app.autosave_pending && !app.save_generation && !app.save_dialog_open) {
     // Only a DXF drawing is saved unasked; any other request is dropped.
     app.autosave_pending = false;
@@ -373,7 +373,7 @@ Task handle_window_event(PreviewerApp& app, const message::WindowEvent& event) {
     }
     case WindowEventKind::Moved:
       app.main_window_position = event.event.position;
-      place_media_viewers(app);
+      media::place_media_viewers_quietly(app);
       return Task::none();
     case WindowEventKind::CloseRequested: return quit_prompt(app);
     case WindowEventKind::FileDropped: return Task::ready(message::OpenDroppedFile{event.event.dropped});

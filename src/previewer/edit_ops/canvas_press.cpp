@@ -8,11 +8,10 @@
 #include "previewer/edit_ops/grip_drag.hpp"
 #include "previewer/edit_ops/pick_lists.hpp"
 #include "previewer/edit_ops/visible_grips.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
-#include "previewer/serial/serial_shell.hpp"
-#include "previewer/path/path_panel.hpp"
-#include "previewer/path/pick_lists.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/media_panel.hpp"
+#include "previewer/serial_shell.hpp"
+#include "previewer/path_panel.hpp"
+#include "previewer/path_pick_lists.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 
 namespace vorn::previewer {
@@ -80,7 +79,7 @@ std::optional<Handle> selection_press(PreviewerApp& app) {
   if (app.grip_drag) {
     if (app.canvas_cursor) drag_grip_to(app, *app.canvas_cursor, app.canvas_size);
     end_grip_drag(app);
-    place_media_viewers(app);
+    media::place_media_viewers_quietly(app);
     return std::nullopt;
   }
   if (app.canvas_cursor) {
@@ -151,7 +150,7 @@ Task handle_canvas_press(PreviewerApp& app) {
 
 Task handle_canvas_release(PreviewerApp& app) {
   if (release_grip_press(app, app.canvas_cursor, app.canvas_size)) {
-    place_media_viewers(app);
+    media::place_media_viewers_quietly(app);
     return Task::none();
   }
   // A press that started a window and was dragged away ends the window where it is let go; a click

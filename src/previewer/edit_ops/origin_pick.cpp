@@ -5,9 +5,10 @@
 #include "previewer/edit_ops/scene_transform.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/edit_ops/world_pick.hpp"
+#include "previewer/media_panel.hpp"
 #include "previewer/named_commands.hpp"
-#include "previewer/serial/side_panel_pick.hpp"
-#include "previewer/shell_seams.hpp"
+#include "previewer/calibration.hpp"
+#include "previewer/side_panel_pick.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -65,8 +66,8 @@ Task handle_origin_picked(PreviewerApp& app, Size2 area) {
   app.origin_pick_active = false;
   app.snap_hit.reset();
   std::vector<Task> tasks;
-  tasks.push_back(apply_calibration(app, area, static_cast<float>(app.view_scale), false));
-  place_media_viewers(app);
+  tasks.push_back(apply_true_size(app, area, static_cast<float>(app.view_scale), false));
+  media::place_media_viewers_quietly(app);
   tasks.push_back(emit_pending_message(app));
   // The move is an edit like any other: the drawing is marked unsaved, and saving it is the user's.
   return Task::batch(std::move(tasks));

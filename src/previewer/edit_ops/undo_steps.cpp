@@ -1,6 +1,6 @@
 #include "previewer/edit_ops/undo_steps.hpp"
 
-#include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/circuit_panel.hpp"
 
 namespace vorn::previewer {
 

@@ -1,6 +1,6 @@
 #include "previewer/edit_ops/visible_grips.hpp"
 
-#include "previewer/panels/grips/view_overlay_cache.hpp"
+#include "previewer/view_overlay_cache.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -10,7 +10,7 @@
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/ocs.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "previewer/app_data.hpp"
+#include "previewer/media_viewer/app_data.hpp"
 
 namespace vorn::previewer::media {
 namespace {

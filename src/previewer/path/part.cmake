@@ -25,7 +25,7 @@ function(vorn_path_fuzz_sources)
   foreach(prefix fuzz fuzz_link)
     if(TARGET ${prefix}_circuit_xlsx_sheet)
       target_sources(${prefix}_circuit_xlsx_sheet PRIVATE "${dir}/circuit/xlsx_reader.cpp" "${dir}/circuit/xlsx_cells.cpp"
-                     "${dir}/circuit/xlsx_tree.cpp" "${dir}/circuit/xlsx_sheet_stream.cpp" "${dir}/circuit/circuit_table.cpp"
+                     "${dir}/circuit/xlsx_tree.cpp" "${dir}/circuit/xlsx_sheet_stream.cpp" "${dir}/path/circuit_table.cpp"
                      "${dir}/path/table_operations.cpp")
       target_link_libraries(${prefix}_circuit_xlsx_sheet PRIVATE PkgConfig::VORN_LIBZIP pugixml::pugixml)
     endif()

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zaruziru/document/handle.hpp"
-#include "previewer/circuit/circuit_table.hpp"
+#include "previewer/path/circuit_table.hpp"
 #include "previewer/path/table_operations.hpp"
 #include "snap/object_snap.hpp"
 

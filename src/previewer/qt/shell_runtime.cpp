@@ -19,19 +19,19 @@
 
 #include <fmt/format.h>
 
-#include "i18n/qt/qt_key_events.hpp"
+#include "keyboard/qt/qt_key_events.hpp"
 #include "io/last_directory.hpp"
 #include "io/path_text.hpp"
 #include "io/qt/file_dialogs.hpp"
 #include "vorn_core/keyboard/key_events.hpp"
 #include "previewer/media_viewer/qt/drawing_area_origin.hpp"
 #include "previewer/circuit/qt/speech_announcer.hpp"
-#include "previewer/panels/branding/window_icon.hpp"
-#include "previewer/panels/main_area/main_area_layers.hpp"
-#include "previewer/panels/main_area/notice_line.hpp"
-#include "previewer/panels/main_area/toolbar_widget.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
-#include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/panels/qt/window_icon.hpp"
+#include "previewer/qt/main_area_layers.hpp"
+#include "previewer/qt/notice_line.hpp"
+#include "previewer/qt/toolbar_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
+#include "previewer/panels/qt/startup_splash.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/dialog_script_fonts.hpp"
 #include "previewer/qt/interface_cjk_face.hpp"
@@ -112,7 +112,7 @@ ShellRuntime::ShellRuntime(std::optional<std::filesystem::path> startup_path, st
   // Key presses of the application's two windows, with whether a text field took them and which
   // window they were pressed in. What is typed into a dialog, a box or a popup list belongs to it:
   // a path typed into the open dialog runs no commands.
-  keys_ = std::make_unique<i18n::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
+  keys_ = std::make_unique<keyboard::KeyboardEventFilter>([this](const keyboard::KeyboardEvent& event) {
     const std::optional<keyboard::KeyboardMessage> converted = keyboard::shortcut_for_key_event(event);
     if (!converted) return;
     if (const auto* press = std::get_if<keyboard::KeyPressed>(&*converted)) {

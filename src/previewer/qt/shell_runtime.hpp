@@ -25,7 +25,7 @@ class QTimer;
 class QWidget;
 class QWindow;
 
-namespace vorn::i18n {
+namespace vorn::keyboard {
 class KeyboardEventFilter;
 }
 
@@ -141,7 +141,7 @@ class ShellRuntime : public QObject {
   QWidget* pointer_move_ = nullptr;
   std::optional<std::pair<QPointF, QPoint>> pointer_move_anchor_;
   std::unique_ptr<EventTap> pointer_filter_;
-  std::unique_ptr<i18n::KeyboardEventFilter> keys_;
+  std::unique_ptr<keyboard::KeyboardEventFilter> keys_;
   std::shared_ptr<Mailbox> mailbox_;
   QThreadPool pool_;
   Subscriptions running_{};

@@ -19,7 +19,6 @@
 #include "round_trip_support.hpp"
 #include "checksum_verifier.hpp"
 #include "../support/dwg_drawing_sections.hpp"
-#include "../support/object_map_entries.hpp"
 #include "../support/test_drawings.hpp"
 
 namespace zaruziru {

@@ -21,7 +21,6 @@
 #include "zaruziru/objects/layout_objects.hpp"
 #include "round_trip_support.hpp"
 #include "../support/dxf_snippets.hpp"
-#include "../support/test_drawings.hpp"
 
 namespace zaruziru {
 namespace table_entry_records_test {

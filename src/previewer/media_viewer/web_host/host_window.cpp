@@ -34,7 +34,7 @@
 #include <fmt/format.h>
 
 #include "i18n/ui_text.hpp"
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "previewer/media_viewer/hover_frame.hpp"
 #include "previewer/media_viewer/media_sources.hpp"
 #include "previewer/media_viewer/page_content.hpp"

@@ -1,4 +1,4 @@
-#include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/panels/qt/startup_splash.hpp"
 
 #include <chrono>
 #include <cstring>

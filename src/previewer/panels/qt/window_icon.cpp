@@ -1,7 +1,7 @@
 // The product's icon drawn at nine sizes and written as an ICO file, and ICO files decoded through
 // the toolkit's ICO reader under an allocation limit, so that a crafted icon cannot exhaust memory.
 
-#include "previewer/panels/branding/window_icon.hpp"
+#include "previewer/panels/qt/window_icon.hpp"
 
 #include <algorithm>
 #include <array>

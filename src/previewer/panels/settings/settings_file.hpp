@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 
 namespace vorn::previewer {
 

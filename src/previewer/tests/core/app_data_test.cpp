@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "zaruziru/entities/records/curves.hpp"
-#include "previewer/app_data.hpp"
+#include "previewer/media_viewer/app_data.hpp"
 #include "previewer/named_commands.hpp"
 
 namespace vorn::previewer {

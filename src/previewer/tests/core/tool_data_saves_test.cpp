@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "zaruziru/document/cad_version.hpp"
+#include "previewer/open_flow.hpp"
+#include "previewer/path_panel.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "i18n/ui_text.hpp"
 #include "io/drawing_read.hpp"
@@ -25,7 +27,6 @@
 #include "previewer/path/text_rules.hpp"
 #include "previewer/serial/serial_markers.hpp"
 #include "previewer/serial/serial_panel.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/tests/support/drawing_view.hpp"
 
 namespace vorn::previewer {
@@ -68,10 +69,10 @@ TEST(ToolDataSaves, EveryToolsRecordsSurviveDxfAndDwgOfEveryVersion) {
   const zaruziru::Handle text_handle = *scene.add_entity(text);
   auto mtext = std::make_shared<zaruziru::MText>(zaruziru::MText::from_text("L1\\PL2\\PL3", {200, 50, 0}));
   const zaruziru::Handle mtext_handle = *scene.add_entity(mtext);
-  path_panel_update(app, path_message::PickTextStart{});
+  path::handle_path_message(app, path_message::PickTextStart{});
   app.picked_texts = {text_handle, mtext_handle};
   app.picked_text_set = {text_handle, mtext_handle};
-  path_panel_update(app, path_message::PickTextConvert{});
+  path::handle_path_message(app, path_message::PickTextConvert{});
   std::vector<zaruziru::Handle> converted;
   for (const auto& entity : scene.document.iter_entities())
     if (const auto* insert = entity->get_if<zaruziru::Insert>(); insert && insert->block_name == path::kLineNumberBlock)
@@ -133,7 +134,7 @@ TEST(ToolDataSaves, EveryToolsRecordsSurviveDxfAndDwgOfEveryVersion) {
 
     // The reopened drawing as the tools find their records in it.
     PreviewerApp reopened = test_support::booted_app();
-    load_marker_templates(reopened, std::move(read->document), io::LoadPayload{}, file);
+    install_loaded_drawing(reopened, std::move(read->document), io::LoadPayload{}, file);
     const zaruziru::Document& document = reopened.scene->document;
     const std::vector<zaruziru::Handle> paths = path::scan_path_entities(document);
     for (zaruziru::Handle h : {path_line, converted[0], converted[1]})

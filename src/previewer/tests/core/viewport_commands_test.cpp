@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/calibration.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/settings_commands.hpp"

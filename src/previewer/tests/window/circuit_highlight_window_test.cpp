@@ -13,7 +13,7 @@
 
 #include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/path/text_rules.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"

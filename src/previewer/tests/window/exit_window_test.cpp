@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "i18n/executable_dir.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

@@ -36,8 +36,8 @@
 
 #include "i18n/ui_text_directories.hpp"
 #include "previewer/panels/qt/script_fonts.hpp"
-#include "previewer/panels/side_panel/panel_tabs.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panel_tabs.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "shell_window_fixture.hpp"
 

@@ -21,7 +21,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
-#include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/status_prompt.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "shell_window_fixture.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

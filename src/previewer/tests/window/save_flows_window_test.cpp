@@ -20,7 +20,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "io/last_directory.hpp"
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer::save_flows {

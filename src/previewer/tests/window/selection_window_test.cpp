@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <QTest>
 
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

@@ -38,8 +38,8 @@
 #include <xcb/xcb.h>
 
 #include "i18n/ui_text_directories.hpp"
-#include "previewer/display_settings.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

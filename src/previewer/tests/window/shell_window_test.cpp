@@ -30,10 +30,10 @@
 
 #include "i18n/executable_dir.hpp"
 #include "io/drawing_read.hpp"
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "previewer/one_to_one_window.hpp"
 #include "previewer/qt/main_window.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "previewer/templates/marker_templates.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/qt/main_area_layers.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "shell_window_fixture.hpp"

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

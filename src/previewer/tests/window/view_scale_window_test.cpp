@@ -3,7 +3,7 @@
 // calibration button was pressed.
 #include <gtest/gtest.h>
 
-#include "previewer/display_settings.hpp"
+#include "previewer/panels/settings/display_settings.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

@@ -30,7 +30,7 @@
 
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/one_to_one_window.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

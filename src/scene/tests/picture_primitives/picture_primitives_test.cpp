@@ -9,7 +9,6 @@
 
 #include <fstream>
 
-#include <cmath>
 #include <numbers>
 
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"

@@ -3,13 +3,12 @@
 #include <mutex>
 
 #include "zaruziru/entities/records/blocks.hpp"
-#include "previewer/circuit/circuit_panel.hpp"
+#include "previewer/circuit_panel.hpp"
 #include "previewer/circuit/speech.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
-#include "previewer/shell_seams.hpp"
 #include "scene/view/frame_builder.hpp"
 
 namespace vorn::previewer::circuit {
@@ -65,9 +64,9 @@ void add_groups(PreviewerApp& app) {
   }
 }
 
-void send(PreviewerApp& app, CircuitMessage message) { circuit_panel_update(app, std::move(message)); }
+void send(PreviewerApp& app, CircuitMessage message) { circuit::handle_circuit_message(app, std::move(message)); }
 
-Task send_for_task(PreviewerApp& app, CircuitMessage message) { return circuit_panel_update(app, std::move(message)); }
+Task send_for_task(PreviewerApp& app, CircuitMessage message) { return circuit::handle_circuit_message(app, std::move(message)); }
 
 TEST(CircuitPanel, NavigationWalksTheGroups) {
   listen();

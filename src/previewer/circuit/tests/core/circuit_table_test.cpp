@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "previewer/circuit/circuit_table.hpp"
+#include "previewer/path/circuit_table.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {

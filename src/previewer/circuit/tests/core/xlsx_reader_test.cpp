@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "dxf_writer/ezdxf_runner.hpp"
-#include "previewer/circuit/circuit_table.hpp"
+#include "previewer/path/circuit_table.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 
 namespace vorn::previewer::circuit {

@@ -10,7 +10,7 @@
 
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/media_panel.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/tests/support/drawing_view.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "previewer/media_viewer/viewer_placement.hpp"
+#include "previewer/viewer_placement.hpp"
 
 namespace vorn::previewer::media {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "previewer/media_viewer/media_panel.hpp"
+#include "previewer/media_panel.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"
 #include "previewer/media_viewer/tests/host/host_test_support.hpp"
 #include "previewer/previewer_app.hpp"

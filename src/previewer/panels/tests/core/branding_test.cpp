@@ -5,7 +5,7 @@
 
 #include "panels_test_support.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
-#include "previewer/panels/branding/window_icon.hpp"
+#include "previewer/panels/qt/window_icon.hpp"
 
 namespace vorn::previewer {
 namespace {

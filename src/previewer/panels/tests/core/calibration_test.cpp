@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "panels_test_support.hpp"
-#include "previewer/panels/calibration/calibration.hpp"
+#include "previewer/calibration.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
-#include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -66,7 +65,7 @@ TEST(Calibration, TheStatusShowsMillimetresWhateverTheUnits) {
     testing::LocalAppData home;
     PreviewerApp app = english_app(c.units);
     app.correction_text = "1.0086746016";
-    EXPECT_TRUE(apply_calibration(app, {1600.0f, 1000.0f}, 1.5f, false).is_none());
+    EXPECT_TRUE(apply_true_size(app, {1600.0f, 1000.0f}, 1.5f, false).is_none());
     EXPECT_EQ(app.status_text.value_or(""), c.status) << c.units;
     // The camera shows that height from bottom to top.
     const double expected = 550.78 / unit_mm_per_drawing_unit(static_cast<std::uint16_t>(c.units));
@@ -99,7 +98,7 @@ TEST(Calibration, InvalidValuesEndWithTheirErrorAndChangeNothing) {
     PreviewerApp app = english_app(4);
     c.edit(app);
     const auto camera_before = app.scene->camera ? std::optional(*app.scene->camera) : std::nullopt;
-    apply_calibration(app, c.area, 1.0f, false);
+    apply_true_size(app, c.area, 1.0f, false);
     EXPECT_EQ(app.status_text.value_or(""), c.status) << c.name;
     EXPECT_EQ(app.scene->camera ? std::optional(*app.scene->camera) : std::nullopt, camera_before) << c.name;
     EXPECT_FALSE(home.settings_text().has_value()) << c.name;
@@ -110,7 +109,7 @@ TEST(Calibration, APickArmsTheRequestAndWritesNothing) {
   testing::LocalAppData home;
   PreviewerApp app = english_app(6);
   app.one_to_one_window = WindowId{2};
-  Task hide = apply_calibration(app, {1600.0f, 1000.0f}, 1.5f, true);
+  Task hide = apply_true_size(app, {1600.0f, 1000.0f}, 1.5f, true);
   EXPECT_TRUE(app.position_pick_active);
   ASSERT_TRUE(app.panels.pending_one_to_one.has_value());
   EXPECT_NEAR(app.panels.pending_one_to_one->view_height, 0.55078f / 1.0086746016f * 1.0086746016f, 1e-3f);
@@ -122,7 +121,7 @@ TEST(Calibration, APickArmsTheRequestAndWritesNothing) {
   EXPECT_TRUE(app.panels.show_one_to_one_after_pick);
   EXPECT_FALSE(home.settings_text().has_value());
   // A second pick while the window is already hidden asks for nothing more.
-  EXPECT_TRUE(apply_calibration(app, {1600.0f, 1000.0f}, 1.5f, true).is_none());
+  EXPECT_TRUE(apply_true_size(app, {1600.0f, 1000.0f}, 1.5f, true).is_none());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The fullscreen choices, the monitors a choice names and its rectangle.
 #include <gtest/gtest.h>
 
-#include "previewer/panels/presets/fullscreen_presets.hpp"
+#include "previewer/fullscreen_presets.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "panels_test_support.hpp"
-#include "previewer/panels/fullscreen/fullscreen.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
+#include "previewer/fullscreen.hpp"
+#include "previewer/fullscreen_messages.hpp"
 #include "previewer/panels/fullscreen/window_placement.hpp"
+#include "previewer/panels/monitors/monitors.hpp"
+#include "previewer/fullscreen_presets.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
-#include "previewer/shell_seams.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(Fullscreen, AFailedRestoreIsShownAndForgetsThePlacement) {
 
 TEST_F(Fullscreen, NextDisplayStepsThroughTheSingleMonitors) {
   monitors.push_back(screen("THIRD", 3840));
-  app.monitor_presets = monitor_presets_text(app.ui_text);
+  app.monitor_presets = preset_choices(app.ui_text, enumerate_monitors());
   struct Case {
     std::optional<PixelRect> window;
     std::string current;
@@ -171,7 +172,7 @@ TEST_F(Fullscreen, NextDisplayStepsThroughTheSingleMonitors) {
     EXPECT_TRUE(std::holds_alternative<message::EnterFullscreen>(*ready->message));
   }
   monitors.clear();
-  app.monitor_presets = monitor_presets_text(app.ui_text);
+  app.monitor_presets = preset_choices(app.ui_text, enumerate_monitors());
   EXPECT_TRUE(app.update(message::NextDisplay{}).is_none());
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panels_test_support.hpp"
-#include "previewer/panels/main_area/main_area_toolbar.hpp"
+#include "previewer/main_area_toolbar.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer::panels {

@@ -5,7 +5,7 @@
 
 #include "panels_test_support.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
-#include "previewer/panels/settings/settings_record.hpp"
+#include "previewer/settings_record.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer {

@@ -2,7 +2,7 @@
 // crossing window, and that the layer is left out when there is nothing to show.
 #include <gtest/gtest.h>
 
-#include "previewer/panels/main_area/selection_overlay.hpp"
+#include "previewer/selection_overlay.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer::panels {

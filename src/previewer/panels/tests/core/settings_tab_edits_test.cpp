@@ -3,7 +3,7 @@
 
 #include "panels_test_support.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
-#include "previewer/panels/settings/settings_tab_edits.hpp"
+#include "previewer/settings_tab_edits.hpp"
 
 namespace vorn::previewer {
 namespace {

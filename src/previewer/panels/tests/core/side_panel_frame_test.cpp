@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "previewer/circuit/table_view.hpp"
-#include "previewer/panels/side_panel/panel_geometry.hpp"
-#include "previewer/panels/side_panel/panel_tabs.hpp"
+#include "previewer/panel_geometry.hpp"
+#include "previewer/panel_tabs.hpp"
 
 namespace vorn::previewer::panels {
 namespace {

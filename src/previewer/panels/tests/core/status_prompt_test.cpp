@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "previewer/panels/main_area/status_prompt.hpp"
+#include "previewer/status_prompt.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
 
 namespace vorn::previewer::panels {

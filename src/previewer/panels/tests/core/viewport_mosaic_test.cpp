@@ -4,8 +4,8 @@
 #include "zaruziru/entities/records.hpp"
 #include "panels_test_support.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/mosaic/mosaic_messages.hpp"
-#include "previewer/panels/mosaic/viewport_mosaic.hpp"
+#include "previewer/mosaic_messages.hpp"
+#include "previewer/viewport_mosaic.hpp"
 
 namespace vorn::previewer {
 namespace {

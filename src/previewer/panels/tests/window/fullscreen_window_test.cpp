@@ -29,14 +29,13 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "previewer/panels/fullscreen/fullscreen.hpp"
-#include "previewer/panels/fullscreen/fullscreen_messages.hpp"
-#include "previewer/panels/main_area/main_area_toolbar.hpp"
+#include "previewer/fullscreen.hpp"
+#include "previewer/fullscreen_messages.hpp"
+#include "previewer/main_area_toolbar.hpp"
 #include "previewer/panels/monitors/monitors.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
-#include "previewer/shell_seams.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 extern char** environ;

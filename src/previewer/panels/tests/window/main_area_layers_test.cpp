@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "previewer/panels/main_area/main_area_layers.hpp"
+#include "previewer/qt/main_area_layers.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 namespace vorn::previewer::panels {

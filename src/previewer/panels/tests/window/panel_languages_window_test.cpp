@@ -19,7 +19,7 @@
 #include <QTest>
 
 #include "i18n/ui_text.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 
 namespace vorn::previewer::panels {
 namespace {

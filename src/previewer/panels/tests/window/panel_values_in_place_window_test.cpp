@@ -28,7 +28,7 @@
 #include <fmt/format.h>
 
 #include "previewer/panels/qt/script_fonts.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 
 namespace vorn::previewer::panels {
 namespace {

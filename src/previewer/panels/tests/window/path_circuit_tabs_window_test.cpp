@@ -10,7 +10,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 
 namespace vorn::previewer::panels {
 namespace {

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "previewer/panels/side_panel/panel_tabs.hpp"
-#include "previewer/panels/side_panel/side_panel_widget.hpp"
+#include "previewer/panel_tabs.hpp"
+#include "previewer/qt/side_panel_widget.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 namespace vorn::previewer::panels {

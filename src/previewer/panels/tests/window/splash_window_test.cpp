@@ -17,9 +17,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "previewer/panels/branding/window_icon.hpp"
+#include "previewer/panels/qt/window_icon.hpp"
 #include "previewer/panels/splash/splash_layout.hpp"
-#include "previewer/panels/splash/startup_splash.hpp"
+#include "previewer/panels/qt/startup_splash.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 // Last: the window system's headers define macros that the toolkit's headers would trip over.

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "previewer/panels/main_area/notice_line.hpp"
-#include "previewer/panels/main_area/toolbar_widget.hpp"
+#include "previewer/qt/notice_line.hpp"
+#include "previewer/qt/toolbar_widget.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer::panels {

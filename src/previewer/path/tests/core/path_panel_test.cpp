@@ -6,13 +6,12 @@
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/texts.hpp"
-#include "previewer/circuit/circuit_panel.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/circuit_panel.hpp"
+#include "previewer/path_panel.hpp"
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
-#include "previewer/path/text_conversion.hpp"
+#include "previewer/text_conversion.hpp"
 #include "previewer/path/text_rules.hpp"
-#include "previewer/shell_seams.hpp"
 #include "previewer/templates/line_number_template.hpp"
 
 namespace vorn::previewer::path {
@@ -45,7 +44,7 @@ void add_line_number_block(zaruziru::Document& document) {
         std::make_shared<zaruziru::AttributeDefinition>(std::string(tag), std::string(tag), ""), kLineNumberBlock);
 }
 
-Task send(PreviewerApp& app, PathMessage message) { return path_panel_update(app, std::move(message)); }
+Task send(PreviewerApp& app, PathMessage message) { return path::handle_path_message(app, std::move(message)); }
 
 std::size_t history(const PreviewerApp& app) { return app.undo_history.undo_list().size(); }
 
@@ -316,7 +315,7 @@ TEST(PathPanel, SpreadsheetResultsReachTheTable) {
   ASSERT_TRUE(std::holds_alternative<task::Background>(read.kind));
   PreviewerMessage result = std::get<task::Background>(read.kind).work();
   app.path_panel.circuit_table.rows = {{"kept"}};
-  path_panel_update(app, std::move(std::get<message::Path>(result).message));
+  path::handle_path_message(app, std::move(std::get<message::Path>(result).message));
   EXPECT_EQ(app.path_panel.status_text, "Failed to read circuit table: open xlsx: not found");
   EXPECT_EQ(app.path_panel.circuit_table.rows, (circuit::TableRows{{"kept"}}));
 
@@ -325,14 +324,14 @@ TEST(PathPanel, SpreadsheetResultsReachTheTable) {
        {"L1", "X1", "1", "X2", "1", ""},
        {"L2", "X2", "1", "X3", "2", ""},
        {"L3", "X9", "9", "X8", "8", ""}})});
-  path_panel_update(app, path_message::CircuitTableRead{app.path_panel.table_read_generation, built});
+  path::handle_path_message(app, path_message::CircuitTableRead{app.path_panel.table_read_generation, built});
   EXPECT_EQ(app.path_panel.status_text, "Circuit table loaded: 3 row(s), 2 circuit(s).");
   EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 4u);
   // A result of an older read is not taken.
-  path_panel_update(app, path_message::CircuitTableRead{app.path_panel.table_read_generation - 1, built});
+  path::handle_path_message(app, path_message::CircuitTableRead{app.path_panel.table_read_generation - 1, built});
   EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 4u);
   // A result nothing else holds is taken over, and the table it replaces is freed off the GUI thread.
-  Task taken = path_panel_update(
+  Task taken = path::handle_path_message(
       app, path_message::CircuitTableRead{app.path_panel.table_read_generation,
                                           std::make_shared<CircuitTableReadResult>(CircuitTableReadResult{
                                               circuit::build_circuit_table({{"线号"}, {"L7"}})})});
@@ -361,7 +360,7 @@ TEST(PathPanel, ASheetWithoutACircuitColumnSaysWhichColumnIsMissing) {
     PreviewerApp app = make_app();
     circuit::TableRows rows{c.header, circuit::TableRow(c.header.size(), "A1")};
     auto built = std::make_shared<CircuitTableReadResult>(CircuitTableReadResult{circuit::build_circuit_table(std::move(rows))});
-    path_panel_update(app, path_message::CircuitTableRead{app.path_panel.table_read_generation, built});
+    path::handle_path_message(app, path_message::CircuitTableRead{app.path_panel.table_read_generation, built});
     EXPECT_EQ(app.path_panel.status_text, c.status);
     EXPECT_EQ(app.path_panel.circuit_table.rows.size(), 2u);
   }

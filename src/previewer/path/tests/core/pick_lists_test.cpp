@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "zaruziru/entities/records.hpp"
-#include "previewer/panels/main_area/status_prompt.hpp"
-#include "previewer/path/path_panel.hpp"
+#include "previewer/status_prompt.hpp"
+#include "previewer/path_panel.hpp"
 #include "previewer/path/path_records.hpp"
-#include "previewer/path/pick_lists.hpp"
+#include "previewer/path_pick_lists.hpp"
 #include "previewer/previewer_app.hpp"
 #include "previewer/tests/support/drawing_view.hpp"
 

@@ -33,7 +33,6 @@
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 #include "zaruziru/io/dxf/reader/record_pairs.hpp"
 #include "zaruziru/io/dxf/reader/records/application_groups.hpp"
-#include "zaruziru/document/handle.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 
