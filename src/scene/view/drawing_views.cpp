@@ -1,7 +1,7 @@
 #include "scene/view/drawing_views.hpp"
 
 #include "scene/mod/scene.hpp"
-#include "scene/view/material_textures.hpp"
+#include "scene/mod/material_textures.hpp"
 
 namespace vorn::scene {
 

@@ -17,7 +17,7 @@
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
-#include "scene/layout/space_contents.hpp"
+#include "scene/view/space_contents.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene_switches.hpp"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/qt/label_rasterizer.hpp"
 
 namespace vorn::pipeline {
 

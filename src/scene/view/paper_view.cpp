@@ -1,10 +1,10 @@
-#include "scene/layout/paper_view.hpp"
+#include "scene/view/paper_view.hpp"
 
 #include <cmath>
 
 #include "zaruziru/entities/records/views.hpp"
 #include "vorn_core/geometry/diagnostic_trace.hpp"
-#include "scene/layout/model_viewport_entries.hpp"
+#include "scene/view/model_viewport_entries.hpp"
 #include "scene/mod/viewport_camera.hpp"
 
 namespace vorn::scene {
