@@ -77,7 +77,7 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   app.scene->view_revision += 1;
   forget_true_size_report(app);
   app.active_viewport = zoomed.index;
-  app.scene->log_current_space(app.views, scene::NavigationMode::Zoom, received);
+  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
     preview_path_at_cursor(app, *app.canvas_cursor, app.canvas_size);
   }
@@ -134,7 +134,7 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   app.scene->view_revision += 1;
   app.pan_anchor = pointer;
   if (dx == 0.0f && dy == 0.0f) return;
-  app.scene->log_current_space(app.views, scene::NavigationMode::Pan, received);
+  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Pan, received);
   place_media_viewers(app);
 }
 

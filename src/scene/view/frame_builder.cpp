@@ -52,10 +52,10 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
 
   Primitive frame = empty_primitive(settings);
   const std::vector<ViewportRequest> requests = paper_view(scene, views, w, h, settings.render_mode);
-  // Each viewport's refresh mark is consumed by the Scene as it hands the viewport out.
+  // Each viewport's refresh mark is consumed as the viewport is built.
   for (const ViewportRequest& request : requests) {
     std::optional<ViewportData> vd =
-        scene.viewport_cache_entry(views, request, {w, h, hover, settings.show_viewcube, false});
+        build_frame_viewport(scene, views, request, {w, h, hover, settings.show_viewcube, false});
     if (vd) frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {

@@ -624,4 +624,11 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   return vd;
 }
 
+std::optional<ViewportData> build_frame_viewport(Scene& scene, DrawingViews& views, const ViewportRequest& request,
+                                                 ViewportBuildInputs inputs) {
+  // A caller that forces the build itself counts as well.
+  inputs.force = scene.viewport_refresh_marks.erase(viewport_key(request)) > 0 || inputs.force;
+  return build_viewport_data(scene, views, request, inputs);
+}
+
 }  // namespace vorn::scene

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "scene/pipeline/qt/label_rasterizer.hpp"
+#include "scene/pipeline/label_dilation.hpp"
 
 namespace vorn::pipeline {
 
