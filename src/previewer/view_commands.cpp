@@ -70,8 +70,9 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
                         : scene::active_viewport_center(app.views.view, app.scene->layout_name, width, height);
   scene::pull_live_camera(*app.scene, app.views);
   const std::optional<std::size_t> held = app.panning ? std::optional(app.pan_viewport) : std::nullopt;
-  const scene::WheelZoomResult zoomed = scene::activate_viewport_at_cursor(
-      app.views.view, app.scene->layout_name, point[0], point[1], width, height, 2.0f * scrolled.delta, held);
+  const scene::WheelZoomResult zoomed =
+      scene::zoom_tile_at_cursor(app.views.view, app.scene->layout_name, point[0], point[1], width, height,
+                                 scene::kZoomStepsPerWheelNotch * scrolled.delta, held);
   if (!zoomed.handled) return Task::none();
   scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
