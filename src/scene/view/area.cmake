@@ -1,12 +1,12 @@
-# Views, cameras and layouts: the frame data and the per-view preparation (view), camera operations
-# (camera_ops), model tiles and wheel zoom (viewport_navigation), layouts, paper sheets,
-# paper-space projection and preview overlays. The sources compile in unity batches of their own
+# Views, cameras and layouts: the frame data, the views a layout's frame draws (its tiles or its
+# paper sheet and viewports), the per-view preparation and preview overlays (view), camera operations
+# (camera_ops), model tiles, wheel zoom and the true-size anchor (viewport_navigation) and the
+# paper-space projection (project). The sources compile in unity batches of their own
 # area: adding one must not move the batch borders of the other areas' files.
 file(GLOB_RECURSE vorn_views_sources CONFIGURE_DEPENDS
      "${CMAKE_CURRENT_LIST_DIR}/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/camera_ops/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/viewport_navigation/*.cpp"
-     "${PROJECT_SOURCE_DIR}/src/scene/layout/*.cpp"
      "${PROJECT_SOURCE_DIR}/src/scene/project/*.cpp"
      # The materials and visual styles of the Scene's meshes, which the views draw with.
      "${PROJECT_SOURCE_DIR}/src/scene/mod/materials.cpp"

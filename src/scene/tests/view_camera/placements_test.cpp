@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "scene/view/model_viewport_entries.hpp"
-#include "scene/layout/preset_anchor.hpp"
+#include "scene/viewport_navigation/preset_anchor.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "scene/viewport_navigation/viewport_placements.hpp"
 
