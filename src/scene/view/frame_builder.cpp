@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "scene/view/paper_view.hpp"
+#include "scene/view/layout_requests.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/viewcube_regions.hpp"
 #include "scene/view/viewport_build.hpp"

@@ -1,4 +1,4 @@
-#include "scene/view/paper_view.hpp"
+#include "scene/view/layout_requests.hpp"
 
 #include <cmath>
 
