@@ -51,7 +51,7 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
   const float h = std::max(size[1], 1.0f);
 
   Primitive frame = empty_primitive(settings);
-  const std::vector<ViewportRequest> requests = paper_view(scene, views, w, h, settings.render_mode);
+  const std::vector<ViewportRequest> requests = layout_viewport_requests(scene, views, w, h, settings.render_mode);
   // Each viewport's refresh mark is consumed as the viewport is built.
   for (const ViewportRequest& request : requests) {
     std::optional<ViewportData> vd =

@@ -57,8 +57,8 @@ ViewCamera sheet_camera_of(const ViewCamera& live) {
   return c;
 }
 
-std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views, float width, float height,
-                                        std::uint8_t render_mode) {
+std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
+                                                      float height, std::uint8_t render_mode) {
   std::vector<ViewportRequest> out;
   const ViewState& view = views.view;
   if (scene.layout_name == kModelLayout) {
