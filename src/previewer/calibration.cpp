@@ -17,7 +17,7 @@
 #include "previewer/panels/settings/number_fields.hpp"
 #include "previewer/panels/settings/settings_file.hpp"
 #include "previewer/settings_record.hpp"
-#include "scene/layout/preset_anchor.hpp"
+#include "scene/viewport_navigation/preset_anchor.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 

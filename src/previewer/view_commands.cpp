@@ -71,14 +71,15 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
                         : scene::active_viewport_center(app.views.view, app.scene->layout_name, width, height);
   scene::pull_live_camera(*app.scene, app.views);
   const std::optional<std::size_t> held = app.panning ? std::optional(app.pan_viewport) : std::nullopt;
-  const scene::WheelZoomResult zoomed = scene::activate_viewport_at_cursor(
-      app.views.view, app.scene->layout_name, point[0], point[1], width, height, 2.0f * scrolled.delta, held);
+  const scene::WheelZoomResult zoomed =
+      scene::zoom_tile_at_cursor(app.views.view, app.scene->layout_name, point[0], point[1], width, height,
+                                 scene::kZoomStepsPerWheelNotch * scrolled.delta, held);
   if (!zoomed.handled) return Task::none();
   scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   forget_true_size_report(app);
   app.active_viewport = zoomed.index;
-  app.scene->log_current_space(app.views, scene::NavigationMode::Zoom, received);
+  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
     path::follow_path_cursor(app, *app.canvas_cursor, app.canvas_size);
   }
@@ -135,7 +136,7 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   app.scene->view_revision += 1;
   app.pan_anchor = pointer;
   if (dx == 0.0f && dy == 0.0f) return;
-  app.scene->log_current_space(app.views, scene::NavigationMode::Pan, received);
+  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Pan, received);
   media::place_media_viewers_quietly(app);
 }
 

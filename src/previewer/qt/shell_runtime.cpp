@@ -39,7 +39,7 @@
 #include "previewer/qt/main_window.hpp"
 #include "previewer/serial/qt/serial_port_reader.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
-#include "scene/view/qt/views_frame_source.hpp"
+#include "scene/view/frame_source/views_frame_source.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -2,12 +2,8 @@
 // block's wires with the printable-area frame and what its viewports project, kept until the
 // document or the view changes.
 
-#include <chrono>
-
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/mod/scene_switches.hpp"
-#include "scene/view/drawing_views.hpp"
 
 namespace vorn::scene {
 
@@ -47,19 +43,6 @@ ResidentBuild Scene::ensure_current_space() {
   last_build_generation = draw_build_generation();
   paper_build = PaperBuild{document_stamp, view_revision, last_build_generation, build};
   return build;
-}
-
-void Scene::log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start) {
-  if (!perf_enabled()) return;
-  const bool model = layout_name == "Model";
-  NavPerfSample sample;
-  sample.op = op;
-  sample.space = model ? "Model" : "Paper";
-  sample.mode = model ? "MODEL" : (active_viewport ? "MSPACE" : "PSPACE");
-  sample.started = start;
-  sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  // A sample no frame has shown yet gives way to the newer gesture.
-  views.nav_perf = sample;
 }
 
 }  // namespace vorn::scene

@@ -8,7 +8,7 @@
 #include "entities/mesh/mesh_lod_set.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/geometry_reports.hpp"
-#include "scene/view/materials.hpp"
+#include "scene/mod/materials.hpp"
 
 namespace vorn::scene {
 

@@ -19,7 +19,7 @@
 #include "zaruziru/entities/any_entity.hpp"
 #include "entities/mesh/mesh_model.hpp"
 #include "scene/pipeline/mesh_material.hpp"
-#include "scene/view/visual_style.hpp"
+#include "scene/mod/visual_style.hpp"
 
 namespace vorn::scene {
 

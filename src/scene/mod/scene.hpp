@@ -55,12 +55,7 @@ namespace vorn::scene {
 
 using zaruziru::Handle;
 struct ViewState;
-struct DrawingViews;
 struct HeldBackgroundStart;
-enum class NavigationMode : std::uint8_t;
-struct ViewportRequest;
-struct ViewportBuildInputs;
-struct ViewportData;
 
 // The shared, immutable wire list of one space build, in drawing order.
 using WireList = std::vector<WireModel>;
@@ -509,9 +504,6 @@ class Scene {
 
   // The build of the current layout; a paper layout's is kept until the document or the view moves.
   ResidentBuild ensure_current_space();
-  // While PERF is on, leaves the navigation gesture received at `start` with the views, for the
-  // timing lines of the frame that shows it.
-  void log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start);
   struct PaperBuild {
     std::uint64_t stamp = 0;
     std::uint64_t view_revision = 0;
@@ -546,9 +538,6 @@ class Scene {
   std::shared_ptr<const WireList> paper_layout_wires();
   // Keys of the viewports (kind in the top four bits) whose next frame must be built afresh.
   mutable std::set<std::uint64_t> viewport_refresh_marks;
-  // One viewport of a frame: its refresh mark is consumed and handed on with the request.
-  std::optional<ViewportData> viewport_cache_entry(DrawingViews& views, const ViewportRequest& request,
-                                                   ViewportBuildInputs inputs);
 
   // --- Layout content caches ---------------------------------------------------------------------
   using SharedImages = std::shared_ptr<const std::vector<ImageModel>>;

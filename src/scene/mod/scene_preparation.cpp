@@ -36,7 +36,7 @@
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/pipeline/drawn_frames.hpp"
-#include "scene/view/render/wire_upload.hpp"
+#include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::scene {
 
@@ -737,10 +737,10 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
       [&] {
         // The first plan view's reduced-wire source, which the first frame would otherwise make on
         // the main thread.
-        if (!wire_lod_enabled() || build->empty()) return;
+        if (!pipeline::wire_lod_enabled() || build->empty()) return;
         const std::shared_ptr<const DrawDepthTable> depths = scene.draw_depth_index();
         if (!depths) return;
-        offer_wire_lod_source(prepare_wire_lod_source(build, depths));
+        pipeline::offer_wire_lod_source(pipeline::prepare_wire_lod_source(build, depths));
         if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wire-lod-source {}ms", whole_ms(start)));
       });
   report_preparation(progress, 8000);

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/label_dilation.hpp"
 
 namespace vorn::pipeline {
 

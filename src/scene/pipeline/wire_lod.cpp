@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
 
 #include <tbb/blocked_range.h>
@@ -11,6 +12,8 @@
 
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
+#include "scene/pipeline/wire_runs.hpp"
+#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pipeline {
 
@@ -1420,6 +1423,41 @@ std::uint64_t WireLod::upload_pieces(gpu::Device& device, std::size_t pieces, st
                    continuous});
   }
   return total;
+}
+
+bool wire_lod_enabled() { return zaruziru::switch_on(zaruziru::Switch::WireLod, true); }
+
+PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                              const std::shared_ptr<const DrawDepthTable>& draw_depths) {
+  WireParts parts = split_wire_parts(*wires);
+  return {wires, draw_depths, WireLodSource::prepare({std::move(parts.plain), std::move(parts.filled)}, *draw_depths)};
+}
+
+namespace {
+
+std::mutex offered_source_mutex;
+std::optional<PreparedWireLodSource> offered_source;
+
+}  // namespace
+
+std::optional<WireLodSource> take_offered_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                                          const DrawDepthTable& draw_depths) {
+  std::optional<PreparedWireLodSource> spent;
+  const std::lock_guard lock(offered_source_mutex);
+  if (!offered_source) return std::nullopt;
+  const std::shared_ptr<const std::vector<WireModel>> offered_wires = offered_source->wires.lock();
+  const std::shared_ptr<const DrawDepthTable> offered_depths = offered_source->draw_depths.lock();
+  const bool same_table = offered_depths.get() == &draw_depths;
+  if (offered_wires && offered_depths && !same_table) return std::nullopt;
+  spent = std::exchange(offered_source, std::nullopt);
+  if (!offered_wires || !same_table || offered_wires != wires) return std::nullopt;
+  return std::move(spent->source);
+}
+
+void offer_wire_lod_source(PreparedWireLodSource source) {
+  std::optional<PreparedWireLodSource> previous;
+  const std::lock_guard lock(offered_source_mutex);
+  previous = std::exchange(offered_source, std::move(source));
 }
 
 }  // namespace vorn::pipeline

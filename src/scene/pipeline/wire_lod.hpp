@@ -239,4 +239,28 @@ class WireLod {
   std::uint64_t full_instances_ = 0;
 };
 
+// Whether plan views draw reduced wires: the switch VQS_WIRE_LOD, on unless "0", "no", "off" or
+// "false" (read at every frame, so that a view can be compared with its full draw).
+bool wire_lod_enabled();
+
+// A reduced-wire source made ahead for a wire list, with the draw order it was made with: the
+// loading worker makes one for the build it hands over, and the first frame that shows that list in
+// that draw order takes it instead of making it on the main thread.
+struct PreparedWireLodSource {
+  std::weak_ptr<const std::vector<WireModel>> wires;
+  std::weak_ptr<const DrawDepthTable> draw_depths;
+  WireLodSource source;
+};
+PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                              const std::shared_ptr<const DrawDepthTable>& draw_depths);
+// Keeps one source for the next frame that makes a reduced-wire source, in place of any kept before.
+void offer_wire_lod_source(PreparedWireLodSource source);
+// The offered source when it was made from these wires with this very draw-order table (the Scene
+// that installs a build adds entries only for blocks the table did not order, so the entries the
+// source read stay as they were). An offer whose wires or table are gone, or whose table now orders
+// other wires, is dropped; one for another Scene (frames of the drawing shown while the next one is
+// read) is kept.
+std::optional<WireLodSource> take_offered_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
+                                                          const DrawDepthTable& draw_depths);
+
 }  // namespace vorn::pipeline

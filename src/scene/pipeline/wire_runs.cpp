@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "scene/pipeline/wire_lod.hpp"
@@ -332,6 +334,39 @@ void advance_wire_run_build(WireRunBuild& build, gpu::Device& device, std::size_
   build.cursor = end;
   diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), end - first,
                    build.runs.size(), whole_ms_since(start));
+}
+
+WireParts split_wire_parts(std::span<const WireModel> wires) {
+  WireParts parts;
+  // Most drawings have no filled wire at all: known on the pool, without a handle parsed per wire.
+  const bool any_filled = tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, wires.size(), 8192), false,
+      [&](const tbb::blocked_range<std::size_t>& r, bool found) {
+        for (std::size_t i = r.begin(); i != r.end() && !found; ++i) found = carries_face_pass_fill(wires[i]);
+        return found;
+      },
+      [](bool a, bool b) { return a || b; });
+  if (!any_filled) {
+    parts.plain.reserve(wires.size());
+    for (const WireModel& w : wires)
+      if (!w.points.empty()) parts.plain.push_back(&w);
+    return parts;
+  }
+  const std::unordered_set<std::uint64_t> filled = filled_wire_handles(wires);
+  for (const WireModel& w : wires) {
+    if (w.points.empty()) continue;
+    const std::optional<zaruziru::Handle> h = wire_handle(w.name);
+    (h && filled.count(h->value) ? parts.filled : parts.plain).push_back(&w);
+  }
+  return parts;
+}
+
+std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires) {
+  std::unordered_set<std::uint64_t> out;
+  for (const WireModel& w : wires)
+    if (carries_face_pass_fill(w))
+      if (const auto h = wire_handle(w.name)) out.insert(h->value);
+  return out;
 }
 
 }  // namespace vorn::pipeline

@@ -134,4 +134,15 @@ WireRunBuild start_wire_run_build(std::shared_ptr<const std::vector<WireModel>> 
 // whole list: the step bounds the work) and extends the handle table with their positions.
 void advance_wire_run_build(WireRunBuild& build, gpu::Device& device, std::size_t step = kWireRunBuildStep);
 
+// The two parts of a wire list, in list order: the wires whose entity carries fill triangles out of
+// one plane (filled) and the others (plain); wires without points are in neither.
+struct WireParts {
+  std::vector<const WireModel*> plain;
+  std::vector<const WireModel*> filled;
+};
+WireParts split_wire_parts(std::span<const WireModel> wires);
+
+// The handles of the wires that carry fill triangles out of one plane (carries_face_pass_fill).
+std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires);
+
 }  // namespace vorn::pipeline

@@ -12,7 +12,7 @@
 #include "zaruziru/document/document.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "scene/model/image_model.hpp"
-#include "scene/view/visual_style.hpp"
+#include "scene/mod/visual_style.hpp"
 
 namespace vorn::scene {
 

@@ -1,7 +1,8 @@
 #include "scene/view/drawing_views.hpp"
 
 #include "scene/mod/scene.hpp"
-#include "scene/view/material_textures.hpp"
+#include "scene/mod/material_textures.hpp"
+#include "scene/mod/scene_switches.hpp"
 
 namespace vorn::scene {
 
@@ -22,6 +23,20 @@ void DrawingViews::reset_for_new_drawing() {
   view.bump_generation();
   // Material pictures belong to the drawing that named them.
   clear_material_texture_cache();
+}
+
+void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
+                             std::chrono::steady_clock::time_point start) {
+  if (!perf_enabled()) return;
+  const bool model = scene.layout_name == "Model";
+  NavPerfSample sample;
+  sample.op = op;
+  sample.space = model ? "Model" : "Paper";
+  sample.mode = model ? "MODEL" : (scene.active_viewport ? "MSPACE" : "PSPACE");
+  sample.started = start;
+  sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // A sample no frame has shown yet gives way to the newer gesture.
+  views.nav_perf = sample;
 }
 
 void pull_live_camera(const Scene& scene, DrawingViews& views) {

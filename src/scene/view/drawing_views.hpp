@@ -10,6 +10,7 @@
 // so that panning through the Scene and fitting through the views act on one camera.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -162,6 +163,11 @@ struct DrawingViews {
   // Forgets everything cached for the previous drawing; the tiles and the camera stay.
   void reset_for_new_drawing();
 };
+
+// While PERF is on, leaves the navigation gesture received at `start` with the views, for the
+// timing lines of the frame that shows it.
+void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
+                             std::chrono::steady_clock::time_point start);
 
 // The live camera of the Scene copied into the view state, and back.
 void pull_live_camera(const Scene& scene, DrawingViews& views);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "scene/layout/paper_view.hpp"
+#include "scene/view/layout_requests.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/viewcube_regions.hpp"
 #include "scene/view/viewport_build.hpp"
@@ -51,11 +51,11 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
   const float h = std::max(size[1], 1.0f);
 
   Primitive frame = empty_primitive(settings);
-  const std::vector<ViewportRequest> requests = paper_view(scene, views, w, h, settings.render_mode);
-  // Each viewport's refresh mark is consumed by the Scene as it hands the viewport out.
+  const std::vector<ViewportRequest> requests = layout_viewport_requests(scene, views, w, h, settings.render_mode);
+  // Each viewport's refresh mark is consumed as the viewport is built.
   for (const ViewportRequest& request : requests) {
     std::optional<ViewportData> vd =
-        scene.viewport_cache_entry(views, request, {w, h, hover, settings.show_viewcube, false});
+        build_frame_viewport(scene, views, request, {w, h, hover, settings.show_viewcube, false});
     if (vd) frame.viewports.push_back(std::move(*vd));
   }
   if (sample) {

@@ -17,7 +17,7 @@
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
-#include "scene/layout/space_contents.hpp"
+#include "scene/view/space_contents.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene_switches.hpp"
@@ -622,6 +622,13 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   // true curves: a stored chord that the view's scale shows farther off is drawn re-sampled.
   vd.refine_curves = !camera.perspective;
   return vd;
+}
+
+std::optional<ViewportData> build_frame_viewport(Scene& scene, DrawingViews& views, const ViewportRequest& request,
+                                                 ViewportBuildInputs inputs) {
+  // A caller that forces the build itself counts as well.
+  inputs.force = scene.viewport_refresh_marks.erase(viewport_key(request)) > 0 || inputs.force;
+  return build_viewport_data(scene, views, request, inputs);
 }
 
 }  // namespace vorn::scene

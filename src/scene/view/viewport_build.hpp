@@ -99,4 +99,9 @@ std::string debug_point(const zaruziru::Vector3& p);
 std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& views, const ViewportRequest& request,
                                                 const ViewportBuildInputs& inputs);
 
+// One viewport of a frame: a viewport marked for refresh in the Scene's `viewport_refresh_marks` has
+// its mark consumed and is built afresh, once, by the next frame that shows it.
+std::optional<ViewportData> build_frame_viewport(Scene& scene, DrawingViews& views, const ViewportRequest& request,
+                                                 ViewportBuildInputs inputs);
+
 }  // namespace vorn::scene

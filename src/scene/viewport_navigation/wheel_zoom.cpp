@@ -8,9 +8,8 @@
 
 namespace vorn::scene {
 
-WheelZoomResult activate_viewport_at_cursor(ViewState& view, std::string_view layout_name, float x, float y,
-                                            float width, float height, float steps,
-                                            std::optional<std::size_t> held_index) {
+WheelZoomResult zoom_tile_at_cursor(ViewState& view, std::string_view layout_name, float x, float y, float width,
+                                    float height, float steps, std::optional<std::size_t> held_index) {
   if (steps == 0.0f || !std::isfinite(steps)) return {};
   if (!std::isfinite(width) || !(width > 0.0f) || !std::isfinite(height) || !(height > 0.0f)) return {};
   std::array<float, 4> rect{};

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <numbers>
 
-#include "scene/text/metafile_fonts.hpp"
+#include "scene/model/gdi/metafile_fonts.hpp"
 
 namespace vorn::scene::gdi {
 

@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 
 #include "scene/pipeline/drawn_frames.hpp"
-#include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/qt/label_rasterizer.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/viewcube.hpp"
 

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/pipeline/label_rasterizer.hpp"
+#include "scene/pipeline/qt/label_rasterizer.hpp"
+#include "scene/pipeline/label_dilation.hpp"
 
 namespace vorn::pipeline {
 

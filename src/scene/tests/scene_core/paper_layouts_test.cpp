@@ -239,7 +239,7 @@ TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
   Scene scene;
   DrawingViews views;
   const auto start = std::chrono::steady_clock::now();
-  scene.log_current_space(views, NavigationMode::Zoom, start);
+  note_navigation_gesture(scene, views, NavigationMode::Zoom, start);
   if (!perf_enabled()) {
     EXPECT_FALSE(views.nav_perf);
     return;

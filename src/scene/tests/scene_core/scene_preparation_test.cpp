@@ -21,7 +21,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/fill_interior.hpp"
-#include "scene/layout/space_contents.hpp"
+#include "scene/view/space_contents.hpp"
 #include "scene/mod/scene_loops.hpp"
 #include "scene/mod/scene_preparation.hpp"
 

@@ -29,11 +29,11 @@ TEST(ViewportCacheEntry, AMarkIsConsumedByItsOwnViewportOnly) {
   scene.viewport_refresh_marks = {kModelTileKey, kPaperSheetKey, kPaperViewportKey | 0x2F};
 
   const ViewportBuildInputs inputs{120.0f, 80.0f, std::nullopt, false, false};
-  const std::optional<ViewportData> first = scene.viewport_cache_entry(views, tile, inputs);
+  const std::optional<ViewportData> first = build_frame_viewport(scene, views, tile, inputs);
   EXPECT_EQ(scene.viewport_refresh_marks, (std::set<std::uint64_t>{kPaperSheetKey, kPaperViewportKey | 0x2F}));
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->force_rasterize);
-  const std::optional<ViewportData> second = scene.viewport_cache_entry(views, tile, inputs);
+  const std::optional<ViewportData> second = build_frame_viewport(scene, views, tile, inputs);
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->force_rasterize);
 }

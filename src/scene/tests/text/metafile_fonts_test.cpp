@@ -6,7 +6,7 @@
 
 #include "scene/model/gdi/metafile_text.hpp"
 #include "scene/model/gdi/raster.hpp"
-#include "scene/text/metafile_fonts.hpp"
+#include "scene/model/gdi/metafile_fonts.hpp"
 
 namespace vorn::text {
 namespace {

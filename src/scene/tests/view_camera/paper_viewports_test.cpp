@@ -9,7 +9,7 @@
 #include "zaruziru/objects/layout_objects.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 #include "zaruziru/objects/family_objects.hpp"
-#include "scene/layout/paper_view.hpp"
+#include "scene/view/layout_requests.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/frame_builder.hpp"
 #include "scene/view/viewport_build.hpp"
@@ -58,7 +58,7 @@ TEST_F(PaperViewports, SwitchedOffViewportsAreNotDrawnZoomLockedOnesAre) {
   viewport(locked).status_flags[15] = true;  // zoom locking (16384)
   viewport(off).status_flags[0] = false;     // not enabled (32768)
   scene_.mark_document_changed();
-  const std::vector<ViewportRequest> requests = paper_view(scene_, views_, 800.0f, 600.0f, 0);
+  const std::vector<ViewportRequest> requests = layout_viewport_requests(scene_, views_, 800.0f, 600.0f, 0);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[0].paper_sheet);
   EXPECT_EQ(requests[1].viewport, locked);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/layout/model_viewport_entries.hpp"
-#include "scene/layout/preset_anchor.hpp"
+#include "scene/view/model_viewport_entries.hpp"
+#include "scene/viewport_navigation/preset_anchor.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "scene/viewport_navigation/viewport_placements.hpp"
 

@@ -25,7 +25,7 @@ TEST(WheelZoom, RefusesBadInputWithoutChange) {
                        Case{10, 10, 1000, 500, 1, 7}, Case{1200, 10, 1000, 500, 1, std::nullopt}}) {
     ViewState v = two_tiles();
     const ViewState before = v;
-    EXPECT_FALSE(activate_viewport_at_cursor(v, "Model", c.x, c.y, c.w, c.h, c.steps, c.held).handled);
+    EXPECT_FALSE(zoom_tile_at_cursor(v, "Model", c.x, c.y, c.w, c.h, c.steps, c.held).handled);
     EXPECT_EQ(v.camera, before.camera);
     EXPECT_EQ(v.viewport_generation, before.viewport_generation);
   }
@@ -35,7 +35,7 @@ TEST(WheelZoom, KeepsTheDrawingPointUnderTheCursor) {
   ViewState v = two_tiles();
   const ViewportRect rect{0.0f, 0.0f, 500.0f, 500.0f};
   const zaruziru::Vector3 before = v.camera.screen_to_plane(120.0f, 80.0f, rect);
-  const WheelZoomResult r = activate_viewport_at_cursor(v, "Model", 120.0f, 80.0f, 1000.0f, 500.0f, 2.0f, std::nullopt);
+  const WheelZoomResult r = zoom_tile_at_cursor(v, "Model", 120.0f, 80.0f, 1000.0f, 500.0f, 2.0f, std::nullopt);
   ASSERT_TRUE(r.handled);
   EXPECT_EQ(r.index, 0u);
   const zaruziru::Vector3 after = v.camera.screen_to_plane(120.0f, 80.0f, rect);
@@ -48,7 +48,7 @@ TEST(WheelZoom, KeepsTheDrawingPointUnderTheCursor) {
 TEST(WheelZoom, ActivatesTheTileUnderTheCursor) {
   ViewState v = two_tiles();
   v.camera.distance = 12.0f;  // the first tile's live camera
-  const WheelZoomResult r = activate_viewport_at_cursor(v, "Model", 500.0f, 10.0f, 1000.0f, 500.0f, 1.0f, std::nullopt);
+  const WheelZoomResult r = zoom_tile_at_cursor(v, "Model", 500.0f, 10.0f, 1000.0f, 500.0f, 1.0f, std::nullopt);
   ASSERT_TRUE(r.handled);
   EXPECT_EQ(r.index, 1u);  // the boundary belongs to the tile that starts there
   EXPECT_EQ(v.active_viewport, 1u);
@@ -57,7 +57,7 @@ TEST(WheelZoom, ActivatesTheTileUnderTheCursor) {
 
 TEST(WheelZoom, HeldTileClampsTheCursorToItsEdge) {
   ViewState v = two_tiles();
-  const WheelZoomResult r = activate_viewport_at_cursor(v, "Model", 900.0f, 10.0f, 1000.0f, 500.0f, 1.0f, 0);
+  const WheelZoomResult r = zoom_tile_at_cursor(v, "Model", 900.0f, 10.0f, 1000.0f, 500.0f, 1.0f, 0);
   ASSERT_TRUE(r.handled);
   EXPECT_EQ(r.index, 0u);
   EXPECT_EQ(v.active_viewport, 0u);
@@ -68,7 +68,7 @@ TEST(WheelZoom, MosaicZoomsAsOnePicture) {
   v.camera.distance = 10.0f;
   set_mosaic_grid(v, 2, 2);
   v.mosaic_on = true;
-  const WheelZoomResult r = activate_viewport_at_cursor(v, "Model", 900.0f, 400.0f, 1000.0f, 500.0f, 1.0f, std::nullopt);
+  const WheelZoomResult r = zoom_tile_at_cursor(v, "Model", 900.0f, 400.0f, 1000.0f, 500.0f, 1.0f, std::nullopt);
   EXPECT_TRUE(r.handled);
   EXPECT_EQ(r.index, 3u);
   EXPECT_EQ(v.active_viewport, 0u);  // the mosaic does not follow the pointer

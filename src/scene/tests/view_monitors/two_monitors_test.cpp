@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "scene/layout/preset_anchor.hpp"
+#include "scene/viewport_navigation/preset_anchor.hpp"
 #include "scene/model/child_process.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 

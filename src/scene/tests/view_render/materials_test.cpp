@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "scene/view/material_textures.hpp"
-#include "scene/view/materials.hpp"
+#include "scene/mod/material_textures.hpp"
+#include "scene/mod/materials.hpp"
 
 namespace vorn::scene {
 namespace {

@@ -13,6 +13,9 @@
 namespace vorn::scene {
 namespace {
 
+using pipeline::offer_wire_lod_source;
+using pipeline::prepare_wire_lod_source;
+using pipeline::PreparedWireLodSource;
 using pipeline::ViewerPipelines;
 using pipeline::ViewerRenderer;
 using pipeline::testing::MemoryDevice;

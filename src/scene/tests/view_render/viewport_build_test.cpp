@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "zaruziru/entities/records.hpp"
-#include "scene/layout/space_contents.hpp"
+#include "scene/view/space_contents.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/view/material_textures.hpp"
+#include "scene/mod/material_textures.hpp"
 #include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scene/view/visual_style.hpp"
+#include "scene/mod/visual_style.hpp"
 
 namespace vorn::scene {
 namespace {

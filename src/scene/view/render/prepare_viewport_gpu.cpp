@@ -431,7 +431,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
 
   // Plan views draw the wires reduced to what they show; other views the full lists.
   const std::array<double, 3> view_eye = uniforms_eye(vd.uniforms);
-  const bool lod = wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
+  const bool lod = pipeline::wire_lod_enabled() && view_takes_wire_lod(vd.uniforms.view_rot, view_eye, width, height) &&
                    prepare_wire_lod(record, cache.wires, device, wires, *depths, vd.wire_content_id);
   if (lod) {
     routes_[index] = WireRoute::Reduced;

@@ -3,19 +3,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
 
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "scene/view/render/view_culling.hpp"
-#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {
 
@@ -25,37 +21,6 @@ using pipeline::WireArena;
 using pipeline::WireRunBuffer;
 
 bool wire_has_fill(const WireModel& w) { return pipeline::carries_face_pass_fill(w); }
-
-// The two parts of a wire list, in list order; wires without points are not uploaded.
-struct WireParts {
-  std::vector<const WireModel*> plain;
-  std::vector<const WireModel*> filled;
-};
-
-WireParts split_parts(std::span<const WireModel> wires) {
-  WireParts parts;
-  // Most drawings have no filled wire at all: known on the pool, without a handle parsed per wire.
-  const bool any_filled = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, wires.size(), 8192), false,
-      [&](const tbb::blocked_range<std::size_t>& r, bool found) {
-        for (std::size_t i = r.begin(); i != r.end() && !found; ++i) found = wire_has_fill(wires[i]);
-        return found;
-      },
-      [](bool a, bool b) { return a || b; });
-  if (!any_filled) {
-    parts.plain.reserve(wires.size());
-    for (const WireModel& w : wires)
-      if (!w.points.empty()) parts.plain.push_back(&w);
-    return parts;
-  }
-  const std::unordered_set<std::uint64_t> filled = filled_wire_handles(wires);
-  for (const WireModel& w : wires) {
-    if (w.points.empty()) continue;
-    const std::optional<zaruziru::Handle> h = wire_handle(w.name);
-    (h && filled.count(h->value) ? parts.filled : parts.plain).push_back(&w);
-  }
-  return parts;
-}
 
 gpu::BindGroupLayoutRef storage_layout_of(const pipeline::ViewerPipelines& record) {
   return record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
@@ -177,7 +142,7 @@ bool arena_route(pipeline::ViewerPipelines& record, WireUploadState& state, gpu:
     fill_ok = patch_part(record, state, device, true, changes, filled_map, patch->new_handles_are_suffix, in.draw_depths);
   }
   if (!line_ok || !fill_ok) {
-    const WireParts parts = split_parts(in.wires);
+    const pipeline::WireParts parts = pipeline::split_wire_parts(in.wires);
     for (const bool filled : {false, true}) {
       if (filled ? fill_ok : line_ok) continue;
       const std::vector<const WireModel*>& part = filled ? parts.filled : parts.plain;
@@ -231,14 +196,6 @@ std::string_view wire_route_label(WireRoute route) {
     case WireRoute::Reduced: return "reduced";
   }
   return "shared-fullupload";
-}
-
-std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires) {
-  std::unordered_set<std::uint64_t> out;
-  for (const WireModel& w : wires)
-    if (wire_has_fill(w))
-      if (const auto h = wire_handle(w.name)) out.insert(h->value);
-  return out;
 }
 
 void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state) {
@@ -298,7 +255,7 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
   const std::optional<pipeline::PlanScreenMap> map =
       refine_curves ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt;
   if (map && (state.refinable_content != wire_content_id || state.refinable_list != wires.data())) {
-    const WireParts parts = split_parts(wires);
+    const pipeline::WireParts parts = pipeline::split_wire_parts(wires);
     state.refinable = {refinable_wires(parts.plain), refinable_wires(parts.filled)};
     state.refinable_content = wire_content_id;
     state.refinable_list = wires.data();
@@ -319,51 +276,10 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
                    run_instance_count(record.draw.wire_records), uniforms.eye_high, uniforms.eye_low, wire_content_id);
 }
 
-bool wire_lod_enabled() { return zaruziru::switch_on(zaruziru::Switch::WireLod, true); }
-
 bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye, std::uint32_t width,
                          std::uint32_t height) {
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   return pipeline::plan_screen_map(view_rot, eye, w, h) && view_plan_rect(view_rot, eye, w, h);
-}
-
-PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
-                                              const std::shared_ptr<const DrawDepthTable>& draw_depths) {
-  WireParts parts = split_parts(*wires);
-  return {wires, draw_depths,
-          pipeline::WireLodSource::prepare({std::move(parts.plain), std::move(parts.filled)}, *draw_depths)};
-}
-
-namespace {
-
-std::mutex offered_source_mutex;
-std::optional<PreparedWireLodSource> offered_source;
-
-// The offered source when it was made from these wires with this very draw-order table (the Scene
-// that installs a build adds entries only for blocks the table did not order, so the entries the
-// source read stay as they were). An offer whose wires or table are gone, or whose table now orders
-// other wires, is dropped; one for another Scene (frames of the drawing shown while the next one is
-// read) is kept.
-std::optional<pipeline::WireLodSource> take_offered_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
-                                                          const DrawDepthTable& draw_depths) {
-  std::optional<PreparedWireLodSource> spent;
-  const std::lock_guard lock(offered_source_mutex);
-  if (!offered_source) return std::nullopt;
-  const std::shared_ptr<const std::vector<WireModel>> offered_wires = offered_source->wires.lock();
-  const std::shared_ptr<const DrawDepthTable> offered_depths = offered_source->draw_depths.lock();
-  const bool same_table = offered_depths.get() == &draw_depths;
-  if (offered_wires && offered_depths && !same_table) return std::nullopt;
-  spent = std::exchange(offered_source, std::nullopt);
-  if (!offered_wires || !same_table || offered_wires != wires) return std::nullopt;
-  return std::move(spent->source);
-}
-
-}  // namespace
-
-void offer_wire_lod_source(PreparedWireLodSource source) {
-  std::optional<PreparedWireLodSource> previous;
-  const std::lock_guard lock(offered_source_mutex);
-  previous = std::exchange(offered_source, std::move(source));
 }
 
 bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
@@ -372,13 +288,13 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
   if (!has_gpu_context(record) || !wires) return false;
   if (record.draw.wire_lod && record.draw.wire_lod_content == wire_content_id) return true;
   const pipeline::PerfTimer timer;
-  std::optional<pipeline::WireLodSource> offered = take_offered_source(wires, draw_depths);
+  std::optional<pipeline::WireLodSource> offered = pipeline::take_offered_wire_lod_source(wires, draw_depths);
   const bool made_ahead = offered.has_value();
   if (offered) {
     record.draw.wire_lod =
         pipeline::WireLod::build(device, wires, std::move(*offered), storage_layout_of(record), record.wire_pull_bgl);
   } else {
-    WireParts parts = split_parts(*wires);
+    pipeline::WireParts parts = pipeline::split_wire_parts(*wires);
     record.draw.wire_lod = pipeline::WireLod::build(device, wires, {std::move(parts.plain), std::move(parts.filled)},
                                                     draw_depths, storage_layout_of(record), record.wire_pull_bgl);
   }

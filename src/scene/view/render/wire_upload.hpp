@@ -82,23 +82,6 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
                        std::uint64_t camera_generation, std::uint64_t wire_content_id, const Uniforms& uniforms,
                        std::span<const WireModel> wires, bool refine_curves);
 
-// Whether plan views draw reduced wires: the switch VQS_WIRE_LOD, on unless "0", "no", "off" or
-// "false" (read at every frame, so that a view can be compared with its full draw).
-bool wire_lod_enabled();
-
-// A reduced-wire source made ahead for a wire list, with the draw order it was made with: the
-// loading worker makes one for the build it hands over, and the first frame that shows that list in
-// that draw order takes it instead of making it on the main thread.
-struct PreparedWireLodSource {
-  std::weak_ptr<const std::vector<WireModel>> wires;
-  std::weak_ptr<const DrawDepthTable> draw_depths;
-  pipeline::WireLodSource source;
-};
-PreparedWireLodSource prepare_wire_lod_source(const std::shared_ptr<const std::vector<WireModel>>& wires,
-                                              const std::shared_ptr<const DrawDepthTable>& draw_depths);
-// Keeps one source for the next prepare_wire_lod, in place of any kept before.
-void offer_wire_lod_source(PreparedWireLodSource source);
-
 // Makes the reduced-wire source of a new content in the record (the arenas are dropped: views that
 // need them build them again); false when the device has no storage wire mode or a set is too large.
 bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state, gpu::Device& device,
@@ -127,9 +110,6 @@ bool view_takes_wire_lod(const Mat4f& view_rot, const std::array<double, 3>& eye
 
 // Drops both arenas and the fallback.
 void reset_wire_arenas(pipeline::ViewerPipelines& record, WireUploadState& state);
-
-// The handles of the wires that carry fill triangles out of one plane (pipeline::carries_face_pass_fill).
-std::unordered_set<std::uint64_t> filled_wire_handles(std::span<const WireModel> wires);
 
 // The run buffers of a wire set that no arena took: hybrid chunks (storage layout given) or packed
 // chunks, each within 256 MiB.

@@ -13,8 +13,4 @@ namespace vorn::pipeline {
 // None when the font machinery cannot be set up (no GUI application).
 std::optional<LabelImage> rasterize_label(const std::string& text);
 
-// The one-pixel dilation of a coverage image: every pixel at least the largest of its 3 x 3
-// neighbourhood in the source.
-LabelImage dilate_label(const LabelImage& image);
-
 }  // namespace vorn::pipeline

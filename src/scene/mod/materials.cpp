@@ -1,8 +1,8 @@
-#include "scene/view/materials.hpp"
+#include "scene/mod/materials.hpp"
 
 #include <algorithm>
 
-#include "scene/view/material_textures.hpp"
+#include "scene/mod/material_textures.hpp"
 
 namespace vorn::scene {
 

@@ -1,4 +1,4 @@
-#include "scene/view/material_textures.hpp"
+#include "scene/mod/material_textures.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scene/layout/preset_anchor.hpp"
+#include "scene/viewport_navigation/preset_anchor.hpp"
 
 #include <algorithm>
 #include <cmath>

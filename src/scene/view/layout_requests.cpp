@@ -1,10 +1,10 @@
-#include "scene/layout/paper_view.hpp"
+#include "scene/view/layout_requests.hpp"
 
 #include <cmath>
 
 #include "zaruziru/entities/records/views.hpp"
 #include "vorn_core/geometry/diagnostic_trace.hpp"
-#include "scene/layout/model_viewport_entries.hpp"
+#include "scene/view/model_viewport_entries.hpp"
 #include "scene/mod/viewport_camera.hpp"
 
 namespace vorn::scene {
@@ -57,8 +57,8 @@ ViewCamera sheet_camera_of(const ViewCamera& live) {
   return c;
 }
 
-std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views, float width, float height,
-                                        std::uint8_t render_mode) {
+std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
+                                                      float height, std::uint8_t render_mode) {
   std::vector<ViewportRequest> out;
   const ViewState& view = views.view;
   if (scene.layout_name == kModelLayout) {

@@ -1,4 +1,4 @@
-#include "scene/view/visual_style.hpp"
+#include "scene/mod/visual_style.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scene/layout/model_viewport_entries.hpp"
+#include "scene/view/model_viewport_entries.hpp"
 
 namespace vorn::scene {
 

@@ -1,4 +1,4 @@
-#include "scene/layout/space_contents.hpp"
+#include "scene/view/space_contents.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "scene/text/metafile_fonts.hpp"
+#include "scene/model/gdi/metafile_fonts.hpp"
 
 #include "zaruziru/document/unicode_text.hpp"
 #include "scene/text/sysfont.hpp"

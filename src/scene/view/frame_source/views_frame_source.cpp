@@ -1,4 +1,4 @@
-#include "scene/view/qt/views_frame_source.hpp"
+#include "scene/view/frame_source/views_frame_source.hpp"
 
 #include <algorithm>
 #include <array>

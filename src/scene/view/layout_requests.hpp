@@ -33,7 +33,7 @@ ViewCamera sheet_camera_of(const ViewCamera& live);
 
 // The requests of the current layout at that window size; `render_mode` is the application's mode
 // for the active view.
-std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views, float width, float height,
-                                        std::uint8_t render_mode);
+std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
+                                                      float height, std::uint8_t render_mode);
 
 }  // namespace vorn::scene
