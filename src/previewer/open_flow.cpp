@@ -22,7 +22,7 @@
 #include "previewer/shell_seams.hpp"
 #include "previewer/startup_read.hpp"
 #include "scene/mod/conversion_services.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/text/font_cache.hpp"
 
 namespace vorn::previewer {

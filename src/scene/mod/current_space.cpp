@@ -6,7 +6,7 @@
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
 
 namespace vorn::scene {

@@ -1,4 +1,4 @@
-#include "scene/modify/hatch_pattern_list.hpp"
+#include "scene/convert/hatch/hatch_pattern_list.hpp"
 
 #include <gtest/gtest.h>
 
