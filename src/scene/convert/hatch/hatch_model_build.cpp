@@ -11,9 +11,9 @@
 #include "zaruziru/document/color.hpp"
 #include "zaruziru/document/unicode_text.hpp"
 #include "scene/convert/hatch/hatch_outline.hpp"
+#include "scene/convert/hatch/hatch_pattern_list.hpp"
 #include "keelspan/geom2d/polyline.hpp"
 #include "vorn_core/geometry/visibility.hpp"
-#include "scene/mod/conversion_services.hpp"
 #include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
@@ -537,7 +537,7 @@ std::optional<HatchModel> build_hatch_model(const zaruziru::Hatch& hatch, const 
     model.pattern.fill = std::move(pattern);
     model.name = hatch.pattern_name;
   } else {
-    if (auto catalogue = services::hatch_pattern_fill(hatch.pattern_name)) {
+    if (auto catalogue = modify::hatch_pattern_fill(hatch.pattern_name)) {
       model.pattern = std::move(*catalogue);
     } else {
       HatchFillKind::Pattern pattern;

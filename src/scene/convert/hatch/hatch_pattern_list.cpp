@@ -41,4 +41,9 @@ const HatchPatternEntry* find_hatch_pattern(std::string_view name) {
   return nullptr;
 }
 
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
+  if (const HatchPatternEntry* entry = find_hatch_pattern(name)) return entry->fill;
+  return std::nullopt;
+}
+
 }  // namespace vorn::modify

@@ -33,4 +33,8 @@ const std::vector<HatchPatternEntry>& hatch_pattern_list();
 // none when no entry has that name.
 const HatchPatternEntry* find_hatch_pattern(std::string_view name);
 
+// The fill of a named pattern of the list (names in any letter case): what a HATCH naming a pattern
+// without lines of its own is drawn with.
+std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name);
+
 }  // namespace vorn::modify

@@ -30,6 +30,7 @@
 namespace vorn::entities {
 
 using Rgba = std::array<float, 4>;
+using zaruziru::Vector3;
 
 namespace {
 
