@@ -15,11 +15,11 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/document.hpp"
-#include "entities/dimension/dimension_text.hpp"
+#include "scene/convert/dimension/dimension_text.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "entities/table/table_conversion.hpp"
-#include "entities/table/table_geometry_conversion.hpp"
-#include "entities/table/table_layout.hpp"
+#include "scene/convert/table/table_conversion.hpp"
+#include "scene/convert/table/table_geometry_conversion.hpp"
+#include "scene/convert/table/table_layout.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/hatch_gpu.hpp"
 

@@ -15,11 +15,11 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include "entities/hatch/hatch_outline.hpp"
-#include "entities/lwpolyline/convert_lwpolyline.hpp"
-#include "entities/mesh/mesh_lod_set.hpp"
-#include "entities/polyline/convert_polyline.hpp"
-#include "entities/spline/convert_spline.hpp"
+#include "scene/convert/hatch/hatch_outline.hpp"
+#include "scene/convert/lwpolyline/convert_lwpolyline.hpp"
+#include "scene/convert/mesh/mesh_lod_set.hpp"
+#include "scene/convert/polyline/convert_polyline.hpp"
+#include "scene/convert/spline/convert_spline.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 
 namespace {

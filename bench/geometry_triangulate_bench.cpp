@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "entities/common/triangulate_polygon.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
 
 namespace {
 

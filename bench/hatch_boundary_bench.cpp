@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <numbers>
 
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/text_support/mtext_layout.hpp"
-#include "entities/text_support/text_glyphs.hpp"
+#include "scene/convert/text_support/mtext_layout.hpp"
+#include "scene/convert/text_support/text_glyphs.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/glyph_run.hpp"
 

@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "entities/common/triangulate_polygon.hpp"
-#include "entities/hatch/hatch_outline.hpp"
-#include "entities/lwpolyline/convert_lwpolyline.hpp"
-#include "entities/mesh/mesh_lod_set.hpp"
-#include "entities/mline/mline_geometry.hpp"
-#include "entities/polyline/convert_polyline.hpp"
-#include "entities/shape/shape_outline.hpp"
-#include "entities/solid/solid_outline.hpp"
-#include "entities/spline/convert_spline.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
+#include "scene/convert/hatch/hatch_outline.hpp"
+#include "scene/convert/lwpolyline/convert_lwpolyline.hpp"
+#include "scene/convert/mesh/mesh_lod_set.hpp"
+#include "scene/convert/mline/mline_geometry.hpp"
+#include "scene/convert/polyline/convert_polyline.hpp"
+#include "scene/convert/shape/shape_outline.hpp"
+#include "scene/convert/solid/solid_outline.hpp"
+#include "scene/convert/spline/convert_spline.hpp"
 #include "vorn_core/geometry/polyline.hpp"
 #include "zaruziru/objects/style_objects.hpp"
 #include "scene/convert/tessellate.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 
 namespace {
 

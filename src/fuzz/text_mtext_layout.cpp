@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "entities/text_support/mtext_layout.hpp"
+#include "scene/convert/text_support/mtext_layout.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/mesh/mesh_lod_set.hpp"
+#include "scene/convert/mesh/mesh_lod_set.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace vorn::io {

@@ -14,7 +14,7 @@
 #include "io/path_text.hpp"
 #include "platform/live_count.hpp"
 #include "scene/mod/conversion_services.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::io {
 

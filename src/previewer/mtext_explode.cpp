@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "entities/text_support/mtext_layout.hpp"
+#include "scene/convert/text_support/mtext_layout.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/text_geometry.hpp"

@@ -29,8 +29,8 @@
 #include "previewer/templates/marker_templates.hpp"
 #include "scene/camera_ops/zoom_extents.hpp"
 #include "scene/mod/conversion_services.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/mod/scene_preparation.hpp"
-#include "scene/mod/scene_switches.hpp"
 #include "scene/text/font_cache.hpp"
 
 namespace vorn::previewer {

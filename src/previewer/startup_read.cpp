@@ -11,7 +11,7 @@
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
 #include "scene/mod/conversion_services.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::previewer {
 namespace {

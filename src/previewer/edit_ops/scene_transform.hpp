@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "entities/grips/grip_point.hpp"
+#include "scene/modify/grips/grip_point.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::previewer {

@@ -11,9 +11,9 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
-#include "entities/dimension/dimension_conversion.hpp"
+#include "scene/convert/dimension/dimension_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "entities/table/table_layout.hpp"
+#include "scene/convert/table/table_layout.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "scene/convert/block_loops.hpp"
 #include "scene/convert/clip_content.hpp"

@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "entities/common/geometry_notes.hpp"
+#include "scene/geometry/geometry_notes.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "scene/convert/convert_params.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/common/triangulate_polygon.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
 #include "scene/convert/dash_patterns.hpp"
 
 namespace vorn::convert {

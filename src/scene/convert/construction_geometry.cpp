@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "scene/convert/kind_converters.hpp"
-#include "scene/entity/solid_corners.hpp"
+#include "scene/convert/solid/solid_corners.hpp"
 
 namespace vorn::convert {
 

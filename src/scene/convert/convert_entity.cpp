@@ -6,11 +6,11 @@
 #include <tuple>
 
 #include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
-#include "entities/dimension/dimension_conversion.hpp"
+#include "scene/convert/dimension/dimension_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "entities/table/table_conversion.hpp"
-#include "entities/table/table_layout.hpp"
-#include "entities/text_support/drawn_text.hpp"
+#include "scene/convert/table/table_conversion.hpp"
+#include "scene/convert/table/table_layout.hpp"
+#include "scene/convert/text_support/drawn_text.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
 #include "scene/convert/block_cache.hpp"

@@ -4,7 +4,7 @@
 // line moved by the reference's transform, with bounds of its own.
 
 #include "zaruziru/document/geometry.hpp"
-#include "entities/mesh/mesh_model.hpp"
+#include "scene/convert/mesh/mesh_model.hpp"
 
 namespace vorn::convert {
 

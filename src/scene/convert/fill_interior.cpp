@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entities/common/triangulate_polygon.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
 
 namespace vorn::convert {
 

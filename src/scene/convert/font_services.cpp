@@ -4,9 +4,9 @@
 #include <limits>
 #include <variant>
 
-#include "entities/multileader/multileader_content.hpp"
-#include "entities/text_support/mtext_layout.hpp"
-#include "entities/text_support/text_style_font.hpp"
+#include "scene/convert/multileader/multileader_content.hpp"
+#include "scene/convert/text_support/mtext_layout.hpp"
+#include "scene/convert/text_support/text_style_font.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/tessellate.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "entities/common/geometry_notes.hpp"
+#include "scene/geometry/geometry_notes.hpp"
 
 namespace vorn::convert {
 

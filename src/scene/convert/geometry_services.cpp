@@ -1,9 +1,9 @@
 #include "scene/convert/geometry_services.hpp"
 
-#include "entities/common/triangulate_polygon.hpp"
-#include "entities/shape/shape_outline.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
+#include "scene/convert/shape/shape_outline.hpp"
 #include "scene/convert/fill_interior.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 
 namespace vorn::convert {
 

@@ -9,7 +9,7 @@
 
 #include "zaruziru/document/color.hpp"
 #include "zaruziru/document/document.hpp"
-#include "entities/mline/mline_geometry.hpp"
+#include "scene/convert/mline/mline_geometry.hpp"
 #include "zaruziru/entities/records/planar.hpp"
 #include "zaruziru/entities/records/views.hpp"
 #include "scene/convert/entity_geometry.hpp"

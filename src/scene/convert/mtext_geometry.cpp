@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "zaruziru/embedded/mtext_format/text_codes.hpp"
-#include "entities/text_support/drawn_text.hpp"
-#include "entities/multileader/multileader_common.hpp"
+#include "scene/convert/text_support/drawn_text.hpp"
+#include "scene/convert/multileader/multileader_common.hpp"
 #include "zaruziru/fields/field_evaluation.hpp"
 #include "scene/convert/single_line_text.hpp"
 #include "scene/convert/text_geometry.hpp"

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "entities/common/triangulate_polygon.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
 #include "vorn_core/geometry/polyline.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"

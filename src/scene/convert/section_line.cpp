@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "entities/dimension/arrowheads.hpp"
+#include "scene/convert/dimension/arrowheads.hpp"
 #include "vorn_core/geometry/camera.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/single_line_text.hpp"

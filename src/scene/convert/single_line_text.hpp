@@ -12,7 +12,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/records/texts.hpp"
-#include "entities/text_support/text_glyphs.hpp"
+#include "scene/convert/text_support/text_glyphs.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/text/builtin_fonts.hpp"
 

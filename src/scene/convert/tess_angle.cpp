@@ -1,6 +1,6 @@
 #include "scene/convert/tess_angle.hpp"
 
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::convert {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "entities/hatch/hatch_outline.hpp"
-#include "entities/leader/leader_conversion.hpp"
+#include "scene/convert/hatch/hatch_outline.hpp"
+#include "scene/convert/leader/leader_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/objects/layout_objects.hpp"
 #include "scene/convert/acad_to_render.hpp"

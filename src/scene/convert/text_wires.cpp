@@ -11,7 +11,7 @@
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_geometry.hpp"
 #include "scene/convert/text_stroke_share.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/text/glyph_run.hpp"
 
 namespace vorn::convert {

@@ -5,7 +5,7 @@
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/style_resolution.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -15,11 +15,10 @@
 #include "scene/convert/style_resolution.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/extents.hpp"
-#include "scene/mod/hatch_model_build.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/mod/viewport_camera.hpp"
 #include "scene/modify/grip_edit.hpp"
-#include "scene/modify/hatch_pattern_list.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/project/paper_projection.hpp"
 #include "scene/text/sdf_atlas.hpp"
@@ -161,11 +160,6 @@ std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layo
 
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity) {
   return convert::resolve_entity_style(document, entity, std::nullopt).color;
-}
-
-std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name) {
-  if (const modify::HatchPatternEntry* entry = modify::find_hatch_pattern(name)) return entry->fill;
-  return std::nullopt;
 }
 
 std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,

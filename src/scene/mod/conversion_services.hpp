@@ -135,9 +135,6 @@ std::vector<WireModel> project_current_space(Scene& scene, zaruziru::Handle layo
 // The display colour of an entity on its own: its resolved colour with alpha.
 std::array<float, 4> entity_display_color(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 
-// The fill of a named pattern of the built-in hatch-pattern catalogue (names in any letter case).
-std::optional<HatchFillKind> hatch_pattern_fill(std::string_view name);
-
 // The fill of a HATCH or SOLID in that colour; none for other kinds or without a usable boundary.
 // What a hatch's edge sampling left out or simplified is reported with the conversion's notes.
 std::optional<HatchModel> fill_model(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,

@@ -14,7 +14,7 @@
 #include <tbb/task_arena.h>
 
 #include "scene/mod/scene.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
 

@@ -14,7 +14,7 @@
 #include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "platform/stored_paths.hpp"

@@ -2,12 +2,12 @@
 // redo step put back into the Document. Both leave the invalidation to their callers.
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "entities/dimension/dimension_conversion.hpp"
+#include "scene/convert/dimension/dimension_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/fill_interior.hpp"
 #include "scene/convert/kind_converters.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

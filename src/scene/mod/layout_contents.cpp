@@ -11,7 +11,7 @@
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/walker_support.hpp"
 #include "scene/convert/walker_visitors.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "entities/mesh/mesh_lod_set.hpp"
+#include "scene/convert/mesh/mesh_lod_set.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/mod/materials.hpp"

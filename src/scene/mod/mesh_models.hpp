@@ -17,7 +17,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/any_entity.hpp"
-#include "entities/mesh/mesh_model.hpp"
+#include "scene/convert/mesh/mesh_model.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 #include "scene/mod/visual_style.hpp"
 

@@ -10,7 +10,7 @@
 #include "zaruziru/entities/records.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 
 namespace vorn::scene {

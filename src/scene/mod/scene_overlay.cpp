@@ -8,7 +8,7 @@
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/interaction_overlay.hpp"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "zaruziru/entities/records.hpp"
-#include "entities/text_support/drawn_text.hpp"
+#include "scene/convert/text_support/drawn_text.hpp"
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
@@ -30,7 +30,7 @@
 #include "scene/convert/fill_interior.hpp"
 #include "scene/inspector/object_property_list.hpp"
 #include "scene/mod/conversion_services.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene_loops.hpp"
 #include "scene/model/picture_caches.hpp"

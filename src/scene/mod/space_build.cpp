@@ -17,7 +17,7 @@
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_loops.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
 

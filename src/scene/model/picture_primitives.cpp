@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "entities/common/triangulate_polygon.hpp"
+#include "scene/geometry/triangulate_polygon.hpp"
 #include "scene/model/image_resize.hpp"
 #include "scene/model/ole_picture.hpp"
 #include "scene/model/pdf_rasterizer.hpp"

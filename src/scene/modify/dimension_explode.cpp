@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <tbb/parallel_for.h>
 
-#include "entities/dimension/arrowheads.hpp"
-#include "entities/dimension/dimension_geometry.hpp"
+#include "scene/convert/dimension/arrowheads.hpp"
+#include "scene/convert/dimension/dimension_geometry.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/planar.hpp"
 #include "vorn_core/geometry/wire_points.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "entities/grips/grip_edits.hpp"
+#include "scene/modify/grips/grip_edits.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {

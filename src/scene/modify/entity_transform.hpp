@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "zaruziru/entities/any_entity.hpp"
-#include "entities/grips/grip_point.hpp"
+#include "scene/modify/grips/grip_point.hpp"
 #include "zaruziru/entities/records/dimensions.hpp"
 #include "zaruziru/entities/records/extended.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entities/grips/grip_edits.hpp"
+#include "scene/modify/grips/grip_edits.hpp"
 #include "zaruziru/entities/transform_rules.hpp"
 #include "scene/convert/text_geometry.hpp"
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "zaruziru/entities/any_entity.hpp"
-#include "entities/grips/grip_point.hpp"
+#include "scene/modify/grips/grip_point.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {

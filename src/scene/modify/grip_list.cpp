@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "entities/grips/grip_lists.hpp"
+#include "scene/modify/grips/grip_lists.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/entities/transform_rules.hpp"
 #include "scene/convert/text_geometry.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zaruziru/entities/any_entity.hpp"
-#include "entities/grips/grip_point.hpp"
+#include "scene/modify/grips/grip_point.hpp"
 
 namespace vorn::modify {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "zaruziru/document/geometry.hpp"
-#include "entities/mesh/mesh_model.hpp"
+#include "scene/convert/mesh/mesh_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"
 #include "scene/pipeline/mesh_material.hpp"

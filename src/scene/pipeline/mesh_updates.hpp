@@ -9,7 +9,7 @@
 #include <set>
 #include <span>
 
-#include "entities/mesh/mesh_model.hpp"
+#include "scene/convert/mesh/mesh_model.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"

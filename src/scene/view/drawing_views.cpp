@@ -2,7 +2,7 @@
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/material_textures.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
 

@@ -1,6 +1,6 @@
 #include "scene/view/frame_data.hpp"
 
-#include "entities/mesh/mesh_model.hpp"
+#include "scene/convert/mesh/mesh_model.hpp"
 
 namespace vorn::scene {
 

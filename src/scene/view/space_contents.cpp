@@ -12,7 +12,7 @@
 #include "scene/convert/walker_visitors.hpp"
 #include "scene/mod/block_fill_interiors.hpp"
 #include "scene/mod/digest_mix.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
 namespace {

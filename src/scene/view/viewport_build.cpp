@@ -20,7 +20,7 @@
 #include "scene/view/space_contents.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/digest_mix.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/point_figures.hpp"
 

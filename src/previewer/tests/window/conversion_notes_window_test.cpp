@@ -10,7 +10,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"
-#include "entities/common/geometry_notes.hpp"
+#include "scene/geometry/geometry_notes.hpp"
 #include "shell_window_fixture.hpp"
 
 namespace vorn::previewer {

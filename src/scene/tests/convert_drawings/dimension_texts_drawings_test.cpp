@@ -12,9 +12,9 @@
 
 #include "../../../../zaruziru/tests/support/read_drawing.hpp"
 #include "../../../../zaruziru/tests/support/test_drawings.hpp"
-#include "entities/dimension/dimension_conversion.hpp"
-#include "entities/dimension/dimension_geometry.hpp"
-#include "entities/dimension/dimstyle_overrides.hpp"
+#include "scene/convert/dimension/dimension_conversion.hpp"
+#include "scene/convert/dimension/dimension_geometry.hpp"
+#include "scene/convert/dimension/dimstyle_overrides.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/convert_entity.hpp"

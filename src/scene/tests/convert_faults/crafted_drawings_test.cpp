@@ -20,16 +20,16 @@
 #include <fmt/ranges.h>
 
 #include "../convert_parts/convert_test_support.hpp"
-#include "entities/dimension/dimension_text.hpp"
+#include "scene/convert/dimension/dimension_text.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "entities/table/table_layout.hpp"
-#include "entities/text_support/drawn_text.hpp"
+#include "scene/convert/table/table_layout.hpp"
+#include "scene/convert/text_support/drawn_text.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/walker_support.hpp"
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 #include "scene/mod/scene_preparation.hpp"
 
 namespace vorn::convert {

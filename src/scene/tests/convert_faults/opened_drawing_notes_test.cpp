@@ -18,7 +18,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"
-#include "entities/common/geometry_notes.hpp"
+#include "scene/geometry/geometry_notes.hpp"
 #include "i18n/ui_text.hpp"
 #include "io/load_drawing.hpp"
 #include "io/read_damage.hpp"

@@ -11,7 +11,7 @@
 #include "scene/convert/proxy_cursor.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/tess_angle.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "vorn_core/geometry/entity_curves.hpp"
 
 namespace vorn::convert {

@@ -15,7 +15,7 @@
 #include "scene/convert/proxy_graphics.hpp"
 #include "scene/convert/tessellate.hpp"
 #include "scene/convert/text_stroke_share.hpp"
-#include "scene/entity/solid_corners.hpp"
+#include "scene/convert/solid/solid_corners.hpp"
 
 namespace vorn::convert {
 namespace {

@@ -1,11 +1,10 @@
-#include "scene/modify/hatch_pattern_list.hpp"
+#include "scene/convert/hatch/hatch_pattern_list.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "io/libraries/hatch_pattern_library.hpp"
-#include "scene/mod/conversion_services.hpp"
 
 namespace vorn::modify {
 namespace {
@@ -45,9 +44,9 @@ TEST(HatchPatternList, LookupFoldsAsciiLettersOnly) {
     ASSERT_NE(entry, nullptr) << c.name;
     EXPECT_EQ(entry->name, c.found);
     // What a HATCH naming the pattern without lines of its own is drawn with.
-    EXPECT_EQ(scene::services::hatch_pattern_fill(c.name), entry->fill) << c.name;
+    EXPECT_EQ(hatch_pattern_fill(c.name), entry->fill) << c.name;
   }
-  EXPECT_FALSE(scene::services::hatch_pattern_fill("NO_SUCH_PATTERN").has_value());
+  EXPECT_FALSE(hatch_pattern_fill("NO_SUCH_PATTERN").has_value());
   ASSERT_NE(find_hatch_pattern("ansi31"), nullptr);
   EXPECT_FALSE(find_hatch_pattern("ansi31")->families.empty());
 }

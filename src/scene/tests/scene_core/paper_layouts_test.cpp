@@ -12,7 +12,7 @@
 #include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
 
 namespace vorn::scene {

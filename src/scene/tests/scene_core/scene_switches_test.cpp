@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "scene/mod/scene_switches.hpp"
+#include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
 namespace {

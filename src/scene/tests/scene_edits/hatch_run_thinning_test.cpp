@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-#include "scene/mod/hatch_model_build.hpp"
+#include "scene/convert/hatch/hatch_model_build.hpp"
 
 namespace vorn::scene {
 namespace {
