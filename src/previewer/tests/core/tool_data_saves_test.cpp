@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "i18n/ui_text.hpp"
 #include "io/drawing_read.hpp"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 namespace zaruziru {
 

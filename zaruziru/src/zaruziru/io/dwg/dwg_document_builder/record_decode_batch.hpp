@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/dwg_file_data.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 #include "zaruziru/entities/records/texts.hpp"

@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/io/dwg/roundtrip_xdata.hpp"
 #include "zaruziru/io/dwg/viewport_view_xdata.hpp"
 #include "zaruziru/io/dxf/reader/sections/dimstyle_header_values.hpp"

@@ -24,16 +24,16 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 #include "zaruziru/io/dxf/reader/record_pairs.hpp"
 #include "zaruziru/io/dxf/reader/records/application_groups.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 
