@@ -25,7 +25,7 @@
 #include "zaruziru/document/section_line_style.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/extended_data.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/objects/field_record.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 #include "zaruziru/tables/symbol_table.hpp"
 #include "zaruziru/tables/table_entries.hpp"

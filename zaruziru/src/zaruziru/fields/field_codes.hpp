@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zaruziru/basic_types/handle.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/objects/field_record.hpp"
 
 namespace zaruziru {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "zaruziru/basic_types/handle.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/objects/field_record.hpp"
 #include "zaruziru/fields/field_value_provider.hpp"
 
 namespace zaruziru {
