@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "i18n/fluent/fluent_parser.hpp"
 #include "i18n/i18n_log.hpp"
 #include "i18n/language_negotiation.hpp"

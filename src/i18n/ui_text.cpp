@@ -5,7 +5,7 @@
 #include <ranges>
 #include <system_error>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "i18n/panel_tables.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/bounded_file.hpp"

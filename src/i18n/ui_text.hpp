@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "i18n/ui_text_directories.hpp"
 #include "i18n/ui_text_table.hpp"
 #include "vorn_core/keyboard/keyboard_shortcuts.hpp"

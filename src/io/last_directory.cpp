@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/bounded_file.hpp"
 #include "platform/product_folder.hpp"

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"

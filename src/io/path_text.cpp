@@ -1,6 +1,6 @@
 #include "io/path_text.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::io {
 

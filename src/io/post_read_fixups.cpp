@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "io/path_text.hpp"
 #include "io/referenced_paths.hpp"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "io/ui_message.hpp"
 
 namespace vorn::io {

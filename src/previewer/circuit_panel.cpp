@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <variant>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/texts.hpp"
 #include "previewer/circuit/circuit_order.hpp"

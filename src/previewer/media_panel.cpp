@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "previewer/settings_record.hpp"
-#include "zaruziru/document/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "previewer/edit_history.hpp"
 #include "previewer/edit_ops/undo_steps.hpp"

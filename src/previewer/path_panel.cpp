@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/polylines.hpp"
 #include "zaruziru/entities/records/texts.hpp"

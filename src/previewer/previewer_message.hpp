@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "io/file_identity.hpp"
 #include "io/open_result.hpp"
 #include "io/save/safe_save.hpp"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "previewer/previewer_app.hpp"
 
 namespace vorn::previewer::media {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/switches/switches.hpp"
 
 namespace vorn::scene {

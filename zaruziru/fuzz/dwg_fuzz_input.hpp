@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dwg/codec/crc.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/modular_char.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/section_frame.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::i18n::fluent {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "io/libraries/library_text.hpp"
 
 namespace vorn::io {

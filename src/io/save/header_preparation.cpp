@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 #include "io/post_read_fixups.hpp"

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dwg/dwg_writer.hpp"

@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/document.hpp"
 #include "io/file_identity.hpp"
 #include "io/ui_message.hpp"

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_writer.hpp"
 
 namespace vorn::io {

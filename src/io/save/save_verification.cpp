@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::io {
 

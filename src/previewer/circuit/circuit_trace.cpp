@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "previewer/path/text_rules.hpp"
 
 namespace vorn::previewer::circuit {

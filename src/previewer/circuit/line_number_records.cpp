@@ -3,7 +3,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/hatch.hpp"

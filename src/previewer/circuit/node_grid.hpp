@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::previewer::circuit {
 

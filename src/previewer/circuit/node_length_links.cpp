@@ -1,6 +1,6 @@
 #include "previewer/circuit/node_length_links.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "previewer/path/path_records.hpp"
 

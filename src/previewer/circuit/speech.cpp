@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {

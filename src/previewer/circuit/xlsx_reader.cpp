@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "previewer/circuit/xlsx_cells.hpp"
 #include "previewer/circuit/xlsx_sheet_stream.hpp"

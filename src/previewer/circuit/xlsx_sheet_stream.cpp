@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {

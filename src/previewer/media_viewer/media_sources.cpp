@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/stored_paths.hpp"
 #include "previewer/panels/styles/panel_styles.hpp"
 

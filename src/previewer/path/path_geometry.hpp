@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::previewer::path {

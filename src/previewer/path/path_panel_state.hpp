@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "previewer/path/circuit_table.hpp"
 #include "previewer/path/table_operations.hpp"
 #include "snap/object_snap.hpp"

@@ -1,6 +1,6 @@
 #include "previewer/path/path_queries.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "previewer/path/path_records.hpp"
 
 namespace vorn::previewer::path {

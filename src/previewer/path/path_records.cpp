@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/texts.hpp"
 #include "scene/mod/marker_references.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace vorn::previewer::path {
 

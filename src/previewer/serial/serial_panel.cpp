@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "previewer/serial/serial_reports.hpp"
 #include "scene/mod/marker_references.hpp"

@@ -1,6 +1,6 @@
 #include "previewer/templates/marker_templates.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace vorn::previewer::templates {

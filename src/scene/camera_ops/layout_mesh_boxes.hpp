@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/mod/extents.hpp"
 
 namespace vorn::scene {

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/camera.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"

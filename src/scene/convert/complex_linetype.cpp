@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "io/libraries/linetype_library.hpp"
 #include "platform/stored_paths.hpp"
 #include "scene/convert/referenced_paths.hpp"

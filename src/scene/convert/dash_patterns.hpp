@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/images.hpp"

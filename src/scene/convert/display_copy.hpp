@@ -3,7 +3,7 @@
 // The world-space copy of a block's cached mesh that a block reference shows: every level and edge
 // line moved by the reference's transform, with bounds of its own.
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "scene/convert/mesh/mesh_model.hpp"
 
 namespace vorn::convert {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 
 namespace vorn::convert {

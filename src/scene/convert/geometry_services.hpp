@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/document/document.hpp"
 #include "scene/convert/mline/mline_geometry.hpp"
 #include "zaruziru/entities/records/planar.hpp"

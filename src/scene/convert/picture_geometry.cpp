@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/kind_converters.hpp"

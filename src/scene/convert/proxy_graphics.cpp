@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/geometry/triangulate_polygon.hpp"
 #include "vorn_core/geometry/polyline.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::convert {
 

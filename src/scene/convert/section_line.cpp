@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/dimension/arrowheads.hpp"
 #include "vorn_core/geometry/camera.hpp"
 #include "scene/convert/dash_patterns.hpp"

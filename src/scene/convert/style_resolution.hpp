@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 

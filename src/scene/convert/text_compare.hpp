@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::convert {
 

@@ -2,7 +2,7 @@
 
 // Object coordinates of a planar entity (a polyline, a hatch) to world coordinates.
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::entities {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::entities {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::entities {
 

@@ -14,7 +14,7 @@
 
 #include <fmt/core.h>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 
 namespace vorn::scene {
 

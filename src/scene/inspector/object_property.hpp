@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/shared_handle_set.hpp"
 
 namespace vorn::scene {

@@ -12,7 +12,7 @@
 
 #include <fmt/core.h>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "scene/inspector/object_property.hpp"
 

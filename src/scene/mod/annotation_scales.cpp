@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/mod/scene.hpp"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/mod/handle_hash.hpp"
 
 namespace vorn::scene {

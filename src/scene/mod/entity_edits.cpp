@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/fill_interior.hpp"

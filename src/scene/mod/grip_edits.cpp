@@ -1,7 +1,7 @@
 // Edits that change entities in place: a grip dragged by the user, and the states of an undo or
 // redo step put back into the Document. Both leave the invalidation to their callers.
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/dimension/dimension_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"

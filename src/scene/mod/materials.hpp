@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/objects/material.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/camera.hpp"
 #include "scene/mod/scene.hpp"
 

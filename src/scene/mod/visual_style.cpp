@@ -5,7 +5,7 @@
 #include <limits>
 #include <variant>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 
 namespace vorn::scene {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/objects/visual_style.hpp"
 #include "scene/pipeline/mesh_material.hpp"
 

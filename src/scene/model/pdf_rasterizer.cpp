@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/model/child_process.hpp"
 #include "scene/model/load_cache.hpp"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "vorn_core/geometry/diagnostic_trace.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/model/image_resize.hpp"

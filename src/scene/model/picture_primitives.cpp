@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/geometry/triangulate_polygon.hpp"
 #include "scene/model/image_resize.hpp"
 #include "scene/model/ole_picture.hpp"

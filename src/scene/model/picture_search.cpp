@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "platform/stored_paths.hpp"
 #include "scene/model/picture_loader.hpp"

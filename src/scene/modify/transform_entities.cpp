@@ -1,6 +1,6 @@
 #include "scene/modify/transform_entities.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace vorn::modify {

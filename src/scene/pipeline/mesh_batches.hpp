@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "scene/convert/mesh/mesh_model.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"

@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 
 namespace vorn::scene {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/pipeline/device/gpu_device.hpp"
 #include "scene/pipeline/mesh_gpu.hpp"
 

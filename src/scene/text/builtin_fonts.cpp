@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/text/font_notes.hpp"
 

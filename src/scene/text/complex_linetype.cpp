@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_notes.hpp"
 #include "scene/text/glyph_run.hpp"

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::text {
 

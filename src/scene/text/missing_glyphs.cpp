@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/font_cache.hpp"
 
 namespace vorn::text {

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/text/font_cache.hpp"
 #include "scene/text/font_notes.hpp"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/pick/name_order.hpp"
 #include "scene/text/font_cache.hpp"
 

@@ -1,6 +1,6 @@
 #include "scene/text/text_codes.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::text {
 

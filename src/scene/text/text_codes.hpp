@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::text {
 

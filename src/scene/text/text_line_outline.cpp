@@ -1,6 +1,6 @@
 #include "scene/text/text_line_outline.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/missing_glyphs.hpp"
 #include "scene/text/ttf_glyph.hpp"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/mod/handle_hash.hpp"
 #include "scene/view/frame_data.hpp"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/view/annotation_context_wires.hpp"

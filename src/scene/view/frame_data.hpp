@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/hatch_model.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "vorn_core/geometry/wire_gpu_patch.hpp"

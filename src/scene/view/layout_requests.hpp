@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/camera.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "scene/inspector/object_property.hpp"

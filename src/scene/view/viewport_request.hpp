@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/camera.hpp"
 
 namespace vorn::scene {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/document/notifications.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 namespace {

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <optional>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 namespace {

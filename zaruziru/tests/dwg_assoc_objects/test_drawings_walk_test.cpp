@@ -17,7 +17,7 @@
 #include "../support/dwg_drawing_sections.hpp"
 #include "dxf_twin_objects.hpp"
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"

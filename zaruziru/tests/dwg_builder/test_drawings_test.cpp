@@ -17,7 +17,7 @@
 #include "twin_reads.hpp"
 #include "../support/dwg_sections.hpp"
 #include "../support/test_drawings.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../dwg_entities_a/drawing_sections.cpp"
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"

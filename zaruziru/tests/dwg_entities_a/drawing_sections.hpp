@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 
 namespace zaruziru::testing_support {
 

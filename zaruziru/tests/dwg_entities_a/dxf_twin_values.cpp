@@ -1,6 +1,6 @@
 #include "dxf_twin_values.hpp"
 
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/hatch.hpp"

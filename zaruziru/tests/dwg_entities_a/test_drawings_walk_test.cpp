@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../dwg_container/dwg_files.hpp"
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "drawing_sections.hpp"
 #include "dxf_twin_values.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"

@@ -11,7 +11,7 @@
 #include "../dwg_container/dwg_files.hpp"
 #include "../dwg_entities_a/drawing_sections.hpp"
 #include "decode_by_kind.hpp"
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/classes_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "checksum_verifier.hpp"
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/dimensions.hpp"
 #include "zaruziru/entities/records/extended.hpp"
 #include "zaruziru/entities/records/hatch.hpp"

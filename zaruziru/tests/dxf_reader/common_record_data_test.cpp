@@ -2,7 +2,7 @@
 
 #include "../support/dxf_snippets.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/reader/records/class_names.hpp"

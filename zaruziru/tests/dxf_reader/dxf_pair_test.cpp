@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "zaruziru/document/number_text.hpp"
+#include "zaruziru/basic_types/number_text.hpp"
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 
 namespace zaruziru {

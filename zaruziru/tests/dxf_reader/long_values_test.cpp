@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/reader/dxf_binary_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"

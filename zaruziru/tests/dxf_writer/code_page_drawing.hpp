@@ -19,7 +19,7 @@
 #include "ezdxf_runner.hpp"
 #include "writer_test_support.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/polylines.hpp"

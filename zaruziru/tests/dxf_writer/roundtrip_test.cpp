@@ -9,7 +9,7 @@
 #include <set>
 
 #include "../support/test_drawings.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/writer/entities/entity_dispatch.hpp"
 #include "writer_test_support.hpp"

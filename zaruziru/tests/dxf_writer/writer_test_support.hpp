@@ -19,7 +19,7 @@
 
 #include "../support/test_drawings.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 namespace zaruziru::test {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace zaruziru::testing_support {
 

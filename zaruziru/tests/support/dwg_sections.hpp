@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/test_drawings.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/code_page.hpp"
+#include "test_drawings.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 
 namespace zaruziru::test_support {
 

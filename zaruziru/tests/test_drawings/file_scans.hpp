@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru::drawing_tests {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../support/twin_drawing_counts.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "drawing_reads.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "file_scans.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/path_panel.hpp"
 #include "zaruziru/entities/records.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/entity_walker.hpp"
 #include "scene/convert/geometry_services.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/dimension/arrowheads.hpp"
 #include "scene/convert/dimension/dimension_plane.hpp"
 #include "scene/convert/dimension/dimension_text.hpp"

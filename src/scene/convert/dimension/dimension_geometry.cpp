@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/dimension/dimension_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/annotation_scales.hpp"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/text_support/drawn_text.hpp"
 #include "scene/convert/text_compare.hpp"
 

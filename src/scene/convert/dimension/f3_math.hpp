@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::entities::f3ops {
 

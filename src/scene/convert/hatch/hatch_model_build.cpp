@@ -8,8 +8,8 @@
 #include <memory>
 #include <numbers>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/hatch/hatch_outline.hpp"
 #include "scene/convert/hatch/hatch_pattern_list.hpp"
 #include "keelspan/geom2d/polyline.hpp"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::scene {
 

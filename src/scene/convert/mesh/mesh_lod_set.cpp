@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "scene/geometry/triangulate_polygon.hpp"
 #include "scene/convert/mesh/subdivision.hpp"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "scene/convert/mesh/face_list.hpp"
 
 namespace vorn::entities {

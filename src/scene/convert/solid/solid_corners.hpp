@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/planar.hpp"
 
 namespace vorn::scene {

@@ -12,7 +12,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/table/table_layout.hpp"
 #include "scene/convert/text_support/drawn_text.hpp"
 #include "scene/convert/text_support/mtext_layout.hpp"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::text {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/text_support/text_glyphs.hpp"
 #include "scene/text/font_source.hpp"
 

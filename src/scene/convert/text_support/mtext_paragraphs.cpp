@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/mtext_format/parser.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_source.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/convert/text_support/text_style_font.hpp"
 #include "scene/text/font_source.hpp"
 

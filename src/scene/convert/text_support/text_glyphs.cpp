@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/font_source.hpp"
 #include "scene/text/missing_glyphs.hpp"
 #include "scene/text/text_codes.hpp"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "platform/stored_paths.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_source.hpp"

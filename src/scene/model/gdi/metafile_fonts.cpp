@@ -1,6 +1,6 @@
 #include "scene/model/gdi/metafile_fonts.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/sysfont.hpp"
 #include "scene/text/ttf_glyph.hpp"
 

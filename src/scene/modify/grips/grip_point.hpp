@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn::entities {
 

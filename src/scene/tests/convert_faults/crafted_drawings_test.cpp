@@ -19,8 +19,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "../convert_parts/convert_test_support.hpp"
+#include "scene/tests/convert_parts/convert_test_support.hpp"
 #include "scene/convert/dimension/dimension_text.hpp"
+#include "../convert_parts/convert_test_support.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/table/table_layout.hpp"
 #include "scene/convert/text_support/drawn_text.hpp"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn::entities::testing {

@@ -27,6 +27,7 @@
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/hatch/hatch_model_build.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "support/test_drawings.hpp"
 
 namespace vorn::entities {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "scene/text/builtin_fonts.hpp"
 #include "scene/text/font_cache.hpp"
 #include "scene/text/font_source.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 

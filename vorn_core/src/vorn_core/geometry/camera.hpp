@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "vorn_core/geometry/uniforms.hpp"
 
 namespace vorn {

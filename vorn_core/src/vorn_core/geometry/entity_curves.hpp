@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/polylines.hpp"

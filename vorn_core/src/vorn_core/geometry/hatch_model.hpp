@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn {
 

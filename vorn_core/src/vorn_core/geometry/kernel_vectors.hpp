@@ -2,7 +2,7 @@
 
 // Conversions between the document library's vectors and the geometry kernel's (same fields).
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "keelspan/geom2d/vector.hpp"
 
 namespace vorn {

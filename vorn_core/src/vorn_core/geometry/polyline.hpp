@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/polylines.hpp"
 
 namespace vorn {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace vorn {
 

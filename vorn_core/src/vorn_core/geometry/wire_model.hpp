@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "vorn_core/geometry/packed_list.hpp"
 #include "vorn_core/geometry/plan_point_list.hpp"
 #include "vorn_core/geometry/wire_dash.hpp"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "keelspan/geom2d/sampling.hpp"
 

@@ -1,6 +1,6 @@
 #include "vorn_core/keyboard/key_events.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace vorn::keyboard {
 

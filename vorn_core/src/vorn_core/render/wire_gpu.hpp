@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "vorn_core/render/draw_depth.hpp"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/dgn_linestyles.hpp"
 #include "zaruziru/document/dwg_file_data.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/handle_index.hpp"
 #include "zaruziru/document/header_variables.hpp"
 #include "zaruziru/document/load_adjustments.hpp"
@@ -25,7 +25,7 @@
 #include "zaruziru/document/section_line_style.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/extended_data.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/objects/field_record.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 #include "zaruziru/tables/symbol_table.hpp"
 #include "zaruziru/tables/table_entries.hpp"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace zaruziru {

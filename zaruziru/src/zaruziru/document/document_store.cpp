@@ -9,7 +9,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/entity_handles.hpp"
 #include "zaruziru/document/record_prefetch.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 
 namespace zaruziru {

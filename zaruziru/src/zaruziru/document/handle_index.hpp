@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/huge_page_advice.hpp"
 
 namespace zaruziru {

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

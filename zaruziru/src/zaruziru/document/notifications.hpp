@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/tagged_record.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/tagged_record.hpp"
 #include "zaruziru/entities/common_entity_data.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace zaruziru {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/short_string.hpp"
-#include "zaruziru/document/value_box.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/short_string.hpp"
+#include "zaruziru/basic_types/value_box.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/kind_operations.hpp"
 
 namespace zaruziru {

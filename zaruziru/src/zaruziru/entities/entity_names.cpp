@@ -1,7 +1,7 @@
 #include <array>
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/entity_visit.hpp"
 
 namespace zaruziru {

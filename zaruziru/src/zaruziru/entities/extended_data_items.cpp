@@ -3,8 +3,8 @@
 #include <bit>
 #include <string_view>
 
-#include "zaruziru/document/code_page.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 
 namespace zaruziru {

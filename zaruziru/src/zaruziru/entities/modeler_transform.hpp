@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 
 namespace zaruziru {

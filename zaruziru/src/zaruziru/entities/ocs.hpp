@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 namespace zaruziru {
 

@@ -10,8 +10,8 @@
 #include <unicode/unistr.h>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/number_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/number_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/mtext_format/number_syntax.hpp"
 #include "zaruziru/fields/field_format.hpp"
 #include "zaruziru/fields/field_limits.hpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/objects/field_record.hpp"
 
 namespace zaruziru {
 

@@ -1,7 +1,7 @@
 #include "zaruziru/fields/field_evaluation.hpp"
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/mtext_format/number_syntax.hpp"
 #include "zaruziru/fields/diesel.hpp"
 #include "zaruziru/fields/field_codes.hpp"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/objects/field_record.hpp"
 #include "zaruziru/fields/field_value_provider.hpp"
 
 namespace zaruziru {

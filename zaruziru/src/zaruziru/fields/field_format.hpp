@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 
 namespace zaruziru {

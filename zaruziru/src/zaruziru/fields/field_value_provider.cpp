@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/number_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/number_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/fields/field_format.hpp"
 #include "zaruziru/fields/field_limits.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/records/table_entity.hpp"
 
 namespace zaruziru {

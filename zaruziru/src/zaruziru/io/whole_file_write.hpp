@@ -10,7 +10,7 @@
 #include <functional>
 #include <system_error>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 namespace zaruziru {
 

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/entities/records/modeler_wireframe.hpp"
 #include "zaruziru/objects/pers_subent_manager.hpp"

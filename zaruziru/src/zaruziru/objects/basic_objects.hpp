@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 #include "zaruziru/objects/group_value.hpp"
 

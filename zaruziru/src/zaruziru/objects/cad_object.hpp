@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/tagged_record.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/tagged_record.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 
 namespace zaruziru {

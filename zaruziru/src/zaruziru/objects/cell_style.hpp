@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/objects/group_value.hpp"
 #include "zaruziru/tables/name_lookup.hpp"
 

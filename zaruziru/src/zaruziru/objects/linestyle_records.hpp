@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 
 namespace zaruziru {

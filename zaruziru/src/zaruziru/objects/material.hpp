@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 

@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/compound_file/compound_file.hpp"
 #include "zaruziru/objects/pers_subent_manager.hpp"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
 #include "zaruziru/objects/dynamic_block_records.hpp"

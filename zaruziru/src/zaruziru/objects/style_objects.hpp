@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 #include "zaruziru/objects/cell_style.hpp"
 #include "zaruziru/objects/group_value.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 #include "zaruziru/objects/group_value.hpp"
 

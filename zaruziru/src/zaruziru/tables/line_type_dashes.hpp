@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/tables/table_entries.hpp"
 
 namespace zaruziru {

@@ -6,8 +6,9 @@
 #include <map>
 #include <unistd.h>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "previewer/path/circuit_table.hpp"
+#include "dxf_writer/ezdxf_runner.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 
 namespace vorn::previewer::circuit {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <tuple>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "previewer/media_panel.hpp"
 #include "previewer/previewer_app.hpp"

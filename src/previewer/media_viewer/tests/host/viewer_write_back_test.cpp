@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "previewer/media_panel.hpp"
 #include "previewer/media_viewer/qt/viewer_registry.hpp"

@@ -2,7 +2,7 @@
 #include <bit>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/embedded/mtext_format/number_syntax.hpp"
 

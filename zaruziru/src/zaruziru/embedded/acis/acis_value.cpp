@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 
 namespace zaruziru {

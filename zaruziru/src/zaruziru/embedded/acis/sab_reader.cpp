@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstring>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 
 namespace zaruziru {

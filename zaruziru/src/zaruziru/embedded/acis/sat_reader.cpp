@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/embedded/mtext_format/number_syntax.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "zaruziru/embedded/compound_file/byte_view.hpp"
 #include "zaruziru/embedded/compound_file/compound_file.hpp"
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "zaruziru/embedded/compound_file/byte_view.hpp"
-#include "zaruziru/document/text_encoding.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/vba/vba_text.hpp"
 
 namespace zaruziru {

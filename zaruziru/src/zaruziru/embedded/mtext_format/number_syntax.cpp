@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/mtext_format/number_syntax.hpp"
 
 namespace zaruziru {

@@ -1,6 +1,6 @@
 #include "zaruziru/embedded/mtext_format/text_codes.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -6,7 +6,7 @@
 
 #include "zaruziru/embedded/compound_file/byte_view.hpp"
 #include "zaruziru/embedded/compound_file/compound_file.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 

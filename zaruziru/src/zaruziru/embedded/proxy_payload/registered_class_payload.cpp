@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

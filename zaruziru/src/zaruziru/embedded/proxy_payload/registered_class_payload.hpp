@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
 
 namespace zaruziru {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zaruziru/embedded/compound_file/byte_view.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/embedded/vba/vba_container.hpp"
 #include "zaruziru/embedded/vba/vba_text.hpp"
 

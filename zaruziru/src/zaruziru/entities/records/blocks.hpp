@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/short_string.hpp"
+#include "zaruziru/basic_types/short_string.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/records/texts.hpp"
 

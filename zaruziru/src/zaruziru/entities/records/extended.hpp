@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/value_box.hpp"
+#include "zaruziru/basic_types/value_box.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "zaruziru/entities/records/texts.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/short_string.hpp"
+#include "zaruziru/basic_types/short_string.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 
 namespace zaruziru {

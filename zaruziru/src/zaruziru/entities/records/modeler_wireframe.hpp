@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/short_string.hpp"
-#include "zaruziru/document/value_box.hpp"
+#include "zaruziru/basic_types/short_string.hpp"
+#include "zaruziru/basic_types/value_box.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 
 namespace zaruziru {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 

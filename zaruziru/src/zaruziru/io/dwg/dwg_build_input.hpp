@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/notifications.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 

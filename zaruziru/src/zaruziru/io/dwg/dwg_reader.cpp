@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/container/ac15_file_header.hpp"
 #include "zaruziru/io/dwg/container/ac18_file_header.hpp"
 #include "zaruziru/io/dwg/container/ac18_maps.hpp"

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/header_variables.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/dwg_build_input.hpp"
 
 namespace zaruziru {

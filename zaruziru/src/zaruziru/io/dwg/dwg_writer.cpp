@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/dimensions.hpp"
 #include "zaruziru/entities/records/leaders.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"

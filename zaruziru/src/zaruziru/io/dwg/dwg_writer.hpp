@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/notifications.hpp"
 
 namespace zaruziru {

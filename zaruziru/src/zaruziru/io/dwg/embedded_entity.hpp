@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/polylines.hpp"

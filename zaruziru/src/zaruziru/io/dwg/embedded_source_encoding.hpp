@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
 #include "zaruziru/io/dwg/embedded_entity.hpp"
 

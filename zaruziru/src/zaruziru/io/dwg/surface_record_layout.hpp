@@ -3,7 +3,7 @@
 // Which of the two layouts a lofted, revolved or swept surface record of a DWG version takes, for
 // the reader and the writer alike.
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 
 namespace zaruziru::dwg {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/entities/records/texts.hpp"
 #include "zaruziru/io/ordered_chunks.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 
 namespace zaruziru {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dwg/container/dwg_file_header.hpp"
 #include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 

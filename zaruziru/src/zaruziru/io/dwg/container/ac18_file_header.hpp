@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dwg/container/dwg_file_header.hpp"
 #include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/codec/checksum.hpp"
 #include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/codec/crc.hpp"
 #include "zaruziru/io/dwg/codec/decompressor_ac21.hpp"
 #include "zaruziru/io/dwg/codec/reed_solomon.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dwg/container/dwg_file_header.hpp"
 #include "zaruziru/io/dwg/container/dwg_reader_state.hpp"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

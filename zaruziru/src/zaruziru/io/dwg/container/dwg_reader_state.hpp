@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/notifications.hpp"
 
 namespace zaruziru {

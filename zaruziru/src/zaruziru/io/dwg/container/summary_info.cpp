@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 
 namespace zaruziru {

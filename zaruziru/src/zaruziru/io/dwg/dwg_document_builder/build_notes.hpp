@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/notifications.hpp"
 
 namespace zaruziru {

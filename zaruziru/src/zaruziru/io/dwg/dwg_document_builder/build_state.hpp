@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/io/dwg/dwg_build_input.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/builder_types.hpp"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/class_maps.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/block_header.hpp"

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/class_record_values.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/dynamic_block_conversion.hpp"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/entity_body_conversions.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/entity_conversion.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/basic_entities.hpp"

@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/dwg_file_data.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 #include "zaruziru/entities/records/texts.hpp"
-#include "zaruziru/fields/field_record.hpp"
+#include "zaruziru/objects/field_record.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/builder_types.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/record_form_tally.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/polyline_entities.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/entity_ownership.hpp"
 
 namespace zaruziru {

@@ -6,7 +6,7 @@
 #include <map>
 #include <numbers>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/tables/line_type_dashes.hpp"
 
 namespace zaruziru {

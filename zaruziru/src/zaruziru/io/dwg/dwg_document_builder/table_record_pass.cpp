@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/build_notes.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/table_entry_placing.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/tables/control_objects.hpp"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/common_entity_data.hpp"
 
 namespace zaruziru {

@@ -4,9 +4,9 @@
 #include <span>
 
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 

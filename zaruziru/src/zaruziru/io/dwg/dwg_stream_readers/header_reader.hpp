@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/header_variables.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 
 namespace zaruziru {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 
 namespace zaruziru {
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/handle_set.hpp"
 #include "zaruziru/io/dwg/owner_reference_form.hpp"
 #include "zaruziru/io/code_page/legacy_text_encoder.hpp"

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/version_families.hpp"
 
 namespace zaruziru {

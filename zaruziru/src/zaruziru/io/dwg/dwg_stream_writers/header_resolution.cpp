@@ -6,7 +6,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/section_builders.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/dwg_file_data.hpp"
 #include "zaruziru/document/header_variables.hpp"
 #include "zaruziru/document/notifications.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 
 namespace zaruziru {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 namespace zaruziru {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dwg/file_headers/dwg_output.hpp"
 
 namespace zaruziru {

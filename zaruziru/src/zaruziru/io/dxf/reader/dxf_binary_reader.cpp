@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 #include "zaruziru/io/file_bytes.hpp"
 

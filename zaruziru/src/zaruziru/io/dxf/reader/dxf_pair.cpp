@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/number_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/number_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/dxf_numbers.hpp"
 
 namespace zaruziru {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 namespace zaruziru {
 

@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/io/older_version_xdata/roundtrip_xdata.hpp"
 #include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/io/dxf/reader/sections/dimstyle_header_values.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"

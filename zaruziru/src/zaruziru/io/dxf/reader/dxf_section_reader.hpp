@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 

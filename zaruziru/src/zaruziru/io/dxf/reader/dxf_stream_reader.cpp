@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/notifications.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/dxf_lines.hpp"
 #include "zaruziru/io/dxf/reader/dxf_numbers.hpp"
 #include "zaruziru/io/file_bytes.hpp"

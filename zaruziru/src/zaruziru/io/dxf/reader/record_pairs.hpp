@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 

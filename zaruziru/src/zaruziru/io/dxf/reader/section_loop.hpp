@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 

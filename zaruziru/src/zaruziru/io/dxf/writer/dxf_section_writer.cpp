@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 
 namespace zaruziru {

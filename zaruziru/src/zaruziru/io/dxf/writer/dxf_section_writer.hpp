@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/handle_index.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/entities/any_entity.hpp"

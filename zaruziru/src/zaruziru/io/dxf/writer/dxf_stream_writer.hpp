@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dxf/writer/dxf_binary_writer.hpp"
 #include "zaruziru/io/dxf/writer/dxf_text_writer.hpp"
 #include "zaruziru/io/code_page/legacy_text_encoder.hpp"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dxf/writer/output_buffer.hpp"
 #include "zaruziru/io/dxf/writer/text_value.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/notifications.hpp"
 
 namespace zaruziru {

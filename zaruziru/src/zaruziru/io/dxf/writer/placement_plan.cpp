@@ -13,7 +13,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/entity_handles.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/document/handle_index.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/entities/any_entity.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zaruziru/classes/dxf_class.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru::dwg {
 

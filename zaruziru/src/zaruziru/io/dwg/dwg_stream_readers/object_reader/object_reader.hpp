@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/handle_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_kind.hpp"

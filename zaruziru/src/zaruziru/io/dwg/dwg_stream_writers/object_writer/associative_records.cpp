@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/objects/object_names.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/assoc_action_bodies.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/constraint_groups.hpp"

@@ -10,7 +10,7 @@
 #include "zaruziru/io/older_version_xdata/viewport_view_xdata.hpp"
 #include "zaruziru/entities/records/views.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 #include "zaruziru/entities/records/leaders.hpp"
 #include "zaruziru/entities/records/planar.hpp"

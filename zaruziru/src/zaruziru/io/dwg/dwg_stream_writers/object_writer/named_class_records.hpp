@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 
 namespace zaruziru {

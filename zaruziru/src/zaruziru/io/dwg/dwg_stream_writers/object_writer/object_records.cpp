@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/code_page/legacy_text_encoder.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_records.hpp"

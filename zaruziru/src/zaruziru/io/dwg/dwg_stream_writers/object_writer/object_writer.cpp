@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/polylines.hpp"
 #include "zaruziru/io/dwg/container/data_storage_sab.hpp"
@@ -17,7 +17,7 @@
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/record_writers.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/section_builders.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_type_codes.hpp"
 
 namespace zaruziru {

@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/objects/layout_objects.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/modular_numbers.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/database_records.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/style_records.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 
 namespace zaruziru {

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/code_page.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/xrecord.hpp"
 #include "zaruziru/io/dwg/dwg_stream_writers/bit_writer.hpp"

@@ -13,7 +13,7 @@
 #include "zaruziru/entities/records/table_entity.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_reader.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"
 #include "zaruziru/io/dxf/reader/records/application_groups.hpp"
 

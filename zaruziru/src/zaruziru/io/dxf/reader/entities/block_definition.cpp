@@ -10,7 +10,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/document/entity_handles.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/records/extended_data_tap.hpp"

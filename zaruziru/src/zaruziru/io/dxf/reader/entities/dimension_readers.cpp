@@ -2,7 +2,7 @@
 // LARGE_RADIAL_DIMENSION records (the kind from the name, codes by subclass marker).
 #include <cmath>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 

@@ -25,11 +25,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/document/notifications.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/common_entity_data.hpp"
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"

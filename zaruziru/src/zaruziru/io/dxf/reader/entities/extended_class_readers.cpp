@@ -2,7 +2,7 @@
 // kept as ExtendedEntity with a fixed set of codes of their own.
 #include "zaruziru/embedded/compound_file/compound_file.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {

@@ -4,7 +4,7 @@
 // entities).
 #include <array>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 #include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"

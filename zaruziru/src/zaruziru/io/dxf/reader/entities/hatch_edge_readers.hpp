@@ -7,7 +7,7 @@
 #include <expected>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/entities/records/images.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_reader.hpp"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/core_entity_readers.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 

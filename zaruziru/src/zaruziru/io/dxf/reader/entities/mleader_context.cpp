@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zaruziru/io/dxf/reader/record_pairs.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/entities/records/leaders.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 

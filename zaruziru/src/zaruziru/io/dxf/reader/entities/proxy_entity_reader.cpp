@@ -9,7 +9,7 @@
 #include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"
 
 namespace zaruziru::entity_reading {

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/entities/records/extended.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
 #include "zaruziru/entities/records/views.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_reader.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"
 
 namespace zaruziru::entity_reading {

@@ -8,7 +8,7 @@
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dwg/embedded_entity.hpp"
 #include "zaruziru/io/dxf/reader/entities/entity_dispatch.hpp"
 #include "zaruziru/io/dxf/reader/entities/solid_extended_readers.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {

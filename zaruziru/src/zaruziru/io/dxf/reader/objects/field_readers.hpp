@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {

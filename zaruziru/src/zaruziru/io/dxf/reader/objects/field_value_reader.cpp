@@ -1,6 +1,6 @@
 // The typed values of a FIELD object, read from its collected pairs.
 #include "zaruziru/io/dxf/reader/objects/field_readers.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 #include <charconv>
 

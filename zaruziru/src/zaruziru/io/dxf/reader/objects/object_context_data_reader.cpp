@@ -11,7 +11,7 @@
 #include <string>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/entities/mleader_context.hpp"
 #include "zaruziru/io/dxf/reader/objects/dxf_subclass_map.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"

@@ -14,7 +14,7 @@
 #include <tbb/parallel_for.h>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/family_readers.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_store.hpp"

@@ -4,7 +4,7 @@
 #include "zaruziru/embedded/proxy_payload/chunked_data.hpp"
 #include "zaruziru/embedded/proxy_payload/registered_class_payload.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 namespace zaruziru::object_reading {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {

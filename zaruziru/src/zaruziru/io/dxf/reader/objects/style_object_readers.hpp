@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 

@@ -7,8 +7,8 @@
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/style_object_readers.hpp"
 #include "zaruziru/io/dxf/reader/records/common_entity_codes.hpp"
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 namespace zaruziru::object_reading {
 

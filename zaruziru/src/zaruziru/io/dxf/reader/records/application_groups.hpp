@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/common_entity_data.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 

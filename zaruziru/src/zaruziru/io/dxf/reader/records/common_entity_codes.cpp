@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/records/application_groups.hpp"
 #include "zaruziru/io/dxf/reader/records/extended_data_reader.hpp"
 

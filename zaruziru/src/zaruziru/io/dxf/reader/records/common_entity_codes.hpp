@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/entities/common_entity_data.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 #include "zaruziru/io/dxf/application_blocks.hpp"
 
 namespace zaruziru {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/entities/extended_data.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "zaruziru/document/handle.hpp"
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/handle.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 namespace zaruziru {
 

@@ -3,8 +3,8 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/records/modeler.hpp"
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {

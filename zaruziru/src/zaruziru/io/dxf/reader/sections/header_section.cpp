@@ -2,9 +2,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "zaruziru/document/code_page.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 
 namespace zaruziru {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/objects/cad_object.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/io/dxf/reader/records/extended_data_reader.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/sections/dimstyle_header_values.hpp"
 #include "zaruziru/io/dxf/reader/sections/view_vport_dimstyle_entries.hpp"
 #include "zaruziru/io/dxf/reader/sections/table_entry_loop.hpp"

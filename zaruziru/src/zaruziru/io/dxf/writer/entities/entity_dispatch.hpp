@@ -6,8 +6,8 @@
 // groups, and any sub-records. Extended data is written by the caller after the record, except for
 // the kinds listed in kind_places_own_xdata, whose writers put it before their sub-records.
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/any_entity.hpp"
 #include "zaruziru/entities/records.hpp"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/entities/records/extended.hpp"
 
 namespace zaruziru {

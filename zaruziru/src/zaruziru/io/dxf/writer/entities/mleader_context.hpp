@@ -3,7 +3,7 @@
 // The annotation context block of a multileader ("CONTEXT_DATA{" ... "}"), written by the
 // MULTILEADER entity record and by the multileader context-data object.
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 
 namespace zaruziru {

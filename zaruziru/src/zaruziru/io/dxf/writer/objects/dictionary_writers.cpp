@@ -1,5 +1,5 @@
 // DICTIONARY, ACDBDICTIONARYWDFLT and DICTIONARYVAR records.
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 

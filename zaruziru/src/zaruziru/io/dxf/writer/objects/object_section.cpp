@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/application_blocks.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/records/extended_data_writer.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/objects/all_objects.hpp"
 
 namespace zaruziru {

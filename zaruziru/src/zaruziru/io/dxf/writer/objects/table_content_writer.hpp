@@ -3,7 +3,7 @@
 // The linked and formatted table data of a TABLECONTENT record: columns, rows and cells with their
 // contents, custom data and formats, the merged ranges and the table style.
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 
 namespace zaruziru {

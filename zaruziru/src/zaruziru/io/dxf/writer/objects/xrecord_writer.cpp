@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/writer/dxf_section_writer.hpp"
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/io/dxf/writer/records/group_values.hpp"

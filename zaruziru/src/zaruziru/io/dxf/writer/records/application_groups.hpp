@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 
 namespace zaruziru {

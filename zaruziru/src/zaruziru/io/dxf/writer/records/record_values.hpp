@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 
 namespace zaruziru::dxf_record_values {

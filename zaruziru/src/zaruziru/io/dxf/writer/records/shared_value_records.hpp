@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 
 namespace zaruziru {

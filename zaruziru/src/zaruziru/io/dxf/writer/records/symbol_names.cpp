@@ -1,6 +1,6 @@
 #include "zaruziru/io/dxf/writer/records/symbol_names.hpp"
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

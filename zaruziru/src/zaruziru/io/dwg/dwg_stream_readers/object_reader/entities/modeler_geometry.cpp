@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 #include "zaruziru/embedded/acis/acis_model.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 

@@ -5,7 +5,7 @@
 // part. A plain dependency is the dependency part alone.
 
 #include <cstdint>
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/objects/associative_records.hpp"
 

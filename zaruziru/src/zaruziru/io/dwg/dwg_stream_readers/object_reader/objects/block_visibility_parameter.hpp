@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_forms.hpp"
 

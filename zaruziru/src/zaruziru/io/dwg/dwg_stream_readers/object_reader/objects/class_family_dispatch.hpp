@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/associative_objects.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/context_data_objects.hpp"

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/assoc_parts.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/family_lists.hpp"
 
 namespace zaruziru {

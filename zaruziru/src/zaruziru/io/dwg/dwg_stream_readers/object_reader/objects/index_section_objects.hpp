@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "zaruziru/embedded/compound_file/compound_file.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/record_values.hpp"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {

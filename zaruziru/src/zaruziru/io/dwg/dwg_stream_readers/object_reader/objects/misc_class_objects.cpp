@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_lists.hpp"
 
 namespace zaruziru {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/index_section_objects.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/point_cloud_objects.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 

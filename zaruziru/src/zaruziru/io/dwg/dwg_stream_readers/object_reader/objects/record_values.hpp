@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/record_counts.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/entities/modeler_geometry.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/objects/dynamic_block_forms.hpp"
 #include "zaruziru/io/dwg/embedded_entity.hpp"

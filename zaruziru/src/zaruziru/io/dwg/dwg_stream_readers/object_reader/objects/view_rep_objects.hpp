@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 

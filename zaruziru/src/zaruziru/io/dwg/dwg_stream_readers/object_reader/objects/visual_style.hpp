@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "zaruziru/document/cad_version.hpp"
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 
 namespace zaruziru {

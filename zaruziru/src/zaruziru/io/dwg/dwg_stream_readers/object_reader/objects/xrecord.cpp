@@ -4,8 +4,8 @@
 #include <bit>
 #include <optional>
 
-#include "zaruziru/document/code_page.hpp"
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/code_page.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 

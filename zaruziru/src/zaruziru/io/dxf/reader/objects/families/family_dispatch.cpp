@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/family_readers.hpp"
 #include "zaruziru/objects/object_names.hpp"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/dxf_pair.hpp"
 #include "zaruziru/io/dxf/reader/record_pairs.hpp"
 #include "zaruziru/objects/cad_object.hpp"

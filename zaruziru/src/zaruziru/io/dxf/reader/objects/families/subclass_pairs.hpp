@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru::object_reading {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/assoc/pair_cursor.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/subclass_pairs.hpp"
 #include "zaruziru/objects/associative_records.hpp"

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 #include "zaruziru/objects/family_objects.hpp"

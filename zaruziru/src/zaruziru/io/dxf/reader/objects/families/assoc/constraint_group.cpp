@@ -2,7 +2,7 @@
 #include <array>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/assoc/assoc_kind_readers.hpp"
 
 namespace zaruziru::object_reading {

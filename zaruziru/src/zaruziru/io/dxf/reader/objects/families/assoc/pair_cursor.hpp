@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/geometry.hpp"
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/subclass_pairs.hpp"
 
 namespace zaruziru::object_reading {

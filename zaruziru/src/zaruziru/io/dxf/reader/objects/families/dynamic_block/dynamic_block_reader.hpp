@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/cad_error.hpp"
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/subclass_pairs.hpp"
 #include "zaruziru/objects/family_objects.hpp"

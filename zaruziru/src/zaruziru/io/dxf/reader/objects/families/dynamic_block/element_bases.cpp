@@ -1,6 +1,6 @@
 // The layers the dynamic-block kinds share: expression, element, parameter, one- and two-point
 // parameter, constraint, grip, value set and action.
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 

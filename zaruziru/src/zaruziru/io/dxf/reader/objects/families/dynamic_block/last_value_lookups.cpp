@@ -1,7 +1,7 @@
 // The last-value lookups of the dynamic-block family and its list conversions.
 #include <algorithm>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/bit_reader.hpp"
 #include "zaruziru/io/dwg/embedded_entity.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/dynamic_block/dynamic_block_reader.hpp"

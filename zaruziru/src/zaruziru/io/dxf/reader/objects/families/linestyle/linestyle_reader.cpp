@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/object_reader.hpp"
 
 namespace zaruziru::object_reading {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/linestyle/linestyle_values.hpp"
 #include "zaruziru/objects/family_objects.hpp"

@@ -1,7 +1,7 @@
 // Light lists, animation paths, device properties, the VBA project, the geographic map image and
 // the context data manager.
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/render/render_builders.hpp"
 
 namespace zaruziru::object_reading {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 #include "zaruziru/io/dxf/reader/objects/dxf_subclass_map.hpp"
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "zaruziru/document/document.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/family_gathering.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/family_readers.hpp"
 #include "zaruziru/io/dxf/reader/objects/families/render/render_builders.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/writer/records/acis_text_writer.hpp"
 #include "zaruziru/objects/associative_records.hpp"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/document/notifications.hpp"
 #include "zaruziru/io/dxf/writer/objects/families/dynamic_block/element_bases.hpp"
 #include "zaruziru/objects/family_objects.hpp"

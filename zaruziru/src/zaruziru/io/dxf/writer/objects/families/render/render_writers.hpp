@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 #include "zaruziru/io/dxf/writer/dxf_stream_writer.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
 namespace zaruziru {
 

@@ -1,4 +1,4 @@
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 #include <cstdint>
 #include <cstring>

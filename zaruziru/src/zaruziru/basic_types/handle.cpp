@@ -1,7 +1,7 @@
-#include "zaruziru/document/handle.hpp"
+#include "zaruziru/basic_types/handle.hpp"
 
-#include "zaruziru/document/hex_text.hpp"
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

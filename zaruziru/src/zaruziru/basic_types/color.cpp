@@ -1,4 +1,4 @@
-#include "zaruziru/document/color.hpp"
+#include "zaruziru/basic_types/color.hpp"
 
 namespace zaruziru {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 namespace zaruziru {
 

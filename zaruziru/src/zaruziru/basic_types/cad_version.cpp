@@ -1,4 +1,4 @@
-#include "zaruziru/document/cad_version.hpp"
+#include "zaruziru/basic_types/cad_version.hpp"
 
 #include <array>
 

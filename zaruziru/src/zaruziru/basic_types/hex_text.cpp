@@ -1,4 +1,4 @@
-#include "zaruziru/document/hex_text.hpp"
+#include "zaruziru/basic_types/hex_text.hpp"
 
 namespace zaruziru {
 

@@ -1,4 +1,4 @@
-#include "zaruziru/document/geometry.hpp"
+#include "zaruziru/basic_types/geometry.hpp"
 
 #include <limits>
 

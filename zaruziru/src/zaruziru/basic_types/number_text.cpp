@@ -1,4 +1,4 @@
-#include "zaruziru/document/number_text.hpp"
+#include "zaruziru/basic_types/number_text.hpp"
 
 #include <charconv>
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "zaruziru/document/cad_error.hpp"
+#include "zaruziru/basic_types/cad_error.hpp"
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
-#include "zaruziru/document/unicode_text.hpp"
+#include "zaruziru/basic_types/unicode_text.hpp"
 
 namespace zaruziru {
 

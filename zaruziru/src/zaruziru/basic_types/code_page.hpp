@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zaruziru/document/text_encoding.hpp"
+#include "zaruziru/basic_types/text_encoding.hpp"
 
 namespace zaruziru {
 
