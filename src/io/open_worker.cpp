@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/file_identity.hpp"
@@ -16,7 +16,7 @@
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/bounded_file.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 #include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
 #include "zaruziru/switches/switches.hpp"

@@ -23,7 +23,7 @@
 #include "io/save/save_paths.hpp"
 #include "io/save/save_verification.hpp"
 #include "platform/atomic_file.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 
 namespace vorn::io {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/layout/paper_view.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zaruziru/entities/records/views.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/layout/model_viewport_entries.hpp"
 #include "scene/mod/viewport_camera.hpp"
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "zaruziru/entities/records.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"

@@ -23,7 +23,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "entities/text_support/drawn_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
 #include "scene/convert/block_loops.hpp"

@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "zaruziru/document/unicode_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/model/image_resize.hpp"
 #include "scene/model/load_cache.hpp"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 
 namespace vorn::pipeline {

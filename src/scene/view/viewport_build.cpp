@@ -14,7 +14,7 @@
 #include <tbb/parallel_reduce.h>
 
 #include "zaruziru/entities/records/views.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
 #include "scene/layout/space_contents.hpp"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../support/dwg_sections.hpp"
+#include "dwg_sections.hpp"
 #include "zaruziru/io/dwg/container/section_extraction.hpp"
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 

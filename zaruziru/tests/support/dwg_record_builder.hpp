@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "../support/bit_packer.hpp"
+#include "bit_packer.hpp"
 #include "zaruziru/io/dwg/codec/crc.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../support/bit_packer.hpp"
+#include "bit_packer.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/section_frame.hpp"
 
 namespace zaruziru::testing_support {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/test_drawings.hpp"
+#include "test_drawings.hpp"
 #include "zaruziru/document/cad_version.hpp"
 #include "zaruziru/document/code_page.hpp"
 

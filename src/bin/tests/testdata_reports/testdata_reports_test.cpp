@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "bin/analysis_report.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bin/analysis_report.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::app {
 namespace {

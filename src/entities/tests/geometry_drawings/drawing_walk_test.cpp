@@ -27,7 +27,7 @@
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/mod/hatch_model_build.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::entities {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/io/dwg/dwg_reader.hpp"
 #include "entities/multileader/multileader_content.hpp"

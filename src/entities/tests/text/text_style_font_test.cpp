@@ -10,7 +10,7 @@
 #include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/text/builtin_fonts.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::text {
 namespace {

@@ -10,7 +10,7 @@
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/convert/text_geometry.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::convert {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "../temp_folder.hpp"
+#include "i18n/tests/temp_folder.hpp"
 #include "i18n/shortcut_file_reader.hpp"
 
 namespace {

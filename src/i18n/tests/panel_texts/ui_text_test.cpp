@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../temp_folder.hpp"
+#include "i18n/tests/temp_folder.hpp"
 #include "i18n/ui_text.hpp"
 #include "vorn_core/keyboard/shortcut_file.hpp"
 

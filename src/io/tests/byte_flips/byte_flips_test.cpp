@@ -22,8 +22,8 @@
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/read_damage.hpp"
-#include "support/test_drawings.hpp"
-#include "../load_path/io_test_support.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
+#include "io/tests/load_path/io_test_support.hpp"
 
 namespace vorn::io {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "io/load_drawing.hpp"
 #include "io/save/safe_save.hpp"
 #include "io_test_support.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::io {
 namespace {

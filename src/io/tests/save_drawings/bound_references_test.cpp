@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "io/drawing_read.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"

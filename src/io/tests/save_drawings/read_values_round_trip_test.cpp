@@ -18,7 +18,7 @@
 #include "io/post_read_fixups.hpp"
 #include "io/save/safe_save.hpp"
 #include "io/save/save_copy.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::io {
 namespace {

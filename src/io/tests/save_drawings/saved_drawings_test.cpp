@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "io/drawing_read.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/save/safe_save.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::io {
 namespace {

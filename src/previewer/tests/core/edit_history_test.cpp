@@ -18,7 +18,7 @@
 #include "previewer/edit_ops/undo_steps.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
-#include "support/read_comparison.hpp"
+#include "../../../../zaruziru/tests/support/read_comparison.hpp"
 
 namespace vorn::previewer {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <QWheelEvent>
 
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"

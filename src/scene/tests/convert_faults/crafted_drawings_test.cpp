@@ -19,7 +19,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "../convert_parts/convert_test_support.hpp"
+#include "scene/tests/convert_parts/convert_test_support.hpp"
 #include "entities/dimension/dimension_text.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "entities/table/table_layout.hpp"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "convert_test_support.hpp"
-#include "support/record_reads.hpp"
+#include "../../../../zaruziru/tests/support/record_reads.hpp"
 #include "scene/convert/arrowhead_vertices.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/dash_patterns.hpp"

@@ -6,7 +6,7 @@
 
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "scene/inspector/object_property_list.hpp"
-#include "support/test_drawings.hpp"
+#include "../../../../zaruziru/tests/support/test_drawings.hpp"
 
 namespace vorn::scene {
 namespace {

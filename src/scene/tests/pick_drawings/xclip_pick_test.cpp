@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "../convert_parts/convert_test_support.hpp"
+#include "scene/tests/convert_parts/convert_test_support.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"
 #include "zaruziru/objects/basic_objects.hpp"

@@ -11,7 +11,7 @@
 #include "scene/convert/fill_interior.hpp"
 #include "scene/mod/marker_references.hpp"
 #include "scene/mod/scene.hpp"
-#include "support/read_comparison.hpp"
+#include "../../../../zaruziru/tests/support/read_comparison.hpp"
 
 namespace vorn::scene {
 namespace {

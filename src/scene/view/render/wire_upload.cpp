@@ -10,7 +10,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/pipeline/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"

@@ -6,7 +6,7 @@
 #include <map>
 #include <unistd.h>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "previewer/circuit/circuit_table.hpp"
 #include "previewer/circuit/xlsx_reader.hpp"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "dxf_writer/ezdxf_runner.hpp"
+#include "../../../../../zaruziru/tests/dxf_writer/ezdxf_runner.hpp"
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "zaruziru/io/dxf/writer/dxf_writer.hpp"

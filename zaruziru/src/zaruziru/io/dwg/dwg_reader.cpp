@@ -12,7 +12,7 @@
 #include "zaruziru/io/dwg/container/ac18_maps.hpp"
 #include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
 #include "zaruziru/io/dwg/container/data_storage_sab.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "zaruziru/io/dwg/container/preview.hpp"
 #include "zaruziru/io/dwg/container/section_extraction.hpp"
 #include "zaruziru/io/dwg/container/summary_info.hpp"

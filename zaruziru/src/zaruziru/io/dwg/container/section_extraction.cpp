@@ -13,7 +13,7 @@
 #include "zaruziru/io/dwg/codec/crc.hpp"
 #include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
 #include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "zaruziru/io/dwg/codec/reed_solomon.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 

@@ -31,7 +31,7 @@
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 #include "zaruziru/io/dxf/reader/record_scan.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 

@@ -10,7 +10,7 @@
 #include "zaruziru/io/dxf/reader/section_loop.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/io/file_bytes.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 

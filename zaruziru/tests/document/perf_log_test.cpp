@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 
 namespace vorn::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

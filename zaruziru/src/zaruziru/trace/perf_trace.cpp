@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 #include "zaruziru/switches/switches.hpp"
 
 namespace vorn::pipeline {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 
 namespace vorn {
 namespace {

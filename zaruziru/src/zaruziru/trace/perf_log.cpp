@@ -1,4 +1,4 @@
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 
 #include <pthread.h>
 
