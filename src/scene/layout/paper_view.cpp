@@ -78,11 +78,11 @@ std::vector<ViewportRequest> paper_view(const Scene& scene, DrawingViews& views,
     const std::optional<std::array<float, 4>> rect = paper_viewport_pixel_rect(scene, sheet.camera, h, width, height);
     const std::optional<ViewCamera> camera = viewport_camera(scene, h);
     if (!rect || !camera) {
-      diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
       continue;
     }
     if (!(vp->width > 0.0) || !(vp->height > 0.0))
-      diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
     ViewportRequest request;
     request.camera = *camera;
     request.rect = *rect;

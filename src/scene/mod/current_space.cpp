@@ -6,8 +6,8 @@
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/mod/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
@@ -50,7 +50,7 @@ ResidentBuild Scene::ensure_current_space() {
 }
 
 void Scene::log_current_space(DrawingViews& views, NavigationMode op, std::chrono::steady_clock::time_point start) {
-  if (!perf_enabled()) return;
+  if (!zaruziru::perf_enabled()) return;
   const bool model = layout_name == "Model";
   NavPerfSample sample;
   sample.op = op;

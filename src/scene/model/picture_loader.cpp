@@ -96,7 +96,7 @@ bool is_http_address(std::string_view text) {
 }
 
 void trace_picture_failure(std::string_view text, std::string_view reason) {
-  diagnostic_trace("DIAG picture {:?}: {}", text, reason);
+  zaruziru::diagnostic_trace("DIAG picture {:?}: {}", text, reason);
 }
 
 PictureLoad decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,

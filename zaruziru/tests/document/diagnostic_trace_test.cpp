@@ -12,7 +12,7 @@
 
 #include "zaruziru/trace/diagnostic_trace.hpp"
 
-namespace vorn {
+namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ TEST(DiagnosticTraceDeathTest, ReadOncePerProcess) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace zaruziru

@@ -12,8 +12,8 @@
 #include "zaruziru/objects/layout_objects.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
-#include "scene/mod/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -240,7 +240,7 @@ TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
   DrawingViews views;
   const auto start = std::chrono::steady_clock::now();
   scene.log_current_space(views, NavigationMode::Zoom, start);
-  if (!perf_enabled()) {
+  if (!zaruziru::perf_enabled()) {
     EXPECT_FALSE(views.nav_perf);
     return;
   }
