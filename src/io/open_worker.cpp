@@ -19,7 +19,6 @@
 #include "zaruziru/trace/perf_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
-#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::io {
 
@@ -54,8 +53,7 @@ std::optional<std::string> open_error(const std::filesystem::path& path) {
 // With PERF set: the moment a step of the open ended (steady clock), for timing the way to the first
 // frame.
 void trace_open_step(std::string_view step, std::uint32_t since_start_ms) {
-  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
-  if (!on) return;
+  if (!zaruziru::perf_enabled()) return;
   const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
   zaruziru::perf_log(fmt::format("[perf] open-{} {}ms at={:.1f}ms", step, since_start_ms, now));
 }
