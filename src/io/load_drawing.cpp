@@ -13,6 +13,7 @@
 #include "io/open_worker.hpp"
 #include "io/path_text.hpp"
 #include "platform/live_count.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/scene_switches.hpp"
 
@@ -106,8 +107,8 @@ void discard_open_result(OpenResult result, std::uint64_t current_generation) {
     const auto start = std::chrono::steady_clock::now();
     held->reset();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (scene::perf_enabled())
-      scene::services::diag_trace(
+    if (zaruziru::perf_enabled())
+      zaruziru::perf_log(
           fmt::format("[perf] open-result-discarded generation={} current={} drop={:.2f}ms", generation, current_generation, ms));
   });
 }

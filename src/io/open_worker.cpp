@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "zaruziru/basic_types/unicode_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "io/drawing_read.hpp"
 #include "io/entity_validity.hpp"
 #include "io/file_identity.hpp"
@@ -16,10 +16,9 @@
 #include "io/read_summary_fields.hpp"
 #include "io/xref_binding.hpp"
 #include "platform/bounded_file.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "scene/text/ttf_glyph.hpp"
-#include "zaruziru/switches/switches.hpp"
 
 namespace vorn::io {
 
@@ -53,10 +52,9 @@ std::optional<std::string> open_error(const std::expected<platform::RegularFile,
 // With PERF set: the moment a step of the open ended (steady clock), for timing the way to the first
 // frame.
 void trace_open_step(std::string_view step, std::uint32_t since_start_ms) {
-  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
-  if (!on) return;
+  if (!zaruziru::perf_enabled()) return;
   const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-  platform::diag_trace(fmt::format("[perf] open-{} {}ms at={:.1f}ms", step, since_start_ms, now));
+  zaruziru::perf_log(fmt::format("[perf] open-{} {}ms at={:.1f}ms", step, since_start_ms, now));
 }
 
 }  // namespace
@@ -165,7 +163,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         trace_open_step("payload-done", clamp32(elapsed_ms(t0)));
         // 11. Finalizing.
         progress.update(0, 1, 4, 7200);
-        diagnostic_trace("DIAG open parse+purge+caches={}ms prepare-start entities={}",
+        zaruziru::diagnostic_trace("DIAG open parse+purge+caches={}ms prepare-start entities={}",
                          std::uint64_t{payload.parse_ms} + payload.purge_ms + payload.cache_ms, loaded.document.entity_count());
         // 12. The render caches of the current space.
         const auto t4 = Clock::now();
@@ -178,7 +176,7 @@ void open_worker(LoadRequest request, std::promise<OpenOutcome> result) {
         // The move leaves the prepared document empty, and nothing reads it again: a fresh default
         // drawing in its place would only be built to be thrown away with the payload.
         loaded.document = std::move(prepared.document);
-        diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
+        zaruziru::diagnostic_trace("DIAG prepare done wires={} tess_ms={}", prepared.build ? prepared.build->size() : 0, elapsed_ms(t4));
         std::shared_ptr<scene::Scene> spent_scene = std::move(prepared.spent_scene);
         payload.prepared = std::move(prepared);
         trace_open_step("prepare", clamp32(elapsed_ms(t4)));

@@ -32,6 +32,7 @@
 #include "scene/scene_switches.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/text/font_cache.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -191,7 +192,7 @@ Task open_drawing_path(PreviewerApp& app, const std::filesystem::path& given) {
   const std::uint64_t generation = app.open_generation;
   if (startup_read) {
     app.load_status = load_status::Loading{path, startup_read->progress};
-    scene::services::diag_trace("[perf] open-takes-startup-read");
+    zaruziru::perf_log("[perf] open-takes-startup-read");
     return Task::background([generation, pending = std::move(startup_read->pending)]() mutable -> PreviewerMessage {
       return message::DrawingLoaded{io::OpenResult{generation, pending.take()}};
     });
@@ -222,7 +223,7 @@ void PreviewerApp::adopt_opened_file(const std::filesystem::path& path, const io
 }
 
 Task discard_stale_open_result(std::uint64_t generation, std::uint64_t current, io::OpenResult result) {
-  scene::services::diag_trace(fmt::format("[perf] open-result-discard generation={} current={} success={}", generation,
+  zaruziru::perf_log(fmt::format("[perf] open-result-discard generation={} current={} success={}", generation,
                                           current, std::holds_alternative<io::OpenedDrawing>(result.outcome)));
   // The result travels into the work whole: the GUI thread never frees a stale document.
   auto held = std::make_shared<std::optional<io::OpenResult>>(std::move(result));
@@ -335,8 +336,8 @@ Task handle_drawing_loaded(PreviewerApp& app, message::DrawingLoaded loaded) {
     for (std::size_t i = 1; i < told.size(); ++i) text += "\n" + told[i];
     app.open_status_text = std::move(text);
   }
-  if (scene::perf_enabled())
-    scene::services::diag_trace(fmt::format(
+  if (zaruziru::perf_enabled())
+    zaruziru::perf_log(fmt::format(
         "[perf] open-install {:.1f}ms",
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - install_start).count()));
   app.views_await_layout = true;

@@ -10,6 +10,7 @@
 #include "io/referenced_paths.hpp"
 #include "previewer/open_flow.hpp"
 #include "previewer/previewer_app.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/scene_switches.hpp"
 
@@ -36,10 +37,10 @@ std::optional<StartupRead> start_startup_read(const std::filesystem::path& given
   io::LoadRequest request;
   request.path = path;
   request.progress = progress;
-  if (scene::perf_enabled()) {
+  if (zaruziru::perf_enabled()) {
     const double now =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    scene::services::diag_trace(fmt::format("[perf] startup-read-start at={:.1f}ms", now));
+    zaruziru::perf_log(fmt::format("[perf] startup-read-start at={:.1f}ms", now));
   }
   io::PendingOpen pending = io::load_drawing(std::move(request));
   return StartupRead{path, stamp, std::move(progress), std::move(pending)};
@@ -50,7 +51,7 @@ bool startup_read_serves(const StartupRead& read, const std::filesystem::path& p
 }
 
 Task drop_startup_read(StartupRead read, std::uint64_t current_generation) {
-  scene::services::diag_trace(fmt::format("[perf] startup-read-dropped path={}", io::path_text(read.path)));
+  zaruziru::perf_log(fmt::format("[perf] startup-read-dropped path={}", io::path_text(read.path)));
   return Task::background([pending = std::move(read.pending), current_generation]() mutable -> PreviewerMessage {
     io::discard_open_result(io::OpenResult{0, pending.take()}, current_generation);
     return message::TaskFinished{};

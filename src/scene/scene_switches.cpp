@@ -13,11 +13,6 @@ bool hatch_lod_enabled() {
   return on;
 }
 
-bool perf_enabled() {
-  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
-  return on;
-}
-
 bool text_box_enabled() {
   static const bool on = zaruziru::switch_present(zaruziru::Switch::TextBox);
   return on;

@@ -9,9 +9,9 @@
 
 namespace vorn::scene {
 
-// VQS_HATCH_LOD, PERF and VQS_TEXT_BOX: on when the variable exists, whatever its value.
+// VQS_HATCH_LOD and VQS_TEXT_BOX: on when the variable exists, whatever its value. PERF is the timing
+// lines' switch: zaruziru::perf_enabled.
 bool hatch_lod_enabled();
-bool perf_enabled();
 bool text_box_enabled();
 
 // VQS_WIRE_GPU_PATCH is the wire arenas' switch: pipeline::wire_gpu_patch_enabled.

@@ -24,7 +24,7 @@
 #include "io/save/save_paths.hpp"
 #include "io/save/save_verification.hpp"
 #include "platform/atomic_file.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::io {
 
@@ -237,8 +237,8 @@ SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer) {
   // cannot undo the save and is not reported as one.
   if (!observe(SaveStep::SyncFolder, temporary.path)) (void)zaruziru::sync_folder_of(target);
 
-  if (platform::diag_trace_enabled()) {
-    platform::diag_trace(fmt::format(
+  if (zaruziru::perf_enabled()) {
+    zaruziru::perf_log(fmt::format(
         "[perf] save total={:.1f}ms clone={:.1f} styles={:.1f} dimensions={:.1f} write={:.1f} entities={} objects={} path={}",
         ms_since(times.total), 0.0, times.styles, times.dimensions, ms_since(times.write), drawn_entity_count(document),
         document.objects.size(), shown.string()));

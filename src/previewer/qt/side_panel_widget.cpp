@@ -34,7 +34,7 @@
 #include "previewer/panels/styles/panel_styles.hpp"
 #include "previewer/serial/qt/serial_panel_view.hpp"
 #include "previewer/serial_shell.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::previewer::panels {
 namespace {
@@ -289,7 +289,7 @@ void SidePanel::send(PreviewerMessage message) const {
 }
 
 void SidePanel::sync(const PreviewerApp& app) {
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const bool new_generation = app.one_to_one_measure_count != generation_;
   generation_ = app.one_to_one_measure_count;
   window_ = app.one_to_one_window;

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
 #include "scene/view/layout_requests.hpp"
@@ -55,7 +55,7 @@ std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views
   if (scene.layout_name == kModelLayout) {
     const ResidentBuild build = scene.current_space_build(nullptr);
     const std::size_t count = build ? build->size() : 0;
-    diagnostic_trace("DIAG fit_all wires={} ms={}", count, whole_ms(start));
+    zaruziru::diagnostic_trace("DIAG fit_all wires={} ms={}", count, whole_ms(start));
     const std::optional<Handle> layout_block = scene.active_layout_block();
     const Handle block = layout_block.value_or(Handle{});
     const SpaceContents contents = layout_contents(scene, views, block);
@@ -87,7 +87,7 @@ std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views
   const SpaceContents contents = layout_contents(scene, views, block);
   const std::vector<MeshBox> meshes = entity_entries_of_block(scene, scene.active_layout_block());
   extend_extents(box, meshes, *contents.fills, *contents.wipeouts, *contents.images);
-  diagnostic_trace("DIAG fit_all paper ms={}", whole_ms(start));
+  zaruziru::diagnostic_trace("DIAG fit_all paper ms={}", whole_ms(start));
   if (box.empty()) return std::nullopt;
   FittedBox fitted{box.min, box.max};
   if (fitted.min == fitted.max)
@@ -112,14 +112,14 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
         }
       fitted = fit_active_paper_viewport(scene, views, box);
     }
-    diagnostic_trace("DIAG fit_all viewport ms={}", whole_ms(start));
+    zaruziru::diagnostic_trace("DIAG fit_all viewport ms={}", whole_ms(start));
     return fitted;
   }
   const bool model_layout = scene.layout_name == kModelLayout;
   if (model_layout && view.extents_cache && view.extents_cache->first == scene.document_stamp) {
     fit_live_camera(scene, views, view.extents_cache->second, view_aspect_ratio(view, scene.layout_name));
     view.fit_stamp = scene.document_stamp;
-    diagnostic_trace("DIAG fit_all CACHED ms={}", whole_ms(start));
+    zaruziru::diagnostic_trace("DIAG fit_all CACHED ms={}", whole_ms(start));
     return true;
   }
   const std::optional<FittedBox> box = current_space_extents(scene, views);
@@ -128,7 +128,7 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
     view.extents_cache = std::make_pair(scene.document_stamp, *box);
     fit_live_camera(scene, views, *box, view_aspect_ratio(view, scene.layout_name));
     view.fit_stamp = scene.document_stamp;
-    diagnostic_trace("DIAG fit_all total ms={}", whole_ms(start));
+    zaruziru::diagnostic_trace("DIAG fit_all total ms={}", whole_ms(start));
   } else {
     fit_live_camera(scene, views, *box, std::max(view.aspect, 0.01f));
   }
@@ -148,7 +148,7 @@ bool zoom_to_prepared_extents(Scene& scene, DrawingViews& views, const std::opti
   view.extents_cache = std::make_pair(scene.document_stamp, merged);
   fit_live_camera(scene, views, merged, view_aspect_ratio(view, scene.layout_name));
   const ViewCamera& c = view.camera;
-  diagnostic_trace("DIAG applied-prepared-fit min=({:.2f},{:.2f},{:.2f}) max=({:.2f},{:.2f},{:.2f}) target={}",
+  zaruziru::diagnostic_trace("DIAG applied-prepared-fit min=({:.2f},{:.2f},{:.2f}) max=({:.2f},{:.2f},{:.2f}) target={}",
                                merged.min[0], merged.min[1], merged.min[2], merged.max[0], merged.max[1], merged.max[2],
                                debug_point(c.target));
   view.fit_stamp = scene.document_stamp;

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "zaruziru/entities/records.hpp"
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/convert/annotation_scales.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
@@ -98,12 +98,10 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
   return cache;
 }
 
-void diag_trace(std::string_view line) { platform::diag_trace(line); }
-
 std::shared_ptr<const InteractionIndex> build_interaction_index(const std::shared_ptr<const std::vector<WireModel>>& wires,
                                                                 const std::function<void(std::uint32_t)>& progress) {
   if (!wires) return nullptr;
-  return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires, pick::process_perf_trace(), progress));
+  return std::make_shared<const InteractionIndex>(pick::InteractionIndex::build(*wires, zaruziru::process_perf_trace(), progress));
 }
 
 std::optional<std::array<float, 6>> extents_parallel(const std::vector<WireModel>& wires, const zaruziru::Document& document) {

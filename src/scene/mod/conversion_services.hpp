@@ -103,11 +103,6 @@ std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruzir
 
 }  // namespace vorn::scene
 
-namespace vorn::scene::services {
-// Writes a "[perf] " timing line while PERF is on; nothing otherwise.
-void diag_trace(std::string_view line);
-}  // namespace vorn::scene::services
-
 namespace vorn::pick {
 struct InteractionIndex;
 }

@@ -4,6 +4,8 @@
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 

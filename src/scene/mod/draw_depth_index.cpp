@@ -14,6 +14,7 @@
 #include <tbb/task_arena.h>
 
 #include "scene/mod/scene.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
@@ -347,8 +348,8 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
       }
       if (!abandoned) {
         slot->stamp = document_stamp;
-        if (perf_enabled())
-          services::diag_trace(fmt::format("[perf] draw-depth-patch {:>7.1f}ms entries={} changes={}", elapsed_ms(),
+        if (zaruziru::perf_enabled())
+          zaruziru::perf_log(fmt::format("[perf] draw-depth-patch {:>7.1f}ms entries={} changes={}", elapsed_ms(),
                                            slot->index->size(), changes->size()));
         return slot->index;
       }
@@ -389,8 +390,8 @@ std::shared_ptr<const DrawDepthIndex> Scene::draw_depth_index() const {
         });
   });
   cache->stamp = document_stamp;
-  if (perf_enabled())
-    services::diag_trace(fmt::format("[perf] draw-depth     {:>7.1f}ms entries={}", elapsed_ms(), cache->index->size()));
+  if (zaruziru::perf_enabled())
+    zaruziru::perf_log(fmt::format("[perf] draw-depth     {:>7.1f}ms entries={}", elapsed_ms(), cache->index->size()));
   slot = std::move(cache);
   return slot->index;
 }
@@ -461,8 +462,8 @@ void Scene::adopt_draw_depth(std::shared_ptr<DrawDepthCache> cache) {
   }
   cache->stamp = document_stamp;
   draw_depth_cache_ = std::move(cache);
-  if (perf_enabled())
-    services::diag_trace(fmt::format("[perf] draw-depth-adopt {:>7.1f}ms entries={} added={}",
+  if (zaruziru::perf_enabled())
+    zaruziru::perf_log(fmt::format("[perf] draw-depth-adopt {:>7.1f}ms entries={} added={}",
                                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
                                      draw_depth_cache_->index->size(), survey.unknown.size()));
 }

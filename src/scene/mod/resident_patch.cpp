@@ -12,6 +12,7 @@
 #include "scene/mod/scene.hpp"
 #include "scene/scene_switches.hpp"
 #include "scene/pipeline/wire_arena.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
@@ -41,7 +42,7 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
     if (entry.document_stamp == document_stamp || entry.atlas_generation != atlas) return nullptr;
     if (!entry.handle_order && !entry.index_on_demand) return nullptr;
     if (entry.build.use_count() != 1) {
-      if (perf_enabled()) services::diag_trace(fmt::format("[perf] resident-shared strong={}", entry.build.use_count()));
+      if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] resident-shared strong={}", entry.build.use_count()));
       return nullptr;
     }
     if (!entry.handle_order) index_entity_wires(entry);
@@ -244,9 +245,9 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   entry.build_generation = last_build_generation;
   resident_memo[key] = std::move(entry);
 
-  if (perf_enabled()) {
+  if (zaruziru::perf_enabled()) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    services::diag_trace(fmt::format("[perf] resident-patch {:>7.1f}ms wires={} changes={}", ms, build->size(), changes->size()));
+    zaruziru::perf_log(fmt::format("[perf] resident-patch {:>7.1f}ms wires={} changes={}", ms, build->size(), changes->size()));
   }
   return build;
 }

@@ -11,6 +11,7 @@
 #include "scene/scene_switches.hpp"
 #include "scene/pick/interaction_index.hpp"
 #include "scene/pick/interaction_overlay.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
@@ -176,9 +177,9 @@ pick::InteractionOverlay Scene::overlay_for_box(const ResidentBuild& build, cons
   }
   const double remap_ms = step(t);
   const double total = ms_since(start);
-  if (perf_enabled() && total >= 50.0) {
+  if (zaruziru::perf_enabled() && total >= 50.0) {
     const std::size_t wire_hits = overlay.wires ? overlay.wires->size() : gathered->size();
-    services::diag_trace(fmt::format(
+    zaruziru::perf_log(fmt::format(
         "[perf] interaction-overlay {:>7.1f}ms keys={} wires={} query={:.1f} changed={:.1f} gather={:.1f} remap={:.1f}", total,
         keys.size(), wire_hits, query_ms, changed_ms, gather_ms, remap_ms));
   }

@@ -23,7 +23,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "scene/convert/text_support/drawn_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "platform/heap_trim.hpp"
 #include "platform/live_count.hpp"
 #include "scene/convert/block_loops.hpp"
@@ -36,6 +36,8 @@
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/pipeline/drawn_frames.hpp"
+#include "scene/view/render/wire_upload.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::scene {
@@ -55,7 +57,7 @@ std::uint64_t whole_ms(std::chrono::steady_clock::time_point start) {
 
 // A timing line of one phase of the payload's collection; restarts the clock for the next.
 void trace_payload_phase(std::string_view phase, std::chrono::steady_clock::time_point& start) {
-  if (perf_enabled()) services::diag_trace(fmt::format("[perf] payload-{} {}ms", phase, whole_ms(start)));
+  if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] payload-{} {}ms", phase, whole_ms(start)));
   start = std::chrono::steady_clock::now();
 }
 
@@ -615,24 +617,24 @@ IndexBuildAhead build_interaction_index_ahead(const ResidentBuild& build) {
     // process would hold both at the index's end, its peak.
     const auto before_trim_start = std::chrono::steady_clock::now();
     platform::give_back_free_heap();
-    if (perf_enabled())
-      services::diag_trace(fmt::format("[perf] prepare-index-before-trimmed {}ms", whole_ms(before_trim_start)));
+    if (zaruziru::perf_enabled())
+      zaruziru::perf_log(fmt::format("[perf] prepare-index-before-trimmed {}ms", whole_ms(before_trim_start)));
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<const InteractionIndex> index;
     try {
       index = services::build_interaction_index(build);
     } catch (const std::exception& e) {
       // The first pick then indexes the build itself.
-      diagnostic_trace("DIAG prep interaction-index failed: {}", e.what());
+      zaruziru::diagnostic_trace("DIAG prep interaction-index failed: {}", e.what());
     }
-    diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
-    if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
+    zaruziru::diagnostic_trace("DIAG prep phase=interaction ms={}", whole_ms(start));
+    if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-index {}ms", whole_ms(start)));
     promise->set_value(index);
     // The build's counting tables (a count per grid cell for each of its runs, per-wire summaries)
     // are freed into the pool threads' heaps: given back before the 3-D trees, which need far less.
     const auto trim_start = std::chrono::steady_clock::now();
     platform::give_back_free_heap();
-    if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-index-trimmed {}ms", whole_ms(trim_start)));
+    if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-index-trimmed {}ms", whole_ms(trim_start)));
     index_trees_step(*trees, false, std::move(index));
   };
   if (pipeline::drawing_area_made()) {
@@ -684,8 +686,8 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
   scene.annotation_scale_factor = cannoscale > 1e-9 ? static_cast<float>(1.0 / cannoscale) : 1.0f;
   scene.layout_name = "Model";
   scene.fill_models = payload.fill_models;
-  if (perf_enabled())
-    services::diag_trace(fmt::format("[perf] prepare-setup {}ms fills={}", whole_ms(setup_start), scene.fill_models.size()));
+  if (zaruziru::perf_enabled())
+    zaruziru::perf_log(fmt::format("[perf] prepare-setup {}ms fills={}", whole_ms(setup_start), scene.fill_models.size()));
 
   auto start = std::chrono::steady_clock::now();
   ResidentBuild build;
@@ -702,7 +704,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
           // The build itself makes its text again when the atlas moves under it, and moves its quads
           // when it packs the atlas in key order afterwards: only a move since then calls for another.
           if (scene.last_build_atlas_generation == g1) break;
-          diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
+          zaruziru::diagnostic_trace("DIAG prep atlas-rebuild generation={}->{}", g0, g1);
           // Past the retries the build is handed on as it is; the install finds the atlas moved and
           // the first frame rebuilds the space.
           if (attempt == kPreparationAtlasRetries) break;
@@ -713,10 +715,10 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
       [&] {
         const auto view_start = std::chrono::steady_clock::now();
         first_view = document_first_view(scene.document);
-        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-first-view {}ms", whole_ms(view_start)));
+        if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-first-view {}ms", whole_ms(view_start)));
       });
-  diagnostic_trace("DIAG prep phase=wires wires={} ms={}", build->size(), whole_ms(start));
-  if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wires {}ms wires={}", whole_ms(start), build->size()));
+  zaruziru::diagnostic_trace("DIAG prep phase=wires wires={} ms={}", build->size(), whole_ms(start));
+  if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-wires {}ms wires={}", whole_ms(start), build->size()));
   report_preparation(progress, 7000);
 
   const bool index = build_index && (scene_needs_worker_index(scene, *build) ||
@@ -731,8 +733,8 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
       [&] {
         if (!fit) return;
         fit_box = services::extents_parallel(*build, scene.document);
-        diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
-        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-fit {}ms", whole_ms(start)));
+        zaruziru::diagnostic_trace("DIAG prep phase=fit ms={}", whole_ms(start));
+        if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-fit {}ms", whole_ms(start)));
       },
       [&] {
         // The first plan view's reduced-wire source, which the first frame would otherwise make on
@@ -741,7 +743,7 @@ PreparedScene prepare_scene_for_document(zaruziru::Document document, const Docu
         const std::shared_ptr<const DrawDepthTable> depths = scene.draw_depth_index();
         if (!depths) return;
         pipeline::offer_wire_lod_source(pipeline::prepare_wire_lod_source(build, depths));
-        if (perf_enabled()) services::diag_trace(fmt::format("[perf] prepare-wire-lod-source {}ms", whole_ms(start)));
+        if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] prepare-wire-lod-source {}ms", whole_ms(start)));
       });
   report_preparation(progress, 8000);
   // The notes go with the drawing to the window and the analysis report, told after the read's.
@@ -797,7 +799,7 @@ void give_back_heap_after_drawn_frames(int frames) {
     enqueue_counted(index_arena(), [] {
       const auto start = std::chrono::steady_clock::now();
       platform::give_back_free_heap();
-      if (perf_enabled()) services::diag_trace(fmt::format("[perf] first-frames-trimmed {}ms", whole_ms(start)));
+      if (zaruziru::perf_enabled()) zaruziru::perf_log(fmt::format("[perf] first-frames-trimmed {}ms", whole_ms(start)));
     });
     give_back_heap_after_drawn_frames(frames - 1);
   });
@@ -811,7 +813,7 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
   scene.adopt_draw_depth(std::move(prepared.draw_depth));
   const std::uint64_t current = current_text_atlas_generation();
   if (current != prepared.atlas_generation) {
-    diagnostic_trace("DIAG install atlas-stale prepared={} current={} (rebuild required)", prepared.atlas_generation, current);
+    zaruziru::diagnostic_trace("DIAG install atlas-stale prepared={} current={} (rebuild required)", prepared.atlas_generation, current);
     return prepared.fit;
   }
   const Handle block = scene.model_space_block_handle().value_or(Handle{});
@@ -822,7 +824,7 @@ std::optional<ContentBox> install_resident(Scene& scene, PreparedScene prepared)
   const std::uint64_t generation = draw_build_generation();
   scene.last_build_generation = generation;
   const auto& bg = scene.model_background;
-  diagnostic_trace("DIAG install key={:#x} epoch={} wires={} gen={} bg={},{},{},{} allvis={} scale={} block={}", key,
+  zaruziru::diagnostic_trace("DIAG install key={:#x} epoch={} wires={} gen={} bg={},{},{},{} allvis={} scale={} block={}", key,
                    scene.document_stamp, prepared.build ? prepared.build->size() : 0, generation, bg[0], bg[1], bg[2], bg[3],
                    show_all, scale ? scale->value : 0, block.value);
   ResidentMemoEntry entry;
@@ -851,8 +853,8 @@ void build_three_dimensional_trees_apart(std::shared_ptr<const pick::Interaction
       (layer == 0 ? index->wires : index->pieces[layer - 1]).tree3d();
     });
     if (process_ending.load(std::memory_order_relaxed)) return;
-    if (perf_enabled())
-      services::diag_trace(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
+    if (zaruziru::perf_enabled())
+      zaruziru::perf_log(fmt::format("[perf] interaction-3d-trees {}ms layers={}", whole_ms(start), pick::kPieceKindCount + 1));
   });
 }
 

@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
@@ -394,7 +394,7 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
     const ResidentMemoEntry& entry = it->second;
     last_build_generation = entry.build_generation;
     last_build_atlas_generation = entry.atlas_generation;
-    diagnostic_trace("DIAG resident CACHE-HIT key={:#x} block={} epoch={} wires={} gen={}", key, block.value,
+    zaruziru::diagnostic_trace("DIAG resident CACHE-HIT key={:#x} block={} epoch={} wires={} gen={}", key, block.value,
                      entry.document_stamp, entry.build->size(), entry.build_generation);
     return entry.build;
   }
@@ -405,7 +405,7 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
       return patched;
     }
 
-  diagnostic_trace("DIAG resident FULLBUILD-enter key={:#x} epoch={} block={} allvis={}", key, document_stamp, block.value,
+  zaruziru::diagnostic_trace("DIAG resident FULLBUILD-enter key={:#x} epoch={} block={} allvis={}", key, document_stamp, block.value,
                    show_all);
   const auto start = std::chrono::steady_clock::now();
   BuildRequest request;
@@ -431,7 +431,7 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
       break;
     }
     if (g0 == g1) break;
-    diagnostic_trace("DIAG resident atlas-rebuild generation={}->{}", g0, g1);
+    zaruziru::diagnostic_trace("DIAG resident atlas-rebuild generation={}->{}", g0, g1);
     if (attempt == kAtlasRetries) {
       text_stale = true;
       break;
@@ -444,7 +444,7 @@ ResidentBuild Scene::full_build(Handle block, std::optional<float> annotation_fa
 
   last_build_ms = static_cast<float>(elapsed_ms_since(start));
   last_wire_count = wires.size();
-  diagnostic_trace("DIAG resident FULLBUILD-done wires={} ms={:.1f}", wires.size(), static_cast<float>(elapsed_ms_since(start)));
+  zaruziru::diagnostic_trace("DIAG resident FULLBUILD-done wires={} ms={:.1f}", wires.size(), static_cast<float>(elapsed_ms_since(start)));
   ResidentBuild build = std::make_shared<WireList>(std::move(wires));
   last_build_generation = draw_build_generation();
   last_build_atlas_generation = g1;

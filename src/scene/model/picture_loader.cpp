@@ -9,7 +9,7 @@
 #include <string>
 
 #include "zaruziru/basic_types/unicode_text.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "platform/bounded_file.hpp"
 #include "scene/model/image_resize.hpp"
 #include "scene/model/load_cache.hpp"
@@ -96,7 +96,7 @@ bool is_http_address(std::string_view text) {
 }
 
 void trace_picture_failure(std::string_view text, std::string_view reason) {
-  diagnostic_trace("DIAG picture {:?}: {}", text, reason);
+  zaruziru::diagnostic_trace("DIAG picture {:?}: {}", text, reason);
 }
 
 PictureLoad decode_loaded_picture(std::span<const std::uint8_t> bytes, std::string_view extension_of,

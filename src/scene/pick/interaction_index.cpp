@@ -13,6 +13,7 @@
 #include "vorn_core/geometry/flat_handle_map.hpp"
 #include "scene/pick/handle_name.hpp"
 #include "scene/pick/returned_list.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::pick {
 
@@ -267,10 +268,10 @@ void merge_pair_hits(std::optional<std::vector<WirePart>>& accumulated, std::opt
 }
 
 InteractionIndex InteractionIndex::build(std::span<const WireModel> wires) {
-  return build(wires, process_perf_trace());
+  return build(wires, zaruziru::process_perf_trace());
 }
 
-InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const PerfTrace& trace,
+InteractionIndex InteractionIndex::build(std::span<const WireModel> wires, const zaruziru::PerfTrace& trace,
                                          const std::function<void(std::uint32_t)>& progress) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();

@@ -15,7 +15,7 @@
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/pick/interaction_layer.hpp"
 #include "scene/pick/layer_queries.hpp"
-#include "scene/pick/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::pick {
 
@@ -42,7 +42,7 @@ struct InteractionIndex {
   // `progress`, when set, hears how far the build is, in ten-thousandths, from the pool's threads as
   // the wires are gone through, so that a caller showing it never stands still for long.
   static InteractionIndex build(std::span<const WireModel> wires);
-  static InteractionIndex build(std::span<const WireModel> wires, const PerfTrace& trace,
+  static InteractionIndex build(std::span<const WireModel> wires, const zaruziru::PerfTrace& trace,
                                 const std::function<void(std::uint32_t)>& progress = {});
 };
 

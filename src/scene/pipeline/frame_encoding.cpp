@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::pipeline {
 
@@ -350,7 +350,7 @@ void scene_passes(const ViewerPipelines& r, CommandEncoder& e, std::uint32_t wid
     const std::vector<WireRunBuffer>& wire_records = region.wires ? *region.wires : r.draw.wire_records;
     std::uint64_t instances = 0;
     for (const WireRunBuffer& record : wire_records) instances += record.count;
-    diagnostic_trace("DIAG pass5 vp={}x{} gpu_wires={} inst={}", width, height, wire_records.size(), instances);
+    zaruziru::diagnostic_trace("DIAG pass5 vp={}x{} gpu_wires={} inst={}", width, height, wire_records.size(), instances);
     e.add(gpu::SetStencilReference{stencil});
     const bool black_edges = style.edges_3d && shaded;
     // The pipeline of the record before, set again only when a record needs another one.
@@ -580,11 +580,11 @@ void render_primitive(const RenderFrame& frame, ViewerRenderer& renderer, Comman
   if (frame.nav_perf) {
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame.nav_perf->started).count();
-    diag_trace(fmt::format("[perf] nav-render op={} space={} mode={} encode={:.2f}ms elapsed={:.2f}ms viewports={}",
+    zaruziru::perf_log(fmt::format("[perf] nav-render op={} space={} mode={} encode={:.2f}ms elapsed={:.2f}ms viewports={}",
                            frame.nav_perf->op, frame.nav_perf->space, frame.nav_perf->mode, ms, elapsed,
                            frame.viewports.size()));
-  } else if (perf_enabled() && ms >= 5.0) {
-    diag_trace(fmt::format("[perf] frame-encode  {:>7.1f}ms viewports={}", ms, frame.viewports.size()));
+  } else if (zaruziru::perf_enabled() && ms >= 5.0) {
+    zaruziru::perf_log(fmt::format("[perf] frame-encode  {:>7.1f}ms viewports={}", ms, frame.viewports.size()));
   }
 }
 

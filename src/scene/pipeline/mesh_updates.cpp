@@ -7,7 +7,7 @@
 #include "scene/pipeline/box_tests.hpp"
 #include "scene/pipeline/mesh_batches.hpp"
 #include "scene/pipeline/mesh_material.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/viewer_pipelines.hpp"
 
 namespace vorn::pipeline {
@@ -130,7 +130,7 @@ void cull_mesh_batches(ViewerPipelines& r, gpu::Device& device, const Mat4f& vie
 }
 
 void prepare_mesh_batch(ViewerPipelines& r, gpu::Device& device, std::span<const entities::MeshLodSet> meshes) {
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   BatchBuild build = build_batches(device, meshes, nullptr);
   bind_materials(r, device, build.batches);
   MeshState& m = r.draw.meshes;
@@ -157,7 +157,7 @@ bool prepare_meshes(ViewerPipelines& r, gpu::Device& device, std::span<const ent
                     std::span<const zaruziru::Handle> changed) {
   MeshState& m = r.draw.meshes;
   if (changed.empty() || m.batches.empty()) return false;
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   std::set<zaruziru::Handle> named;
   for (const entities::MeshLodSet& mesh : meshes)
     if (!mesh.lods.empty())

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/pipeline_tables.hpp"
 #include "scene/pipeline/shaders/shader_sources.hpp"
 
@@ -95,7 +95,7 @@ TextVertexBuffer text_vertex_buffer(gpu::Device& device, std::span<const TextVer
 
 void upload_text_vertices(TextGpu& text, gpu::Device& device, const TextAtlasSource& source,
                           const gpu::BindGroupLayoutRef& atlas_layout, std::span<const TextVertex> vertices) {
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   ensure_text_atlas(text, device, source, atlas_layout);
   text.text = text_vertex_buffer(device, vertices);
   timer.trace("[perf] text-upload {:>7.1f}ms vertices={}", vertices.size());
@@ -158,7 +158,7 @@ void prepare_text(TextGpu& text, gpu::Device& device, std::span<const WireModel>
     text.highlight = {};
     return;
   }
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const std::vector<TextVertex> vertices =
       highlight_text_vertices(wires, selected, hovered, annotation_context, handle_wires);
   text.highlight = text_vertex_buffer(device, vertices);

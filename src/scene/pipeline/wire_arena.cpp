@@ -11,7 +11,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "zaruziru/switches/switches.hpp"
 
@@ -45,7 +45,7 @@ std::optional<std::vector<WireRunSpan>> group_wire_runs(WireRefs wires) {
     const std::optional<zaruziru::Handle> h = wire_handle(wires[j]->name);
     const std::uint64_t key = h ? h->value : 0;
     if (!seen.insert(key).second) {
-      diag_trace(fmt::format("[perf] arena-reject repeated-handle={} anonymous={} run-start={} wires={}", key,
+      zaruziru::perf_log(fmt::format("[perf] arena-reject repeated-handle={} anonymous={} run-start={} wires={}", key,
                              h ? "false" : "true", j, wires.size()));
       return std::nullopt;
     }
@@ -248,8 +248,8 @@ std::optional<WireArena> WireArena::build(gpu::Device& device, WireRefs wires, c
                                                            {{0, arena.constant_buffer_, 0, 0, nullptr, nullptr}});
     arena.constant_copy_ = std::move(constant_list);
     const auto t2 = std::chrono::steady_clock::now();
-    if (perf_enabled())
-      diag_trace(fmt::format("[perf] arena-build-detail total={:.1f}ms pack={:.1f} mapped-upload={:.1f} handles={} wires={} "
+    if (zaruziru::perf_enabled())
+      zaruziru::perf_log(fmt::format("[perf] arena-build-detail total={:.1f}ms pack={:.1f} mapped-upload={:.1f} handles={} wires={} "
                              "instances={} instance-bytes={} consts={}",
                              ms_between(t0, t2), ms_between(t0, t1), ms_between(t1, t2), arena.visible_.size(),
                              wires.size(), arena.used_, static_cast<std::uint64_t>(arena.used_) * 64, arena.constants_used_));

@@ -5,7 +5,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/replaced_stretches.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
@@ -50,7 +50,7 @@ void prepare_draw_lists(HighlightRuns& highlight, gpu::Device& device, std::span
     highlight.runs.clear();
     return;
   }
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const HighlightLists lists = highlight_wire_lists(wires, selected, hovered, annotation_context, handle_wires);
   std::vector<WireRunBuffer> runs = build_highlight_wire_buffers(device, lists.selected, kSelectedWireColor,
                                                                  draw_depths, storage_layout, &highlight.curves);
@@ -71,7 +71,7 @@ void prepare_draw_lists(HighlightRuns& highlight, gpu::Device& device, std::span
 std::vector<WireRunBuffer> highlight_records(gpu::Device& device, const HighlightRuns& highlight,
                                              const PlanScreenMap* view) {
   if (!view || !view->refine_curves || highlight.curves.empty()) return highlight.runs;
-  const PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const std::span<const HighlightCurveWire> curves = highlight.curves;
   std::vector<std::vector<IndexedWireInstance>> drawn(curves.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, curves.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {

@@ -10,7 +10,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "zaruziru/switches/switches.hpp"
@@ -1265,7 +1265,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
   std::vector<WireRunBuffer> out;
   std::uint64_t total_all = 0, total_points = 0;
   double reduce_ms = 0.0, upload_ms = 0.0;
-  const bool timed = perf_enabled();
+  const bool timed = zaruziru::perf_enabled();
   for (std::size_t s = 0; s < 2; ++s) {
     const Set& set = sets_[s];
     if (set.wires.empty()) continue;
@@ -1287,7 +1287,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     std::vector<std::unique_ptr<PackedRun>> per_view(found.size());
     std::array<std::vector<std::uint64_t>, kLists> offsets;
     for (std::vector<std::uint64_t>& o : offsets) o.assign(found.size() + 1, 0);
-    const PerfTimer reduce_timer;
+    const zaruziru::PerfTimer reduce_timer;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 16), [&](const tbb::blocked_range<std::size_t>& r) {
       thread_local RunLists scratch, reaching;
       thread_local RunPointEnds scratch_ends;
@@ -1340,7 +1340,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
       }
     });
     if (timed) reduce_ms += reduce_timer.elapsed_ms();
-    const PerfTimer upload_timer;
+    const zaruziru::PerfTimer upload_timer;
     for (std::size_t l = 0; l < kLists; ++l) {
       for (std::size_t k = 0; k < found.size(); ++k) offsets[l][k + 1] += offsets[l][k];
       const auto piece = [&](std::size_t k, std::size_t from, std::size_t count, std::byte* to) {
@@ -1369,7 +1369,7 @@ std::vector<WireRunBuffer> WireLod::reduced_records(gpu::Device& device, const P
     for (const WireRunBuffer& record : out) last_view_buffers_.push_back(record.instance_buffer);
   }
   if (timed && reduce_ms + upload_ms >= 1.0)
-    diag_trace(fmt::format("[perf] wire-lod-parts reduce={:.1f}ms upload={:.1f}ms records={}", reduce_ms, upload_ms,
+    zaruziru::perf_log(fmt::format("[perf] wire-lod-parts reduce={:.1f}ms upload={:.1f}ms records={}", reduce_ms, upload_ms,
                            out.size()));
   if (instances) *instances = total_all;
   if (point_instances) *point_instances = total_points;

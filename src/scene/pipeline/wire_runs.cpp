@@ -11,7 +11,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
 namespace vorn::pipeline {
@@ -138,13 +138,13 @@ std::vector<WireRunBuffer> build_wire_run_buffers(gpu::Device& device, WireRefs 
       std::move(pieces.begin(), pieces.end(), std::back_inserter(out));
     }
     if (wires.size() > kBigList)
-      diagnostic_trace("DIAG wirepack storage wires={} pack_ms={}", wires.size(), whole_ms_since(start));
+      zaruziru::diagnostic_trace("DIAG wirepack storage wires={} pack_ms={}", wires.size(), whole_ms_since(start));
     return out;
   }
   const BuiltInstances built = build_instances(wires, false, look);
   if (built.packed.empty()) return out;
   if (wires.size() > kBigList)
-    diagnostic_trace("DIAG wirepack packed wires={} pack_ms={}", wires.size(), whole_ms_since(start));
+    zaruziru::diagnostic_trace("DIAG wirepack packed wires={} pack_ms={}", wires.size(), whole_ms_since(start));
   return upload_wire_chunks(device, std::span<const WireInstance>(built.packed), kMaxPackedInstances,
                             "wire.run.compat.ibuf", nullptr, face_pass);
 }
@@ -332,7 +332,7 @@ void advance_wire_run_build(WireRunBuild& build, gpu::Device& device, std::size_
   }
   extend_handle_table(build.handles, all.subspan(first, end - first), static_cast<std::uint32_t>(first));
   build.cursor = end;
-  diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), end - first,
+  zaruziru::diagnostic_trace("DIAG stream batch {}/{} wires={} gpu_batches={} ms={}", build.cursor, all.size(), end - first,
                    build.runs.size(), whole_ms_since(start));
 }
 

@@ -27,7 +27,7 @@ void DrawingViews::reset_for_new_drawing() {
 
 void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
                              std::chrono::steady_clock::time_point start) {
-  if (!perf_enabled()) return;
+  if (!zaruziru::perf_enabled()) return;
   const bool model = scene.layout_name == "Model";
   NavPerfSample sample;
   sample.op = op;

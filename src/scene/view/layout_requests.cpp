@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zaruziru/entities/records/views.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/view/model_viewport_entries.hpp"
 #include "scene/mod/viewport_camera.hpp"
 
@@ -78,11 +78,11 @@ std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, Drawin
     const std::optional<std::array<float, 4>> rect = paper_viewport_pixel_rect(scene, sheet.camera, h, width, height);
     const std::optional<ViewCamera> camera = viewport_camera(scene, h);
     if (!rect || !camera) {
-      diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
       continue;
     }
     if (!(vp->width > 0.0) || !(vp->height > 0.0))
-      diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
     ViewportRequest request;
     request.camera = *camera;
     request.rect = *rect;

@@ -12,6 +12,7 @@
 #include "scene/convert/walker_visitors.hpp"
 #include "scene/mod/block_fill_interiors.hpp"
 #include "scene/mod/digest_mix.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/scene_switches.hpp"
 
 namespace vorn::scene {
@@ -42,8 +43,8 @@ std::size_t hatch_bytes(const HatchModel& h) {
 }
 
 void trace_space_contents(const SpaceContents& out, std::chrono::steady_clock::time_point start) {
-  if (!perf_enabled()) return;
-  services::diag_trace(fmt::format("[perf] space-contents {:>7.1f}ms fills={} wipeouts={} images={}",
+  if (!zaruziru::perf_enabled()) return;
+  zaruziru::perf_log(fmt::format("[perf] space-contents {:>7.1f}ms fills={} wipeouts={} images={}",
                                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
                                    out.fills->size(), out.wipeouts->size(), out.images->size()));
 }

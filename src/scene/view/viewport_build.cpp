@@ -14,7 +14,7 @@
 #include <tbb/parallel_reduce.h>
 
 #include "zaruziru/entities/records/views.hpp"
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 #include "vorn_core/render/wire_gpu.hpp"
 #include "scene/convert/entity_outline.hpp"
 #include "scene/view/space_contents.hpp"
@@ -511,7 +511,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   }
 
   // 5. The trace line.
-  diagnostic_trace("DIAG build_vp base_arc={} all_wires={} layout={} tile={} paper={} eye={}",
+  zaruziru::diagnostic_trace("DIAG build_vp base_arc={} all_wires={} layout={} tile={} paper={} eye={}",
                                build->size(), shown->size(), scene.layout_name,
                                request.tile ? fmt::format("Some({})", *request.tile) : std::string("None"),
                                request.paper_sheet, debug_point(request.camera.eye_position()));
@@ -548,7 +548,7 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
   if (paper_vp && !request.tile && !request.paper_sheet && document.header.psltscale) {
     camera_in.linetype_scale = paper_linetype_scale(paper_vp->view_height, paper_vp->height, paper_vp->further_scale);
   }
-  if (!camera_note.empty()) diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
+  if (!camera_note.empty()) zaruziru::diagnostic_trace("DIAG build_vp unusable camera:{} replaced by the default", camera_note);
   camera_in.camera = &camera;
   ViewportCamera cam = viewport_camera_block(camera_in);
   vd.uniforms = cam.uniforms;

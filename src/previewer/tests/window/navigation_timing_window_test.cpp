@@ -13,7 +13,7 @@
 
 #include <QWheelEvent>
 
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "previewer/qt/main_window.hpp"
 #include "previewer/qt/shell_runtime.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
@@ -32,7 +32,7 @@ bool in_a_run_with_perf() { return in_a_copy_with("PERF", "1"); }
 // The timing lines of one gesture in the model layout seen so far.
 long timing_lines(std::string_view op) {
   const std::string start = "[perf] nav-prepare op=" + std::string(op) + " space=Model mode=MODEL";
-  const std::vector<std::string> ring = platform::diag_trace_ring();
+  const std::vector<std::string> ring = zaruziru::perf_log_lines();
   return std::count_if(ring.begin(), ring.end(), [&](const std::string& line) { return line.starts_with(start); });
 }
 

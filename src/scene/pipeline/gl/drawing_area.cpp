@@ -18,7 +18,7 @@
 
 #include "scene/pipeline/drawn_frames.hpp"
 #include "scene/pipeline/qt/label_rasterizer.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/viewcube.hpp"
 
 namespace vorn::pipeline {
@@ -146,11 +146,11 @@ void DrawingArea::paintEvent(QPaintEvent* event) {
       const double now =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
       if (drawn && !last_drawn_paint_interim_) last_exact_frame_ms_ = now - last_drawn_paint_start_ms_;
-      if (perf_enabled()) {
+      if (zaruziru::perf_enabled()) {
         // painted-from: when the newest drawn paint began, so that a reader can tell a frame that was
         // already being drawn before some input from one that answers it.
         // interim: the newest drawn paint put a zoom's stand-in picture on screen, not the exact frame.
-        diag_trace(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
+        zaruziru::perf_log(fmt::format("[perf] frame-done frame={} drawn={} interim={} at={:.1f}ms painted-from={:.1f}ms",
                                frames_done_, drawn, last_drawn_paint_interim_, now, last_drawn_paint_start_ms_));
       }
       if (drawn) note_drawn_frame_shown();
@@ -333,9 +333,9 @@ void DrawingArea::initialize_gl() {
     failure_ = drawing_failure_text(std::nullopt);
     return;
   }
-  if (perf_enabled()) {
+  if (zaruziru::perf_enabled()) {
     const auto* name = reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER));
-    diag_trace(fmt::format("[perf] gl-renderer {}", name ? name : "unknown"));
+    zaruziru::perf_log(fmt::format("[perf] gl-renderer {}", name ? name : "unknown"));
   }
   renderer_ = std::make_unique<ViewerRenderer>(*device_, gpu::TextureFormat::Rgba8Unorm);
   if (device_->shader_failure()) {

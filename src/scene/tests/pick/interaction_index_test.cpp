@@ -126,8 +126,8 @@ TEST(InteractionIndex, HalfWidthsOfLineWeights) {
 
 TEST(InteractionIndex, TimingLineOnlyWithTheSwitch) {
   std::vector<std::string> lines;
-  const PerfTrace off{false, [&](std::string_view line) { lines.emplace_back(line); }};
-  const PerfTrace on{true, off.sink};
+  const zaruziru::PerfTrace off{false, [&](std::string_view line) { lines.emplace_back(line); }};
+  const zaruziru::PerfTrace on{true, off.sink};
   const std::vector<WireModel> wires(3);
   InteractionIndex::build(wires, off);
   EXPECT_TRUE(lines.empty());
@@ -208,11 +208,11 @@ TEST(InteractionIndex, ProgressMovesThroughBothPassesAndEndsAtTheWhole) {
   const std::vector<WireModel> wires = random_wires(40000, 3);
   std::mutex lock;
   std::vector<std::uint32_t> told;
-  const InteractionIndex with = InteractionIndex::build(wires, PerfTrace{}, [&](std::uint32_t v) {
+  const InteractionIndex with = InteractionIndex::build(wires, zaruziru::PerfTrace{}, [&](std::uint32_t v) {
     std::lock_guard guard(lock);
     told.push_back(v);
   });
-  const InteractionIndex without = InteractionIndex::build(wires, PerfTrace{});
+  const InteractionIndex without = InteractionIndex::build(wires, zaruziru::PerfTrace{});
   expect_same_layer(with.wires, without.wires);
   for (std::size_t k = 0; k < kPieceKindCount; ++k) expect_same_layer(with.pieces[k], without.pieces[k]);
   ASSERT_FALSE(told.empty());

@@ -14,6 +14,7 @@
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/scene_switches.hpp"
 #include "scene/view/drawing_views.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -240,7 +241,7 @@ TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
   DrawingViews views;
   const auto start = std::chrono::steady_clock::now();
   note_navigation_gesture(scene, views, NavigationMode::Zoom, start);
-  if (!perf_enabled()) {
+  if (!zaruziru::perf_enabled()) {
     EXPECT_FALSE(views.nav_perf);
     return;
   }

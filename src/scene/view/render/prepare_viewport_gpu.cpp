@@ -13,7 +13,7 @@
 #include "scene/pipeline/face3d_gpu.hpp"
 #include "scene/pipeline/image_gpu.hpp"
 #include "scene/pipeline/mesh_updates.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wipeout_gpu.hpp"
 #include "scene/pipeline/wire_highlight.hpp"
@@ -87,7 +87,7 @@ void instance_reset(ViewFrameCache& cache) {
 }
 
 void upload_hatches(ViewerPipelines& record, gpu::Device& device, const HatchList& list) {
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   std::size_t models = 0;
   for (const HatchModel& h : list) models += h.boundary && h.boundary->size() > 2 ? 1 : 0;
   record.hatch.upload_hatches(device, list);
@@ -170,7 +170,7 @@ std::vector<pipeline::MeshHighlight> collect_mesh_highlights(const pipeline::Mes
 
 void upload_face3d(ViewerPipelines& record, gpu::Device& device, const WireList& face_wires, const WireList& wires,
                    bool unfilled, bool show_2d_solid_fills, const DrawDepthTable& depths) {
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const gpu::BindGroupLayoutRef layout =
       record.modes.wire == pipeline::WireMode::Storage ? record.wire_const_bgl : gpu::BindGroupLayoutRef{};
   const std::vector<const WireModel*> refs = pipeline::wire_refs(face_wires);
@@ -259,13 +259,13 @@ void ViewPreparer::prepare(const Primitive& frame, ViewerRenderer& renderer, gpu
   const double ms = prepare_ms_since(t0);
   if (frame.nav_perf) {
     const NavPerfSample& n = *frame.nav_perf;
-    pipeline::diag_trace(fmt::format(
+    zaruziru::perf_log(fmt::format(
         "[perf] nav-prepare op={} space={} mode={} input={:.2f}ms build={:.2f}ms prepare={:.2f}ms elapsed={:.2f}ms "
         "viewports={}",
         navigation_mode_name(n.op), n.space, n.mode, n.input_ms, n.build_ms, ms, prepare_ms_since(n.started),
         frame.viewports.size()));
-  } else if (pipeline::perf_enabled() && ms >= 5.0) {
-    pipeline::diag_trace(fmt::format("[perf] frame-prepare {:>7.1f}ms viewports={}", ms, frame.viewports.size()));
+  } else if (zaruziru::perf_enabled() && ms >= 5.0) {
+    zaruziru::perf_log(fmt::format("[perf] frame-prepare {:>7.1f}ms viewports={}", ms, frame.viewports.size()));
   }
 }
 
@@ -491,7 +491,7 @@ bool ViewPreparer::full_preparation(std::size_t index, const Primitive& frame, V
   const bool refine_fills = vd.refine_curves && fill && !vd.skip_hatch;
   const ViewKey hatch_key{vd.hatches.get(), vd.camera_generation, width, height, fill, refine_fills, view_rot, eye};
   if (cache.hatch_view_key != hatch_key) {
-    const pipeline::PerfTimer timer;
+    const zaruziru::PerfTimer timer;
     const std::size_t instances =
         record.hatch.prepare(device, view_rot, eye, w, h, {},
                              refine_fills ? pipeline::plan_screen_map(view_rot, eye, w, h, true) : std::nullopt);
@@ -641,7 +641,7 @@ void ViewPreparer::note_scene_samples(ViewerPipelines& record, ViewFrameCache& c
 bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& cache, gpu::Device& device,
                                       const ViewportData& vd, const PanShift& pan, std::uint32_t width,
                                       std::uint32_t height) {
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   const Mat4f& view_rot = vd.uniforms.view_rot;
   const std::array<double, 3> eye = uniforms_eye(vd.uniforms);
   pipeline::PanFrame frame{pan.right, pan.down, {}};
@@ -672,7 +672,7 @@ bool ViewPreparer::prepare_pan_strips(ViewerPipelines& record, ViewFrameCache& c
   cache.lod_view_key = {};
   ViewerRenderer::keep_picture(record, device);
   if (timer.on()) {
-    pipeline::diag_trace(fmt::format("[perf] pan-frame {:>7.1f}ms right={} down={} strips={} instances={} residual={:.4f}",
+    zaruziru::perf_log(fmt::format("[perf] pan-frame {:>7.1f}ms right={} down={} strips={} instances={} residual={:.4f}",
                                      timer.elapsed_ms(), pan.right, pan.down, frame.strips.size(), instances,
                                      pan.residual));
   }

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
@@ -134,7 +134,7 @@ std::vector<IndexRange> query_arena_ranges(const std::unordered_map<zaruziru::Ha
 
 std::vector<pipeline::WireRunBuffer> visible_wire_ranges(pipeline::WireArena& arena, const Mat4f& view_proj,
                                                          const std::array<double, 3>& eye, float width, float height) {
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   if (arena.used() == 0) return {};
   const std::optional<PlanRect> rect = view_plan_rect(view_proj, eye, width, height);
   const pipeline::WireBoxIndex& index = arena.culling_index();
@@ -153,7 +153,7 @@ std::vector<pipeline::WireRunBuffer> visible_wire_ranges(pipeline::WireArena& ar
   if (timer.on() && arena.form() == pipeline::WireArena::Form::Storage) {
     const double ms = timer.elapsed_ms();
     if (submitted < arena.used() || ms >= 1.0) {
-      pipeline::diag_trace(fmt::format("[perf] wire-cull {:>7.1f}ms submitted={} resident={} ranges={}", ms, submitted,
+      zaruziru::perf_log(fmt::format("[perf] wire-cull {:>7.1f}ms submitted={} resident={} ranges={}", ms, submitted,
                                        arena.used(), ranges.size()));
     }
   }

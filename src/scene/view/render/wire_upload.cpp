@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
-#include "scene/pipeline/perf_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_arena.hpp"
 #include "scene/pipeline/wire_runs.hpp"
 #include "scene/view/render/view_culling.hpp"
@@ -115,7 +115,7 @@ bool arena_route(pipeline::ViewerPipelines& record, WireUploadState& state, gpu:
   const bool patchable = patch && in.wire_patch->first == state.held_content && patch->changes && !patch->changes->empty();
   if (perf) {
     const std::string base = in.wire_patch ? fmt::format("Some({})", in.wire_patch->first) : std::string("None");
-    pipeline::diag_trace(fmt::format("[perf] arena-base ok={} held={} patch={} changes={}", patchable,
+    zaruziru::perf_log(fmt::format("[perf] arena-base ok={} held={} patch={} changes={}", patchable,
                                      state.held_content, base,
                                      patch && patch->changes ? patch->changes->size() : 0));
   }
@@ -212,7 +212,7 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
   // Every route below makes the handle table of its content itself.
   record.draw.handle_wires_source.reset();
   state.runs_pending = false;
-  const bool perf = pipeline::perf_enabled();
+  const bool perf = zaruziru::perf_enabled();
   const auto start = std::chrono::steady_clock::now();
   const bool context = has_gpu_context(record);
   bool arenas = false;
@@ -235,11 +235,11 @@ WireRoute upload_wire_content(pipeline::ViewerRenderer& renderer, pipeline::View
   }
   state.last_wire_content = in.wire_content_id;
   const std::uint64_t instances = run_instance_count(record.draw.wire_records);
-  diagnostic_trace("DIAG upload arena_served={} fallback_kind={} gpu_wires={} inst={} gen={}",
+  zaruziru::diagnostic_trace("DIAG upload arena_served={} fallback_kind={} gpu_wires={} inst={} gen={}",
                    route != WireRoute::SharedFullUpload, fallback_text(state.fallback_part),
                    record.draw.wire_records.size(), instances, in.wire_content_id);
   if (perf) {
-    pipeline::diag_trace(fmt::format("[perf] wire {:>7.1f}ms  {:<18} wires={} gpu_instances={}", upload_ms_since(start),
+    zaruziru::perf_log(fmt::format("[perf] wire {:>7.1f}ms  {:<18} wires={} gpu_instances={}", upload_ms_since(start),
                                      wire_route_label(route), in.wires.size(), instances));
   }
   return route;
@@ -272,7 +272,7 @@ void cull_wire_content(pipeline::ViewerPipelines& record, WireUploadState& state
   }
   record.draw.wire_records = std::move(runs);
   state.wire_cull_key = key;
-  diagnostic_trace("DIAG cull gpu_wires={} inst={} eye={} target={} wcid={}", record.draw.wire_records.size(),
+  zaruziru::diagnostic_trace("DIAG cull gpu_wires={} inst={} eye={} target={} wcid={}", record.draw.wire_records.size(),
                    run_instance_count(record.draw.wire_records), uniforms.eye_high, uniforms.eye_low, wire_content_id);
 }
 
@@ -287,7 +287,7 @@ bool prepare_wire_lod(pipeline::ViewerPipelines& record, WireUploadState& state,
                       std::uint64_t wire_content_id) {
   if (!has_gpu_context(record) || !wires) return false;
   if (record.draw.wire_lod && record.draw.wire_lod_content == wire_content_id) return true;
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   std::optional<pipeline::WireLodSource> offered = pipeline::take_offered_wire_lod_source(wires, draw_depths);
   const bool made_ahead = offered.has_value();
   if (offered) {
@@ -326,14 +326,14 @@ bool reduce_wires_for_view(pipeline::ViewerPipelines& record, WireUploadState::C
   if (!map || !rect) return false;
   const WireUploadState::CullKey now{wire_content_id, camera_generation, width, height, view_rot, eye};
   if (key == now) return true;
-  const pipeline::PerfTimer timer;
+  const zaruziru::PerfTimer timer;
   std::uint64_t instances = 0, points = 0;
   // The last view's records go first: on a large drawing they are as large as the new ones.
   record.draw.wire_records.clear();
   record.draw.wire_records = record.draw.wire_lod->reduced_records(device, *map, *rect, &instances, &points);
   key = now;
   if (timer.on()) {
-    pipeline::diag_trace(fmt::format("[perf] wire-lod {:>7.1f}ms instances={} points={} full={}", timer.elapsed_ms(),
+    zaruziru::perf_log(fmt::format("[perf] wire-lod {:>7.1f}ms instances={} points={} full={}", timer.elapsed_ms(),
                                      instances, points, record.draw.wire_lod->full_instances()));
   }
   return true;

@@ -12,7 +12,7 @@
 #include "zaruziru/io/dwg/container/ac18_maps.hpp"
 #include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
 #include "zaruziru/io/dwg/container/data_storage_sab.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "zaruziru/io/dwg/container/preview.hpp"
 #include "zaruziru/io/dwg/container/section_extraction.hpp"
 #include "zaruziru/io/dwg/container/summary_info.hpp"
@@ -132,7 +132,7 @@ CadResult<DwgContainer> read_dwg_container(DwgReader& reader) {
 }
 
 CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& decoders) {
-  const PerfClock clock;
+  const PerfTimer clock(perf_switch_set());
   ReaderDiagnostics& diagnostics = reader.diagnostics;
   reader.report_progress(0);
   reader.cursor = 0;
@@ -226,7 +226,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   }
   reader.report_progress(50);
   clock.line("[perf] dwg-read to-objects={:.1f}ms handles={}", clock.elapsed_ms(), object_map.size());
-  PerfClock objects_clock;
+  PerfTimer objects_clock(perf_switch_set());
   const std::size_t handle_entries = object_map.size();
 
   std::uint64_t records_processed = 0;
@@ -278,7 +278,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     reader.warn("DWG read ends after the sections: no decoder of their records is built in yet; extracted " + list);
   }
   reader.report_progress(930);
-  if (clock.enabled())
+  if (clock.on())
     clock.line("[perf] dwg-read objects={:.1f}ms handles={} entities={} objects={}", objects_clock.elapsed_ms(),
                handle_entries, document.entity_count(), document.objects.size());
 
@@ -296,7 +296,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
     document.summary_info = read_summary_info(*bytes, !generation || since(*generation, R2007));
   }
 
-  const PerfClock roundtrip_clock;
+  const PerfTimer roundtrip_clock(perf_switch_set());
   if (const auto generation = dwg_version_generation(version); generation && before(*generation, R2004)) {
     apply_all_roundtrip_xdata(document);
   }
@@ -305,7 +305,7 @@ CadResult<DwgReadOutput> read_dwg(DwgReader reader, const DwgRecordDecoders& dec
   document.notifications.append(std::move(reader.notifications));
   reader.notifications = NotificationList{};
   document.note_unknown_entities();
-  if (clock.enabled())
+  if (clock.on())
     clock.line("[perf] dwg-read total={:.1f}ms entities={} objects={} classes={}", clock.elapsed_ms(),
                document.entity_count(), document.objects.size(), document.classes.size());
   reader.report_progress(1000);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -27,7 +26,7 @@
 #include "zaruziru/io/dwg/file_headers/file_header_ac21.hpp"
 #include "zaruziru/io/dwg/named_text_styles.hpp"
 #include "zaruziru/io/whole_file_write.hpp"
-#include "zaruziru/switches/switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -60,12 +59,6 @@ std::uint64_t room_beyond_objects(const Document& d, const ObjectsSectionOutput&
   return room;
 }
 
-bool perf_set() { return switch_present(Switch::Perf); }
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::uint8_t ac18_maintenance_byte(CadVersion v) {
   switch (v) {
     case CadVersion::AC1024: return 30;
@@ -84,13 +77,12 @@ struct WriteContext {
 
 // Objects, then the objects timing line.
 CadResult<ObjectsSectionOutput> write_object_records(const Document& d, std::string_view format) {
-  const auto started = std::chrono::steady_clock::now();
+  const PerfTimer timer(perf_switch_set());
   auto writer = DwgObjectWriter::create(d);
   if (!writer) return std::unexpected(writer.error());
   ObjectsSectionOutput objects = std::move(*writer).write_objects();
-  if (perf_set())
-    fmt::print(stderr, "[perf] dwg-write objects={:.1f}ms bytes={} handles={} format={}\n", ms_since(started),
-               objects.stream.size(), objects.offsets.size(), format);
+  timer.line("[perf] dwg-write objects={:.1f}ms bytes={} handles={} format={}", timer.elapsed_ms(),
+             objects.stream.size(), objects.offsets.size(), format);
   return objects;
 }
 
@@ -377,8 +369,7 @@ std::optional<Document> with_table_handles(const Document& d, NotificationList& 
 
 // The main sequence on an output: version check, the family's layout, the timing line.
 CadResult<DwgWriteReport> write_dwg_to(const Document& original, DwgOutput& out) {
-  const auto started = std::chrono::steady_clock::now();
-  const bool perf = perf_set();
+  const PerfTimer timer(perf_switch_set());
   if (original.version == CadVersion::Unknown) return std::unexpected(CadError::unsupported_version("Unknown version"));
   DwgWriteReport report;
   const std::optional<Document> prepared = with_table_handles(original, report.notes);
@@ -393,8 +384,8 @@ CadResult<DwgWriteReport> write_dwg_to(const Document& original, DwgOutput& out)
     case CadVersion::AC1021: result = write_ac21_family(c); break;
     default: result = write_ac18_family(c); break;
   }
-  if (perf)
-    fmt::print(stderr, "[perf] dwg-write total={:.1f}ms version={} entities={} objects={}\n", ms_since(started),
+  if (timer.on())
+    timer.line("[perf] dwg-write total={:.1f}ms version={} entities={} objects={}", timer.elapsed_ms(),
                code_text(d.version), d.entity_count(), d.objects.size());
   if (!result) return std::unexpected(result.error());
   return report;

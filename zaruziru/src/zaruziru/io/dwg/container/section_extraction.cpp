@@ -13,7 +13,7 @@
 #include "zaruziru/io/dwg/codec/crc.hpp"
 #include "zaruziru/io/dwg/codec/decompressor_ac18.hpp"
 #include "zaruziru/io/dwg/container/ac21_file_layout.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "zaruziru/io/dwg/codec/reed_solomon.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
 
@@ -40,7 +40,7 @@ std::uint64_t section_capacity(DwgReader& reader, std::string_view name, std::ui
 // --- AC1012-AC1015 ------------------------------------------------------------------------------
 
 CadResult<std::span<const std::uint8_t>> locate_in_file(DwgReader& reader, std::string_view name,
-                                                        const DwgFileHeader& header, const PerfClock& clock) {
+                                                        const DwgFileHeader& header, const PerfTimer& clock) {
   const auto it = header.section_table.find(name);
   if (it == header.section_table.end())
     return std::unexpected(CadError::parse(fmt::format("Section '{}' not found in AC15 locator records", name)));
@@ -237,7 +237,7 @@ CadResult<Ac21PageJob> prepare_ac21_page(DwgReader& reader, std::string_view nam
 }
 
 CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string_view name, const DwgFileHeader& header,
-                                                  const SectionDescriptor& section, const PerfClock& clock) {
+                                                  const SectionDescriptor& section, const PerfTimer& clock) {
   // Pages are appended in order and the whole is cut to the declared size, so nothing beyond it is kept.
   const std::uint64_t capacity = section_capacity(reader, name, section.data_size);
   std::vector<std::uint8_t> output;
@@ -305,7 +305,7 @@ CadResult<std::vector<std::uint8_t>> extract_ac21(DwgReader& reader, std::string
 
 CadResult<std::vector<std::uint8_t>> extract_section(DwgReader& reader, std::string_view name,
                                                      const DwgFileHeader& header) {
-  const PerfClock clock;
+  const PerfTimer clock(perf_switch_set());
   if (!header.section_table.empty()) {
     auto bytes = locate_in_file(reader, name, header, clock);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
@@ -329,7 +329,7 @@ CadResult<SectionBytes> extract_section_in_place(DwgReader& reader, std::string_
                                                  const DwgFileHeader& header) {
   SectionBytes out;
   if (!header.section_table.empty()) {
-    auto bytes = locate_in_file(reader, name, header, PerfClock());
+    auto bytes = locate_in_file(reader, name, header, PerfTimer(perf_switch_set()));
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     out.in_file = *bytes;
     return out;

@@ -17,7 +17,7 @@
 #include "zaruziru/io/dwg/dwg_document_builder/repair_pass.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/structure_repair.hpp"
 #include "zaruziru/io/dwg/dwg_document_builder/table_record_pass.hpp"
-#include "zaruziru/switches/switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -39,7 +39,7 @@ ClassMaps class_maps_of(const DxfClassList& classes) {
 }
 
 void set_up(DwgBuildState& state, DwgBuildInput& input, Document& document) {
-  state.perf = switch_present(Switch::Perf);
+  state.perf = perf_switch_set();
   state.version_family = input.version_family;
   state.notifications = std::move(input.notifications);
   state.progress = std::move(input.progress);
@@ -128,7 +128,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   set_up(state, input, document);
   state.perf_line("[perf] dwg-build set-up={:.1f}ms", state.build_start.elapsed_ms());
 
-  const BuildTimer catalog_timer;
+  const PerfTimer catalog_timer(state.perf);
   build_record_catalog(state, document);
   // The catalog holds every record's handle and offset from here on.
   state.highest_file_handle = state.handles.empty() ? Handle{} : state.handles.back();
@@ -150,7 +150,7 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   run_post_pass(state, document);
   state.report_progress(925);
 
-  const BuildTimer ownership_timer;
+  const PerfTimer ownership_timer(state.perf);
   if (before(state.version_family, R2004)) {
     assign_owners(document, &state.owner_links, CatalogOffsets(state.catalog));
   } else {
@@ -158,23 +158,23 @@ DwgBuildResult build_document(DwgBuildInput input, Document& document) {
   }
   state.perf_line("[perf] dwg-build ownership={:.1f}ms entities={} blocks={}", ownership_timer.elapsed_ms(),
                   document.entities.size(), document.block_records.size());
-  const BuildTimer tail_timer;
+  const PerfTimer tail_timer(state.perf);
 
   repair_block_entity_handles(document, state.highest_file_handle);
   recover_named_object_dictionary(document);
   push_summary(state);
 
   const bool wide_strings = since(state.version_family, R2007);
-  const BuildTimer annotative_timer;
+  const PerfTimer annotative_timer(state.perf);
   apply_annotative_flags(document, wide_strings);
   state.perf_line("[perf] dwg-build annotative={:.1f}ms", annotative_timer.elapsed_ms());
-  const BuildTimer eed_timer;
+  const PerfTimer eed_timer(state.perf);
   decode_entities_extended_data(document, wide_strings);
   state.perf_line("[perf] dwg-build eed={:.1f}ms", eed_timer.elapsed_ms());
-  const BuildTimer acis_timer;
+  const PerfTimer acis_timer(state.perf);
   record_acis_storage_order(document);
   state.perf_line("[perf] dwg-build acis-order={:.1f}ms", acis_timer.elapsed_ms());
-  const BuildTimer repair_timer;
+  const PerfTimer repair_timer(state.perf);
   run_repair_pass(state, document);
   state.perf_line("[perf] dwg-build repair={:.1f}ms", repair_timer.elapsed_ms());
   number_layout_viewports(document);

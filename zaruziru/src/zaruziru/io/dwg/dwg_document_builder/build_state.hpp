@@ -2,7 +2,6 @@
 
 // The state the passes of one DWG document build share, from the set-up to the tail.
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -17,20 +16,9 @@
 #include "zaruziru/io/dwg/dwg_document_builder/record_decode_batch.hpp"
 #include "zaruziru/io/dwg/dwg_stream_readers/object_reader/object_reader.hpp"
 #include "zaruziru/io/dwg/owner_reference_form.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
-
-// A start instant for one timing line; taken whether or not the lines are printed.
-class BuildTimer {
- public:
-  BuildTimer() : start_(std::chrono::steady_clock::now()) {}
-  double elapsed_ms() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_;
-};
 
 struct DwgBuildState {
   // The objects data with the object map, encoding and version the record readers take.
@@ -41,7 +29,8 @@ struct DwgBuildState {
 
   // PERF present (any value, the empty one too): one timing line per pass on standard error.
   bool perf = false;
-  BuildTimer build_start;
+  // From the state's making, before the switch is read.
+  PerfTimer build_start{true};
 
   std::vector<Handle> handles;  // every handle of the object map, ascending (until the catalog holds them)
   std::vector<std::int64_t> offsets;  // the record offset of each handle of `handles`
@@ -78,7 +67,7 @@ struct DwgBuildState {
   }
   template <class... Args>
   void perf_line(fmt::format_string<Args...> format, Args&&... args) const {
-    if (perf) fmt::print(stderr, "{}\n", fmt::format(format, std::forward<Args>(args)...));
+    if (perf) print_perf_line(fmt::format(format, std::forward<Args>(args)...));
   }
 };
 

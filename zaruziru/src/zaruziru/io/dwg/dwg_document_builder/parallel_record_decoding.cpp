@@ -179,7 +179,7 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
 
   document.reserve_entities(document.entities.size() + n);
 
-  const BuildTimer timer;
+  const PerfTimer timer(state.perf);
   const std::size_t threads = pool_thread_count();
   const std::size_t window_slices = threads * kWindowRecordsPerThread / kRecordSliceSize;
   const RecordDecodeContext context{state.section,
@@ -205,7 +205,7 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
   std::vector<RecordDecodeBatch> batches;
   std::vector<RecordDecodeBatch> ahead;
   if (slice_count > 0) {
-    const BuildTimer decode_timer;
+    const PerfTimer decode_timer(state.perf);
     decode_window(0, batches);
     decode_ms += decode_timer.elapsed_ms();
   }
@@ -216,13 +216,13 @@ void run_record_decoding(DwgBuildState& state, Document& document) {
     if (next_slice < slice_count)
       decoding.run([&] { tbb::this_task_arena::isolate([&] { decode_window(next_slice, ahead); }); });
 
-    const BuildTimer commit_timer;
+    const PerfTimer commit_timer(state.perf);
     for (RecordDecodeBatch& batch : batches) commit_record_batch(state, document, batch);
     commit_ms += commit_timer.elapsed_ms();
     for (std::size_t i = 0; i < batches.size(); ++i) handled = saturating_add(handled, slicing.records[first_slice + i]);
     batches.clear();
 
-    const BuildTimer decode_timer;
+    const PerfTimer decode_timer(state.perf);
     decoding.wait();
     decode_ms += decode_timer.elapsed_ms();
     std::swap(batches, ahead);

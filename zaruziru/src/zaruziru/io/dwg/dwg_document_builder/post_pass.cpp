@@ -191,7 +191,7 @@ void fill_image_paths(Document& document) {
 }  // namespace
 
 void run_post_pass(DwgBuildState& state, Document& document) {
-  const BuildTimer timer;
+  const PerfTimer timer(state.perf);
   place_polylines(state, document);
   place_attributes(state, document);
   name_mline_styles(document);

@@ -214,7 +214,7 @@ void take_whole_block_names(DwgBuildState& state, const HeaderVariables& header)
 }  // namespace
 
 void run_table_record_pass(DwgBuildState& state, Document& document) {
-  const BuildTimer timer;
+  const PerfTimer timer(state.perf);
   for (std::size_t i = 0; i < state.catalog.size(); ++i)
     if (is_table_record_kind(state.catalog[i].kind))
       read_table_record(state, document, state.fresh_handles.entry(state.catalog, i));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,7 +18,7 @@
 
 #include "zaruziru/io/dwg/file_headers/section_encryption.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
-#include "zaruziru/switches/switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -66,7 +65,7 @@ CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenan
   Ac18Layout layout;
   layout.version = version;
   layout.maintenance = maintenance;
-  layout.perf = switch_present(Switch::Perf);
+  layout.perf = perf_switch_set();
   const std::array<std::uint8_t, kFileHeaderSize> zeros{};
   if (auto r = out.write(zeros); !r) return std::unexpected(r.error());
   return layout;
@@ -75,7 +74,7 @@ CadResult<Ac18Layout> begin_file_ac18(CadVersion version, std::uint8_t maintenan
 CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::string_view name,
                                    std::span<const std::uint8_t> bytes, bool compressed, std::uint32_t page_size,
                                    const std::function<void(std::size_t)>& written) {
-  const auto started = std::chrono::steady_clock::now();
+  const PerfTimer timer(layout.perf);
   WrittenSection section;
   section.name = std::string(name);
   section.data_size = bytes.size();
@@ -145,11 +144,9 @@ CadResult<void> write_section_ac18(Ac18Layout& layout, DwgOutput& out, std::stri
     }
     if (written) written(std::min<std::size_t>((first + n) * page_size, bytes.size()));
   }
-  if (layout.perf)
-    fmt::print(stderr, "[perf] dwg-write-section name={} format=ac18 time={:.1f}ms bytes={} pages={} compressed={}\n",
-               name,
-               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-               section.data_size, section.pages.size(), compressed);
+  if (timer.on())
+    timer.line("[perf] dwg-write-section name={} format=ac18 time={:.1f}ms bytes={} pages={} compressed={}", name,
+               timer.elapsed_ms(), section.data_size, section.pages.size(), compressed);
   layout.sections.push_back(std::move(section));
   return {};
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <bit>
 #include <cstring>
@@ -20,7 +19,7 @@
 #include "zaruziru/io/dwg/codec/reed_solomon.hpp"
 #include "zaruziru/io/dwg/file_headers/section_encryption.hpp"
 #include "zaruziru/io/dwg/little_endian.hpp"
-#include "zaruziru/switches/switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -213,7 +212,7 @@ std::vector<std::uint8_t> header_record(const Ac21Layout& l, std::uint64_t file_
 
 CadResult<Ac21Layout> begin_file_ac21(DwgOutput& out) {
   Ac21Layout layout;
-  layout.perf = switch_present(Switch::Perf);
+  layout.perf = perf_switch_set();
   const std::vector<std::uint8_t> zeros(kHeadSize, 0);
   if (auto r = out.write(zeros); !r) return std::unexpected(r.error());
   return layout;
@@ -221,7 +220,7 @@ CadResult<Ac21Layout> begin_file_ac21(DwgOutput& out) {
 
 CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::string_view name,
                                    std::span<const std::uint8_t> bytes, const std::function<void(std::size_t)>& written) {
-  const auto started = std::chrono::steady_clock::now();
+  const PerfTimer timer(layout.perf);
   const auto props = std::find_if(kSections.begin(), kSections.end(), [&](const auto& p) { return p.name == name; });
   if (props == kSections.end())
     return std::unexpected(CadError::invalid_file_format(fmt::format("Unknown AC21 section: {}", name)));
@@ -265,10 +264,9 @@ CadResult<void> write_section_ac21(Ac21Layout& layout, DwgOutput& out, std::stri
     }
     if (written) written(std::min<std::size_t>((first + n) * page_size, bytes.size()));
   }
-  if (layout.perf)
-    fmt::print(stderr, "[perf] dwg-write-section name={} format=ac21 time={:.1f}ms bytes={} pages={} encoding={}\n",
-               name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-               section.data_size, section.pages.size(), section.encoding);
+  if (timer.on())
+    timer.line("[perf] dwg-write-section name={} format=ac21 time={:.1f}ms bytes={} pages={} encoding={}", name,
+               timer.elapsed_ms(), section.data_size, section.pages.size(), section.encoding);
   layout.sections.push_back(std::move(section));
   return {};
 }

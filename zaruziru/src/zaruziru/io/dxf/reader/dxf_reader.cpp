@@ -12,7 +12,7 @@
 #include "zaruziru/io/dxf/reader/section_loop.hpp"
 #include "zaruziru/io/dxf/reader/sections/read_sections.hpp"
 #include "zaruziru/io/file_bytes.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -169,7 +169,7 @@ class SectionLoop {
       }
       std::string name = (*name_pair)->text();
       last_section_failed_ = false;
-      const PerfClock section_clock;
+      const PerfTimer section_clock(perf_switch_set());
       auto done = read_section(name);
       section_clock.line("[perf] dxf-section name={} time={:.1f}ms entities={}", name, section_clock.elapsed_ms(),
                          document_.entities.size());
@@ -451,7 +451,7 @@ CadResult<DxfReadOutput> read_dxf_sections(DxfReader reader) {
   DxfReadOutput out{Document(), ReadSummary{}};
   Document& document = out.document;
 
-  const PerfClock clock;
+  const PerfTimer clock(perf_switch_set());
   OwnObjects own(document.objects.begin(), document.objects.end());
   const Handle standard_text_style = document.text_styles.get("Standard")->handle;
   SectionLoop loop(reader, document);

@@ -31,7 +31,7 @@
 #include "zaruziru/io/dxf/reader/dxf_section_reader.hpp"
 #include "zaruziru/io/dxf/reader/dxf_text_reader.hpp"
 #include "zaruziru/io/dxf/reader/record_scan.hpp"
-#include "zaruziru/io/perf_clock.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace zaruziru {
 
@@ -152,7 +152,7 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
   const auto tokens = static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency());
 
   std::uint64_t released = 0;
-  const PerfClock clock;
+  const PerfTimer clock(perf_switch_set());
   double scan_ms = 0.0;
   double commit_ms = 0.0;
   tbb::parallel_pipeline(
@@ -161,7 +161,7 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
           tbb::filter_mode::serial_in_order,
           [&](tbb::flow_control& control) -> std::optional<RecordRun> {
             std::optional<RecordRun> run;
-            const PerfClock scan_clock;
+            const PerfTimer scan_clock(perf_switch_set());
             if (!stopped.load(std::memory_order_relaxed)) run = scan.next();
             scan_ms += scan_clock.elapsed_ms();
             if (!run) control.stop();
@@ -176,7 +176,7 @@ void read_records_in_runs(DxfSectionReader& section, Read&& read, Commit&& commi
           tbb::make_filter<std::optional<RunRecords<Item>>, void>(
               tbb::filter_mode::serial_in_order, [&](std::optional<RunRecords<Item>> records) {
                 if (!records || resume) return;
-                const PerfClock commit_clock;
+                const PerfTimer commit_clock(perf_switch_set());
                 NoteMark from;
                 const std::vector<Item>& items = records->items;
                 for (std::size_t i = 0; i < items.size(); ++i) {

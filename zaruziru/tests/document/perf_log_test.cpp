@@ -1,12 +1,12 @@
-// The diagnostic trace: nothing while off, the last 500 lines in the ring, the writer's stream.
+// The timing log: nothing while off, the last 500 lines in the ring, the writer's stream.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 
-namespace vorn::platform {
+namespace zaruziru {
 namespace {
 
 std::string contents(std::FILE* file) {
@@ -18,10 +18,10 @@ std::string contents(std::FILE* file) {
   return text;
 }
 
-TEST(DiagTrace, OffWritesNothingAndStartsNoThread) {
+TEST(PerfLog, OffWritesNothingAndStartsNoThread) {
   std::FILE* out = std::tmpfile();
   {
-    DiagTrace trace(false, out);
+    PerfLog trace(false, out);
     trace.trace("[perf] ignored");
     EXPECT_FALSE(trace.writer_started());
     EXPECT_TRUE(trace.ring().empty());
@@ -30,10 +30,10 @@ TEST(DiagTrace, OffWritesNothingAndStartsNoThread) {
   std::fclose(out);
 }
 
-TEST(DiagTrace, RingKeepsTheLast500AndTheStreamGetsEachLineOnce) {
+TEST(PerfLog, RingKeepsTheLast500AndTheStreamGetsEachLineOnce) {
   std::FILE* out = std::tmpfile();
   {
-    DiagTrace trace(true, out);
+    PerfLog trace(true, out);
     for (int i = 1; i <= 501; ++i) {
       trace.trace("line " + std::to_string(i));
       // Keep the queue short so that every line reaches the stream.
@@ -52,10 +52,10 @@ TEST(DiagTrace, RingKeepsTheLast500AndTheStreamGetsEachLineOnce) {
   std::fclose(out);
 }
 
-TEST(DiagTrace, AFullQueueDropsFromTheStreamButNotFromTheRing) {
+TEST(PerfLog, AFullQueueDropsFromTheStreamButNotFromTheRing) {
   std::FILE* out = std::tmpfile();
   {
-    DiagTrace trace(true, out);
+    PerfLog trace(true, out);
     for (int i = 0; i < 5000; ++i) trace.trace("x" + std::to_string(i));
     trace.flush();
     EXPECT_EQ(trace.ring().back(), "x4999");
@@ -70,4 +70,4 @@ TEST(DiagTrace, AFullQueueDropsFromTheStreamButNotFromTheRing) {
 }
 
 }  // namespace
-}  // namespace vorn::platform
+}  // namespace zaruziru

@@ -1,4 +1,4 @@
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 
 #include "zaruziru/switches/switches.hpp"
 
-namespace vorn {
+namespace zaruziru {
 
 std::optional<std::string> trace_path_from_environment() {
-  for (zaruziru::Switch name : {zaruziru::Switch::DiagnosticTrace, zaruziru::Switch::DiagnosticTraceOld}) {
-    if (const auto value = zaruziru::switch_value(name)) return std::string(*value);
+  for (Switch name : {Switch::DiagnosticTrace, Switch::DiagnosticTraceOld}) {
+    if (const auto value = switch_value(name)) return std::string(*value);
   }
   return std::nullopt;
 }
@@ -51,4 +51,4 @@ void append_trace_line(const std::string& path, std::string_view line) {
   ::close(fd);
 }
 
-}  // namespace vorn
+}  // namespace zaruziru

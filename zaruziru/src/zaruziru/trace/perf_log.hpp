@@ -1,9 +1,9 @@
 #pragma once
 
-// The process-wide sink of timing and diagnostic lines ("[perf] ..."). Switched on by the presence
-// of PERF (any value, also empty); off, a call costs one read of a cached flag. On, each line goes
-// to the standard error stream through a writer thread ("vqs-perf-log") fed by a bounded queue that
-// never holds a caller up (a full queue drops the line there), and into a ring of the last 500 lines.
+// The timing log: each line goes to a stream through a writer thread ("vqs-perf-log") fed by a bounded
+// queue that never holds a caller up (a full queue drops the line there), and into a ring of the last
+// 500 lines. The process's log writes to the standard error stream while perf_enabled() (perf_trace.hpp:
+// perf_log and perf_log_lines).
 
 #include <condition_variable>
 #include <cstddef>
@@ -15,18 +15,18 @@
 #include <thread>
 #include <vector>
 
-namespace vorn::platform {
+namespace zaruziru {
 
-class DiagTrace {
+class PerfLog {
  public:
   static constexpr std::size_t kRingLines = 500;
   static constexpr std::size_t kQueueLines = 1024;
 
-  // A trace writing to `out` (the process-wide one writes to the standard error stream).
-  DiagTrace(bool enabled, std::FILE* out);
-  ~DiagTrace();
-  DiagTrace(const DiagTrace&) = delete;
-  DiagTrace& operator=(const DiagTrace&) = delete;
+  // A log writing to `out` (the process's writes to the standard error stream).
+  PerfLog(bool enabled, std::FILE* out);
+  ~PerfLog();
+  PerfLog(const PerfLog&) = delete;
+  PerfLog& operator=(const PerfLog&) = delete;
 
   bool enabled() const { return enabled_; }
   void trace(std::string_view line);
@@ -52,12 +52,4 @@ class DiagTrace {
   bool closing_ = false;
   std::thread writer_;
 };
-
-// The process-wide switch: PERF present.
-bool diag_trace_enabled();
-// One line to the process-wide trace.
-void diag_trace(std::string_view line);
-// The process-wide ring, oldest first.
-std::vector<std::string> diag_trace_ring();
-
-}  // namespace vorn::platform
+}  // namespace zaruziru

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "vorn_core/geometry/diagnostic_trace.hpp"
+#include "zaruziru/trace/diagnostic_trace.hpp"
 
-namespace vorn {
+namespace zaruziru {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ TEST(DiagnosticTraceDeathTest, ReadOncePerProcess) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace zaruziru

@@ -1,16 +1,16 @@
-#include "platform/diag_trace.hpp"
+#include "zaruziru/trace/perf_log.hpp"
 
 #include <pthread.h>
 
 #include <cstdlib>
 
-#include "zaruziru/switches/switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
-namespace vorn::platform {
+namespace zaruziru {
 
-DiagTrace::DiagTrace(bool enabled, std::FILE* out) : enabled_(enabled), out_(out) {}
+PerfLog::PerfLog(bool enabled, std::FILE* out) : enabled_(enabled), out_(out) {}
 
-DiagTrace::~DiagTrace() {
+PerfLog::~PerfLog() {
   {
     std::lock_guard guard(queue_lock_);
     closing_ = true;
@@ -19,7 +19,7 @@ DiagTrace::~DiagTrace() {
   if (writer_.joinable()) writer_.join();
 }
 
-void DiagTrace::trace(std::string_view line) {
+void PerfLog::trace(std::string_view line) {
   if (!enabled_) return;
   {
     std::lock_guard guard(queue_lock_);
@@ -36,7 +36,7 @@ void DiagTrace::trace(std::string_view line) {
   ring_.emplace_back(line);
 }
 
-void DiagTrace::write_loop() {
+void PerfLog::write_loop() {
   std::unique_lock guard(queue_lock_);
   for (;;) {
     queue_ready_.wait(guard, [this] { return closing_ || !queue_.empty(); });
@@ -58,17 +58,17 @@ void DiagTrace::write_loop() {
   }
 }
 
-std::vector<std::string> DiagTrace::ring() const {
+std::vector<std::string> PerfLog::ring() const {
   std::lock_guard guard(ring_lock_);
   return {ring_.begin(), ring_.end()};
 }
 
-bool DiagTrace::writer_started() const {
+bool PerfLog::writer_started() const {
   std::lock_guard guard(queue_lock_);
   return writer_.joinable();
 }
 
-void DiagTrace::flush() {
+void PerfLog::flush() {
   std::unique_lock guard(queue_lock_);
   if (!writer_.joinable()) return;
   queue_empty_.wait(guard, [this] { return queue_.empty() && !writing_; });
@@ -76,28 +76,23 @@ void DiagTrace::flush() {
 
 namespace {
 
-DiagTrace& process_trace() {
+PerfLog& process_log() {
   // Made on first use and kept for the life of the process: lines may come from any thread until
   // the very end.
-  static DiagTrace* trace = new DiagTrace(zaruziru::switch_present(zaruziru::Switch::Perf), stderr);
-  return *trace;
+  static PerfLog* log = new PerfLog(perf_enabled(), stderr);
+  return *log;
 }
 
 }  // namespace
 
-bool diag_trace_enabled() {
-  static const bool on = zaruziru::switch_present(zaruziru::Switch::Perf);
-  return on;
+void perf_log(std::string_view line) {
+  if (!perf_enabled()) return;
+  process_log().trace(line);
 }
 
-void diag_trace(std::string_view line) {
-  if (!diag_trace_enabled()) return;
-  process_trace().trace(line);
+std::vector<std::string> perf_log_lines() {
+  if (!perf_enabled()) return {};
+  return process_log().ring();
 }
 
-std::vector<std::string> diag_trace_ring() {
-  if (!diag_trace_enabled()) return {};
-  return process_trace().ring();
-}
-
-}  // namespace vorn::platform
+}  // namespace zaruziru

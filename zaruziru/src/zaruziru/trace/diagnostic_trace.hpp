@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-namespace vorn {
+namespace zaruziru {
 
 // The trace file path from the environment as it is now: the first of the two variables that is
 // set, whatever its value; none when neither is.
@@ -32,4 +32,4 @@ void diagnostic_trace(fmt::format_string<Args...> format, Args&&... args) {
   append_trace_line(*path, fmt::format(format, std::forward<Args>(args)...));
 }
 
-}  // namespace vorn
+}  // namespace zaruziru
