@@ -2,7 +2,7 @@
 
 #include "scene/mod/scene.hpp"
 #include "scene/mod/material_textures.hpp"
-#include "scene/scene_switches.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
