@@ -13,6 +13,7 @@
 #include "scene/convert/text_support/drawn_text.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
+#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/complex_linetype.hpp"
@@ -96,14 +97,7 @@ struct OwnerBlockVisitor {
       out.push_back(std::move(wire));
     }
     // The entry converted this entity whole, its own block included: the walk must not expand it.
-    switch (entity.kind()) {
-      case EntityKind::Dimension:
-      case EntityKind::MultiLeader:
-      case EntityKind::TableEntity:
-        return false;
-      default:
-        return true;
-    }
+    return !kind_route(entity.kind()).draws_own_block;
   }
 };
 
@@ -641,11 +635,11 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
   const bool selected = params.is_selected(handle);
   const std::string name = handle_name(handle);
   const EntityKind kind = entity.kind();
+  const KindRoute& route = kind_route(kind);
   // Annotation kinds convert with their own scale factor; the others use the caller's inputs as they
   // are (a copy for every entity would also share the block cache's count across all threads).
   std::optional<ConvertParams> scaled;
-  if (kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::AttributeDefinition ||
-      kind == EntityKind::Dimension || kind == EntityKind::MultiLeader) {
+  if (route.annotation_scaled) {
     const float factor = annotation_scale_factor(document, entity, params.annotation_factor, params.scale);
     if (!(factor == params.annotation_factor)) {
       scaled.emplace(params);
@@ -655,35 +649,23 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
   const ConvertParams& local = scaled ? *scaled : params;
   const Rgb background = rgb3(params.background);
 
-  if (kind != EntityKind::Viewport && kind != EntityKind::Insert && (params.view_clip || params.cull_small)) {
+  if (route.view_culled && (params.view_clip || params.cull_small)) {
     const auto box = entity_box_f32(entity);
     if (!is_infinite_box(box)) {
       if (params.view_clip) {
         const auto& v = *params.view_clip;
         if (v[2] < box[0] || v[3] < box[1] || box[2] < v[0] || box[3] < v[1]) return {};
       }
-      const bool text_kind = kind == EntityKind::Text || kind == EntityKind::MText || kind == EntityKind::Face3D ||
-                             kind == EntityKind::AttributeDefinition || kind == EntityKind::AttributeEntity ||
-                             kind == EntityKind::Tolerance;
-      if (params.cull_small && !text_kind && params.pixel_size > 0.0f) {
+      if (params.cull_small && route.small_cull != SmallCull::Kept && params.pixel_size > 0.0f) {
         const float size = std::max(std::fabs(box[2] - box[0]), std::fabs(box[3] - box[1])) / params.pixel_size;
         if (size < 5.0f) {
           const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
           const Rgba color = fade_if_locked(document, entity, contrast_color(style.color, background), params.background);
-          switch (kind) {
-            case EntityKind::Mesh:
-            case EntityKind::Solid3D:
-            case EntityKind::Region:
-            case EntityKind::Body:
-            case EntityKind::Surface:
-            case EntityKind::PolyfaceMesh:
-            case EntityKind::PolygonMesh: {
-              const auto b3 = entity.bounding_box();
-              return {box_wire(name, color, selected, style.aci, box, b3.min.z, b3.max.z)};
-            }
-            default:
-              return {segment_wire(name, {box[0], box[1]}, {box[2], box[3]}, color, selected, style.aci, box)};
+          if (route.small_cull == SmallCull::Box) {
+            const auto b3 = entity.bounding_box();
+            return {box_wire(name, color, selected, style.aci, box, b3.min.z, b3.max.z)};
           }
+          return {segment_wire(name, {box[0], box[1]}, {box[2], box[3]}, color, selected, style.aci, box)};
         }
       }
     }

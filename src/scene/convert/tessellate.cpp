@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "scene/convert/hatch/hatch_outline.hpp"
-#include "scene/convert/leader/leader_conversion.hpp"
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/objects/layout_objects.hpp"
 #include "scene/convert/acad_to_render.hpp"
@@ -131,23 +130,6 @@ bool has_thickness(const zaruziru::AnyEntity& entity) {
   return false;
 }
 
-// Kinds whose runs keep the requested dash pattern: curves and polylines without thickness.
-bool runs_keep_pattern(EntityKind kind) {
-  switch (kind) {
-    case EntityKind::Line:
-    case EntityKind::Circle:
-    case EntityKind::Arc:
-    case EntityKind::Ellipse:
-    case EntityKind::Polyline:
-    case EntityKind::Polyline2D:
-    case EntityKind::Polyline3D:
-    case EntityKind::LwPolyline:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether the geometry's points can be drawn: the wires carry single-precision high parts, so a
 // coordinate beyond the float range (a damaged record's 1e206) would become infinite. Run breaks
 // are all NaN and pass.
@@ -206,7 +188,7 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
       wire.color = contrast_color({0.0f, 0.0f, 0.0f, 1.0f},
                                   {request.window_color[0], request.window_color[1], request.window_color[2]});
       clear_pattern(wire);
-    } else if (!runs_keep_pattern(kind)) {
+    } else if (!kind_route(kind).runs_keep_pattern) {
       clear_pattern(wire);
     }
     // The centre line of a filled band is a one-pixel hairline inside the fill that shows the widths
@@ -383,6 +365,20 @@ bool text_wires_drawable(const std::vector<WireModel>& wires) {
   return true;
 }
 
+// A POINT is drawn with a view-dependent size when its display size is relative to the screen.
+OptionalGeometry point_geometry(const TessellateRequest& request) {
+  const auto& header = request.document->header;
+  const auto& point = *request.entity->get_if<zaruziru::Point>();
+  if (header.pdsize <= 0.0 && header.pdmode != 0 && request.view_dependent && request.world_per_pixel > 0.0f) {
+    const double pixel = request.world_per_pixel;
+    const double half = header.pdsize == 0.0 ? 0.5 * pixel * 30.0 : 0.5 * pixel * (-header.pdsize / 100.0 * 600.0);
+    return point_size_geometry(point, header.pdmode, half);
+  }
+  return entity_geometry(*request.entity, *request.document);
+}
+
+}  // namespace
+
 // A hatch is drawn by its fill alone: its boundary is never stroked as lines. Its wire keeps the
 // boundary's corners and arc centres, which object snap and the key-vertex index read, and no
 // points, so that the wire pass has nothing of it to draw; its box is the boundary's (the entity's
@@ -402,44 +398,10 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
   return one_wire_list(std::move(wire));
 }
 
-// A POINT is drawn with a view-dependent size when its display size is relative to the screen.
-OptionalGeometry point_geometry(const TessellateRequest& request) {
-  const auto& header = request.document->header;
-  const auto& point = *request.entity->get_if<zaruziru::Point>();
-  if (header.pdsize <= 0.0 && header.pdmode != 0 && request.view_dependent && request.world_per_pixel > 0.0f) {
-    const double pixel = request.world_per_pixel;
-    const double half = header.pdsize == 0.0 ? 0.5 * pixel * 30.0 : 0.5 * pixel * (-header.pdsize / 100.0 * 600.0);
-    return point_size_geometry(point, header.pdmode, half);
-  }
-  return entity_geometry(*request.entity, *request.document);
-}
-
-}  // namespace
-
 std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
   const std::string name = handle_name(request.handle);
   const zaruziru::AnyEntity& entity = *request.entity;
-  switch (entity.kind()) {
-    case EntityKind::Hatch:
-      return hatch_wires(request, *entity.get_if<zaruziru::Hatch>(), name);
-    case EntityKind::Leader: {
-      Rgba color = request.color;
-      return one_wire_list(entities::dimstyle_override_primitives(
-          *entity.get_if<zaruziru::Leader>(), *request.document, request.handle, request.selected, color,
-          request.line_weight_px,
-          annotation_scale_factor(*request.document, entity, request.annotation_factor, request.scale)));
-    }
-    case EntityKind::MLine:
-      return mline_wires(request, *entity.get_if<zaruziru::MLine>(), name);
-    case EntityKind::MultiLeader:
-      return convert_multileader_content(
-          *entity.get_if<zaruziru::MultiLeader>(), *request.document, request.handle, request.selected, request.color,
-          request.line_weight_px,
-          annotation_scale_factor(*request.document, entity, request.annotation_factor, request.scale),
-          request.view_dependent, request.world_per_pixel, request.window_color, request.multileader_depth);
-    default:
-      break;
-  }
+  if (const auto own_wires = kind_route(entity.kind()).own_wires) return own_wires(request, name);
 
   OptionalGeometry geometry;
   if (entity.kind() == EntityKind::Point) {

@@ -11,6 +11,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/any_entity.hpp"
+#include "zaruziru/entities/records/hatch.hpp"
 #include "zaruziru/entities/records/planar.hpp"
 #include "zaruziru/entities/records/views.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
@@ -72,6 +73,10 @@ WireModel default_wire(const TessellateRequest& request, const std::string& name
 // The text branch of the tessellation.
 std::vector<WireModel> text_wires(const TessellateRequest& request, const EntityGeometry& geometry,
                                   const GeometryShape::Text& text, const std::string& name);
+
+// The hatch branch of the tessellation.
+std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruziru::Hatch& hatch,
+                                   const std::string& name);
 
 // The multiline branch of the tessellation.
 std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruziru::MLine& mline,

@@ -62,19 +62,7 @@ bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zar
 }
 
 std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
-  convert::ConvertParams params;
-  params.document = conversion.document;
-  params.selection = conversion.selection;
-  params.viewport = conversion.viewport;
-  params.background = conversion.background;
-  params.annotation_factor = conversion.annotation_factor;
-  params.scale = scale_selection(conversion.annotation_scale);
-  params.block_cache = conversion.block_content;
-  params.view_clip = conversion.region;
-  params.paper_space = conversion.paper;
-  params.draw_order = conversion.draw_depths.get();
-  params.text_strokes = conversion.text_strokes.get();
-  return convert::convert_entity(params, entity);
+  return convert::convert_entity(conversion.params, entity);
 }
 
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,

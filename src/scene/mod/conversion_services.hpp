@@ -16,6 +16,7 @@
 #include "vorn_core/geometry/hatch_model.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/block_cache.hpp"
+#include "scene/convert/convert_params.hpp"
 #include "scene/convert/text_stroke_share.hpp"
 #include "scene/mod/reached_blocks.hpp"
 #include "scene/convert/walker_support.hpp"
@@ -33,22 +34,17 @@ using SpaceBlockContent = convert::BlockCache;
 using DrawDepth = convert::DrawOrderEntry;
 using DrawDepthIndex = convert::DrawOrderMap;
 
-// Everything one build hands to the conversion of each of its entities.
+// Everything one build hands to the conversion of each of its entities: the conversion's own
+// parameters, passed to every entity as they are, and what they point at, kept alive while the
+// build runs.
 struct BuildConversion {
-  const zaruziru::Document* document = nullptr;
-  const HandleSet* selection = nullptr;
-  std::optional<zaruziru::Handle> viewport;
-  std::array<float, 4> background{};
-  float annotation_factor = 1.0f;
+  convert::ConvertParams params;
+  // Whether the build was given its annotation factor rather than taking the layout's; the memo of
+  // converted wires keys on it.
   bool factor_given = false;
-  std::optional<zaruziru::Handle> annotation_scale;
-  std::shared_ptr<const SpaceBlockContent> block_content;
-  // The region a build is limited to (min x, min y, max x, max y).
-  std::optional<std::array<float, 4>> region;
-  bool paper = false;
+  // The owners of `params.draw_order` and `params.text_strokes`. A build of many entities keeps its
+  // texts' strokes once for each content while it runs (none: each text keeps its own).
   std::shared_ptr<const DrawDepthIndex> draw_depths;
-  // Where a build of many entities keeps its texts' strokes once for each content while it runs
-  // (none: each text keeps its own).
   std::shared_ptr<convert::TextStrokeShare> text_strokes;
 };
 

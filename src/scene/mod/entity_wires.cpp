@@ -28,22 +28,23 @@ float paper_per_drawing(const zaruziru::Document& document, std::optional<Handle
 std::vector<WireModel> Scene::entity_wires(const zaruziru::AnyEntity& entity) {
   const bool model = layout_name == "Model";
   BuildConversion conversion;
-  conversion.document = &document;
-  conversion.selection = &selected_handles;
-  conversion.viewport = active_viewport;
-  conversion.background = model ? model_background : paper_background;
+  convert::ConvertParams& params = conversion.params;
+  params.document = &document;
+  params.selection = &selected_handles;
+  params.viewport = active_viewport;
+  params.background = model ? model_background : paper_background;
   if (model) {
-    conversion.annotation_factor = annotation_scale_factor;
-    conversion.annotation_scale = convert::find_scale_by_name(document, document.header.cannoscale);
+    params.annotation_factor = annotation_scale_factor;
+    params.scale.scale = convert::find_scale_by_name(document, document.header.cannoscale);
   } else if (active_viewport) {
-    conversion.annotation_scale = viewport_annotation_scale(*active_viewport);
-    conversion.annotation_factor = paper_per_drawing(document, conversion.annotation_scale);
+    params.scale.scale = viewport_annotation_scale(*active_viewport);
+    params.annotation_factor = paper_per_drawing(document, params.scale.scale);
   } else {
-    conversion.annotation_factor = 1.0f;
-    conversion.annotation_scale = default_annotation_scale();
+    params.annotation_factor = 1.0f;
+    params.scale.scale = default_annotation_scale();
   }
-  conversion.paper = !model;
-  conversion.block_content = space_content(conversion.annotation_scale, annotation_show_all(), active_viewport);
+  params.paper_space = !model;
+  params.block_cache = space_content(params.scale.scale, annotation_show_all(), active_viewport);
   return services::convert_for_build(conversion, entity);
 }
 

@@ -64,18 +64,20 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
   // 4. The conversion context of the space.
   const bool model_layout = layout_name == "Model";
   BuildConversion conversion;
-  conversion.document = &document;
+  convert::ConvertParams& params = conversion.params;
+  params.document = &document;
   // The selection is drawn over the resident wires by the renderer's highlight lists; wires
   // converted here in the selection's colour would keep it once the entity is deselected.
-  conversion.selection = nullptr;
-  conversion.viewport = active_viewport;
-  conversion.background = current_background();
+  params.selection = nullptr;
+  params.viewport = active_viewport;
+  params.background = current_background();
   conversion.factor_given = factor.has_value();
-  conversion.annotation_factor = factor.value_or(model_layout ? annotation_scale_factor : 1.0f);
-  conversion.annotation_scale = annotation_scale;
-  conversion.paper = !model_layout;
-  conversion.block_content = space_content(annotation_scale, show_all, std::nullopt);
+  params.annotation_factor = factor.value_or(model_layout ? annotation_scale_factor : 1.0f);
+  params.scale.scale = annotation_scale;
+  params.paper_space = !model_layout;
+  params.block_cache = space_content(annotation_scale, show_all, std::nullopt);
   conversion.draw_depths = draw_depth_index();
+  params.draw_order = conversion.draw_depths.get();
 
   // 5. The changed entities that belong to the build, converted on this thread.
   HandleMap<std::shared_ptr<const WireList>> new_wires;

@@ -284,21 +284,24 @@ WireList Scene::build_space_wires(const BuildRequest& request) {
   const Handle model_block = model_space.value_or(Handle{});
   const bool model_layout = layout_name == "Model";
   BuildConversion conversion;
-  conversion.document = &document;
+  convert::ConvertParams& params = conversion.params;
+  params.document = &document;
   // The selection is drawn over the built wires by the renderer's highlight lists. Wires converted in
   // the selection's colour would keep it once deselected: the build is kept (and its per-entity
   // lists remembered) across selection changes.
-  conversion.selection = nullptr;
-  conversion.viewport = request.viewport ? request.viewport : active_viewport;
-  conversion.background = current_background();
+  params.selection = nullptr;
+  params.viewport = request.viewport ? request.viewport : active_viewport;
+  params.background = current_background();
   conversion.factor_given = request.annotation_factor.has_value();
-  conversion.annotation_factor = request.annotation_factor.value_or(model_layout ? annotation_scale_factor : 1.0f);
-  conversion.annotation_scale = request.annotation_scale;
-  conversion.region = request.region;
-  conversion.paper = !model_layout;
-  conversion.block_content = space_content(request.annotation_scale, request.show_all_annotative, request.viewport);
+  params.annotation_factor = request.annotation_factor.value_or(model_layout ? annotation_scale_factor : 1.0f);
+  params.scale.scale = request.annotation_scale;
+  params.view_clip = request.region;
+  params.paper_space = !model_layout;
+  params.block_cache = space_content(request.annotation_scale, request.show_all_annotative, request.viewport);
   conversion.draw_depths = draw_depth_index();
+  params.draw_order = conversion.draw_depths.get();
   conversion.text_strokes = std::make_shared<convert::TextStrokeShare>();
+  params.text_strokes = conversion.text_strokes.get();
 
   const bool no_frozen = !request.frozen_layers || request.frozen_layers->empty();
   const bool plain = no_frozen && !request.annotation_factor && !request.region && request.block == model_block;
@@ -326,18 +329,19 @@ WireList Scene::convert_memo_path(const std::vector<const AnyEntity*>& candidate
   // The context digest: every input of the conversion that all entities share.
   const auto mix = [](std::uint64_t h, std::uint64_t v) { return std::rotl(h, 23) ^ (v * kMix); };
   std::uint64_t digest = 0x5bd1e9955bd1e995ull;
-  digest = mix(digest, conversion.annotation_scale ? conversion.annotation_scale->value + 1 : 0);
-  digest = mix(digest, float_bits(conversion.annotation_factor));
+  const convert::ConvertParams& params = conversion.params;
+  digest = mix(digest, params.scale.scale ? params.scale.scale->value + 1 : 0);
+  digest = mix(digest, float_bits(params.annotation_factor));
   digest = mix(digest, request.show_all_annotative ? 1 : 2);
-  for (float c : conversion.background) digest = mix(digest, float_bits(c));
-  digest = mix(digest, conversion.viewport ? conversion.viewport->value + 1 : 0);
+  for (float c : params.background) digest = mix(digest, float_bits(c));
+  digest = mix(digest, params.viewport ? params.viewport->value + 1 : 0);
   digest = mix(digest, current_text_atlas_generation());
   const std::uint64_t plain_digest = digest;
   if (!plain) {
     digest = mix(digest, conversion.factor_given ? 1 : 2);
-    if (conversion.factor_given) digest = mix(digest, float_bits(conversion.annotation_factor));
-    if (conversion.region)
-      for (float c : *conversion.region) digest = mix(digest, float_bits(c));
+    if (conversion.factor_given) digest = mix(digest, float_bits(params.annotation_factor));
+    if (params.view_clip)
+      for (float c : *params.view_clip) digest = mix(digest, float_bits(c));
   }
   WireMemo& memo = plain ? memo_b_ : memo_a_;
   if (memo.digest != digest) {

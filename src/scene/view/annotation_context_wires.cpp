@@ -123,15 +123,16 @@ std::shared_ptr<const WireList> annotation_context_wires(Scene& scene, DrawingVi
     for (const Handle scale : scales) {
       if (current && scale == *current) continue;
       BuildConversion conversion;
-      conversion.document = &document;
-      conversion.selection = &scene.selected_handles;
-      conversion.viewport = view.viewport;
-      conversion.background = scene.current_background();
-      conversion.annotation_scale = scale;
-      conversion.annotation_factor = context_factor(document, scale, view.factor);
+      convert::ConvertParams& params = conversion.params;
+      params.document = &document;
+      params.selection = &scene.selected_handles;
+      params.viewport = view.viewport;
+      params.background = scene.current_background();
+      params.scale.scale = scale;
+      params.annotation_factor = context_factor(document, scale, view.factor);
       conversion.factor_given = true;
-      conversion.paper = scene.layout_name != kModelLayout && !views.active_paper_viewport;
-      conversion.block_content = scene.space_content(scale, show_all, view.viewport);
+      params.paper_space = scene.layout_name != kModelLayout && !views.active_paper_viewport;
+      params.block_cache = scene.space_content(scale, show_all, view.viewport);
       std::vector<WireModel> wires = services::convert_for_build(conversion, *entity);
       recolour(wires, is_selected ? kSelectedColor : kFocusColor, is_selected);
       std::move(wires.begin(), wires.end(), std::back_inserter(*out));
