@@ -364,7 +364,6 @@ void BM_HoverPickWalkingEveryWire(benchmark::State& state) {
   }
   scene::Scene& scene = *app.scene;
   time_canvas_positions(state, [&](previewer::Size2 p) {
-    scene::pull_live_camera(scene, app.views);
     const auto placement = scene::view_at_point(app.views.view, scene.layout_name, p[0], p[1], app.canvas_size[0],
                                                 app.canvas_size[1]);
     if (!placement) return;

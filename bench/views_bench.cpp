@@ -220,7 +220,6 @@ BENCHMARK_DEFINE_F(OpenedDrawing, PanFrame)(benchmark::State& state) {
     // Ten pixels or so to one side and back again, as a drag moves the view.
     area.views.view.camera.target.x += (frame++ % 2 == 0) ? step : -step;
     area.views.view.bump_generation();
-    push_live_camera(*scene_, area.views);
     area.draw(*scene_);
     ++frames;
   }

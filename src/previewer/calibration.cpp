@@ -54,7 +54,6 @@ std::vector<scene::PresetMonitor> preset_monitors(const PreviewerApp& app) {
 
 void place_true_size_camera(PreviewerApp& app, Size2 area, std::optional<float> plan_height,
                             const zaruziru::Vector3& anchored) {
-  scene::pull_live_camera(*app.scene, app.views);
   scene::ViewState& view = app.views.view;
   const std::vector<scene::PresetMonitor> monitors = preset_monitors(app);
   const scene::PresetViewportAnchor anchor =
@@ -77,7 +76,6 @@ void place_true_size_camera(PreviewerApp& app, Size2 area, std::optional<float> 
   scene::set_model_viewport_view_value(view, camera.distance);
   scene::sync_mosaic_views(view);
   view.bump_generation();
-  scene::push_live_camera(*app.scene, app.views);
 }
 
 double unit_mm_per_drawing_unit(std::uint16_t code) {

@@ -38,7 +38,6 @@ std::optional<std::array<float, 2>> panel_covered_columns(const PreviewerApp& ap
 void fit_leaving_panel_room(PreviewerApp& app) {
   app.panels.fitted_camera.reset();
   if (!single_model_view(app)) return;
-  scene::pull_live_camera(*app.scene, app.views);
   ViewCamera& camera = app.views.view.camera;
   const auto [width, height] = app.canvas_size;
   if (const std::optional<std::array<float, 2>> covered = panel_covered_columns(app); covered && camera.fitted_box) {
@@ -52,17 +51,15 @@ void fit_leaving_panel_room(PreviewerApp& app) {
       // The box is framed in the middle of the area: it moves to the middle of the free part.
       camera.pan_pixels(free_left + free_width / 2.0f - width / 2.0f, 0.0f, height);
       app.views.view.bump_generation();
-      scene::push_live_camera(*app.scene, app.views);
       app.scene->view_revision += 1;
     }
   }
-  app.panels.fitted_camera = app.scene->camera ? *app.scene->camera : camera;
+  app.panels.fitted_camera = camera;
 }
 
 void refit_if_still_fitted(PreviewerApp& app) {
   if (!app.panels.fitted_camera || !single_model_view(app)) return;
-  const ViewCamera& live = app.scene->camera ? *app.scene->camera : app.views.view.camera;
-  if (!(live == *app.panels.fitted_camera)) return;
+  if (!(app.views.view.camera == *app.panels.fitted_camera)) return;
   const auto [width, height] = app.canvas_size;
   if (!(width > 0.0f && height > 0.0f)) return;
   // The views take the new size at their next frame; the fit needs it now.

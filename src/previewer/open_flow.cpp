@@ -244,6 +244,7 @@ std::unique_ptr<scene::Scene> install_loaded_drawing(PreviewerApp& app, zaruziru
   (void)scene::install_document_payload(*scene, std::move(payload.scene), std::move(payload.prepared));
   // The previous drawing goes as a whole, with everything that pointed into it.
   std::unique_ptr<scene::Scene> previous = std::exchange(app.scene, std::move(scene));
+  app.views.reset_camera_for_new_drawing();
   app.undo_history.clear();
   app.saved_selection.reset();
   app.grip_drag.reset();

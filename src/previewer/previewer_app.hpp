@@ -138,7 +138,7 @@ struct PreviewerApp {
 
   // --- Opened drawing ----------------------------------------------------------------------------
   std::unique_ptr<scene::Scene> scene = std::make_unique<scene::Scene>();
-  // The views of the drawing: tiles, fits and the frame caches (the live camera is the scene's).
+  // The views of the drawing: the live camera, tiles, fits and the frame caches.
   scene::DrawingViews views;
   LoadStatus load_status = load_status::Idle{};
   // A drawing just installed whose views are not laid out and fitted yet: the drawing area keeps its

@@ -92,12 +92,10 @@ Task handle_one_to_one_resize(PreviewerApp& app, const message::OneToOneResize& 
 Task handle_correct_scale(PreviewerApp& app) {
   const std::expected<double, std::string> factor = parse_number_field(app.correction_text, "calibration");
   if (factor) {
-    scene::pull_live_camera(*app.scene, app.views);
     scene::ViewState& view = app.views.view;
     view.camera.distance = static_cast<float>(view.camera.distance / *factor);
     scene::set_model_viewport_view_value(view, view.camera.distance);
     view.bump_generation();
-    scene::push_live_camera(*app.scene, app.views);
     app.scene->view_revision += 1;
     const std::string written = fmt::format("{:.6f}", *factor);
     const std::array<Arg, 1> args{{{"factor", written}}};
@@ -114,14 +112,12 @@ Task handle_nudge(PreviewerApp& app, const message::Nudge& nudge) {
   const std::expected<double, std::string> step = parse_number_field(app.offset_step_text, "offset step");
   if (step) {
     const std::array<double, 3> offset{nudge.direction[0] * *step, nudge.direction[1] * *step, 0.0};
-    scene::pull_live_camera(*app.scene, app.views);
     scene::ViewState& view = app.views.view;
     view.camera.target.x += offset[0];
     view.camera.target.y += offset[1];
     scene::shift_model_viewport_views(view, offset);
     scene::sync_mosaic_views(view);
     view.bump_generation();
-    scene::push_live_camera(*app.scene, app.views);
     app.scene->view_revision += 1;
     save_settings_now(app);
   } else {

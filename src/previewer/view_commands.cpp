@@ -43,7 +43,6 @@ bool restore_tile_layout(PreviewerApp& app) {
 Task handle_zoom_extents(PreviewerApp& app) {
   if (std::holds_alternative<load_status::Loaded>(app.load_status)) {
     // With the mosaic on, the fit frames the drawing across the whole grid of cells.
-    scene::pull_live_camera(*app.scene, app.views);
     const std::uint64_t before = app.views.view.viewport_generation;
     if (app.views.view.mosaic_on) {
       scene::zoom_extents_mosaic(*app.scene, app.views);
@@ -69,13 +68,11 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   const std::array<float, 2> point =
       app.canvas_cursor ? std::array<float, 2>{(*app.canvas_cursor)[0], (*app.canvas_cursor)[1]}
                         : scene::active_viewport_center(app.views.view, app.scene->layout_name, width, height);
-  scene::pull_live_camera(*app.scene, app.views);
   const std::optional<std::size_t> held = app.panning ? std::optional(app.pan_viewport) : std::nullopt;
   const scene::WheelZoomResult zoomed =
       scene::zoom_tile_at_cursor(app.views.view, app.scene->layout_name, point[0], point[1], width, height,
                                  scene::kZoomStepsPerWheelNotch * scrolled.delta, held);
   if (!zoomed.handled) return Task::none();
-  scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   forget_true_size_report(app);
   app.active_viewport = zoomed.index;
@@ -128,11 +125,9 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   }
   const float dx = pointer[0] - (*app.pan_anchor)[0];
   const float dy = pointer[1] - (*app.pan_anchor)[1];
-  scene::pull_live_camera(*app.scene, app.views);
   app.views.view.camera.pan_pixels(dx, dy, static_cast<float>(app.pan_scale));
   // The mosaic's cells stay one picture.
   if (app.views.view.mosaic_on) scene::sync_mosaic_views(app.views.view);
-  scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   app.pan_anchor = pointer;
   if (dx == 0.0f && dy == 0.0f) return;
@@ -156,12 +151,10 @@ Task handle_restore_viewports(PreviewerApp& app) {
   if (viewport_commands_blocked(app)) return Task::none();
   clear_selection_window(app);
   restore_tile_layout(app);
-  scene::pull_live_camera(*app.scene, app.views);
   scene::set_mosaic_grid(app.views.view, 1, 1);
   app.views.view.mosaic_on = false;
   app.views.view.mosaic_gap_x = app.views.view.mosaic_gap_y = 0.0;
   app.views.view.bump_generation();
-  scene::push_live_camera(*app.scene, app.views);
   app.scene->view_revision += 1;
   // The rows and columns fields keep what was typed, and nothing is saved.
   app.grid_rows = app.grid_cols = 1;
@@ -175,11 +168,9 @@ Task handle_focus_viewport(PreviewerApp& app) {
   if (viewport_commands_blocked(app)) return Task::none();
   clear_selection_window(app);
   if (!restore_tile_layout(app)) {
-    scene::pull_live_camera(*app.scene, app.views);
     app.panels.expanded_mosaic =
         scene::maximize_model_viewport(app.views.view, app.scene->layout_name, app.views.view.active_index());
     if (app.panels.expanded_mosaic) {
-      scene::push_live_camera(*app.scene, app.views);
       app.active_viewport = 0;
       app.scene->view_revision += 1;
     }

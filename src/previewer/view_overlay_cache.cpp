@@ -19,7 +19,6 @@ GripMarkers view_overlay_cache(PreviewerApp& app, float width, float height) {
   if (!app.scene) return empty_markers();
   const std::size_t selected = app.scene->selected_handles.size();
   if (selected == 0 || selected > kMaxGripEntities) return std::make_shared<const std::vector<GripMarker>>();
-  scene::pull_live_camera(*app.scene, app.views);
   GripOverlayKey key;
   key.document_stamp = app.scene->document_stamp;
   key.selection_generation = app.scene->selection_generation;

@@ -41,7 +41,6 @@ std::uint16_t drawing_units(const PreviewerApp& app) {
 }
 
 void build_grid(PreviewerApp& app, const Grid& grid) {
-  scene::pull_live_camera(*app.scene, app.views);
   scene::set_mosaic_grid(app.views.view, static_cast<std::uint32_t>(grid.rows), static_cast<std::uint32_t>(grid.cols));
 }
 
@@ -61,9 +60,7 @@ std::array<double, 2> mosaic_gap(double column_bezel_mm, double row_bezel_mm, st
 
 void restore_expanded_mosaic(PreviewerApp& app) {
   if (!app.panels.expanded_mosaic) return;
-  scene::pull_live_camera(*app.scene, app.views);
   scene::restore_maximized(*app.panels.expanded_mosaic, app.views.view);
-  scene::push_live_camera(*app.scene, app.views);
   app.panels.expanded_mosaic.reset();
 }
 
@@ -80,19 +77,16 @@ void apply_viewport_grid(PreviewerApp& app, float width, float height, float sca
   build_grid(app, *grid);
   app.views.view.mosaic_on = true;
   app.independent_viewports = false;
-  scene::push_live_camera(*app.scene, app.views);
   // The calibration sets its own status and saves; both are replaced below.
   (void)apply_true_size(app, {width, height}, scale_factor, false);
 
   const std::array<double, 2> gap = mosaic_gap(positive_or_zero(app.col_frame_text),
                                                positive_or_zero(app.row_frame_text), app.correction_text,
                                                drawing_units(app));
-  scene::pull_live_camera(*app.scene, app.views);
   app.views.view.mosaic_gap_x = gap[0];
   app.views.view.mosaic_gap_y = gap[1];
   scene::sync_mosaic_views(app.views.view);
   app.views.view.bump_generation();
-  scene::push_live_camera(*app.scene, app.views);
   if (explicit_request) {
     app.grid_rows = grid->rows;
     app.grid_cols = grid->cols;
@@ -131,7 +125,6 @@ void set_viewport_grid(PreviewerApp& app, float width, float height, bool save) 
     // Every cell shows the whole drawing, each with its own proportions.
     scene::zoom_extents_all_viewports(*app.scene, app.views);
   }
-  scene::push_live_camera(*app.scene, app.views);
   app.scene->set_focus_handle(std::nullopt);
   if (save) save_settings_now(app);
 }

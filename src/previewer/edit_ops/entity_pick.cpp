@@ -30,7 +30,6 @@ struct ViewportPick {
 // The viewport under the point with the projection of its camera.
 std::optional<ViewportPick> viewport_pick(PreviewerApp& app, Size2 point, Size2 canvas) {
   if (!(canvas[0] > 0.0f) || !(canvas[1] > 0.0f)) return std::nullopt;
-  scene::pull_live_camera(*app.scene, app.views);
   const std::optional<scene::ViewportPlacement> placement =
       scene::view_at_point(app.views.view, app.scene->layout_name, point[0], point[1], canvas[0], canvas[1]);
   if (!placement) return std::nullopt;

@@ -20,7 +20,6 @@ std::optional<WorldPick> pick_world_point(PreviewerApp& app, Size2 cursor, Size2
   app.canvas_cursor = cursor;
   scene::Scene& scene = *app.scene;
   // The camera of the viewport under the point, not the active one's.
-  scene::pull_live_camera(scene, app.views);
   const std::optional<scene::ViewportPlacement> placement =
       scene::view_at_point(app.views.view, scene.layout_name, cursor[0], cursor[1], canvas[0], canvas[1]);
   if (!placement) return std::nullopt;

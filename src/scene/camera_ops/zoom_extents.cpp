@@ -42,10 +42,9 @@ SpaceContents layout_contents(Scene& scene, DrawingViews& views, Handle block) {
   return space_contents(scene, views.caches, request);
 }
 
-void fit_live_camera(Scene& scene, DrawingViews& views, const FittedBox& box, float aspect) {
+void fit_live_camera(DrawingViews& views, const FittedBox& box, float aspect) {
   views.view.camera.fit_box(box.min, box.max, aspect);
   views.view.bump_generation();
-  push_live_camera(scene, views);
 }
 
 }  // namespace
@@ -98,7 +97,6 @@ std::optional<FittedBox> current_space_extents(Scene& scene, DrawingViews& views
 
 bool zoom_extents(Scene& scene, DrawingViews& views) {
   const auto start = std::chrono::steady_clock::now();
-  pull_live_camera(scene, views);
   ViewState& view = views.view;
   // Model space seen through a paper-space viewport: that viewport is fitted to the model space.
   if (views.active_paper_viewport) {
@@ -117,7 +115,7 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
   }
   const bool model_layout = scene.layout_name == kModelLayout;
   if (model_layout && view.extents_cache && view.extents_cache->first == scene.document_stamp) {
-    fit_live_camera(scene, views, view.extents_cache->second, view_aspect_ratio(view, scene.layout_name));
+    fit_live_camera(views, view.extents_cache->second, view_aspect_ratio(view, scene.layout_name));
     view.fit_stamp = scene.document_stamp;
     zaruziru::diagnostic_trace("DIAG fit_all CACHED ms={}", whole_ms(start));
     return true;
@@ -126,18 +124,17 @@ bool zoom_extents(Scene& scene, DrawingViews& views) {
   if (!box || !usable(*box)) return false;
   if (model_layout) {
     view.extents_cache = std::make_pair(scene.document_stamp, *box);
-    fit_live_camera(scene, views, *box, view_aspect_ratio(view, scene.layout_name));
+    fit_live_camera(views, *box, view_aspect_ratio(view, scene.layout_name));
     view.fit_stamp = scene.document_stamp;
     zaruziru::diagnostic_trace("DIAG fit_all total ms={}", whole_ms(start));
   } else {
-    fit_live_camera(scene, views, *box, std::max(view.aspect, 0.01f));
+    fit_live_camera(views, *box, std::max(view.aspect, 0.01f));
   }
   return true;
 }
 
 bool zoom_to_prepared_extents(Scene& scene, DrawingViews& views, const std::optional<std::array<float, 6>>& prepared) {
   if (views.active_paper_viewport || scene.layout_name != kModelLayout || !prepared) return zoom_extents(scene, views);
-  pull_live_camera(scene, views);
   const FittedBox given{{(*prepared)[0], (*prepared)[1], (*prepared)[2]}, {(*prepared)[3], (*prepared)[4], (*prepared)[5]}};
   if (!usable(given)) return zoom_extents(scene, views);
   const std::optional<Handle> layout_block = scene.active_layout_block();
@@ -146,7 +143,7 @@ bool zoom_to_prepared_extents(Scene& scene, DrawingViews& views, const std::opti
   const FittedBox merged = merge_prepared_extents(given, meshes, *contents.fills, *contents.wipeouts, *contents.images);
   ViewState& view = views.view;
   view.extents_cache = std::make_pair(scene.document_stamp, merged);
-  fit_live_camera(scene, views, merged, view_aspect_ratio(view, scene.layout_name));
+  fit_live_camera(views, merged, view_aspect_ratio(view, scene.layout_name));
   const ViewCamera& c = view.camera;
   zaruziru::diagnostic_trace("DIAG applied-prepared-fit min=({:.2f},{:.2f},{:.2f}) max=({:.2f},{:.2f},{:.2f}) target={}",
                                merged.min[0], merged.min[1], merged.min[2], merged.max[0], merged.max[1], merged.max[2],

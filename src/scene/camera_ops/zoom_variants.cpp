@@ -118,11 +118,9 @@ void zoom_extents_mosaic(Scene& scene, DrawingViews& views) {
   sync_mosaic_views(view);
   view.fit_stamp = scene.document_stamp;
   view.bump_generation();
-  push_live_camera(scene, views);
 }
 
 bool zoom_to_handles(Scene& scene, DrawingViews& views, const std::vector<Handle>& handles) {
-  pull_live_camera(scene, views);
   double height = views.view.camera.target.z;
   if (views.active_paper_viewport)
     if (const std::optional<ViewCamera> vp = viewport_camera(scene, *views.active_paper_viewport)) height = vp->target.z;
@@ -140,7 +138,6 @@ bool zoom_to_handles(Scene& scene, DrawingViews& views, const std::vector<Handle
   views.view.camera.fit_box(box.min, box.max, view_aspect_ratio(views.view, scene.layout_name));
   views.view.fit_stamp = scene.document_stamp;
   views.view.bump_generation();
-  push_live_camera(scene, views);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The renderable state of one opened drawing. The Scene owns the Document and keeps next to it
-// everything the viewer derives from it: the current space and layout, the camera and the model
+// everything the viewer derives from it: the current space and layout, the model
 // viewports, the resident wire builds per space, the per-entity fill and picture models, the
 // annotation scales, the draw-depth index, the selection, and the change stamps and history through
 // which every derived cache decides whether it may be reused. The Scene lives on the main thread;
@@ -253,8 +253,7 @@ class Scene {
   std::optional<Handle> active_viewport;
   std::string layout_name = "Model";
 
-  // --- Camera and model viewports --------------------------------------------------------------
-  std::shared_ptr<ViewCamera> camera;
+  // --- Model viewports -----------------------------------------------------------------------
   std::vector<ModelViewport> model_viewports;
   std::size_t active_model_viewport = 0;
   std::uint32_t mosaic_rows = 1;

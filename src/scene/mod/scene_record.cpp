@@ -9,7 +9,7 @@ namespace vorn::scene {
 
 Scene::Scene() : Scene(zaruziru::Document()) {}
 
-Scene::Scene(zaruziru::Document drawing) : document(std::move(drawing)), camera(std::make_shared<ViewCamera>()) {
+Scene::Scene(zaruziru::Document drawing) : document(std::move(drawing)) {
   model_viewports.push_back(ModelViewport{});
   document_stamp = draw_edit_stamp();
   geometry_stamp = draw_edit_stamp();

@@ -25,6 +25,13 @@ void DrawingViews::reset_for_new_drawing() {
   clear_material_texture_cache();
 }
 
+void DrawingViews::reset_camera_for_new_drawing() {
+  if (view.camera == ViewCamera{}) return;
+  view.camera = ViewCamera{};
+  // The new drawing's first frame sees a camera change, as after any other move of the camera.
+  view.bump_generation();
+}
+
 void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
                              std::chrono::steady_clock::time_point start) {
   if (!zaruziru::perf_enabled()) return;
@@ -37,22 +44,6 @@ void note_navigation_gesture(const Scene& scene, DrawingViews& views, Navigation
   sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // A sample no frame has shown yet gives way to the newer gesture.
   views.nav_perf = sample;
-}
-
-void pull_live_camera(const Scene& scene, DrawingViews& views) {
-  if (scene.camera && !(*scene.camera == views.view.camera)) {
-    views.view.camera = *scene.camera;
-    // A camera moved outside the views (the application's pan) is a camera change all the same.
-    views.view.bump_generation();
-  }
-}
-
-void push_live_camera(Scene& scene, const DrawingViews& views) {
-  if (scene.camera) {
-    *scene.camera = views.view.camera;
-  } else {
-    scene.camera = std::make_shared<ViewCamera>(views.view.camera);
-  }
 }
 
 }  // namespace vorn::scene

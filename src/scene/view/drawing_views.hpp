@@ -6,8 +6,8 @@
 // scratch are marked in the Scene's `viewport_refresh_marks`). The application holds one DrawingViews per drawing and makes a new one (or calls
 // reset_for_new_drawing) when a drawing is loaded, so that nothing of the old drawing stays cached.
 //
-// The live camera is the Scene's `camera`: every operation here reads it first and writes it back,
-// so that panning through the Scene and fitting through the views act on one camera.
+// The live camera is the view state's `camera`, the one every navigation moves and every frame is
+// drawn with.
 
 #include <array>
 #include <chrono>
@@ -162,15 +162,13 @@ struct DrawingViews {
 
   // Forgets everything cached for the previous drawing; the tiles and the camera stay.
   void reset_for_new_drawing();
+  // A newly installed drawing is first seen by the default camera.
+  void reset_camera_for_new_drawing();
 };
 
 // While PERF is on, leaves the navigation gesture received at `start` with the views, for the
 // timing lines of the frame that shows it.
 void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
                              std::chrono::steady_clock::time_point start);
-
-// The live camera of the Scene copied into the view state, and back.
-void pull_live_camera(const Scene& scene, DrawingViews& views);
-void push_live_camera(Scene& scene, const DrawingViews& views);
 
 }  // namespace vorn::scene

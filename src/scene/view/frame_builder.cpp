@@ -40,7 +40,6 @@ Primitive empty_primitive(const FrameSettings& settings) {
 Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
                                  const FrameSettings& settings) {
   const auto start = std::chrono::steady_clock::now();
-  pull_live_camera(scene, views);
   std::optional<NavPerfSample> sample = std::exchange(views.nav_perf, std::nullopt);
   const std::optional<std::uint64_t> hover = views.hover_region;
   views.view.window_size = size;
@@ -68,7 +67,7 @@ Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<f
 std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
                                             std::optional<std::array<float, 2>> pointer) {
   if (!pointer) return std::nullopt;
-  const ViewCamera& camera = scene.camera ? *scene.camera : views.view.camera;
+  const ViewCamera& camera = views.view.camera;
   const bool model_layout = scene.layout_name == kModelLayout;
   Mat4f orientation = quat_to_matrix3(camera.rotation);
   if (model_layout || views.active_paper_viewport) orientation = matrix_product(orientation, views.viewcube_orientation);

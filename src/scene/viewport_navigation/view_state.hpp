@@ -2,8 +2,8 @@
 
 // The view state of an opened drawing: the live camera, the tiles of the "Model" layout with their
 // saved views, the viewport mosaic, the drawing area's size and the counters by which frames and
-// the application see that a view changed. The Scene keeps one; every camera and tile operation of
-// the views works on it.
+// the application see that a view changed. The views of the drawing keep one, which owns the live
+// camera; every camera and tile operation of the views works on it.
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,6 @@ PreviewerApp app_with_camera() {
   DisplayCalibration settings;
   settings.start_fullscreen = false;
   PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
-  if (!app.scene->camera) app.scene->camera = std::make_shared<ViewCamera>(app.views.view.camera);
   return app;
 }
 
@@ -38,10 +37,10 @@ TEST(WheelZoom, ZoomsAboutTheCursorOrTheActiveViewsCentre) {
     PreviewerApp app = app_with_camera();
     app.canvas_cursor = c.cursor;
     app.hover_probe = HoverProbe{};
-    const ViewCamera before = *app.scene->camera;
+    const ViewCamera before = app.views.view.camera;
     const std::uint64_t revision = app.scene->view_revision;
     EXPECT_TRUE(app.update(message::CanvasScrolled{c.lines, c.area}).is_none());
-    const ViewCamera& after = *app.scene->camera;
+    const ViewCamera& after = app.views.view.camera;
     EXPECT_EQ(app.canvas_size, c.area);
     EXPECT_FALSE(app.hover_probe);
     if (c.height_change < 0) {
@@ -65,10 +64,10 @@ TEST(WheelZoom, ZoomsAboutTheCursorOrTheActiveViewsCentre) {
 
 TEST(FitView, WithoutALoadedDrawingTheCameraStays) {
   PreviewerApp app = app_with_camera();
-  const ViewCamera before = *app.scene->camera;
+  const ViewCamera before = app.views.view.camera;
   const std::uint64_t revision = app.scene->view_revision;
   EXPECT_TRUE(app.update(message::ZoomExtents{}).is_none());
-  EXPECT_EQ(*app.scene->camera, before);
+  EXPECT_EQ(app.views.view.camera, before);
   EXPECT_EQ(app.scene->view_revision, revision);
 }
 
@@ -92,11 +91,10 @@ TEST(FitView, FramesTheDrawingInOneViewOrAcrossTheMosaicsCells) {
       scene::set_mosaic_grid(app.views.view, 1, 2);
       app.views.view.mosaic_on = true;
     }
-    scene::push_live_camera(*app.scene, app.views);
     const std::uint64_t revision = app.scene->view_revision;
     EXPECT_TRUE(app.update(message::ZoomExtents{}).is_none());
     EXPECT_EQ(app.scene->view_revision, revision + 1);
-    const ViewCamera& camera = *app.scene->camera;
+    const ViewCamera& camera = app.views.view.camera;
     ASSERT_TRUE(camera.fitted_box);
     if (!c.mosaic) {
       EXPECT_NEAR(camera.target.x, c.target_x, 1e-3);

@@ -24,7 +24,6 @@ PreviewerApp viewport_app() {
   settings.start_fullscreen = false;
   PreviewerApp app = PreviewerApp::boot_with(settings, std::nullopt).first;
   app.scene->layout_name = std::string(scene::kModelLayout);
-  if (!app.scene->camera) app.scene->camera = std::make_shared<ViewCamera>(app.views.view.camera);
   app.ui_text.set_language("en-US");
   return app;
 }
@@ -50,12 +49,11 @@ TEST(MiddlePress, StartsAPanThatMovesFromTheSecondMoveAndADoublePressFits) {
   EXPECT_TRUE(app.panning);
   EXPECT_EQ(app.pan_anchor, std::optional<Size2>(Size2{100.0f, 100.0f}));
   EXPECT_EQ(app.pan_scale, 300.0) << "the pixel height of the viewport under the cursor";
-  const ViewCamera before = *app.scene->camera;
+  const ViewCamera before = app.views.view.camera;
   app.update(message::CursorMoved{app.main_window, {100.0f, 100.0f}});
-  EXPECT_EQ(app.scene->camera->target, before.target) << "a move of no pixels moves nothing";
+  EXPECT_EQ(app.views.view.camera.target, before.target) << "a move of no pixels moves nothing";
   app.update(message::CursorMoved{app.main_window, {120.0f, 100.0f}});
-  EXPECT_NE(app.scene->camera->target, before.target) << "the view follows the pointer";
-  EXPECT_EQ(app.views.view.camera, *app.scene->camera) << "the views see the panned camera";
+  EXPECT_NE(app.views.view.camera.target, before.target) << "the view follows the pointer";
   EXPECT_EQ(app.pan_anchor, std::optional<Size2>(Size2{120.0f, 100.0f}));
   app.update(message::PanReleased{});
   EXPECT_FALSE(app.panning);
@@ -114,6 +112,28 @@ TEST(ViewportCommands, ActivateFollowsTheCursorButNotDuringTheAnchorPick) {
   app.update(message::ActivateViewport{});
   EXPECT_EQ(app.active_viewport, 1u);
   EXPECT_EQ(app.views.view.active_viewport, 1u);
+}
+
+// A tile made active is seen, and panned, from its own view, not from the view of the tile before.
+TEST(ViewportCommands, AnActivatedTileKeepsItsOwnView) {
+  PreviewerApp app = viewport_app();
+  size_canvas(app, {400.0f, 300.0f});
+  split_in_two(app);
+  ViewCamera own = app.views.view.model_viewports[1].saved_view;
+  own.target = {250.0, -40.0, 0.0};
+  own.distance *= 3.0f;
+  app.views.view.model_viewports[1].saved_view = own;
+  app.update(message::CursorMoved{app.main_window, {300.0f, 100.0f}});
+  app.update(message::ActivateViewport{});
+  ASSERT_EQ(app.views.view.active_viewport, 1u);
+  EXPECT_EQ(app.views.view.camera, own);
+  // A pan of no pixels in that tile leaves its view as it was.
+  app.update(message::PanPressed{});
+  ASSERT_TRUE(app.panning);
+  app.update(message::CursorMoved{app.main_window, {300.0f, 100.0f}});
+  EXPECT_EQ(app.views.view.camera, own);
+  EXPECT_EQ(app.views.view.model_viewports[1].saved_view, own);
+  app.update(message::PanReleased{});
 }
 
 TEST(ViewportCommands, WhileAPathIsDrawnTheViewportUnderThePointerBecomesActive) {
@@ -355,17 +375,17 @@ TEST(TrueSizeView, CorrectionDividesTheViewDistanceOrSaysWhyNot) {
     PreviewerApp app = viewport_app();
     scene::set_mosaic_grid(app.views.view, 1, 2);
     app.correction_text = c.text;
-    const ViewCamera before = *app.scene->camera;
+    const ViewCamera before = app.views.view.camera;
     EXPECT_TRUE(app.update(message::CorrectScale{}).is_none());
     ASSERT_TRUE(app.status_text);
     if (c.divided_by) {
-      EXPECT_EQ(app.scene->camera->distance, static_cast<float>(before.distance / static_cast<double>(*c.divided_by)));
-      EXPECT_EQ(app.views.view.model_viewports[1].saved_view.distance, app.scene->camera->distance)
+      EXPECT_EQ(app.views.view.camera.distance, static_cast<float>(before.distance / static_cast<double>(*c.divided_by)));
+      EXPECT_EQ(app.views.view.model_viewports[1].saved_view.distance, app.views.view.camera.distance)
           << "the other tiles take the distance";
       EXPECT_NE(app.status_text->find(c.divided_by == 2.0f ? "2.000000" : "0.500000"), std::string::npos)
           << *app.status_text;
     } else {
-      EXPECT_EQ(*app.scene->camera, before);
+      EXPECT_EQ(app.views.view.camera, before);
       EXPECT_NE(app.status_text->find("calibration must be"), std::string::npos) << *app.status_text;
     }
   }
@@ -381,17 +401,17 @@ TEST(TrueSizeView, NudgeMovesTheViewByOneStepInTheButtonsDirection) {
     SCOPED_TRACE(c.button);
     PreviewerApp app = viewport_app();
     app.offset_step_text = "2.5";
-    const ViewCamera before = *app.scene->camera;
+    const ViewCamera before = app.views.view.camera;
     EXPECT_TRUE(app.update(message::Nudge{c.direction}).is_none());
-    EXPECT_EQ(app.scene->camera->target.x, before.target.x + 2.5 * c.direction[0]);
-    EXPECT_EQ(app.scene->camera->target.y, before.target.y + 2.5 * c.direction[1]);
-    EXPECT_EQ(app.scene->camera->target.z, before.target.z);
+    EXPECT_EQ(app.views.view.camera.target.x, before.target.x + 2.5 * c.direction[0]);
+    EXPECT_EQ(app.views.view.camera.target.y, before.target.y + 2.5 * c.direction[1]);
+    EXPECT_EQ(app.views.view.camera.target.z, before.target.z);
   }
   PreviewerApp app = viewport_app();
   app.offset_step_text = "ten";
-  const ViewCamera before = *app.scene->camera;
+  const ViewCamera before = app.views.view.camera;
   app.update(message::Nudge{{1.0, 0.0}});
-  EXPECT_EQ(*app.scene->camera, before);
+  EXPECT_EQ(app.views.view.camera, before);
   ASSERT_TRUE(app.status_text);
   EXPECT_NE(app.status_text->find("offset step must be a number"), std::string::npos) << *app.status_text;
 }
@@ -408,7 +428,7 @@ TEST(TrueSizeView, TheAnchorPickPutsThePickedPointAtTheAnchorOnce) {
   app.update(message::EnterOneToOne{app.canvas_size});
   EXPECT_FALSE(app.position_pick_active);
   EXPECT_FALSE(app.panels.pending_one_to_one);
-  const ViewCamera& camera = *app.scene->camera;
+  const ViewCamera& camera = app.views.view.camera;
   EXPECT_FALSE(camera.perspective);
   EXPECT_NEAR(2.0 * camera.view_half_height(), 120.0, 1e-3) << "the calibrated height is shown";
   EXPECT_EQ(app.status_text, calibration_status(app.ui_text, 120.0f, 4, nullptr));
@@ -417,7 +437,7 @@ TEST(TrueSizeView, TheAnchorPickPutsThePickedPointAtTheAnchorOnce) {
   const float distance = camera.distance;
   app.position_pick_active = true;
   app.update(message::EnterOneToOne{app.canvas_size});
-  EXPECT_EQ(app.scene->camera->distance, distance);
+  EXPECT_EQ(app.views.view.camera.distance, distance);
   EXPECT_EQ(app.status_text, app.ui_text.get("message.picked"));
 }
 

@@ -38,7 +38,6 @@ inline void show_opened_drawing(PreviewerApp& app, const std::filesystem::path& 
 
 // Where a drawing point shows in the drawing area.
 inline Size2 screen_point(PreviewerApp& app, const zaruziru::Vector3& world, Size2 area = kDrawingArea) {
-  scene::pull_live_camera(*app.scene, app.views);
   const auto screen = app.views.view.camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, area[0], area[1]});
   EXPECT_TRUE(screen.has_value());
   return screen ? Size2{(*screen)[0], (*screen)[1]} : Size2{};

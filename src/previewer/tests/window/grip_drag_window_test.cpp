@@ -33,7 +33,7 @@ namespace grip_drag {
 QPointF on_screen(ShellRuntime& runtime, const zaruziru::Vector3& world) {
   const PreviewerApp& app = runtime.state();
   // The live camera, which the views take up at their next frame.
-  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  const ViewCamera& camera = app.views.view.camera;
   const auto screen = camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
   EXPECT_TRUE(screen.has_value());
   return screen ? QPointF((*screen)[0], (*screen)[1]) : QPointF();

@@ -40,7 +40,7 @@ QPoint marker_on_screen(ShellRuntime& runtime, zaruziru::Handle marker) {
   EXPECT_NE(insert, nullptr);
   if (!insert) return {};
   // The live camera, which the views take up at their next frame.
-  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  const ViewCamera& camera = app.views.view.camera;
   const auto screen = camera.world_to_screen(insert->insertion_point, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
   EXPECT_TRUE(screen.has_value());
   return screen ? QPoint(static_cast<int>(std::lround((*screen)[0])), static_cast<int>(std::lround((*screen)[1])))

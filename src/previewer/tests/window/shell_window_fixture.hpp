@@ -383,7 +383,7 @@ inline void turn_wheel_at_pointer(ShellRuntime& runtime, QWidget* area, QPoint a
 // their next frame.
 inline std::optional<std::array<float, 2>> screen_point(ShellRuntime& runtime, const zaruziru::Vector3& world) {
   const PreviewerApp& app = runtime.state();
-  const ViewCamera& camera = app.scene->camera ? *app.scene->camera : app.views.view.camera;
+  const ViewCamera& camera = app.views.view.camera;
   return camera.world_to_screen(world, ViewportRect{0.0f, 0.0f, app.canvas_size[0], app.canvas_size[1]});
 }
 

@@ -71,7 +71,6 @@ TEST(ViewportTexts, EditsOfPlainGeometryKeepTheSpacesGlyphs) {
   DrawingViews views;
   views.view.camera.target = {10, 0, 0};
   views.view.camera.distance = 60.0f;
-  push_live_camera(scene, views);
   const std::array<float, 2> size{400.0f, 300.0f};
   const auto glyphs = [&] {
     const Primitive frame = build_layout_primitive(scene, views, size, {});

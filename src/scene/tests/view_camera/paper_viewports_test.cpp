@@ -118,7 +118,6 @@ TEST_F(PaperViewports, LinetypesScaleByTheViewHeightElseTheStoredScale) {
   scene_.document.header.psltscale = true;
   const Handle vh = add_viewport(2, {50, 50, 0});
   views_.view.camera.target = {50, 50, 0};
-  push_live_camera(scene_, views_);
   const auto linetype_scale = [&] {
     scene_.mark_document_changed();
     const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
@@ -139,7 +138,6 @@ TEST_F(PaperViewports, LinetypesScaleByTheViewHeightElseTheStoredScale) {
 TEST_F(PaperViewports, AClipEntityBoundsTheViewportsClipOutline) {
   const Handle vh = add_viewport(2, {50, 50, 0});
   views_.view.camera.target = {50, 50, 0};  // the sheet's view looks at the viewport
-  push_live_camera(scene_, views_);
   auto boundary_of_viewport = [&]() {
     const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
     EXPECT_EQ(frame.viewports.size(), 2u);
@@ -175,7 +173,6 @@ TEST_F(PaperViewports, AClipEntityBoundsTheViewportsClipOutline) {
 TEST_F(PaperViewports, AViewportsOwnBackgroundFillsIt) {
   const Handle vh = add_viewport(2, {50, 50, 0});
   views_.view.camera.target = {50, 50, 0};  // the sheet's view looks at the viewport
-  push_live_camera(scene_, views_);
   auto viewport_data = [&]() {
     const Primitive frame = build_layout_primitive(scene_, views_, {800.0f, 600.0f}, {});
     EXPECT_EQ(frame.viewports.size(), 2u);

@@ -45,9 +45,7 @@ TEST_F(ZoomVariants, MosaicPutsTheActiveCellOneColumnLeftAndHalfARowUp) {
   EXPECT_NEAR(v.camera.target.y, cy + 0.5 * ((*cell)[1] + 6.0), 1e-3);
   // The three columns of cells together span the box's width (with the fit's margin).
   EXPECT_GE(3.0 * (*cell)[0], 40.0);
-  // The live camera went back to the Scene, and the other cells follow it.
-  ASSERT_TRUE(scene_.camera);
-  EXPECT_EQ(scene_.camera->target, v.camera.target);
+  // The other cells follow the live camera.
   EXPECT_NEAR(v.model_viewports[5].saved_view.target.x, v.camera.target.x + 2.0 * ((*cell)[0] + 4.0), 1e-3);
 }
 

@@ -60,6 +60,13 @@ struct LoadedScene {
   std::optional<ContentBox> fit;
 };
 
+// The camera each scene's frames are drawn with, carried from one render to the next as the
+// application's views carry theirs; a new scene starts with the default camera.
+ViewCamera& camera_of(const Scene& scene) {
+  static std::map<const Scene*, ViewCamera> cameras;
+  return cameras[&scene];
+}
+
 // `interactive`: as the application opens a drawing, with its pick index and mesh records.
 std::optional<LoadedScene> load_scene(const fs::path& path, bool interactive = false) {
   io::LoadRequest request;
@@ -72,6 +79,7 @@ std::optional<LoadedScene> load_scene(const fs::path& path, bool interactive = f
   LoadedScene out;
   out.scene = std::make_unique<Scene>();
   Scene& scene = *out.scene;
+  camera_of(scene) = ViewCamera{};
   io::LoadPayload& payload = opened->loaded.payload;
   scene.document = std::move(opened->loaded.document);
   scene.drawing_dir = path.parent_path();
@@ -94,6 +102,10 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
                 bool drag = true) {
   gl::GlDevice& device = GlWorld::get().device(storage_buffers);
   DrawingViews views;
+  if (!(camera_of(scene) == views.view.camera)) {
+    views.view.camera = camera_of(scene);
+    views.view.bump_generation();
+  }
   scene.layout_name = std::string(layout);
   views.view.window_size = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
   views.view.aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
@@ -105,7 +117,6 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
   if (zoom != 1.0f) {
     views.view.camera.distance /= zoom;
     views.view.bump_generation();
-    push_live_camera(scene, views);
   }
   pipeline::ViewerRenderer renderer(device, gpu::TextureFormat::Rgba8Unorm);
   ViewPreparer preparer(text::process_text_atlas_source());
@@ -117,12 +128,11 @@ Rendered render(Scene& scene, std::string_view layout, const std::function<void(
       preparer.prepare(before, renderer, device, whole, 1.0, false);
     }
     // As a drag pans: the camera moves, its generation stays.
-    pull_live_camera(scene, views);
     views.view.camera.pan_pixels(static_cast<float>(pan[0] * kWidth), static_cast<float>(pan[1] * kHeight),
                                  static_cast<float>(kHeight));
-    push_live_camera(scene, views);
   }
   Primitive frame = build_layout_primitive(scene, views, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {});
+  camera_of(scene) = views.view.camera;
   if (adjust) adjust(frame);
   // VORN_VIEW_DEBUG (any value) prints what each viewport carries and keeps the sample's frame.
   if (std::getenv("VORN_VIEW_DEBUG")) {
@@ -1204,17 +1214,17 @@ TEST_F(DrawingsOnScreen, ACircleOfA3DViewZoomedInIsDrawnOnTheCurve) {
   ASSERT_TRUE(loaded);
   Scene& scene = *loaded->scene;
   const auto look_from_south_east = [&] {
-    if (!scene.camera) scene.camera = std::make_shared<ViewCamera>();
-    scene.camera->azimuth = 0.6f;
-    scene.camera->elevation = 0.52f;
-    scene.camera->rotation = quat_from_euler(scene.camera->azimuth, scene.camera->elevation, 0.0f);
+    ViewCamera& camera = camera_of(scene);
+    camera.azimuth = 0.6f;
+    camera.elevation = 0.52f;
+    camera.rotation = quat_from_euler(camera.azimuth, camera.elevation, 0.0f);
   };
   // The circle where the frame shows it, and whether the frame's view refines curves.
   const auto circle_now = [&] {
     const ViewportRect rect{0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
-    const auto c = scene.camera->world_to_screen({0, 0, 0}, rect);
-    const auto a = scene.camera->world_to_screen({100, 0, 0}, rect);
-    const auto b = scene.camera->world_to_screen({0, 100, 0}, rect);
+    const auto c = camera_of(scene).world_to_screen({0, 0, 0}, rect);
+    const auto a = camera_of(scene).world_to_screen({100, 0, 0}, rect);
+    const auto b = camera_of(scene).world_to_screen({0, 100, 0}, rect);
     EXPECT_TRUE(c && a && b);
     if (!c || !a || !b) return vorn::testing::ScreenEllipse{};
     return vorn::testing::ScreenEllipse{(*c)[0], (*c)[1], {(*a)[0] - (*c)[0], (*a)[1] - (*c)[1]},
@@ -1503,6 +1513,7 @@ std::unique_ptr<Scene> scene_of(zaruziru::Document drawing) {
   DocumentPayload payload = collect_document_payload(drawing, nullptr, std::nullopt);
   PreparedScene prepared = prepare_scene_for_document(std::move(drawing), payload, kModelBackground, false, true, nullptr);
   auto scene = std::make_unique<Scene>();
+  camera_of(*scene) = ViewCamera{};
   scene->document = std::move(prepared.document);
   (void)install_document_payload(*scene, std::move(payload), std::move(prepared));
   return scene;

@@ -128,7 +128,6 @@ class AnnotativeTextInAViewport : public AnnotativeText {
         if (auto* layout = scene_.document.get_object_as_mut<Layout>(handle)) layout->last_active_viewport = {};
     scene_.mark_document_changed();
     views_.view.camera.target = {50, 50, 0};
-    push_live_camera(scene_, views_);
   }
 
   // The glyph vertices the viewport's view draws, by frames of these views.

@@ -218,10 +218,10 @@ TEST(CircuitPanel, MenuEditsAreOneHistoryEntryEach) {
   EXPECT_EQ(leader->vertices[1].x, 100);
   EXPECT_EQ(app.undo_history.undo_list().size(), before + 2);
   // The view is fitted to the new leader.
-  ASSERT_TRUE(app.scene->camera && app.scene->camera->fitted_box);
-  EXPECT_LE(app.scene->camera->fitted_box->min[0], 93.0f);
-  EXPECT_GE(app.scene->camera->fitted_box->max[0], 100.0f);
-  EXPECT_LT(app.scene->camera->fitted_box->max[0] - app.scene->camera->fitted_box->min[0], 10.0f);
+  ASSERT_TRUE(app.views.view.camera.fitted_box);
+  EXPECT_LE(app.views.view.camera.fitted_box->min[0], 93.0f);
+  EXPECT_GE(app.views.view.camera.fitted_box->max[0], 100.0f);
+  EXPECT_LT(app.views.view.camera.fitted_box->max[0] - app.views.view.camera.fitted_box->min[0], 10.0f);
 
   panel.selected_rows = {0, 1};
   send(app, circuit_message::RowMenu{1});

@@ -69,8 +69,7 @@ TEST(Calibration, TheStatusShowsMillimetresWhateverTheUnits) {
     EXPECT_EQ(app.status_text.value_or(""), c.status) << c.units;
     // The camera shows that height from bottom to top.
     const double expected = 550.78 / unit_mm_per_drawing_unit(static_cast<std::uint16_t>(c.units));
-    ASSERT_TRUE(app.scene->camera);
-    EXPECT_NEAR(2.0 * app.scene->camera->view_half_height(), expected, expected * 1e-4);
+    EXPECT_NEAR(2.0 * app.views.view.camera.view_half_height(), expected, expected * 1e-4);
     EXPECT_TRUE(home.settings_text().has_value()) << "an applied calibration is saved";
   }
 }
@@ -97,10 +96,10 @@ TEST(Calibration, InvalidValuesEndWithTheirErrorAndChangeNothing) {
     testing::LocalAppData home;
     PreviewerApp app = english_app(4);
     c.edit(app);
-    const auto camera_before = app.scene->camera ? std::optional(*app.scene->camera) : std::nullopt;
+    const auto camera_before = std::optional(app.views.view.camera);
     apply_true_size(app, c.area, 1.0f, false);
     EXPECT_EQ(app.status_text.value_or(""), c.status) << c.name;
-    EXPECT_EQ(app.scene->camera ? std::optional(*app.scene->camera) : std::nullopt, camera_before) << c.name;
+    EXPECT_EQ(std::optional(app.views.view.camera), camera_before) << c.name;
     EXPECT_FALSE(home.settings_text().has_value()) << c.name;
   }
 }

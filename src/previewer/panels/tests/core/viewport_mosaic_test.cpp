@@ -130,12 +130,11 @@ TEST(ViewportMosaic, AGridThatShowsNothingOfTheDrawingFitsItsExtents) {
     PreviewerApp app = grid_app(at);
     (void)handle_viewport_grid(app, message::ViewportGrid{{800.0f, 600.0f}, 1.0f});
     EXPECT_TRUE(app.scene->content_visible_in_viewports(app.views.view, 800.0f, 600.0f)) << at;
-    ASSERT_TRUE(app.scene->camera && plain.scene->camera);
     if (seen_by_the_grid) {
-      EXPECT_EQ(app.scene->camera->target, plain.scene->camera->target);
+      EXPECT_EQ(app.views.view.camera.target, plain.views.view.camera.target);
     } else {
-      EXPECT_NEAR(app.scene->camera->target.x, at, 2.0);
-      EXPECT_NEAR(app.scene->camera->target.y, at, 2.0);
+      EXPECT_NEAR(app.views.view.camera.target.x, at, 2.0);
+      EXPECT_NEAR(app.views.view.camera.target.y, at, 2.0);
     }
   }
 }
