@@ -4,8 +4,6 @@
 
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/view/drawing_views.hpp"
-#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 

@@ -36,7 +36,6 @@
 #include "scene/model/picture_caches.hpp"
 #include "scene/model/picture_primitives.hpp"
 #include "scene/pipeline/drawn_frames.hpp"
-#include "scene/view/render/wire_upload.hpp"
 #include "zaruziru/trace/perf_trace.hpp"
 #include "scene/pipeline/wire_lod.hpp"
 
