@@ -21,6 +21,7 @@
 
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/trace/diagnostic_trace.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
@@ -296,7 +297,7 @@ namespace {
 std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const zaruziru::AnyEntity& entity,
                                        std::string& failure) {
   std::vector<WireModel> wires;
-  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = services::convert_for_build(conversion, entity); });
+  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = convert::convert_entity(conversion.params, entity); });
   return wires;
 }
 
