@@ -3,7 +3,10 @@
 // Opening a drawing without freezing the window: every open request gets a parser thread of its own
 // ("vqs-file-open", 64 MiB of stack, detached) that runs the open worker and sends exactly one
 // result back over a one-shot channel. The viewer waits for it without blocking; the headless
-// analysis waits on the calling thread.
+// analysis waits on the calling thread. The worker is the body of that thread: the file read
+// (strictly, and in recovery mode when that fails), unusable entities purged, external references
+// bound, the scene payload gathered and the render caches prepared, each stage timed and reported
+// on the shared progress record.
 
 #include <array>
 #include <cstdint>
@@ -45,6 +48,19 @@ class PendingOpen {
 
 // Starts the parser thread for the request.
 PendingOpen load_drawing(LoadRequest request);
+
+// The body of the parser thread: runs one open and sets the promise exactly once (unless the worker
+// itself fails outside its catch, which leaves the promise broken).
+void open_worker(LoadRequest request, std::promise<OpenOutcome> result);
+
+// The progress bands of the worker's steps, on the 0 to 10000 scale.
+std::uint16_t read_progress_value(std::uint32_t per_mille);
+std::uint16_t reference_progress_value(std::uint64_t done, std::uint64_t total);
+std::uint16_t cache_progress_value(std::uint32_t value);
+std::uint16_t prepare_progress_value(std::uint32_t value);
+
+// "file-open worker panicked: {text}" with the text cut to its first 500 characters.
+ReadMessage worker_panic_message(std::string_view text);
 
 // The parser thread goes on after it sent its result: it frees what the build used and gives
 // memory back while the drawing is shown. That work uses the text caches and the build's scene,

@@ -9,7 +9,6 @@
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/trace/perf_trace.hpp"
 #include "scene/convert/annotation_scales.hpp"
-#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"
 #include "scene/convert/kind_converters.hpp"
 #include "scene/convert/style_resolution.hpp"
@@ -59,10 +58,6 @@ bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity
 bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
                                    std::optional<zaruziru::Handle> scale, bool show_all) {
   return convert::is_hidden_at_annotation_scale(document, entity, scale_selection(scale), show_all);
-}
-
-std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity) {
-  return convert::convert_entity(conversion.params, entity);
 }
 
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,

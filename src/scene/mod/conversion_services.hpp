@@ -1,8 +1,9 @@
 #pragma once
 
-// What the scene takes from its neighbours: the conversion of entities and of block content, the
-// annotation-scale rules of annotative entities, and the glyph atlas's generation and packing. Every function
-// here forwards to the code that owns it; the scene reaches its neighbours only through this file.
+// What the scene takes from its neighbours: the conversion of block content, the annotation-scale
+// rules of annotative entities, and the glyph atlas's generation and packing, each forwarded to the
+// code that owns it; and the record a build hands to the conversion of each of its entities
+// (`BuildConversion`, whose parameters go to `convert::convert_entity` as they are).
 
 #include <cstdint>
 #include <functional>
@@ -86,9 +87,6 @@ void move_grip_world(zaruziru::AnyEntity& entity, std::uint64_t grip, const Grip
 bool is_annotative(const zaruziru::Document& document, const zaruziru::AnyEntity& entity);
 bool is_hidden_at_annotation_scale(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
                                    std::optional<zaruziru::Handle> scale, bool show_all);
-
-// The render items of one entity under a build's settings (wires named after its handle in decimal).
-std::vector<WireModel> convert_for_build(const BuildConversion& conversion, const zaruziru::AnyEntity& entity);
 
 // The converted blocks of every block name the document's block references reach (reached_blocks).
 std::shared_ptr<const SpaceBlockContent> build_space_block_content(const zaruziru::Document& document,

@@ -9,6 +9,7 @@
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/mod/scene.hpp"
 
 namespace vorn::scene {
@@ -45,7 +46,7 @@ std::vector<WireModel> Scene::entity_wires(const zaruziru::AnyEntity& entity) {
   }
   params.paper_space = !model;
   params.block_cache = space_content(params.scale.scale, annotation_show_all(), active_viewport);
-  return services::convert_for_build(conversion, entity);
+  return convert::convert_entity(conversion.params, entity);
 }
 
 std::optional<WireModel> hatch_outline_wire(Handle handle, const HatchModel& model) {

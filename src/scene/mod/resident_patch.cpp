@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "zaruziru/entities/records.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/scene_switches.hpp"
@@ -87,7 +88,7 @@ ResidentBuild Scene::patch_resident_build(std::uint64_t key, Handle block, const
     const zaruziru::AnyEntity* e = document.get_entity(h);
     if (!e || !entity_passes_filters(*e, block, frozen_layers, annotation_scale, show_all)) continue;
     converted.push_back(h);
-    new_wires[h] = std::make_shared<const WireList>(services::convert_for_build(conversion, *e));
+    new_wires[h] = std::make_shared<const WireList>(convert::convert_entity(conversion.params, *e));
   }
   // 6. An atlas rebuild meanwhile makes the new text quads stale.
   if (current_text_atlas_generation() != atlas) return nullptr;

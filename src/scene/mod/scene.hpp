@@ -725,6 +725,17 @@ class Scene {
 // "+", nothing else.
 std::optional<std::uint64_t> parse_wire_handle(std::string_view name);
 
+// The progress adapter of a space build: the conversion fills 0 to 7000 of the caller's scale.
+ProgressSink space_build_progress(const ProgressSink* caller);
+
+// The sort key of a wire: the sort handle of the handle its name gives, else that handle, and all
+// bits set for a name that is no handle.
+std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table);
+
+// Stable sort of the wires by their draw-order keys: a least-significant-digit radix sort of eight
+// passes over the keys, then the wires permuted in place along the cycles.
+void sort_wires_by_draw_order(WireList& wires, const HandleMap<Handle>& table);
+
 // The outline of a fill model as one wire named after the handle, its loops apart; none with fewer
 // than two points.
 std::optional<WireModel> hatch_outline_wire(Handle handle, const HatchModel& model);

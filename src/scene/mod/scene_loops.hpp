@@ -1,9 +1,9 @@
 #pragma once
 
-// The scene's data-parallel loops over entities. Each loop produces one result per input item,
-// indexed by the item's position and joined in input order, so that the output never depends on how
-// the pool split the work or on the number of threads. An exception inside one item is caught there
-// and becomes a note of the document.
+// What the scene's data-parallel loops over entities share. Each loop produces one result per input
+// item, indexed by the item's position and joined in input order, so that the output never depends
+// on how the pool split the work or on the number of threads. An exception inside one item is
+// caught there and becomes a note of the document.
 
 #include <atomic>
 #include <cstdint>
@@ -56,32 +56,11 @@ void run_guarded_item(std::string_view subject, Handle handle, std::string& note
 // The notes of the items that failed, in item order, as warnings of the document.
 void push_item_notes(std::vector<std::string>& item_notes, zaruziru::NotificationList& notes);
 
-// The progress adapter of a space build: the conversion fills 0 to 7000 of the caller's scale.
-ProgressSink space_build_progress(const ProgressSink* caller);
-
-// Every entity converted on the pool, the items in entity order; with `compact`, every list of every
-// item shrunk to its length.
-WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
-                       bool compact, const ProgressSink* progress, zaruziru::NotificationList& notes);
-
-// Every entity converted on the pool, as (handle, shared items) in entity order.
-std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities(
-    const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
-    const ProgressSink* progress, zaruziru::NotificationList& notes);
-
 // Lets go of the values on the pool, a share of them on each thread: what nobody else holds is freed
 // there. A whole space's per-entity wires take hundreds of milliseconds to give back from one thread,
 // most of it spent on the heaps of the threads that made them.
 void release_on_pool(std::vector<std::shared_ptr<const void>> values);
 // The same for the wires of one whole build, when nobody else holds it.
 void release_build_on_pool(std::shared_ptr<const WireList> build);
-
-// The sort key of a wire: the sort handle of the handle its name gives, else that handle, and all
-// bits set for a name that is no handle.
-std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table);
-
-// Stable sort of the wires by their draw-order keys: a least-significant-digit radix sort of eight
-// passes over the keys, then the wires permuted in place along the cycles.
-void sort_wires_by_draw_order(WireList& wires, const HandleMap<Handle>& table);
 
 }  // namespace vorn::scene

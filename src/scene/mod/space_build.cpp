@@ -1,18 +1,27 @@
 // The resident build of a space: which entities belong to it, their conversion on the pool with
-// per-entity reuse, the block's draw order, the memo of whole builds and the index of their wires.
+// per-entity reuse, the block's draw order, the memo of whole builds and the index of their wires;
+// and the build of the current layout, which is model space's resident build, or a paper layout's
+// block wires with the printable-area frame and what its viewports project, kept until the document
+// or the view changes.
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
 #include <chrono>
 #include <fmt/format.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "zaruziru/entities/records.hpp"
 #include "zaruziru/trace/diagnostic_trace.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/layer_show.hpp"
 #include "scene/mod/process_counters.hpp"
 #include "scene/mod/scene.hpp"
@@ -233,6 +242,146 @@ void Scene::refresh_draw_order_tables() const {
   draw_order_tables_.built = true;
 }
 
+std::uint64_t wire_draw_order_key(const WireModel& wire, const HandleMap<Handle>& table) {
+  const auto h = parse_wire_handle(wire.name);
+  const std::uint64_t number = h ? *h : ~std::uint64_t{0};
+  if (auto it = table.find(Handle{number}); it != table.end()) return it->second.value;
+  return number;
+}
+
+void sort_wires_by_draw_order(WireList& wires, const HandleMap<Handle>& table) {
+  const std::size_t n = wires.size();
+  std::vector<std::uint64_t> keys(n);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) keys[i] = wire_draw_order_key(wires[i], table);
+  });
+  std::vector<std::uint32_t> order(n);
+  std::vector<std::uint32_t> scratch(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  for (int pass = 0; pass < 8; ++pass) {
+    const int shift = pass * 8;
+    std::array<std::size_t, 257> count{};
+    for (std::uint32_t idx : order) ++count[((keys[idx] >> shift) & 0xFF) + 1];
+    if (count[1 + ((keys[order[0]] >> shift) & 0xFF)] == n) continue;  // every key has this digit
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint32_t idx : order) scratch[count[(keys[idx] >> shift) & 0xFF]++] = idx;
+    order.swap(scratch);
+  }
+  // Position i takes the wire at order[i]: follow each cycle once.
+  std::vector<bool> placed(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) {
+      placed[start] = true;
+      continue;
+    }
+    WireModel held = std::move(wires[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = order[at];
+      placed[at] = true;
+      if (from == start) {
+        wires[at] = std::move(held);
+        break;
+      }
+      wires[at] = std::move(wires[from]);
+      at = from;
+    }
+  }
+}
+
+// --- Conversion on the pool ---------------------------------------------------------------------
+
+namespace {
+
+// Runs the conversion of one entity, turning an exception into a note text.
+std::vector<WireModel> convert_guarded(const BuildConversion& conversion, const zaruziru::AnyEntity& entity,
+                                       std::string& failure) {
+  std::vector<WireModel> wires;
+  run_guarded_item("conversion", entity.handle(), failure, [&] { wires = convert::convert_entity(conversion.params, entity); });
+  return wires;
+}
+
+// The lists of a large drawing's build are blocks of their own, fresh from the system: made one
+// element after the other, their first write to each page (some 45,000 page faults for the joined
+// list of 700,000 wires, 8,000 for the per-entity lists of 600,000 entities) kept the pool waiting on
+// one thread. Their storage is first written on the pool, one byte a page, before the elements are
+// made in it.
+void touch_pages_on_pool(void* storage, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kPagesPerTask = 64;
+  if (bytes < kPage * kPagesPerTask) return;
+  auto* first = static_cast<unsigned char*>(storage);
+  const std::size_t pages = (bytes + kPage - 1) / kPage;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pages, kPagesPerTask), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t page = r.begin(); page < r.end(); ++page)
+      *static_cast<volatile unsigned char*>(first + page * kPage) = 0;
+  });
+}
+
+// A list of `n` default elements made in storage whose pages were first written on the pool.
+template <class T>
+std::vector<T> list_on_touched_pages(std::size_t n) {
+  std::vector<T> list;
+  list.reserve(n);
+  touch_pages_on_pool(list.data(), n * sizeof(T));
+  list.resize(n);
+  return list;
+}
+
+// Every entity converted on the pool, the items in entity order; with `compact`, every list of every
+// item shrunk to its length.
+WireList convert_space(const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+                       bool compact, const ProgressSink* progress, zaruziru::NotificationList& notes) {
+  std::vector<std::vector<WireModel>> per_entity = list_on_touched_pages<std::vector<WireModel>>(entities.size());
+  std::vector<std::string> failures = list_on_touched_pages<std::string>(entities.size());
+  LoopProgress counter(progress, entities.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      per_entity[i] = convert_guarded(conversion, *entities[i], failures[i]);
+      if (compact)
+        for (auto& wire : per_entity[i]) wire.shrink_buffers();
+      counter.conversion_item_done();
+    }
+  });
+  push_item_notes(failures, notes);
+  // Each entity's place in the joined list is known beforehand, so its wires are moved there, and
+  // its emptied list freed, on the pool.
+  std::vector<std::size_t> offsets(per_entity.size() + 1, 0);
+  for (std::size_t i = 0; i < per_entity.size(); ++i) offsets[i + 1] = offsets[i] + per_entity[i].size();
+  WireList wires = list_on_touched_pages<WireModel>(offsets.back());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, per_entity.size(), 256), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      for (std::size_t k = 0; k < per_entity[i].size(); ++k) wires[offsets[i] + k] = std::move(per_entity[i][k]);
+      std::vector<WireModel>().swap(per_entity[i]);
+    }
+  });
+  return wires;
+}
+
+// Every entity converted on the pool, as (handle, shared items) in entity order.
+std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> convert_entities(
+    const std::vector<const zaruziru::AnyEntity*>& entities, const BuildConversion& conversion,
+    const ProgressSink* progress, zaruziru::NotificationList& notes) {
+  std::vector<std::pair<Handle, std::shared_ptr<const WireList>>> out(entities.size());
+  std::vector<std::string> failures(entities.size());
+  LoopProgress counter(progress, entities.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entities.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t i = r.begin(); i < r.end(); ++i) {
+      out[i] = {entities[i]->handle(), std::make_shared<const WireList>(convert_guarded(conversion, *entities[i], failures[i]))};
+      counter.conversion_item_done();
+    }
+  });
+  push_item_notes(failures, notes);
+  return out;
+}
+
+}  // namespace
+
+ProgressSink space_build_progress(const ProgressSink* caller) {
+  if (!caller || !*caller) return [](std::uint32_t) {};
+  return [sink = *caller](std::uint32_t p) { sink(std::min<std::uint32_t>(p, 10000) * 7 / 10); };
+}
+
 // --- Space wires --------------------------------------------------------------------------------
 
 WireList Scene::build_space_wires(const BuildRequest& request) {
@@ -380,6 +529,46 @@ WireList Scene::convert_memo_path(const std::vector<const AnyEntity*>& candidate
   memo.wires.reserve(memo.wires.size() + converted.size());
   for (auto& [h, list] : converted) memo.wires[h] = std::move(list);
   return wires;
+}
+
+// --- Current space ------------------------------------------------------------------------------
+
+std::optional<Handle> Scene::model_space_block_handle() const {
+  for (const auto& [handle, object] : document.objects)
+    if (const auto* layout = object->get_if<zaruziru::Layout>(); layout && layout->name == "Model" && layout->block_record.value != 0)
+      return layout->block_record;
+  if (const auto* record = document.block_records.get("*Model_Space")) return record->handle;
+  return std::nullopt;
+}
+
+std::optional<Handle> Scene::current_space_block_handle() const {
+  if (space_block) return space_block;
+  return model_space_block_handle();
+}
+
+ResidentBuild Scene::current_space_build(const ProgressSink* progress) {
+  const Handle block = current_space_block_handle().value_or(Handle{});
+  const std::optional<Handle> scale = annotation_scale_by_name(document.header.cannoscale);
+  return full_build(block, std::nullopt, scale, nullptr, std::nullopt, progress);
+}
+
+const std::array<float, 4>& Scene::current_background() const {
+  return layout_name == "Model" ? model_background : paper_background;
+}
+
+ResidentBuild Scene::ensure_current_space() {
+  if (paper_build.build && paper_build.stamp == document_stamp && paper_build.view_revision == view_revision) {
+    last_build_generation = paper_build.build_generation;
+    return paper_build.build;
+  }
+  const std::optional<Handle> block = active_layout_block();
+  if (layout_name == "Model") return current_space_build(nullptr);
+  WireList wires = *paper_layout_wires();
+  for (auto& wire : services::project_current_space(*this, block.value_or(Handle{}))) wires.push_back(std::move(wire));
+  ResidentBuild build = std::make_shared<const WireList>(std::move(wires));
+  last_build_generation = draw_build_generation();
+  paper_build = PaperBuild{document_stamp, view_revision, last_build_generation, build};
+  return build;
 }
 
 // --- Full build ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "zaruziru/objects/basic_objects.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/mod/conversion_services.hpp"
 #include "scene/mod/digest_mix.hpp"
 #include "scene/mod/scene.hpp"
@@ -133,7 +134,7 @@ std::shared_ptr<const WireList> annotation_context_wires(Scene& scene, DrawingVi
       conversion.factor_given = true;
       params.paper_space = scene.layout_name != kModelLayout && !views.active_paper_viewport;
       params.block_cache = scene.space_content(scale, show_all, view.viewport);
-      std::vector<WireModel> wires = services::convert_for_build(conversion, *entity);
+      std::vector<WireModel> wires = convert::convert_entity(conversion.params, *entity);
       recolour(wires, is_selected ? kSelectedColor : kFocusColor, is_selected);
       std::move(wires.begin(), wires.end(), std::back_inserter(*out));
     }

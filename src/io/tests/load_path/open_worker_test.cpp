@@ -27,7 +27,6 @@
 #include "zaruziru/io/dwg/dwg_writer.hpp"
 #include "zaruziru/io/dxf/reader/dxf_stream_reader.hpp"
 #include "io/load_drawing.hpp"
-#include "io/open_worker.hpp"
 #include "io/read_damage.hpp"
 #include "scene/text/ttf_glyph.hpp"
 #include "io_test_support.hpp"
