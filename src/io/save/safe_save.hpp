@@ -6,10 +6,10 @@
 // does the temporary file take the target's place, after which the folder is synced. Any failure
 // before the rename leaves the target exactly as it was and removes the temporary file.
 //
-// Called by the save task on a thread of its own (`save_drawing_task`); the application decides the
-// target, the version and the expected stamp, and maps a `SaveError` to its message by its kind:
-// ChangedOnDisk to "save.externalModified", FileInUse to "save.fileInUse", the others to
-// "save.genericFailed" (a refused DWG overwrite asks for a new name instead).
+// Called by the application's save job on a thread of its own (`save_drawing_task`); the
+// application decides the target, the version and the expected stamp, and maps a `SaveError` to its
+// message by its kind: ChangedOnDisk to "save.externalModified", FileInUse to "save.fileInUse",
+// the others to "save.genericFailed" (a refused DWG overwrite asks for a new name instead).
 
 #include <cstdint>
 #include <expected>

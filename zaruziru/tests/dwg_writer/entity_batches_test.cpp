@@ -6,7 +6,7 @@
 #include "zaruziru/entities/records/blocks.hpp"
 #include "zaruziru/entities/records/curves.hpp"
 #include "zaruziru/entities/records/texts.hpp"
-#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/entity_batches.hpp"
+#include "zaruziru/io/dwg/dwg_stream_writers/object_writer/object_writer.hpp"
 #include "checksum_verifier.hpp"
 #include "round_trip_support.hpp"
 

@@ -51,7 +51,7 @@ struct ObjectsSectionOutput {
 };
 
 // The mutable part of an object write: the section being built and what it has written. An entity
-// batch on the work pool has one of its own (see entity batches).
+// batch on the work pool has one of its own (see batch_writer).
 struct ObjectWriterState {
   std::optional<Handle> prev_entity;
   std::optional<Handle> next_entity;
@@ -215,6 +215,13 @@ class DwgObjectWriter {
   // The handles of the records a first write gave; null in that first write.
   const HandleSet* known_records_ = nullptr;
 };
+
+// Kinds whose records take no handle of their own beyond the entity's and leave no data-storage
+// record, so that their encoding depends on nothing another record changes: long runs of them are
+// encoded on the work pool.
+bool entity_is_batchable(const AnyEntity& entity);
+// Entities per slice of a run: about four slices per pool thread, never fewer than 512.
+std::size_t entity_batch_slice_length(std::size_t run_length, std::size_t threads);
 
 // A line weight as the 5-bit DWG index: ByLayer 29, ByBlock 30, Default 31, a standard weight its
 // place in the list, anything else 31.

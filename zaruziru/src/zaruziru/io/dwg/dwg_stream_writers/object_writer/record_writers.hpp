@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <vector>
 
 #include "zaruziru/document/document.hpp"
@@ -12,8 +11,6 @@ class DwgObjectWriter;
 
 // The table-entry records, table by table.
 void write_table_entry_records(DwgObjectWriter& w);
-// The entities of one block, in order, with their links (batched from AC1018 when long).
-void write_block_entities(DwgObjectWriter& w, std::span<const Handle> entities);
 // The document's classes, completed so that every class-based record written has a class number.
 DxfClassList complete_class_list(const Document& document);
 // A layer's flag word from AC1015: frozen 1, off 2, frozen in new viewports 4, locked 8, plotted

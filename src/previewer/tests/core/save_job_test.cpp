@@ -1,6 +1,6 @@
 // The save job on its thread: the outcome with the saved file's new stamp, a failure that escapes
 // the save, and a saved file that cannot be stamped afterwards.
-#include "io/save/save_task.hpp"
+#include "previewer/save_job.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,14 @@
 
 #include "zaruziru/entities/records.hpp"
 
-namespace vorn::io {
+namespace vorn::previewer {
 namespace {
+
+using io::SaveFailure;
+using io::SaveRequest;
+using io::SaveStep;
+using io::UiMessage;
+using io::file_stamp;
 
 zaruziru::Document one_line() {
   zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1018);
@@ -48,7 +54,7 @@ TEST(SaveTask, AnswersWithTheOutcomeAndTheSavedFilesStamp) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(target);
     SaveJob job{SaveRequest{one_line(), target, zaruziru::CadVersion::AC1018, false, std::nullopt}, 7, true};
-    const SaveFinished finished = save_drawing_task(std::move(job), c.observer);
+    const SaveJobResult finished = save_drawing_task(std::move(job), c.observer);
     EXPECT_EQ(finished.generation, 7u);
     EXPECT_TRUE(finished.from_dialog);
     EXPECT_EQ(finished.path, target);
@@ -64,4 +70,4 @@ TEST(SaveTask, AnswersWithTheOutcomeAndTheSavedFilesStamp) {
 }
 
 }  // namespace
-}  // namespace vorn::io
+}  // namespace vorn::previewer
