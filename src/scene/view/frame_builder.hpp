@@ -2,7 +2,7 @@
 
 // The frame of the drawing area: every frame the toolkit's draw asks for one Primitive, built here
 // from the Scene and the views' state (the current layout's viewports, each through
-// build_viewport_data), and asks on pointer moves which ViewCube region lies under the pointer.
+// build_viewport_data).
 //
 // How the application uses it (the drawing area's frame source):
 //   Primitive frame = build_layout_primitive(scene, views, {width, height}, settings);
@@ -29,10 +29,5 @@ struct FrameSettings {
 // The whole current layout at the drawing area's size in pixels.
 Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
                                  const FrameSettings& settings);
-
-// The ViewCube region under the pointer (relative to the drawing area), none without a pointer or
-// a region there.
-std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
-                                            std::optional<std::array<float, 2>> pointer);
 
 }  // namespace vorn::scene
