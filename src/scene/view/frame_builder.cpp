@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "scene/view/layout_requests.hpp"
 #include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {
