@@ -1,5 +1,8 @@
 #pragma once
 
+// The frame data of the current layout: the views it draws (layout_viewport_requests), each one's
+// data (build_frame_viewport) and the Primitive of the whole frame (build_layout_primitive).
+//
 // One viewport of one frame: build_viewport_data turns a ViewportRequest into the ViewportData the
 // GPU pipelines draw, or into nothing when the viewport has no visible pixel. It reads the Scene's
 // resident builds and the views' caches and copies no primitive list the Scene already holds; the
@@ -129,5 +132,23 @@ ViewCamera sheet_camera_of(const ViewCamera& live);
 // for the active view.
 std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
                                                       float height, std::uint8_t render_mode);
+
+// The frame of the drawing area: every frame the toolkit's draw asks for one Primitive, built from
+// the Scene and the views' state, one viewport per request of the current layout.
+//
+// How the application uses it (the drawing area's frame source):
+//   Primitive frame = build_layout_primitive(scene, views, {width, height}, settings);
+//   preparer.prepare(frame, renderer, device, bounds, scale);       // ViewPreparer, each frame
+//   RenderFrame encoded = ViewPreparer::render_frame_of(frame);       // then the render step
+// What the drawing widget adds to every frame.
+struct FrameSettings {
+  std::uint8_t render_mode = 0;  // of the active view: 0 2-D optimised ... 6 Gouraud shaded with edges
+  bool show_viewcube = false;
+  std::array<float, 4> viewcube_text_color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The whole current layout at the drawing area's size in pixels.
+Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
+                                 const FrameSettings& settings);
 
 }  // namespace vorn::scene

@@ -10,7 +10,6 @@
 #include "zaruziru/objects/render_viewrep_records.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/view/frame_builder.hpp"
 #include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {
