@@ -30,7 +30,7 @@
 #include "scene/pipeline/gl/gl_device.hpp"
 #include "scene/pipeline/gl/offscreen_context.hpp"
 #include "scene/pipeline/viewer_renderer.hpp"
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
 #include "scene/view/text_atlas_source.hpp"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "zaruziru/trace/perf_trace.hpp"
 #include "previewer/edit_ops/canvas_press.hpp"
 #include "previewer/fitted_view.hpp"
 #include "previewer/media_panel.hpp"
@@ -59,6 +60,20 @@ Task handle_zoom_extents(PreviewerApp& app) {
   return Task::none();
 }
 
+void note_navigation_gesture(const scene::Scene& scene, scene::DrawingViews& views, scene::NavigationMode op,
+                             std::chrono::steady_clock::time_point start) {
+  if (!zaruziru::perf_enabled()) return;
+  const bool model = scene.layout_name == "Model";
+  scene::NavPerfSample sample;
+  sample.op = op;
+  sample.space = model ? "Model" : "Paper";
+  sample.mode = model ? "MODEL" : (scene.active_viewport ? "MSPACE" : "PSPACE");
+  sample.started = start;
+  sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // A sample no frame has shown yet gives way to the newer gesture.
+  views.nav_perf = sample;
+}
+
 Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& scrolled) {
   const auto received = std::chrono::steady_clock::now();
   app.canvas_size = scrolled.area;
@@ -76,7 +91,7 @@ Task handle_canvas_scrolled(PreviewerApp& app, const message::CanvasScrolled& sc
   app.scene->view_revision += 1;
   forget_true_size_report(app);
   app.active_viewport = zoomed.index;
-  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Zoom, received);
+  note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Zoom, received);
   if (!app.panning && app.canvas_cursor && app.path_drawing) {
     path::follow_path_cursor(app, *app.canvas_cursor, app.canvas_size);
   }
@@ -131,7 +146,7 @@ void pan_to_pointer(PreviewerApp& app, Size2 pointer) {
   app.scene->view_revision += 1;
   app.pan_anchor = pointer;
   if (dx == 0.0f && dy == 0.0f) return;
-  scene::note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Pan, received);
+  note_navigation_gesture(*app.scene, app.views, scene::NavigationMode::Pan, received);
   media::place_media_viewers_quietly(app);
 }
 

@@ -28,6 +28,11 @@ Task handle_restore_viewports(PreviewerApp& app);
 // Shows the active cell alone over the whole drawing area, or brings the mosaic back.
 Task handle_focus_viewport(PreviewerApp& app);
 
+// While PERF is on, leaves the navigation gesture received at `start` with the views, for the
+// timing lines of the frame that shows it.
+void note_navigation_gesture(const scene::Scene& scene, scene::DrawingViews& views, scene::NavigationMode op,
+                             std::chrono::steady_clock::time_point start);
+
 // The viewport and mosaic commands wait while a pick, placement or grip drag needs the pointer.
 bool viewport_commands_blocked(const PreviewerApp& app);
 // A selection window being drawn is dropped by the viewport and mosaic commands.

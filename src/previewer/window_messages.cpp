@@ -23,7 +23,7 @@
 #include "previewer/path/path_records.hpp"
 #include "previewer/settings_commands.hpp"
 #include "previewer/view_commands.hpp"
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewcube_regions.hpp"
 
 namespace vorn::previewer {
 namespace {

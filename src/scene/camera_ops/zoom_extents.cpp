@@ -9,7 +9,6 @@
 #include "zaruziru/trace/diagnostic_trace.hpp"
 #include "scene/camera_ops/layout_mesh_boxes.hpp"
 #include "scene/camera_ops/zoom_variants.hpp"
-#include "scene/view/layout_requests.hpp"
 #include "scene/view/space_contents.hpp"
 #include "scene/mod/extents.hpp"
 #include "scene/view/viewport_build.hpp"

@@ -1,8 +1,6 @@
 #include "scene/view/drawing_views.hpp"
 
-#include "scene/mod/scene.hpp"
 #include "scene/mod/material_textures.hpp"
-#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 
@@ -30,20 +28,6 @@ void DrawingViews::reset_camera_for_new_drawing() {
   view.camera = ViewCamera{};
   // The new drawing's first frame sees a camera change, as after any other move of the camera.
   view.bump_generation();
-}
-
-void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
-                             std::chrono::steady_clock::time_point start) {
-  if (!zaruziru::perf_enabled()) return;
-  const bool model = scene.layout_name == "Model";
-  NavPerfSample sample;
-  sample.op = op;
-  sample.space = model ? "Model" : "Paper";
-  sample.mode = model ? "MODEL" : (scene.active_viewport ? "MSPACE" : "PSPACE");
-  sample.started = start;
-  sample.input_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  // A sample no frame has shown yet gives way to the newer gesture.
-  views.nav_perf = sample;
 }
 
 }  // namespace vorn::scene

@@ -10,7 +10,6 @@
 // drawn with.
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -165,10 +164,5 @@ struct DrawingViews {
   // A newly installed drawing is first seen by the default camera.
   void reset_camera_for_new_drawing();
 };
-
-// While PERF is on, leaves the navigation gesture received at `start` with the views, for the
-// timing lines of the frame that shows it.
-void note_navigation_gesture(const Scene& scene, DrawingViews& views, NavigationMode op,
-                             std::chrono::steady_clock::time_point start);
 
 }  // namespace vorn::scene

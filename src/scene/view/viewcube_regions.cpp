@@ -1,6 +1,11 @@
 #include "scene/view/viewcube_regions.hpp"
 
+#include <algorithm>
 #include <cmath>
+
+#include "scene/mod/scene.hpp"
+#include "scene/view/drawing_views.hpp"
+#include "scene/view/matrix_product.hpp"
 
 namespace vorn::scene {
 
@@ -34,6 +39,30 @@ std::optional<ViewCubeHit> viewcube_region_at(float px, float py, float width, f
     }
   }
   return best;
+}
+
+std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
+                                            std::optional<std::array<float, 2>> pointer) {
+  if (!pointer) return std::nullopt;
+  const ViewCamera& camera = views.view.camera;
+  const bool model_layout = scene.layout_name == kModelLayout;
+  Mat4f orientation = quat_to_matrix3(camera.rotation);
+  if (model_layout || views.active_paper_viewport) orientation = matrix_product(orientation, views.viewcube_orientation);
+  std::array<float, 2> origin{0.0f, 0.0f};
+  std::array<float, 2> extent = size;
+  if (model_layout) {
+    const ViewState& view = views.view;
+    extent = {std::max(size[0], 1.0f), std::max(size[1], 1.0f)};
+    if (!view.model_viewports.empty()) {
+      const ModelTile& t = view.model_viewports[view.active_index()];
+      origin = {size[0] * t.rect[0], size[1] * t.rect[1]};
+      extent = {std::max(t.rect[2] * size[0], 1.0f), std::max(t.rect[3] * size[1], 1.0f)};
+    }
+  }
+  const std::optional<ViewCubeHit> hit = viewcube_region_at((*pointer)[0] - origin[0], (*pointer)[1] - origin[1],
+                                                            extent[0], extent[1], orientation, kViewCubeSize);
+  if (!hit) return std::nullopt;
+  return hit->index;
 }
 
 }  // namespace vorn::scene

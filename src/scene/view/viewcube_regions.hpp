@@ -1,6 +1,7 @@
 #pragma once
 
-// Which of the ViewCube's 26 regions (6 faces, 12 edges, 8 corners) lies under the pointer.
+// Which of the ViewCube's 26 regions (6 faces, 12 edges, 8 corners) lies under the pointer, asked on
+// pointer moves over the drawing area.
 
 #include <array>
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include "vorn_core/geometry/uniforms.hpp"
 
 namespace vorn::scene {
+
+class Scene;
+struct DrawingViews;
 
 enum class ViewCubeRegionKind : std::uint8_t { Face = 0, Edge = 1, Corner = 2 };
 
@@ -45,5 +49,10 @@ struct ViewCubeHit {
 // the model orientation (as the frame's cam_rotation).
 std::optional<ViewCubeHit> viewcube_region_at(float pointer_x, float pointer_y, float width, float height,
                                               const Mat4f& rotation, std::uint32_t size);
+
+// The ViewCube region under the pointer (relative to the drawing area), none without a pointer or
+// a region there.
+std::optional<std::uint64_t> viewcube_hover(const Scene& scene, const DrawingViews& views, std::array<float, 2> size,
+                                            std::optional<std::array<float, 2>> pointer);
 
 }  // namespace vorn::scene

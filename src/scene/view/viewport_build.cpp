@@ -23,11 +23,15 @@
 #include "scene/scene_switches.hpp"
 #include "scene/view/matrix_product.hpp"
 #include "scene/view/point_figures.hpp"
+#include "scene/view/model_viewport_entries.hpp"
+#include "scene/mod/viewport_camera.hpp"
 
 namespace vorn::scene {
 namespace {
 
 using zaruziru::Handle;
+
+constexpr float kHalfPi = 1.5707964f;
 
 constexpr Mat4f kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
@@ -276,6 +280,30 @@ std::string debug_number(double v) {
   std::string out(buffer, end);
   if (std::isfinite(v) && out.find_first_of(".e") == std::string::npos) out += ".0";
   return out;
+}
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The aspect and the world size of a pixel of the active view, kept when usable.
+void store_view_scale(Scene& scene, DrawingViews& views, float w, float h) {
+  if (!(h > 0.0f)) return;
+  const float aspect = w / h;
+  if (aspect > 0.0f && std::isfinite(aspect)) {
+    views.view.aspect = aspect;
+    scene.aspect_ratio = aspect;
+  }
+  if (std::isfinite(w) && std::isfinite(h)) {
+    const float wpp = 2.0f * views.view.camera.view_half_height() / h;
+    if (wpp > 0.0f && std::isfinite(wpp)) views.world_per_pixel = wpp;
+  }
+}
+
+Primitive empty_primitive(const FrameSettings& settings) {
+  Primitive p;
+  p.viewcube_text_color = settings.viewcube_text_color;
+  return p;
 }
 
 }  // namespace
@@ -629,6 +657,111 @@ std::optional<ViewportData> build_frame_viewport(Scene& scene, DrawingViews& vie
   // A caller that forces the build itself counts as well.
   inputs.force = scene.viewport_refresh_marks.erase(viewport_key(request)) > 0 || inputs.force;
   return build_viewport_data(scene, views, request, inputs);
+}
+
+std::shared_ptr<const std::vector<Handle>> cached_paper_layout_viewports(const Scene& scene, ViewContentCaches& caches) {
+  ViewContentCaches::PaperViewports& kept = caches.paper_viewports;
+  if (kept.filled && kept.layout == scene.layout_name && kept.shown_block == scene.space_block &&
+      kept.stamp == scene.document_stamp)
+    return kept.handles;
+  kept.filled = true;
+  kept.layout = scene.layout_name;
+  kept.shown_block = scene.space_block;
+  kept.stamp = scene.document_stamp;
+  kept.handles = std::make_shared<const std::vector<Handle>>(paper_layout_viewports(scene));
+  return kept.handles;
+}
+
+std::optional<std::array<float, 4>> paper_viewport_pixel_rect(const Scene& scene, const ViewCamera& sheet_camera,
+                                                              Handle viewport, float width, float height) {
+  const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(viewport);
+  if (!vp || !(width >= 1.0f) || !(height >= 1.0f)) return std::nullopt;
+  const double h = sheet_camera.view_half_height();
+  const double w = static_cast<double>(width) / height * h;
+  const double tx = sheet_camera.target.x, ty = sheet_camera.target.y;
+  const double cx = vp->center.x, cy = vp->center.y, hw = vp->width / 2.0, hh = vp->height / 2.0;
+  const double left = (cx - hw - tx + w) / (2.0 * w) * width;
+  const double right = (cx + hw - tx + w) / (2.0 * w) * width;
+  const double top = (ty + h - (cy + hh)) / (2.0 * h) * height;
+  const double bottom = (ty + h - (cy - hh)) / (2.0 * h) * height;
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+    return std::nullopt;
+  return std::array<float, 4>{static_cast<float>(left), static_cast<float>(top),
+                              std::max(static_cast<float>(right - left), 1.0f),
+                              std::max(static_cast<float>(bottom - top), 1.0f)};
+}
+
+ViewCamera sheet_camera_of(const ViewCamera& live) {
+  ViewCamera c = live;
+  c.rotation = quat_from_euler(0.0f, kHalfPi, 0.0f);
+  c.azimuth = 0.0f;
+  c.elevation = kHalfPi;
+  c.perspective = false;
+  return c;
+}
+
+std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
+                                                      float height, std::uint8_t render_mode) {
+  std::vector<ViewportRequest> out;
+  const ViewState& view = views.view;
+  if (scene.layout_name == kModelLayout) {
+    model_viewport_entries(view.model_viewports, width, height, view.active_index(), view.camera, render_mode, out);
+    return out;
+  }
+  ViewportRequest sheet;
+  sheet.camera = sheet_camera_of(view.camera);
+  sheet.rect = {0.0f, 0.0f, width, height};
+  sheet.paper_sheet = true;
+  out.push_back(sheet);
+  const std::shared_ptr<const std::vector<Handle>> viewports = cached_paper_layout_viewports(scene, views.caches);
+  for (const Handle h : *viewports) {
+    const auto* vp = scene.document.get_entity_as<zaruziru::Viewport>(h);
+    // The first status bit is the switch that turns the viewport on.
+    if (!vp || !vp->status_flags[0] || !scene.is_entity_shown(h)) continue;
+    const std::optional<std::array<float, 4>> rect = paper_viewport_pixel_rect(scene, sheet.camera, h, width, height);
+    const std::optional<ViewCamera> camera = viewport_camera(scene, h);
+    if (!rect || !camera) {
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} left out: no {}", h.value, rect ? "view" : "place on the sheet");
+      continue;
+    }
+    if (!(vp->width > 0.0) || !(vp->height > 0.0))
+      zaruziru::diagnostic_trace("DIAG paper_view viewport {} of size {} x {} drawn at its smallest", h.value, vp->width, vp->height);
+    ViewportRequest request;
+    request.camera = *camera;
+    request.rect = *rect;
+    request.viewport = h;
+    request.active = views.active_paper_viewport == h;
+    request.render_mode = request.active ? render_mode : vp->render_mode;
+    out.push_back(request);
+  }
+  return out;
+}
+
+Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
+                                 const FrameSettings& settings) {
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<NavPerfSample> sample = std::exchange(views.nav_perf, std::nullopt);
+  const std::optional<std::uint64_t> hover = views.hover_region;
+  views.view.window_size = size;
+  // Each viewport's build says whether it left the hatches out of this frame.
+  views.view.hatches_left_out = false;
+  store_view_scale(scene, views, size[0], size[1]);
+  const float w = std::max(size[0], 1.0f);
+  const float h = std::max(size[1], 1.0f);
+
+  Primitive frame = empty_primitive(settings);
+  const std::vector<ViewportRequest> requests = layout_viewport_requests(scene, views, w, h, settings.render_mode);
+  // Each viewport's refresh mark is consumed as the viewport is built.
+  for (const ViewportRequest& request : requests) {
+    std::optional<ViewportData> vd =
+        build_frame_viewport(scene, views, request, {w, h, hover, settings.show_viewcube, false});
+    if (vd) frame.viewports.push_back(std::move(*vd));
+  }
+  if (sample) {
+    sample->build_ms = milliseconds_since(start);
+    frame.nav_perf = sample;
+  }
+  return frame;
 }
 
 }  // namespace vorn::scene

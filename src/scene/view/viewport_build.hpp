@@ -1,5 +1,8 @@
 #pragma once
 
+// The frame data of the current layout: the views it draws (layout_viewport_requests), each one's
+// data (build_frame_viewport) and the Primitive of the whole frame (build_layout_primitive).
+//
 // One viewport of one frame: build_viewport_data turns a ViewportRequest into the ViewportData the
 // GPU pipelines draw, or into nothing when the viewport has no visible pixel. It reads the Scene's
 // resident builds and the views' caches and copies no primitive list the Scene already holds; the
@@ -8,9 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "zaruziru/basic_types/handle.hpp"
+#include "scene/mod/current_layout.hpp"
 #include "scene/mod/scene.hpp"
 #include "scene/view/background.hpp"
 #include "scene/view/drawing_views.hpp"
@@ -103,5 +110,45 @@ std::optional<ViewportData> build_viewport_data(Scene& scene, DrawingViews& view
 // its mark consumed and is built afresh, once, by the next frame that shows it.
 std::optional<ViewportData> build_frame_viewport(Scene& scene, DrawingViews& views, const ViewportRequest& request,
                                                  ViewportBuildInputs inputs);
+
+// The views a frame draws for the current layout: in "Model" one per tile; in a paper layout the
+// sheet first (seen as a plan view by the live camera), then every shown paper-space viewport of the
+// layout with the camera its view data describes and its place on the screen.
+
+// The current layout's paper-space viewports (paper_layout_viewports), kept in the views' caches
+// until the layout, the shown block or the document changes.
+std::shared_ptr<const std::vector<zaruziru::Handle>> cached_paper_layout_viewports(const Scene& scene,
+                                                                                   ViewContentCaches& caches);
+
+// Where a paper-space viewport lies in a drawing area of that size under the sheet camera (x, y,
+// width, height in pixels; width and height at least 1); none without such a VIEWPORT or window.
+std::optional<std::array<float, 4>> paper_viewport_pixel_rect(const Scene& scene, const ViewCamera& sheet_camera,
+                                                              zaruziru::Handle viewport, float width, float height);
+
+// The sheet's camera: the live camera turned to a plan view.
+ViewCamera sheet_camera_of(const ViewCamera& live);
+
+// The requests of the current layout at that window size; `render_mode` is the application's mode
+// for the active view.
+std::vector<ViewportRequest> layout_viewport_requests(const Scene& scene, DrawingViews& views, float width,
+                                                      float height, std::uint8_t render_mode);
+
+// The frame of the drawing area: every frame the toolkit's draw asks for one Primitive, built from
+// the Scene and the views' state, one viewport per request of the current layout.
+//
+// How the application uses it (the drawing area's frame source):
+//   Primitive frame = build_layout_primitive(scene, views, {width, height}, settings);
+//   preparer.prepare(frame, renderer, device, bounds, scale);       // ViewPreparer, each frame
+//   RenderFrame encoded = ViewPreparer::render_frame_of(frame);       // then the render step
+// What the drawing widget adds to every frame.
+struct FrameSettings {
+  std::uint8_t render_mode = 0;  // of the active view: 0 2-D optimised ... 6 Gouraud shaded with edges
+  bool show_viewcube = false;
+  std::array<float, 4> viewcube_text_color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The whole current layout at the drawing area's size in pixels.
+Primitive build_layout_primitive(Scene& scene, DrawingViews& views, std::array<float, 2> size,
+                                 const FrameSettings& settings);
 
 }  // namespace vorn::scene

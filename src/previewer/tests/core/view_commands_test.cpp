@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "zaruziru/entities/records/curves.hpp"
+#include "zaruziru/trace/perf_trace.hpp"
 #include "previewer/previewer_app.hpp"
+#include "previewer/view_commands.hpp"
 #include "scene/view/drawing_views.hpp"
 #include "scene/viewport_navigation/model_tiles.hpp"
 #include "previewer/tests/support/drawing_view.hpp"
@@ -108,6 +110,23 @@ TEST(FitView, FramesTheDrawingInOneViewOrAcrossTheMosaicsCells) {
     ASSERT_EQ(app.views.view.model_viewports.size(), 2u);
     EXPECT_NEAR(app.views.view.model_viewports[1].saved_view.target.x, 50.0 + cell_width / 2.0, 1e-3 * cell_width);
   }
+}
+
+TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
+  scene::Scene scene;
+  scene::DrawingViews views;
+  const auto start = std::chrono::steady_clock::now();
+  note_navigation_gesture(scene, views, scene::NavigationMode::Zoom, start);
+  if (!zaruziru::perf_enabled()) {
+    EXPECT_FALSE(views.nav_perf);
+    return;
+  }
+  ASSERT_TRUE(views.nav_perf);
+  EXPECT_EQ(views.nav_perf->op, scene::NavigationMode::Zoom);
+  EXPECT_EQ(views.nav_perf->space, "Model");
+  EXPECT_EQ(views.nav_perf->mode, "MODEL");
+  EXPECT_EQ(views.nav_perf->started, start);
+  EXPECT_GE(views.nav_perf->input_ms, 0.0);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include "scene/mod/scene.hpp"
 #include "scene/mod/scene_preparation.hpp"
 #include "scene/scene_switches.hpp"
-#include "scene/view/drawing_views.hpp"
-#include "zaruziru/trace/perf_trace.hpp"
 
 namespace vorn::scene {
 namespace {
@@ -234,23 +232,6 @@ TEST(CurrentSpace, PaperBuildIsKeptUntilTheViewOrTheDocumentMoves) {
   EXPECT_NE(scene.last_build_generation, generation);
   scene.mark_document_changed();
   EXPECT_NE(scene.ensure_current_space(), zoomed);
-}
-
-TEST(CurrentSpace, ANavigationSampleIsLeftOnlyWithThePerfSwitch) {
-  Scene scene;
-  DrawingViews views;
-  const auto start = std::chrono::steady_clock::now();
-  note_navigation_gesture(scene, views, NavigationMode::Zoom, start);
-  if (!zaruziru::perf_enabled()) {
-    EXPECT_FALSE(views.nav_perf);
-    return;
-  }
-  ASSERT_TRUE(views.nav_perf);
-  EXPECT_EQ(views.nav_perf->op, NavigationMode::Zoom);
-  EXPECT_EQ(views.nav_perf->space, "Model");
-  EXPECT_EQ(views.nav_perf->mode, "MODEL");
-  EXPECT_EQ(views.nav_perf->started, start);
-  EXPECT_GE(views.nav_perf->input_ms, 0.0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "scene/mod/scene.hpp"
 #include "scene/view/drawing_views.hpp"
-#include "scene/view/frame_builder.hpp"
 #include "scene/view/viewport_build.hpp"
 #include "scene/view/viewport_request.hpp"
 

@@ -9,9 +9,7 @@
 #include "zaruziru/objects/layout_objects.hpp"
 #include "zaruziru/objects/render_viewrep_records.hpp"
 #include "zaruziru/objects/family_objects.hpp"
-#include "scene/view/layout_requests.hpp"
 #include "scene/mod/scene.hpp"
-#include "scene/view/frame_builder.hpp"
 #include "scene/view/viewport_build.hpp"
 
 namespace vorn::scene {

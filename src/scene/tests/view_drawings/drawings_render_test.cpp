@@ -39,7 +39,7 @@
 #include "scene/model/child_process.hpp"
 #include "scene/pipeline/tests/curve_on_screen.hpp"
 #include "scene/pipeline/tests/gl/gl_fixture.hpp"
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 #include "scene/view/render/prepare_viewport_gpu.hpp"
 #include "scene/view/text_atlas_source.hpp"
 

@@ -12,7 +12,7 @@
 #include "scene/mod/scene.hpp"
 #include "scene/view/annotation_context_wires.hpp"
 #include "scene/view/drawing_views.hpp"
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 #include "scene/view/viewport_request.hpp"
 
 namespace vorn::scene {

@@ -14,7 +14,7 @@
 
 // The document library's headers come before the toolkit's, whose keyword macros (unless
 // QT_NO_KEYWORDS is defined) would rewrite names in them.
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 #include "scene/pipeline/gl/drawing_area.hpp"
 
 namespace vorn::scene {

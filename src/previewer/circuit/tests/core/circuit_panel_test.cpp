@@ -9,7 +9,7 @@
 #include "previewer/path/path_queries.hpp"
 #include "previewer/path/path_records.hpp"
 #include "previewer/path/text_rules.hpp"
-#include "scene/view/frame_builder.hpp"
+#include "scene/view/viewport_build.hpp"
 
 namespace vorn::previewer::circuit {
 namespace {
