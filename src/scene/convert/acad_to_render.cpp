@@ -281,9 +281,9 @@ constexpr std::array<KindRoute, zaruziru::kEntityKindCount> make_kind_routes() {
     (void)name;
     Rgba color = request.color;
     return one_wire_list(entities::dimstyle_override_primitives(
-        *request.entity->get_if<zaruziru::Leader>(), *request.document, request.handle, request.selected, color,
+        *request.entity->get_if<zaruziru::Leader>(), *request.params.document, request.handle, request.selected, color,
         request.line_weight_px,
-        annotation_scale_factor(*request.document, *request.entity, request.annotation_factor, request.scale)));
+        annotation_scale_factor(*request.params.document, *request.entity, request.annotation_factor, request.params.scale)));
   };
   routes[row(EntityKind::MLine)].own_wires = [](const TessellateRequest& request, const std::string& name) -> std::vector<WireModel> {
     return mline_wires(request, *request.entity->get_if<zaruziru::MLine>(), name);
@@ -291,10 +291,10 @@ constexpr std::array<KindRoute, zaruziru::kEntityKindCount> make_kind_routes() {
   routes[row(EntityKind::MultiLeader)].own_wires = [](const TessellateRequest& request, const std::string& name) -> std::vector<WireModel> {
     (void)name;
     return convert_multileader_content(
-        *request.entity->get_if<zaruziru::MultiLeader>(), *request.document, request.handle, request.selected,
+        *request.entity->get_if<zaruziru::MultiLeader>(), *request.params.document, request.handle, request.selected,
         request.color, request.line_weight_px,
-        annotation_scale_factor(*request.document, *request.entity, request.annotation_factor, request.scale),
-        request.view_dependent, request.world_per_pixel, request.window_color, request.multileader_depth);
+        annotation_scale_factor(*request.params.document, *request.entity, request.annotation_factor, request.params.scale),
+        request.params.cull_small, request.params.pixel_size, request.params.background, request.multileader_depth);
   };
 
   for (EntityKind kind : {EntityKind::Text, EntityKind::MText, EntityKind::Face3D, EntityKind::AttributeDefinition,

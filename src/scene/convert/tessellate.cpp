@@ -186,7 +186,7 @@ std::vector<WireModel> runs_wires(const TessellateRequest& request, const Entity
       // Drawn in black, turned by the contrast rule like every other colour: white on a dark
       // background.
       wire.color = contrast_color({0.0f, 0.0f, 0.0f, 1.0f},
-                                  {request.window_color[0], request.window_color[1], request.window_color[2]});
+                                  {request.params.background[0], request.params.background[1], request.params.background[2]});
       clear_pattern(wire);
     } else if (!kind_route(kind).runs_keep_pattern) {
       clear_pattern(wire);
@@ -269,15 +269,15 @@ std::vector<WireModel> fallback_wires(const TessellateRequest& request, const st
       const auto& viewport = *entity.get_if<zaruziru::Viewport>();
       outline = viewport_outline(viewport);
       if (!viewport.clip_entity.is_null()) {
-        const std::vector<OutlinePoint> clip = entity_outline_f32(*request.document, viewport.clip_entity,
+        const std::vector<OutlinePoint> clip = entity_outline_f32(*request.params.document, viewport.clip_entity,
                                                                   static_cast<float>(viewport.center.z));
         if (clip.size() >= 3) {
           for (const auto& p : clip) outline.points.push_back({p[0], p[1], p[2]});
           std::vector<Vector3> polygon = outline.points;
           outline.points.push_back(outline.points.front());
-          if (viewport_has_area(*request.document, viewport, request.handle)) pick = triangulate_polygon(polygon);
+          if (viewport_has_area(*request.params.document, viewport, request.handle)) pick = triangulate_polygon(polygon);
         }
-      } else if (viewport_has_area(*request.document, viewport, request.handle)) {
+      } else if (viewport_has_area(*request.params.document, viewport, request.handle)) {
         const double cx = viewport.center.x, cy = viewport.center.y, cz = viewport.center.z;
         const double hw = viewport.width / 2.0, hh = viewport.height / 2.0;
         const auto t = quad_triangles({cx - hw, cy - hh, cz}, {cx + hw, cy - hh, cz}, {cx + hw, cy + hh, cz},
@@ -367,14 +367,14 @@ bool text_wires_drawable(const std::vector<WireModel>& wires) {
 
 // A POINT is drawn with a view-dependent size when its display size is relative to the screen.
 OptionalGeometry point_geometry(const TessellateRequest& request) {
-  const auto& header = request.document->header;
+  const auto& header = request.params.document->header;
   const auto& point = *request.entity->get_if<zaruziru::Point>();
-  if (header.pdsize <= 0.0 && header.pdmode != 0 && request.view_dependent && request.world_per_pixel > 0.0f) {
-    const double pixel = request.world_per_pixel;
+  if (header.pdsize <= 0.0 && header.pdmode != 0 && request.params.cull_small && request.params.pixel_size > 0.0f) {
+    const double pixel = request.params.pixel_size;
     const double half = header.pdsize == 0.0 ? 0.5 * pixel * 30.0 : 0.5 * pixel * (-header.pdsize / 100.0 * 600.0);
     return point_size_geometry(point, header.pdmode, half);
   }
-  return entity_geometry(*request.entity, *request.document);
+  return entity_geometry(*request.entity, *request.params.document);
 }
 
 }  // namespace
@@ -387,7 +387,7 @@ std::vector<WireModel> hatch_wires(const TessellateRequest& request, const zaruz
                                    const std::string& name) {
   entities::GeometryNotes notes;
   const entities::OutlineGeometry outline = entities::hatch_outline_geometry(hatch, tessellation_angle(), &notes);
-  if (request.document) report_geometry_notes(*request.document, request.handle, notes);
+  if (request.params.document) report_geometry_notes(*request.params.document, request.handle, notes);
   WireModel wire = default_wire(request, name);
   clear_pattern(wire);
   for (const auto& p : outline.snap_points) wire.snap_pts.push_back(SnapPoint{{p.x, p.y, p.z}, p.kind});
@@ -407,16 +407,16 @@ std::vector<WireModel> tessellate_entity(const TessellateRequest& request) {
   if (entity.kind() == EntityKind::Point) {
     geometry = point_geometry(request);
   } else {
-    if (entity.kind() == EntityKind::Light && request.view_dependent && request.world_per_pixel > 0.0f) {
-      geometry = light_glyph(*entity.get_if<zaruziru::Light>(), static_cast<double>(request.world_per_pixel) * 16.0);
+    if (entity.kind() == EntityKind::Light && request.params.cull_small && request.params.pixel_size > 0.0f) {
+      geometry = light_glyph(*entity.get_if<zaruziru::Light>(), static_cast<double>(request.params.pixel_size) * 16.0);
     }
-    if (!geometry) geometry = entity_geometry(entity, *request.document);
+    if (!geometry) geometry = entity_geometry(entity, *request.params.document);
   }
   if (!geometry) return fallback_wires(request, name);
   const auto left_out = [&] {
     entities::GeometryNotes notes;
     notes.add(entities::GeometryNote::NonFiniteValue);
-    if (request.document) report_geometry_notes(*request.document, request.handle, notes);
+    if (request.params.document) report_geometry_notes(*request.params.document, request.handle, notes);
     return std::vector<WireModel>{};
   };
   if (!fits_single_precision(*geometry)) return left_out();

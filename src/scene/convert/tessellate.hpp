@@ -16,12 +16,11 @@
 #include "zaruziru/entities/records/views.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/convert_params.hpp"
 #include "scene/convert/entity_geometry.hpp"
 #include "scene/convert/style_resolution.hpp"
 
 namespace vorn::convert {
-
-class TextStrokeShare;
 
 // Whether a VIEWPORT is its layout's own, the sheet, which draws no frame and has no area: the one
 // of id 1 when the viewports are numbered (DXF 69; the DWG reader numbers them in the order of their
@@ -29,25 +28,23 @@ class TextStrokeShare;
 bool is_sheet_viewport(const zaruziru::Document& document, const zaruziru::Viewport& viewport,
                        zaruziru::Handle handle);
 
+// One entity of a conversion: the conversion's inputs, read from its one parameter record (the
+// document, the annotation scale, whether view-dependent sizes apply at how many world units a pixel,
+// the window's colour, where text strokes are kept), and what belongs to the entity alone.
 struct TessellateRequest {
-  const zaruziru::Document* document = nullptr;
-  zaruziru::Handle handle;
+  const ConvertParams& params;
+  zaruziru::Handle handle{};
   const zaruziru::AnyEntity* entity = nullptr;
   bool selected = false;
   Rgba color{1.0f, 1.0f, 1.0f, 1.0f};
   float pattern_length = 0.0f;
   std::array<float, 8> pattern{};
   float line_weight_px = 1.0f;
+  // The factor the entity's text is drawn at: an annotative kind's own, 1 for text already scaled.
   float annotation_factor = 1.0f;
-  ScaleSelection scale;
-  bool view_dependent = false;
-  float world_per_pixel = 0.0f;
-  Rgba window_color{0.0f, 0.0f, 0.0f, 1.0f};
   bool truetype_outlines = false;
   // How many multileaders' block contents hold the entity.
   std::uint8_t multileader_depth = 0;
-  // Where the run keeps text strokes once for each content (none: each text keeps its own).
-  TextStrokeShare* text_strokes = nullptr;
 };
 
 std::vector<WireModel> tessellate_entity(const TessellateRequest& request);
