@@ -13,7 +13,6 @@
 #include "scene/convert/text_support/drawn_text.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/complex_linetype.hpp"

@@ -19,7 +19,6 @@
 #include "scene/convert/solid/solid_outline.hpp"
 #include "scene/convert/spline/convert_spline.hpp"
 #include "scene/tests/convert_geometry/geometry_test_support.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/convert/tessellate.hpp"

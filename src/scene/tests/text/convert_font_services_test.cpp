@@ -9,7 +9,6 @@
 #include <span>
 
 #include "zaruziru/document/document.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/tessellate.hpp"
