@@ -228,7 +228,8 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
                                                 .line_weight_px = weight,
                                                 .annotation_factor = 1.0f,
                                                 .multileader_depth = static_cast<std::uint8_t>(content_depth + 1)},
-                                      .name = handle_name(handle)};
+                                      .name = handle_name(handle),
+                                      .out = {}};
     EntityWalkSetup setup;
     setup.document = &document;
     EntityWalk walk(setup, visitor);
