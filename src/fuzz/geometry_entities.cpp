@@ -207,8 +207,9 @@ void mline(Recipe& r) {
     if (path.points.size() == 1) __builtin_trap();
   }
   // Drawn as the program draws it: a wire per element path, the vertex marks on the first.
-  vorn::convert::TessellateRequest request;
-  request.document = &document;
+  vorn::convert::ConvertParams params;
+  params.document = &document;
+  vorn::convert::TessellateRequest request{.params = params};
   request.entity = &m;
   const std::vector<vorn::WireModel> wires = vorn::convert::tessellate_entity(request);
   for (const vorn::WireModel& wire : wires) {

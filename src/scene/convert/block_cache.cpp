@@ -153,7 +153,7 @@ const zaruziru::BlockRecord* table_content_block(const Document& document, const
 // The walk of a table's block inside a cached block: every walked entity becomes primitives.
 struct TableBlockVisitor {
   const Document& document;
-  const BlockConversionSettings& settings;
+  const ConvertParams& params;
   std::vector<BlockCacheEntry>& entries;
 
   bool visit(const AnyEntity& entity, const EntityWalkContext& context) {
@@ -168,7 +168,7 @@ struct TableBlockVisitor {
     bool takes_reference_layer = is_layer_zero(entity.common.layer);
     for (const auto& insert : context.insert_chain)
       takes_reference_layer = takes_reference_layer && is_layer_zero(insert->common.layer);
-    for (auto& primitive : convert_walked_entity(document, *placed, settings)) {
+    for (auto& primitive : convert_walked_entity(document, *placed, params)) {
       primitive.on_layer_zero = takes_reference_layer;
       entries.emplace_back(std::move(primitive));
     }
@@ -267,10 +267,10 @@ std::span<const zaruziru::BreakPointReference> BlockCache::dimension_breaks(cons
 }
 
 std::vector<BlockPrimitive> convert_walked_entity(const Document& document, const AnyEntity& entity,
-                                                  const BlockConversionSettings& settings) {
+                                                  const ConvertParams& params) {
   std::vector<BlockPrimitive> out;
   if (degenerate_curve(entity)) return out;
-  const ResolvedStyle style = resolve_entity_style(document, entity, settings.viewport);
+  const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
   const bool book = has_book_color(document, entity);
   const bool zero = is_layer_zero(entity.common.layer);
   const auto color_tag = entity.common.color.tag;
@@ -279,25 +279,19 @@ std::vector<BlockPrimitive> convert_walked_entity(const Document& document, cons
 
   std::vector<WireModel> wires;
   if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) {
-    ConvertParams params = block_params(settings);
     wires = entities::convert_dimension(params, entity.handle(), *dimension, false, style.color, style.line_weight_px,
-                                        settings.annotation_factor);
+                                        params.annotation_factor);
   } else {
-    TessellateRequest request;
-    request.document = &document;
-    request.handle = entity.handle();
-    request.entity = &entity;
-    request.color = style.color;
-    request.pattern = style.pattern;
-    request.pattern_length = style.pattern_length;
-    request.line_weight_px = style.line_weight_px;
-    request.annotation_factor = settings.annotation_factor;
-    request.scale = settings.scale;
-    request.window_color = settings.background;
-    request.text_strokes = settings.text_strokes;
-    wires = tessellate_entity(request);
+    wires = tessellate_entity({.params = params,
+                               .handle = entity.handle(),
+                               .entity = &entity,
+                               .color = style.color,
+                               .pattern_length = style.pattern_length,
+                               .pattern = style.pattern,
+                               .line_weight_px = style.line_weight_px,
+                               .annotation_factor = params.annotation_factor});
   }
-  const float depth = draw_fraction(settings.draw_order, entity.handle());
+  const float depth = draw_fraction(params.draw_order, entity.handle());
   // A wire too long for one piece of a cached block is cut into pieces, each a primitive of its own.
   std::vector<WireModel> pieces;
   pieces.reserve(wires.size());
@@ -385,6 +379,8 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
   setup.show_all_annotative = settings.show_all_annotative;
   setup.viewport = settings.viewport;
   setup.frozen_layers = frozen.empty() ? nullptr : &frozen;
+  // The conversion inputs of every entity of the block, made once for the block.
+  const ConvertParams params = block_params(settings);
   for (zaruziru::Handle h : record->entity_handles) {
     const AnyEntity* found = document.get_entity(h);
     if (!found) continue;
@@ -405,7 +401,7 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
           // A constant definition shows its value in every reference, as the attribute it stands for.
           zaruziru::AttributeEntity shown = zaruziru::AttributeEntity::from_definition(def);
           shown.common = def.common;
-          for (auto& p : convert_walked_entity(document, shown, settings)) block.entries.emplace_back(std::move(p));
+          for (auto& p : convert_walked_entity(document, shown, params)) block.entries.emplace_back(std::move(p));
         }
         break;
       }
@@ -413,26 +409,26 @@ CachedBlock convert_block_entities(const Document& document, const std::string& 
         const auto& table = *drawn->get_if<zaruziru::TableEntity>();
         if (table_content_block(document, table)) {
           if (auto insert = table_block_insert(document, table)) {
-            TableBlockVisitor visitor{document, settings, block.entries};
+            TableBlockVisitor visitor{document, params, block.entries};
             EntityWalk walk(setup, visitor);
             walk.walk_reference(*insert, table.handle(), LayerShow::Shown);
           }
         } else {
-          for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+          for (auto& p : convert_walked_entity(document, *drawn, params)) block.entries.emplace_back(std::move(p));
           for (const auto& cell : entities::table_layout(table, document, 1.0f)) {
             block.entries.emplace_back(nested_block_entry(document, cell, settings));
             // The values the cell gives its block's attributes, placed by the layout, as the cell of
             // a table in the model space shows them.
             for (const auto& attribute : cell.attributes) {
               if (!attribute_shown(document, attribute)) continue;
-              for (auto& p : convert_walked_entity(document, attribute, settings)) block.entries.emplace_back(std::move(p));
+              for (auto& p : convert_walked_entity(document, attribute, params)) block.entries.emplace_back(std::move(p));
             }
           }
         }
         break;
       }
       default:
-        for (auto& p : convert_walked_entity(document, *drawn, settings)) block.entries.emplace_back(std::move(p));
+        for (auto& p : convert_walked_entity(document, *drawn, params)) block.entries.emplace_back(std::move(p));
         break;
     }
   }

@@ -166,8 +166,9 @@ struct BlockConversionSettings {
 
 CachedBlock convert_block_entities(const zaruziru::Document& document, const std::string& name,
                                    const BlockConversionSettings& settings);
+// One entity of a block as its primitives, with the block conversion's inputs (block_params).
 std::vector<BlockPrimitive> convert_walked_entity(const zaruziru::Document& document, const zaruziru::AnyEntity& entity,
-                                                  const BlockConversionSettings& settings);
+                                                  const ConvertParams& params);
 NestedBlockRef nested_block_entry(const zaruziru::Document& document, const zaruziru::Insert& insert,
                                   const BlockConversionSettings& settings);
 

@@ -13,7 +13,6 @@
 #include "scene/convert/text_support/drawn_text.hpp"
 #include "vorn_core/geometry/block_transforms.hpp"
 #include "io/entity_validity.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/clip_content.hpp"
 #include "scene/convert/complex_linetype.hpp"
@@ -250,11 +249,7 @@ std::vector<WireModel> viewport_frame(const ConvertParams& params, const zaruzir
                                       const AnyEntity& entity, bool selected) {
   if (is_sheet_viewport(*params.document, viewport, entity.handle())) return {};
   if (viewport.status <= 0 && !(std::fabs(viewport.center.x) >= 0.5 || std::fabs(viewport.center.y) >= 0.5)) return {};
-  TessellateRequest request;
-  request.document = params.document;
-  request.handle = entity.handle();
-  request.entity = &entity;
-  request.selected = selected;
+  TessellateRequest request{.params = params, .handle = entity.handle(), .entity = &entity, .selected = selected};
   const bool active = params.viewport && *params.viewport == entity.handle();
   if (active) {
     request.pattern = {0.8f, -0.4f, 0, 0, 0, 0, 0, 0};
@@ -267,10 +262,6 @@ std::vector<WireModel> viewport_frame(const ConvertParams& params, const zaruzir
                                      : Rgba{0.0f, 0.75f, 0.75f, 1.0f};
   }
   request.line_weight_px = 1.5f;
-  request.scale = params.scale;
-  request.view_dependent = params.cull_small;
-  request.world_per_pixel = params.pixel_size;
-  request.window_color = params.background;
   std::vector<WireModel> out = tessellate_entity(request);
   const auto seed = entity_box_f32(entity);
   for (auto& wire : out) {
@@ -383,21 +374,15 @@ std::vector<WireModel> block_reference_items(const ConvertParams& params, const 
 std::vector<WireModel> general_route(const ConvertParams& params, const AnyEntity& entity, const ResolvedStyle& style,
                                      const Rgba& color, bool selected, std::string_view linetype) {
   const zaruziru::Document& document = *params.document;
-  TessellateRequest request;
-  request.document = &document;
-  request.handle = entity.handle();
-  request.entity = &entity;
-  request.selected = selected;
-  request.color = color;
-  request.pattern = style.pattern;
-  request.pattern_length = style.pattern_length;
-  request.line_weight_px = style.line_weight_px;
-  request.annotation_factor = params.annotation_factor;
-  request.scale = params.scale;
-  request.view_dependent = params.cull_small;
-  request.world_per_pixel = params.pixel_size;
-  request.window_color = params.background;
-  request.text_strokes = params.text_strokes;
+  const TessellateRequest request{.params = params,
+                                  .handle = entity.handle(),
+                                  .entity = &entity,
+                                  .selected = selected,
+                                  .color = color,
+                                  .pattern_length = style.pattern_length,
+                                  .pattern = style.pattern,
+                                  .line_weight_px = style.line_weight_px,
+                                  .annotation_factor = params.annotation_factor};
   std::vector<WireModel> items = tessellate_entity(request);
   const auto box = entity_box_f32(entity);
   // The box of a text counts its characters at an average width; a text drawn as glyph fills (a

@@ -213,19 +213,23 @@ std::vector<WireModel> convert_multileader_content(const zaruziru::MultiLeader& 
   request.walk_block = [&](const zaruziru::Insert& reference, const std::array<float, 4>& content_color,
                            const DashPattern& dash, float weight) {
     if (content_depth > 0) return std::vector<WireModel>{};
-    MultileaderContentVisitor visitor;
-    visitor.name = handle_name(handle);
-    visitor.style.document = &document;
-    visitor.style.selected = selected;
-    visitor.style.color = content_color;
-    visitor.style.pattern = dash.pattern;
-    visitor.style.pattern_length = dash.pattern_length;
-    visitor.style.line_weight_px = weight;
-    visitor.style.annotation_factor = 1.0f;
-    visitor.style.view_dependent = cull_small;
-    visitor.style.world_per_pixel = pixel_size;
-    visitor.style.window_color = background;
-    visitor.style.multileader_depth = static_cast<std::uint8_t>(content_depth + 1);
+    // The content's inputs, once for the multileader: its own annotation scale is chosen by name and
+    // its texts keep their own strokes.
+    ConvertParams params;
+    params.document = &document;
+    params.cull_small = cull_small;
+    params.pixel_size = pixel_size;
+    params.background = background;
+    MultileaderContentVisitor visitor{.style = {.params = params,
+                                                .selected = selected,
+                                                .color = content_color,
+                                                .pattern_length = dash.pattern_length,
+                                                .pattern = dash.pattern,
+                                                .line_weight_px = weight,
+                                                .annotation_factor = 1.0f,
+                                                .multileader_depth = static_cast<std::uint8_t>(content_depth + 1)},
+                                      .name = handle_name(handle),
+                                      .out = {}};
     EntityWalkSetup setup;
     setup.document = &document;
     EntityWalk walk(setup, visitor);

@@ -276,23 +276,18 @@ void convert_insert_attributes(std::vector<WireModel>& out, const zaruziru::Docu
       for (int i = 0; i < 3; ++i) color[static_cast<std::size_t>(i)] = 0.5f * color[static_cast<std::size_t>(i)] + 0.5f * background[static_cast<std::size_t>(i)];
     }
     const zaruziru::BoundingBox3 box = copy.bounding_box();
-    TessellateRequest request;
-    request.document = &document;
-    request.handle = handle;
-    request.entity = &copy;
-    request.selected = style.selected;
-    request.color = color;
-    request.pattern = resolved.pattern;
+    // The attribute is already scaled above (only an annotative reference scales its attributes): it
+    // is drawn at a factor of 1.
+    TessellateRequest request{.params = params,
+                              .handle = handle,
+                              .entity = &copy,
+                              .selected = style.selected,
+                              .color = color,
+                              .pattern_length = resolved.pattern_length * style.pattern_scale,
+                              .pattern = resolved.pattern,
+                              .line_weight_px = resolved.line_weight_px,
+                              .annotation_factor = 1.0f};
     for (float& v : request.pattern) v *= style.pattern_scale;
-    request.pattern_length = resolved.pattern_length * style.pattern_scale;
-    request.line_weight_px = resolved.line_weight_px;
-    // The attribute is already scaled above: only an annotative reference scales its attributes.
-    request.annotation_factor = 1.0f;
-    request.scale = params.scale;
-    request.view_dependent = params.cull_small;
-    request.world_per_pixel = params.pixel_size;
-    request.window_color = style.background;
-    request.text_strokes = params.text_strokes;
     for (auto& wire : tessellate_entity(request)) {
       wire.name = name;
       wire.aci = resolved.aci;

@@ -54,7 +54,7 @@ bool holds_text_item(const ComplexLinetype& items) {
 std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruziru::MLine& mline,
                                    const std::string& name) {
   std::vector<WireModel> out;
-  const std::vector<MLineElementPath> elements = entities::mline_geometry(mline, *request.document);
+  const std::vector<MLineElementPath> elements = entities::mline_geometry(mline, *request.params.document);
   if (elements.empty() || mline.vertices.empty()) return out;
   const EntityGeometry marks = entities::mline_vertex_marks(mline);
 
@@ -66,7 +66,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
   total = static_cast<float>(length);
   std::vector<std::array<double, 3>> keys;
   for (const Vector3& v : marks.key_vertices) keys.push_back({v.x, v.y, v.z});
-  const float k = static_cast<float>(mline.common.linetype_scale) * static_cast<float>(request.document->header.ltscale);
+  const float k = static_cast<float>(mline.common.linetype_scale) * static_cast<float>(request.params.document->header.ltscale);
   const Vector3 origin = mline.vertices.front().position;
   bool carried = false;
 
@@ -76,10 +76,10 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
     std::vector<WireModel> produced;
 
     if (!request.selected) {
-      std::optional<ComplexLinetype> items = build_complex_linetype(*request.document, element.linetype);
+      std::optional<ComplexLinetype> items = build_complex_linetype(*request.params.document, element.linetype);
       bool use = items && holds_text_item(*items);
       if (!items) {
-        items = builtin_complex_linetype(element.linetype, request.document);
+        items = builtin_complex_linetype(element.linetype, request.params.document);
         use = items.has_value();
       }
       if (use) {
@@ -107,7 +107,7 @@ std::vector<WireModel> mline_wires(const TessellateRequest& request, const zaruz
       wire.line_weight_px = request.line_weight_px;
       wire.plinegen = false;
       if (!request.selected) {
-        const DashPattern dash = linetype_dash_pattern(request.document->linetypes, element.linetype, k);
+        const DashPattern dash = linetype_dash_pattern(request.params.document->linetypes, element.linetype, k);
         WireDash wire_dash{.pattern = dash.pattern, .pattern_length = dash.pattern_length};
         const float p = dash.pattern_length;
         if (p > 1e-6f && dash.pattern[0] > 0.0f && total > p && dash.pattern[1] < 0.0f) {

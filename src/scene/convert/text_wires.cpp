@@ -122,8 +122,8 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
         if (!plane.empty()) plane.push_back({nan, nan});
         plane.insert(plane.end(), run.begin(), run.end());
       }
-      std::tie(group->points, group->points_low) = request.text_strokes
-                                                       ? request.text_strokes->placed_split(plane, s, a[0], a[1], z)
+      std::tie(group->points, group->points_low) = request.params.text_strokes
+                                                       ? request.params.text_strokes->placed_split(plane, s, a[0], a[1], z)
                                                        : WirePointList::placed_split(plane, s, a[0], a[1], z);
     } else {
       // Room for the piece's runs and their breaks at once, growing as push_back would.
@@ -264,8 +264,8 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
     if (boxes.empty()) return;
     if (mtext->background_flags & (1 | 2)) {
       WireModel wire = base_wire();
-      wire.color = (mtext->background_flags & 2) ? request.window_color
-                                                 : color_to_rgba(mtext->background_color, request.window_color);
+      wire.color = (mtext->background_flags & 2) ? request.params.background
+                                                 : color_to_rgba(mtext->background_color, request.params.background);
       for (const auto& c : boxes)
         for (const auto& p : quad_triangles(c[0], c[1], c[2], c[3]))
           push_split_point(wire.fill_tris, wire.fill_tris_low, p);

@@ -62,7 +62,8 @@ std::string arrow_key(std::string_view name) {
 
 // The arrow block's entities at the origin: their tessellated lines and the fills of their hatches.
 struct ArrowBlockVisitor {
-  const zaruziru::Document& document;
+  // The document alone, every other input at its default.
+  const convert::ConvertParams& params;
   bool note_fills_only = false;
   bool holds_fill = false;
   std::vector<Point3f> lines;
@@ -122,11 +123,8 @@ struct ArrowBlockVisitor {
       }
       return;
     }
-    convert::TessellateRequest request;
-    request.document = &document;
-    request.handle = entity.handle();
-    request.entity = placed.get();
-    request.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    const convert::TessellateRequest request{
+        .params = params, .handle = entity.handle(), .entity = placed.get(), .color = {1.0f, 1.0f, 1.0f, 1.0f}};
     for (const auto& wire : convert::tessellate_entity(request)) {
       if (!wire.points.empty()) push_run(wire.points, wire.points_low);
       for (std::size_t i = 0; i < wire.fill_tris.size(); ++i) fills.push_back(joined(wire.fill_tris, wire.fill_tris_low, i));
@@ -163,7 +161,9 @@ ArrowheadShape arrowhead_primitives(const zaruziru::Document& document, std::opt
   zaruziru::Insert reference(record->name, zaruziru::Vector3{});
   convert::EntityWalkSetup setup;
   setup.document = &document;
-  ArrowBlockVisitor visitor{document, block_holds_hatches, false, {}, {}};
+  convert::ConvertParams params;
+  params.document = &document;
+  ArrowBlockVisitor visitor{params, block_holds_hatches, false, {}, {}};
   convert::EntityWalk walk(setup, visitor);
   // The arrow is part of a dimension or leader being drawn: what its block holds on layer "0" takes
   // their layer and shows, whatever the state of layer "0" itself.

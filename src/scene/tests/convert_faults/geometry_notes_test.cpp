@@ -15,7 +15,7 @@
 
 #include "zaruziru/document/document.hpp"
 #include "zaruziru/entities/records.hpp"
-#include "scene/convert/acad_to_render.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/convert/block_cache.hpp"
 #include "scene/convert/convert_entity.hpp"
 #include "scene/convert/geometry_reports.hpp"

@@ -19,7 +19,6 @@
 #include "scene/convert/solid/solid_outline.hpp"
 #include "scene/convert/spline/convert_spline.hpp"
 #include "scene/tests/convert_geometry/geometry_test_support.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/geometry_services.hpp"
 #include "scene/convert/tess_angle.hpp"
 #include "scene/convert/tessellate.hpp"
@@ -109,8 +108,9 @@ TEST(KindDispatchGeometry, tessellation_services_take_multiline_paths_and_light_
   const auto paths = mline_geometry(mline, document);
   ASSERT_EQ(paths.size(), 2u);  // the default style's two elements
   // The tessellation draws those paths, a wire each, and the vertex marks ride on the first.
-  convert::TessellateRequest request;
-  request.document = &document;
+  convert::ConvertParams params;
+  params.document = &document;
+  convert::TessellateRequest request{.params = params};
   request.entity = &mline;
   const std::vector<WireModel> wires = convert::tessellate_entity(request);
   ASSERT_EQ(wires.size(), paths.size());

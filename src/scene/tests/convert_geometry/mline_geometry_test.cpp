@@ -44,8 +44,9 @@ void add_style(zaruziru::Document& document, std::uint64_t handle, std::string n
 
 // The wires the tessellation draws of the multiline.
 std::vector<WireModel> mline_drawn_wires(const zaruziru::Document& document, const zaruziru::MLine& m) {
-  convert::TessellateRequest request;
-  request.document = &document;
+  convert::ConvertParams params;
+  params.document = &document;
+  convert::TessellateRequest request{.params = params};
   request.entity = &m;
   return convert::tessellate_entity(request);
 }

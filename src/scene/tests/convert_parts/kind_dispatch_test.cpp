@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "convert_test_support.hpp"
-#include "scene/convert/acad_to_render.hpp"
+#include "scene/convert/tessellate.hpp"
 #include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/proxy_cursor.hpp"
 #include "scene/convert/kind_converters.hpp"

@@ -52,8 +52,9 @@ MLine straight_mline(double length) {
 }
 
 std::vector<WireModel> wires_of(const Document& document, const MLine& m, bool selected) {
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.selected = selected;
   request.color = {0.2f, 0.4f, 0.6f, 0.8f};
   request.line_weight_px = 2.0f;

@@ -100,8 +100,9 @@ TEST(WalkerVisitorsTest, a_polygon_clipped_wipeouts_outline_runs_through_the_cor
   wipeout.clip_boundary_type = 2;
   wipeout.clip_boundary = {{0.31, 0.2}, {-0.4, -0.33}, {-0.1, 0.35}, {0.45, -0.05}};
   const Handle handle = test::add_to_model(document, wipeout);
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.handle = handle;
   request.entity = document.get_entity_as<Wipeout>(handle);
   ASSERT_TRUE(request.entity);

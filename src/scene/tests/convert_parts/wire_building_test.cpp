@@ -130,8 +130,9 @@ TEST(Tessellation, colours_widths_and_translation) {
 
 TEST(Tessellation, thick_polylines_follow_the_contrast_rule) {
   Document document;
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.handle = Handle{7};
   request.color = {0.2f, 0.3f, 0.4f, 1.0f};
   LwPolyline p;
@@ -144,7 +145,7 @@ TEST(Tessellation, thick_polylines_follow_the_contrast_rule) {
     Rgba outline;
   };
   for (const Case& c : {Case{{0.13f, 0.16f, 0.19f, 1}, {1, 1, 1, 1}}, Case{{1, 1, 1, 1}, {0, 0, 0, 1}}}) {
-    request.window_color = c.background;
+    params.background = c.background;
     const auto wires = tessellate_entity(request);
     ASSERT_FALSE(wires.empty());
     EXPECT_EQ(wires[0].color, c.outline);
@@ -153,8 +154,9 @@ TEST(Tessellation, thick_polylines_follow_the_contrast_rule) {
 
 TEST(Tessellation, wires_by_kind) {
   Document document;
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.handle = Handle{42};
   request.color = {0.2f, 0.3f, 0.4f, 1.0f};
   request.pattern = {1, -1, 0, 0, 0, 0, 0, 0};
@@ -223,8 +225,9 @@ TEST(Tessellation, text_wires_group_by_colour_and_scale_about_the_first_piece) {
   Document document;
   Text text;
   text.insertion_point = {0, 0, 5};
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.entity = &text;
   request.color = {1, 1, 1, 1};
   request.annotation_factor = 2.0f;
@@ -275,8 +278,9 @@ TEST(Tessellation, text_wires_of_one_piece_hold_their_points_in_lists_of_their_e
   };
   Document document;
   Text text;
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.entity = &text;
   request.color = {1, 1, 1, 1};
   for (const Case& c : cases) {
@@ -298,8 +302,9 @@ TEST(Tessellation, a_text_of_one_piece_keeps_its_strokes_once_and_reads_them_as_
   Document document;
   Text text;
   text.insertion_point = {0, 0, 0.1};
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.entity = &text;
   request.color = {1, 1, 1, 1};
   request.annotation_factor = 1.5f;
@@ -340,8 +345,9 @@ TEST(Tessellation, a_text_of_one_piece_keeps_its_strokes_once_and_reads_them_as_
 // points it reads alone, at its own place; texts whose strokes differ in any bit keep their own.
 TEST(Tessellation, texts_of_one_content_in_one_run_share_their_stroke_points) {
   Document document;
-  TessellateRequest request;
-  request.document = &document;
+  ConvertParams params;
+  params.document = &document;
+  TessellateRequest request{.params = params};
   request.color = {1, 1, 1, 1};
   const std::vector<std::vector<TextPoint>> runs{{{0.1f, 0.2f}, {1.3f, 0.4f}, {2, 2}}, {{3, 1}, {4, 1.5f}}};
   struct Placed {
@@ -353,7 +359,7 @@ TEST(Tessellation, texts_of_one_content_in_one_run_share_their_stroke_points) {
     Text text;
     text.insertion_point = {at.anchor[0], at.anchor[1], at.z};
     request.entity = &text;
-    request.text_strokes = share;
+    params.text_strokes = share;
     TextPiece piece;
     piece.runs = at.runs;
     piece.anchor = at.anchor;
@@ -434,11 +440,12 @@ TEST(Tessellation, texts_share_strokes_only_where_what_decides_them_is_the_same)
       {"another style", [](Text& t) { t.style = "NARROW"; }, false},
   };
   auto convert = [&](const Text& text, TextStrokeShare* share) {
-    TessellateRequest request;
-    request.document = &document;
+    ConvertParams params;
+    params.document = &document;
+    TessellateRequest request{.params = params};
     request.entity = &text;
     request.color = {1, 1, 1, 1};
-    request.text_strokes = share;
+    params.text_strokes = share;
     std::vector<WireModel> wires = tessellate_entity(request);
     for (auto& wire : wires)
       if (!wire.points.empty()) return std::move(wire);

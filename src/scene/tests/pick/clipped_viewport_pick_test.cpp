@@ -34,8 +34,9 @@ ViewportWires viewport_wires(bool clipped) {
     vp.clip_entity = *out.document.add_entity_to_block(std::make_shared<zaruziru::LwPolyline>(triangle), "*Paper_Space");
   }
   out.viewport = *out.document.add_entity_to_block(std::make_shared<zaruziru::Viewport>(vp), "*Paper_Space");
-  convert::TessellateRequest request;
-  request.document = &out.document;
+  convert::ConvertParams params;
+  params.document = &out.document;
+  convert::TessellateRequest request{.params = params};
   request.handle = out.viewport;
   request.entity = out.document.get_entity(out.viewport);
   out.wires = convert::tessellate_entity(request);

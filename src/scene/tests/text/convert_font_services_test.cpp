@@ -9,7 +9,6 @@
 #include <span>
 
 #include "zaruziru/document/document.hpp"
-#include "scene/convert/acad_to_render.hpp"
 #include "scene/convert/complex_linetype.hpp"
 #include "scene/convert/font_services.hpp"
 #include "scene/convert/tessellate.hpp"
@@ -146,13 +145,14 @@ TEST(ConvertFontServices, AMultiLeaderInABlockIsDrawnByItsOwnConverter) {
   leader.context.text_normal = {0, -1, 0};  // standing in the x-z plane
   leader.context.text_direction = {1, 0, 0};
   leader.enable_landing = false;
-  TessellateRequest request;
-  request.document = &doc;
+  ConvertParams params;
+  params.document = &doc;
+  TessellateRequest request{.params = params};
   request.handle = zaruziru::Handle(0x2A);
   request.entity = &leader;
   const auto wires = tessellate_entity(request);
   const auto expected = convert_multileader_content(leader, doc, zaruziru::Handle(0x2A), false, request.color,
-                                                    request.line_weight_px, 1.0f, false, 0.0f, request.window_color);
+                                                    request.line_weight_px, 1.0f, false, 0.0f, params.background);
   ASSERT_EQ(wires.size(), expected.size());
   std::size_t text_vertices = 0;
   float low = 1e9f, high = -1e9f;
