@@ -49,7 +49,6 @@ struct TessellateRequest {
   float line_weight_px = 1.0f;
   // The factor the entity's text is drawn at: an annotative kind's own, 1 for text already scaled.
   float annotation_factor = 1.0f;
-  bool truetype_outlines = false;
   // How many multileaders' block contents hold the entity.
   std::uint8_t multileader_depth = 0;
 };

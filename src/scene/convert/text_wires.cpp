@@ -21,10 +21,9 @@ namespace {
 struct GroupKey {
   bool has_color = false;
   Rgb color{};
-  bool weight = false;
 
   bool matches(const GroupKey& o) const {
-    if (has_color != o.has_color || weight != o.weight) return false;
+    if (has_color != o.has_color) return false;
     return !has_color || (color[0] == o.color[0] && color[1] == o.color[1] && color[2] == o.color[2]);
   }
 };
@@ -81,9 +80,9 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
 
   std::vector<TextWireGroup> groups;
   for (const TextPiece& piece : text.pieces) {
-    if (!request.truetype_outlines && piece.truetype_run) continue;
+    // A TrueType run is drawn as glyph quads (below), never as strokes.
+    if (piece.truetype_run) continue;
     GroupKey key;
-    key.weight = piece.truetype_run && piece.truetype_run->bold;
     if (!request.selected && piece.has_own_color) {
       key.has_color = true;
       key.color = piece.own_color;
@@ -216,7 +215,7 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
       box = {std::min(box[0], u), std::min(box[1], v), std::max(box[2], u), std::max(box[3], v)};
     };
     for (const TextPiece& piece : text.pieces) {
-      if (piece.truetype_run && !request.truetype_outlines) continue;
+      if (piece.truetype_run) continue;
       const auto a = placed_anchor(piece);
       const std::int64_t column = column_of(a);
       for (const auto& run : piece.runs)
@@ -295,7 +294,6 @@ std::vector<WireModel> text_wires(const TessellateRequest& request, const Entity
         wire.color = color;
         wire.points = std::move(group.points);
         wire.points_low = std::move(group.points_low);
-        if (group.key.weight) wire.line_weight_px = std::max(request.line_weight_px, 1.0f) * 2.4f;
         carry_first(wire);
         out.push_back(std::move(wire));
       }
