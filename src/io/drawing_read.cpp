@@ -32,6 +32,7 @@ zaruziru::CadResult<DrawingRead> read_dxf(const DrawingBytes& bytes, bool recove
   zaruziru::DxfReaderOptions options;
   options.recover = recover;
   auto out = zaruziru::read_dxf_sections(std::move(*reader).with_options(std::move(options)));
+  if ((*bytes)->shortened_while_read()) return std::unexpected(zaruziru::shortened_while_read_error());
   if (!out) return std::unexpected(std::move(out.error()));
   return DrawingRead{std::move(out->document), std::move(out->summary)};
 }

@@ -220,6 +220,33 @@ TEST(FileBytes, RefusesWhatIsNoRegularFile) {
   fs::remove_all(dir);
 }
 
+// Another program shortens the file while it is read: the mapped pages past the new end read as
+// zeros instead of ending the process, and the bytes say so; bytes whose file stays whole do not.
+// A bus fault that is not the read's still ends the process.
+TEST(FileBytes, AFileShortenedWhileItIsReadReadsAsZerosPastItsNewEnd) {
+  const std::string content(std::size_t{256} << 10, 'x');
+  TempFile shortened(content);
+  TempFile whole(content);
+  auto bytes = FileBytes::open(shortened.path);
+  auto kept = FileBytes::open(whole.path);
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(::truncate(shortened.path.c_str(), 100), 0);
+  const std::string_view view = (*bytes)->view();
+  ASSERT_EQ(view.size(), content.size());
+  std::size_t xs = 0, zeros = 0;
+  for (const char c : view) {
+    if (c == 'x') ++xs;
+    if (c == '\0') ++zeros;
+  }
+  EXPECT_EQ(xs, 100u);
+  EXPECT_EQ(zeros, content.size() - 100);
+  EXPECT_TRUE((*bytes)->shortened_while_read());
+  EXPECT_EQ((*kept)->view(), content);
+  EXPECT_FALSE((*kept)->shortened_while_read());
+  EXPECT_DEATH(::raise(SIGBUS), "");
+}
+
 TEST(FileBytes, ReadsFileWithSourcePath) {
   TempFile file("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n0\nEOF\n");
   auto out = read_dxf_file(file.path);

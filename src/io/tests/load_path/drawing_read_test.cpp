@@ -2,6 +2,7 @@
 // failure texts, and the line between a read that found drawing data and one that did not.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "zaruziru/io/dxf/reader/dxf_reader.hpp"
 #include "io/drawing_read.hpp"
 #include "io/read_summary_fields.hpp"
+#include "platform/bounded_file.hpp"
 #include "io_test_support.hpp"
 
 namespace vorn::io {
@@ -235,6 +237,24 @@ TEST(DrawingRead, AnUnreadableDwgIsReportedWithTheStrictReadsError) {
   }
   // The whole drawing still opens.
   EXPECT_TRUE(load_drawing_file(whole, nullptr).has_value());
+}
+
+// Another program shortens the drawing while the open reads it: the open fails and says why, for
+// both formats, where the read past the new end ended the viewer.
+TEST(DrawingRead, ADrawingShortenedWhileItIsReadFailsTheOpen) {
+  TempFolder dir;
+  for (const char* name : {"example_2018.dxf", "example_2018.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path source = std::filesystem::path(VORN_TESTDATA_DIR) / "peer-a" / name;
+    const std::filesystem::path path = dir / name;
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    const DrawingBytes bytes = drawing_bytes_of(platform::RegularFile::open(path));
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(source) / 2)), 0);
+    auto read = load_drawing_file(path, bytes, nullptr);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().reason.english(), "IO error: the file was shortened by another program while it was read");
+  }
 }
 
 // A whole drawing whose header points past its end is damaged, not cut short: the reason says so.

@@ -32,14 +32,24 @@ class FileBytes {
   void release_before(std::size_t offset) const;
   std::size_t size() const { return size_; }
 
+  // Whether another program shortened the file while its mapping was read: the pages past the new
+  // end read as zeros, so what was read from them is not the drawing. A reader that finishes over
+  // such bytes refuses its result with `shortened_while_read_error()`.
+  bool shortened_while_read() const;
+
  private:
   FileBytes() = default;
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
+  // The mapping's entry in the list the fault handler searches; none for bytes read into the buffer.
+  int guard_slot_ = -1;
   mutable std::size_t released_ = 0;
   std::vector<char> buffer_;
 };
+
+// The I/O error of a read whose file was shortened under it.
+CadError shortened_while_read_error();
 
 }  // namespace zaruziru

@@ -330,12 +330,15 @@ CadResult<DwgReadOutput> read_dwg_file_bytes(std::shared_ptr<const FileBytes> by
   const std::string_view view = bytes->view();
   DwgReader reader;
   reader.data = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(view.data()), view.size());
+  const std::shared_ptr<const FileBytes> file = bytes;
   reader.mapped_file = bytes.get();
   reader.owner = std::move(bytes);
   reader.source_path = path.string();
   reader.recovery = recovery;
   reader.progress = std::move(progress);
-  return read_dwg(std::move(reader));
+  auto out = read_dwg(std::move(reader));
+  if (file->shortened_while_read()) return std::unexpected(shortened_while_read_error());
+  return out;
 }
 
 }  // namespace zaruziru

@@ -494,10 +494,11 @@ CadResult<DxfReadOutput> read_dxf_bytes(std::string_view bytes, DxfReaderOptions
 CadResult<DxfReadOutput> read_dxf_file(const std::filesystem::path& path, DxfReaderOptions options) {
   auto bytes = FileBytes::open(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
-  std::string_view view = (*bytes)->view();
-  auto reader = DxfReader::open(view, std::move(*bytes));
+  const std::shared_ptr<const FileBytes> file = *bytes;
+  auto reader = DxfReader::open(file->view(), std::move(*bytes));
   if (!reader) return std::unexpected(std::move(reader.error()));
   auto out = read_dxf_sections(std::move(*reader).with_options(std::move(options)));
+  if (file->shortened_while_read()) return std::unexpected(shortened_while_read_error());
   if (out) out->document.source_path = path.string();
   return out;
 }
