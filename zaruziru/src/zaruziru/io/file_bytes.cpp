@@ -35,13 +35,13 @@ CadError last_io_error() { return CadError::io(std::error_code(errno, std::syste
 // zeros to its end and its result is refused. A fault anywhere else goes to the handler that was
 // there before (the sanitizers' report, or the default end of the process).
 struct MappingGuard {
+  std::atomic<bool> claimed{false};
   std::atomic<std::uintptr_t> begin{0};
   std::atomic<std::uintptr_t> end{0};
   std::atomic<bool> shortened{false};
 };
 constexpr std::size_t kMappingGuards = 256;
 std::array<MappingGuard, kMappingGuards> mapping_guards;
-std::atomic<bool> guard_claimed[kMappingGuards];
 struct sigaction bus_handler_before {};
 std::uintptr_t guard_page_size = 4096;
 
@@ -90,9 +90,9 @@ void install_bus_fault_handler() {
 int guard_mapping(const void* data, std::size_t size) {
   install_bus_fault_handler();
   for (std::size_t i = 0; i < kMappingGuards; ++i) {
-    bool expected = false;
-    if (!guard_claimed[i].compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
     MappingGuard& guard = mapping_guards[i];
+    bool expected = false;
+    if (!guard.claimed.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
     guard.shortened.store(false, std::memory_order_relaxed);
     guard.end.store(reinterpret_cast<std::uintptr_t>(data) + size, std::memory_order_release);
     guard.begin.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
@@ -105,7 +105,7 @@ void release_guard(int slot) {
   MappingGuard& guard = mapping_guards[static_cast<std::size_t>(slot)];
   guard.begin.store(0, std::memory_order_release);
   guard.end.store(0, std::memory_order_release);
-  guard_claimed[static_cast<std::size_t>(slot)].store(false, std::memory_order_release);
+  guard.claimed.store(false, std::memory_order_release);
 }
 
 }  // namespace
