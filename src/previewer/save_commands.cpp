@@ -21,7 +21,6 @@
 #include "zaruziru/io/dxf/writer/objects/object_writer.hpp"
 #include "zaruziru/objects/family_objects.hpp"
 #include "previewer/panels/branding/oem_branding.hpp"
-#include "previewer/save_job.hpp"
 
 namespace vorn::previewer {
 namespace {
@@ -91,6 +90,27 @@ Task no_backup_box(const PreviewerApp& app, const SaveOutcome& outcome) {
       {{"name", name}, {"backup", backup}, {"error", *outcome.backup_error}}};
   return Task{task::NoticeBox{app.ui_text.get("save.noBackupCaption"), app.ui_text.format("save.noBackup", arguments),
                               app.main_hwnd.value_or(NativeHandle{})}};
+}
+
+// The save on a worker; its answer comes back as SaveFinished.
+Task save_job_task(io::SaveJob job) {
+  return Task::background([job = std::move(job)]() mutable -> PreviewerMessage {
+    io::SaveJobResult finished = io::save_drawing_task(std::move(job));
+    SaveOutcome outcome;
+    outcome.generation = finished.generation;
+    outcome.target = std::move(finished.path);
+    outcome.stamp = finished.stamp;
+    outcome.from_dialog = finished.from_dialog;
+    outcome.version = finished.version;
+    if (finished.outcome) {
+      outcome.notes = std::move(finished.outcome->notes);
+      outcome.notes_omitted = finished.outcome->omitted;
+      outcome.backup_error = std::move(finished.outcome->backup_error);
+    } else {
+      outcome.error = std::move(finished.outcome.error());
+    }
+    return message::SaveFinished{std::move(outcome)};
+  });
 }
 
 }  // namespace
@@ -329,7 +349,10 @@ Task save_drawing_ui(PreviewerApp& app, const std::filesystem::path& target, boo
                                        app.undo_history.steps()};
   std::error_code exists_error;
   const bool target_exists = std::filesystem::exists(target, exists_error) && !exists_error;
-  return save_job_task(app, SaveJobRequest{target, *expected, target_exists, generation, from_dialog, version});
+  // The copy shares the entities with the drawing until one side changes them: cheap here, and the
+  // drawing stays free to edit while the job writes.
+  return save_job_task(
+      io::SaveJob{io::SaveRequest{app.scene->document, target, version, target_exists, *expected}, generation, from_dialog});
 }
 
 namespace {

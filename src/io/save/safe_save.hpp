@@ -6,10 +6,10 @@
 // does the temporary file take the target's place, after which the folder is synced. Any failure
 // before the rename leaves the target exactly as it was and removes the temporary file.
 //
-// Called by the application's save job on a thread of its own (`save_drawing_task`); the
-// application decides the target, the version and the expected stamp, and maps a `SaveError` to its
-// message by its kind: ChangedOnDisk to "save.externalModified", FileInUse to "save.fileInUse",
-// the others to "save.genericFailed" (a refused DWG overwrite asks for a new name instead).
+// The application runs it through `save_drawing_task` below, on a thread of its own; it decides the
+// target, the version and the expected stamp, and maps a `SaveError` to its message by its kind:
+// ChangedOnDisk to "save.externalModified", FileInUse to "save.fileInUse", the others to
+// "save.genericFailed" (a refused DWG overwrite asks for a new name instead).
 
 #include <cstdint>
 #include <expected>
@@ -95,5 +95,34 @@ struct SaveRequest {
 // another program created meanwhile is never overwritten. There are no sharing modes here: an open
 // file never blocks a save.
 SaveOutcome safe_save(SaveRequest request, const SaveObserver& observer = {});
+
+// The save as the application runs it, with its own copy of the drawing so that the drawing can be
+// changed meanwhile: the request, and what the application passes through unchanged (the save's
+// generation, whether the target came from the save dialog).
+struct SaveJob {
+  SaveRequest request;
+  std::uint64_t generation = 0;
+  bool from_dialog = false;
+};
+
+struct SaveJobResult {
+  // The target's stamp taken right after a successful save; none after a failure or when the
+  // stamp cannot be taken.
+  std::optional<FileStamp> stamp;
+  std::filesystem::path path;
+  SaveOutcome outcome;
+  std::uint64_t generation = 0;
+  bool from_dialog = false;
+  zaruziru::CadVersion version = zaruziru::CadVersion::AC1032;
+};
+
+// The failures of the job itself, apart from the save's own: a failure escaped the save
+// ("save.error.worker"), or no thread could be started for it ("save.error.thread"), a save
+// failure, not an end of the program.
+inline constexpr std::string_view kSaveWorkerFailed = "save.error.worker";
+inline constexpr std::string_view kSaveThreadFailed = "save.error.thread";
+
+// Runs `safe_save` on a new thread and waits for it, then stamps the saved file.
+SaveJobResult save_drawing_task(SaveJob job, const SaveObserver& observer = {});
 
 }  // namespace vorn::io

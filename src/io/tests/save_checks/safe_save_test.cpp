@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,59 @@ TEST_F(MountedFolder, AReadOnlyFolderFailsTheSave) {
   EXPECT_EQ(outcome.error().reason,
             UiMessage("save.error.temporary", {{"error", std::make_error_code(std::errc::read_only_file_system).message()}}));
   EXPECT_EQ(read_text(target), before);
+}
+
+// The save job on its thread: the outcome with the saved file's new stamp, a failure that escapes
+// the save, and a saved file that cannot be stamped afterwards.
+zaruziru::Document one_line() {
+  zaruziru::Document d = zaruziru::Document::with_version(zaruziru::CadVersion::AC1018);
+  EXPECT_TRUE(d.add_entity(zaruziru::Line({0, 0, 0}, {1, 1, 0})).has_value());
+  return d;
+}
+
+TEST(SaveTask, AnswersWithTheOutcomeAndTheSavedFilesStamp) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorn-save-task-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  struct Case {
+    const char* name;
+    std::function<std::error_code(SaveStep, const std::filesystem::path&)> observer;
+    bool saved;
+    bool stamped;
+  };
+  const std::filesystem::path target = dir / "plan.dxf";
+  const Case cases[] = {
+      {"a save", {}, true, true},
+      {"a failure escaping the save",
+       [](SaveStep step, const std::filesystem::path&) -> std::error_code {
+         if (step == SaveStep::ReadBack) throw std::runtime_error("out of memory");
+         return {};
+       },
+       false, false},
+      {"a saved file gone before its stamp is taken",
+       [&](SaveStep step, const std::filesystem::path&) -> std::error_code {
+         if (step == SaveStep::SyncFolder) std::filesystem::remove(target);
+         return {};
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(target);
+    SaveJob job{SaveRequest{one_line(), target, zaruziru::CadVersion::AC1018, false, std::nullopt}, 7, true};
+    const SaveJobResult finished = save_drawing_task(std::move(job), c.observer);
+    EXPECT_EQ(finished.generation, 7u);
+    EXPECT_TRUE(finished.from_dialog);
+    EXPECT_EQ(finished.path, target);
+    EXPECT_EQ(finished.outcome.has_value(), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(finished.outcome.error().reason, UiMessage(std::string(kSaveWorkerFailed), {}));
+      EXPECT_EQ(finished.outcome.error().kind, SaveFailure::Failed);
+    }
+    EXPECT_EQ(finished.stamp.has_value(), c.stamped);
+    if (c.stamped) { EXPECT_EQ(*finished.stamp, file_stamp(target).value()); }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
