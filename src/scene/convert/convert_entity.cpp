@@ -301,6 +301,18 @@ void finish_items(std::vector<WireModel>& items, std::uint8_t aci, const std::ar
   }
 }
 
+// An entity's style and the colour it is drawn in: faded on a locked layer, kept apart from the
+// window's colour.
+struct EntityColor {
+  ResolvedStyle style;
+  Rgba color;
+};
+EntityColor entity_color(const ConvertParams& params, const AnyEntity& entity) {
+  const zaruziru::Document& document = *params.document;
+  const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
+  return {style, fade_if_locked(document, entity, contrast_color(style.color, rgb3(params.background)), params.background)};
+}
+
 std::vector<WireModel> block_reference_items(const ConvertParams& params, const zaruziru::Insert& insert,
                                              bool selected, const std::string& name) {
   const zaruziru::Document& document = *params.document;
@@ -601,6 +613,110 @@ std::pair<Rgba, std::uint8_t> proxy_color(std::uint32_t code, const Rgba& resolv
   return {contrast_color(c, background), 0};
 }
 
+std::vector<WireModel> viewport_route(const WholeEntity& whole) {
+  return viewport_frame(whole.params, *whole.entity.get_if<zaruziru::Viewport>(), whole.entity, whole.selected);
+}
+
+std::vector<WireModel> dimension_route(const WholeEntity& whole) {
+  const zaruziru::Document& document = *whole.params.document;
+  const AnyEntity& entity = whole.entity;
+  const auto& dimension = *entity.get_if<zaruziru::Dimension>();
+  const zaruziru::Handle handle = entity.handle();
+  const std::string_view block = trim_text(dimension.base().block_name);
+  if (!block.empty() && !is_annotative(document, entity)) {
+    const zaruziru::BlockRecord* record = block_record_by_name(document, block);
+    if (record && !record->entity_handles.empty()) {
+      if (may_walk_owner_block(whole.caller, block)) {
+        zaruziru::Insert insert(block, zaruziru::Vector3{});
+        insert.common = entity.common;
+        auto items = walk_owner_block(whole.params, insert, handle, whole.selected, false);
+        if (!items.empty()) {
+          const auto box = entity_box_f32(entity);
+          for (auto& wire : items) {
+            if (has_content(wire)) wire_aabb(wire, box);
+          }
+          return items;
+        }
+      } else {
+        note(document, handle, entities::GeometryNote::OwnerBlockRefused);
+      }
+    }
+  }
+  const auto [style, color] = entity_color(whole.caller, entity);
+  auto items = entities::convert_dimension(whole.params, handle, dimension, whole.selected, color, style.line_weight_px,
+                                           whole.params.annotation_factor);
+  finish_items(items, style.aci, entity_box_f32(entity));
+  return items;
+}
+
+std::vector<WireModel> section_line_route(const WholeEntity& whole) {
+  const zaruziru::Document& document = *whole.params.document;
+  const auto [style, color] = entity_color(whole.caller, whole.entity);
+  return convert_section_line(document, *whole.entity.get_if<zaruziru::SectionLine>(),
+                              document.section_line_style ? &*document.section_line_style : nullptr,
+                              whole.entity.handle(), color, whole.selected, style.line_weight_px);
+}
+
+std::vector<WireModel> drawing_view_route(const WholeEntity& whole) {
+  return drawing_view_item(*whole.entity.get_if<zaruziru::DrawingView>(), whole.name, whole.selected);
+}
+
+std::vector<WireModel> multileader_route(const WholeEntity& whole) {
+  const ConvertParams& caller = whole.caller;
+  const auto [style, color] = entity_color(caller, whole.entity);
+  auto items = convert_multileader_content(*whole.entity.get_if<zaruziru::MultiLeader>(), *caller.document,
+                                           whole.entity.handle(), whole.selected, color, style.line_weight_px,
+                                           whole.params.annotation_factor, caller.cull_small, caller.pixel_size,
+                                           caller.background);
+  finish_items(items, style.aci, entity_box_f32(whole.entity));
+  return items;
+}
+
+std::vector<WireModel> table_route(const WholeEntity& whole) {
+  const ConvertParams& params = whole.caller;
+  const zaruziru::Document& document = *params.document;
+  const AnyEntity& entity = whole.entity;
+  const auto& table = *entity.get_if<zaruziru::TableEntity>();
+  const zaruziru::Handle handle = entity.handle();
+  const bool selected = whole.selected;
+  const zaruziru::BlockRecord* record =
+      table.owner_block_handle ? block_record_by_handle(document, *table.owner_block_handle) : nullptr;
+  if (record && !record->entity_handles.empty()) {
+    if (may_walk_owner_block(params, record->name)) {
+      if (auto insert = table_block_insert(document, table)) {
+        auto items = walk_owner_block(whole.params, *insert, handle, selected, true);
+        if (!items.empty()) {
+          const auto box = entity_box_f32(entity);
+          for (auto& wire : items) {
+            if (has_content(wire)) wire_aabb(wire, box);
+          }
+          return items;
+        }
+      }
+    } else {
+      note(document, handle, entities::GeometryNote::OwnerBlockRefused);
+    }
+  }
+  const auto [style, color] = entity_color(params, entity);
+  auto items = entities::convert_table(table, document, selected, color, style.line_weight_px, 1.0f);
+  ConvertParams cell_params = params;
+  cell_params.annotation_factor = 1.0f;
+  cell_params.scale = ScaleSelection::by_name();
+  for (const auto& cell : entities::table_layout(table, document, 1.0f)) {
+    for (auto& wire : convert_entity(cell_params, cell)) items.push_back(std::move(wire));
+  }
+  if (!items.empty()) {
+    finish_items(items, style.aci, entity_box_f32(entity));
+    return items;
+  }
+  return general_route(whole.params, entity, style, color, selected,
+                       resolve_linetype_name(document, entity, params.viewport));
+}
+
+std::vector<WireModel> block_reference_route(const WholeEntity& whole) {
+  return block_reference_items(whole.params, *whole.entity.get_if<zaruziru::Insert>(), whole.selected, whole.name);
+}
+
 std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEntity& source) {
   // Geometry that cannot be drawn (a radius of 0, coordinates out of range) stays in the document
   // for a save, but gives no picture: it would spoil the boxes and extents of all the rest.
@@ -632,7 +748,6 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
     }
   }
   const ConvertParams& local = scaled ? *scaled : params;
-  const Rgb background = rgb3(params.background);
 
   if (route.view_culled && (params.view_clip || params.cull_small)) {
     const auto box = entity_box_f32(entity);
@@ -644,8 +759,7 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
       if (params.cull_small && route.small_cull != SmallCull::Kept && params.pixel_size > 0.0f) {
         const float size = std::max(std::fabs(box[2] - box[0]), std::fabs(box[3] - box[1])) / params.pixel_size;
         if (size < 5.0f) {
-          const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
-          const Rgba color = fade_if_locked(document, entity, contrast_color(style.color, background), params.background);
+          const auto [style, color] = entity_color(params, entity);
           if (route.small_cull == SmallCull::Box) {
             const auto b3 = entity.bounding_box();
             return {box_wire(name, color, selected, style.aci, box, b3.min.z, b3.max.z)};
@@ -656,10 +770,9 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
     }
   }
 
-  if (const auto* viewport = entity.get_if<zaruziru::Viewport>()) return viewport_frame(local, *viewport, entity, selected);
+  if (const auto whole = route.whole) return whole(WholeEntity{params, local, entity, name, selected});
 
-  const ResolvedStyle style = resolve_entity_style(document, entity, params.viewport);
-  const Rgba color = fade_if_locked(document, entity, contrast_color(style.color, background), params.background);
+  const auto [style, color] = entity_color(params, entity);
   const std::string_view linetype = resolve_linetype_name(document, entity, params.viewport);
 
   if (auto bytes = proxy_bytes(entity)) {
@@ -671,84 +784,6 @@ std::vector<WireModel> convert_entity(const ConvertParams& params, const AnyEnti
       return items;
     }
   }
-
-  if (const auto* dimension = entity.get_if<zaruziru::Dimension>()) {
-    const std::string_view block = trim_text(dimension->base().block_name);
-    if (!block.empty() && !is_annotative(document, entity)) {
-      const zaruziru::BlockRecord* record = block_record_by_name(document, block);
-      if (record && !record->entity_handles.empty()) {
-        if (may_walk_owner_block(params, block)) {
-          zaruziru::Insert insert(block, zaruziru::Vector3{});
-          insert.common = entity.common;
-          auto items = walk_owner_block(local, insert, handle, selected, false);
-          if (!items.empty()) {
-            const auto box = entity_box_f32(entity);
-            for (auto& wire : items) {
-              if (has_content(wire)) wire_aabb(wire, box);
-            }
-            return items;
-          }
-        } else {
-          note(document, handle, entities::GeometryNote::OwnerBlockRefused);
-        }
-      }
-    }
-    auto items = entities::convert_dimension(local, handle, *dimension, selected, color, style.line_weight_px,
-                                             local.annotation_factor);
-    finish_items(items, style.aci, entity_box_f32(entity));
-    return items;
-  }
-
-  if (const auto* section = entity.get_if<zaruziru::SectionLine>()) {
-    return convert_section_line(document, *section,
-                                document.section_line_style ? &*document.section_line_style : nullptr, handle, color,
-                                selected, style.line_weight_px);
-  }
-
-  if (const auto* view = entity.get_if<zaruziru::DrawingView>()) return drawing_view_item(*view, name, selected);
-
-  if (const auto* leader = entity.get_if<zaruziru::MultiLeader>()) {
-    auto items = convert_multileader_content(*leader, document, handle, selected, color, style.line_weight_px,
-                                             local.annotation_factor, params.cull_small, params.pixel_size,
-                                             params.background);
-    finish_items(items, style.aci, entity_box_f32(entity));
-    return items;
-  }
-
-  if (const auto* table = entity.get_if<zaruziru::TableEntity>()) {
-    const zaruziru::BlockRecord* record =
-        table->owner_block_handle ? block_record_by_handle(document, *table->owner_block_handle) : nullptr;
-    if (record && !record->entity_handles.empty()) {
-      if (may_walk_owner_block(params, record->name)) {
-        if (auto insert = table_block_insert(document, *table)) {
-          auto items = walk_owner_block(local, *insert, handle, selected, true);
-          if (!items.empty()) {
-            const auto box = entity_box_f32(entity);
-            for (auto& wire : items) {
-              if (has_content(wire)) wire_aabb(wire, box);
-            }
-            return items;
-          }
-        }
-      } else {
-        note(document, handle, entities::GeometryNote::OwnerBlockRefused);
-      }
-    }
-    auto items = entities::convert_table(*table, document, selected, color, style.line_weight_px, 1.0f);
-    ConvertParams cell_params = params;
-    cell_params.annotation_factor = 1.0f;
-    cell_params.scale = ScaleSelection::by_name();
-    for (const auto& cell : entities::table_layout(*table, document, 1.0f)) {
-      for (auto& wire : convert_entity(cell_params, cell)) items.push_back(std::move(wire));
-    }
-    if (!items.empty()) {
-      finish_items(items, style.aci, entity_box_f32(entity));
-      return items;
-    }
-    return general_route(local, entity, style, color, selected, linetype);
-  }
-
-  if (const auto* insert = entity.get_if<zaruziru::Insert>()) return block_reference_items(local, *insert, selected, name);
 
   return general_route(local, entity, style, color, selected, linetype);
 }

@@ -14,10 +14,20 @@
 #include "zaruziru/entities/any_entity.hpp"
 #include "vorn_core/geometry/wire_model.hpp"
 #include "scene/convert/convert_params.hpp"
+#include "scene/convert/tessellate.hpp"
 
 namespace vorn::convert {
 
 std::vector<WireModel> convert_entity(const ConvertParams& params, const zaruziru::AnyEntity& entity);
+
+// The kinds drawn as a whole, each by its route of the kind table.
+std::vector<WireModel> viewport_route(const WholeEntity& whole);
+std::vector<WireModel> dimension_route(const WholeEntity& whole);
+std::vector<WireModel> section_line_route(const WholeEntity& whole);
+std::vector<WireModel> drawing_view_route(const WholeEntity& whole);
+std::vector<WireModel> multileader_route(const WholeEntity& whole);
+std::vector<WireModel> table_route(const WholeEntity& whole);
+std::vector<WireModel> block_reference_route(const WholeEntity& whole);
 
 // The infinite box: never culled.
 inline constexpr std::array<float, 4> kInfiniteBox{-std::numeric_limits<float>::infinity(),

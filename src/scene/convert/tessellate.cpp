@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "scene/convert/annotation_scales.hpp"
+#include "scene/convert/convert_entity.hpp"
 #include "scene/convert/curve_key_points.hpp"
 #include "scene/convert/dash_patterns.hpp"
 #include "scene/convert/entity_outline.hpp"
@@ -306,6 +307,14 @@ constexpr std::array<KindRoute, zaruziru::kEntityKindCount> make_kind_routes() {
         annotation_scale_factor(*request.params.document, *request.entity, request.annotation_factor, request.params.scale),
         request.params.cull_small, request.params.pixel_size, request.params.background, request.multileader_depth);
   };
+
+  routes[row(EntityKind::Viewport)].whole = viewport_route;
+  routes[row(EntityKind::Dimension)].whole = dimension_route;
+  routes[row(EntityKind::SectionLine)].whole = section_line_route;
+  routes[row(EntityKind::DrawingView)].whole = drawing_view_route;
+  routes[row(EntityKind::MultiLeader)].whole = multileader_route;
+  routes[row(EntityKind::TableEntity)].whole = table_route;
+  routes[row(EntityKind::Insert)].whole = block_reference_route;
 
   for (EntityKind kind : {EntityKind::Text, EntityKind::MText, EntityKind::Face3D, EntityKind::AttributeDefinition,
                           EntityKind::AttributeEntity, EntityKind::Tolerance})

@@ -92,9 +92,24 @@ enum class SmallCull : std::uint8_t {
   Box,      // the edges of its box in three dimensions: meshes and modeller bodies
 };
 
+// An entity of a kind the conversion draws as a whole by a route of its own, as the conversion has
+// it: the caller's parameters, the same with the entity's own annotation factor, the entity at the
+// current annotation scale, its wire name and whether it is selected.
+struct WholeEntity {
+  const ConvertParams& caller;
+  const ConvertParams& params;
+  const zaruziru::AnyEntity& entity;
+  const std::string& name;
+  bool selected = false;
+};
+
 // Every choice the conversion makes by an entity's kind, one row per kind: the converter of its
 // geometry, the wire route of kinds that draw their own wires, and what the route asks of the kind.
 struct KindRoute {
+  // The whole conversion of a kind drawn by a route of its own, before colours, proxy graphics and
+  // the tessellation (viewports, dimensions, section lines, drawing views, multileaders, tables,
+  // block references); none for the rest.
+  std::vector<WireModel> (*whole)(const WholeEntity& entity) = nullptr;
   // The kind's geometry on the general route; none for kinds drawn by their own routes.
   OptionalGeometry (*geometry)(const zaruziru::AnyEntity& entity, const zaruziru::Document& document);
   // The wires of a kind the tessellation draws by its own route (no geometry of its own to run).
