@@ -195,7 +195,9 @@ class WirePointList {
     return block_ ? sizeof(Block) + block_->capacity * stride(block_->flat) : 0;
   }
 
-  const Point3f operator[](size_type i) const {
+  // Always inlined: every loop over a wire's points reads them here, and in a large translation unit
+  // the compiler may otherwise call it out of line.
+  [[gnu::always_inline]] const Point3f operator[](size_type i) const {
     if (tag()) [[unlikely]]
       return placed_point(i);
     const Block* b = block_;
