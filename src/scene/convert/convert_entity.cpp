@@ -100,9 +100,11 @@ struct OwnerBlockVisitor {
   }
 };
 
-// Walks the block a DIMENSION or table owns through a reference at `insert`.
+// Walks the block a DIMENSION or table owns through a reference at `insert`; its wires take the
+// owner's box.
 std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruziru::Insert& insert,
-                                        zaruziru::Handle owner, bool selected, bool table) {
+                                        const AnyEntity& owner_entity, bool selected, bool table) {
+  const zaruziru::Handle owner = owner_entity.handle();
   ConvertParams nested = params;
   nested.owner_blocks.push_back(std::string(insert.block_name));
   nested.owner_depth = params.owner_depth + 1;
@@ -120,7 +122,14 @@ std::vector<WireModel> walk_owner_block(const ConvertParams& params, const zaruz
   walk.walk_reference(insert, owner, LayerShow::Shown);
   if (walk.budget_exhausted() && !params.owner_visits)
     note(*params.document, owner, entities::GeometryNote::NestedEntityBudget);
-  return std::move(visitor.out);
+  std::vector<WireModel> items = std::move(visitor.out);
+  if (!items.empty()) {
+    const auto box = entity_box_f32(owner_entity);
+    for (auto& wire : items) {
+      if (has_content(wire)) wire_aabb(wire, box);
+    }
+  }
+  return items;
 }
 
 float proxy_weight_pixels(std::int16_t weight, float style_weight) {
@@ -629,14 +638,8 @@ std::vector<WireModel> dimension_route(const WholeEntity& whole) {
       if (may_walk_owner_block(whole.caller, block)) {
         zaruziru::Insert insert(block, zaruziru::Vector3{});
         insert.common = entity.common;
-        auto items = walk_owner_block(whole.params, insert, handle, whole.selected, false);
-        if (!items.empty()) {
-          const auto box = entity_box_f32(entity);
-          for (auto& wire : items) {
-            if (has_content(wire)) wire_aabb(wire, box);
-          }
-          return items;
-        }
+        auto items = walk_owner_block(whole.params, insert, entity, whole.selected, false);
+        if (!items.empty()) return items;
       } else {
         note(document, handle, entities::GeometryNote::OwnerBlockRefused);
       }
@@ -684,14 +687,8 @@ std::vector<WireModel> table_route(const WholeEntity& whole) {
   if (record && !record->entity_handles.empty()) {
     if (may_walk_owner_block(params, record->name)) {
       if (auto insert = table_block_insert(document, table)) {
-        auto items = walk_owner_block(whole.params, *insert, handle, selected, true);
-        if (!items.empty()) {
-          const auto box = entity_box_f32(entity);
-          for (auto& wire : items) {
-            if (has_content(wire)) wire_aabb(wire, box);
-          }
-          return items;
-        }
+        auto items = walk_owner_block(whole.params, *insert, entity, selected, true);
+        if (!items.empty()) return items;
       }
     } else {
       note(document, handle, entities::GeometryNote::OwnerBlockRefused);
